@@ -1,0 +1,45 @@
+#include "app/start.h"
+#include "common/chyba.h"
+#include "common/ini.h"
+#include "common/soubory.h"
+#include "common/texty.h"
+#include <QFileInfo>
+
+namespace vorna {
+
+StartParametry cti_parametry(const QStringList& argumenty) {
+    StartParametry p;
+    for (const QString& a : argumenty) {
+        const QString velka = a.toUpper();
+        // The value is what stands between the first and a second "=", as typed.
+        const QString hodnota = field_at(a, u'=', 1);
+        if (velka.contains(QStringLiteral("VORNA")))
+            p.rezim = hodnota;
+        if (velka.contains(QStringLiteral("RADA")))
+            p.rada = hodnota;
+        if (velka.contains(QStringLiteral("PORCIS")))
+            p.porcis = hodnota;
+    }
+    return p;
+}
+
+QString soubor_nastaveni() { return program_folder() + QStringLiteral("vornafpdf.ini"); }
+
+DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi) {
+    const QString vorna = program_folder() + QStringLiteral("vorna.ini");
+    const IniSoubor ini(QFileInfo::exists(vorna) ? vorna : soubor_nastaveni());
+    const QString sekce = QStringLiteral("LogOn");
+    DbNastaveni n = vychozi;
+    n.host = ini.readString(sekce, QStringLiteral("IP"), vychozi.host);
+    n.password = ini.readString(sekce, QStringLiteral("Password"), vychozi.password);
+    n.user = ini.readString(sekce, QStringLiteral("User"), vychozi.user);
+    const QString port = ini.readString(sekce, QStringLiteral("SQLport"), QString::number(vychozi.port));
+    bool ok = false;
+    n.port = port.trimmed().toInt(&ok);
+    if (!ok)
+        throw ChybaPrevodu(QStringLiteral("\u201E") + port + QStringLiteral("\u201C není platné celé číslo."));
+    n.database = ini.readString(sekce, QStringLiteral("Database"), vychozi.database);
+    return n;
+}
+
+} // namespace vorna

@@ -1,0 +1,611 @@
+#include "common/db.h"
+#include "common/kodovani.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
+#include <errmsg.h>
+#include <mysql.h>
+#include <mysqld_error.h>
+#include <vector>
+
+namespace vorna {
+
+// ---------------------------------------------------------------- DbHodnota
+
+DbHodnota DbHodnota::text(const QString& v) {
+    DbHodnota h(Druh::Text);
+    h.m_text = v;
+    return h;
+}
+
+DbHodnota DbHodnota::cele(qint64 v) {
+    DbHodnota h(Druh::Cele);
+    h.m_cele = v;
+    return h;
+}
+
+DbHodnota DbHodnota::desetinne(const QString& v) {
+    DbHodnota h(Druh::Desetinne);
+    h.m_text = v;
+    return h;
+}
+
+DbHodnota DbHodnota::datum(const QDate& v) {
+    if (!v.isValid())
+        return null();
+    DbHodnota h(Druh::Datum);
+    h.m_datum = v;
+    return h;
+}
+
+DbHodnota DbHodnota::datumCas(const QDateTime& v) {
+    if (!v.isValid())
+        return null();
+    DbHodnota h(Druh::DatumCas);
+    h.m_datumCas = v;
+    return h;
+}
+
+DbHodnota DbHodnota::blob(const QByteArray& v) {
+    DbHodnota h(Druh::Blob);
+    h.m_blob = v;
+    return h;
+}
+
+// ---------------------------------------------------------------- DbRadek
+
+DbRadek::DbRadek(std::shared_ptr<const QStringList> sloupce, QVector<QByteArray> hodnoty, QVector<bool> nully,
+                 QVector<bool> binarni)
+    : m_sloupce(std::move(sloupce)), m_hodnoty(std::move(hodnoty)), m_nully(std::move(nully)),
+      m_binarni(std::move(binarni)) {}
+
+int DbRadek::index(const QString& sloupec) const {
+    if (m_sloupce) {
+        const QStringList& s = *m_sloupce;
+        for (int i = 0; i < s.size(); ++i)
+            if (s.at(i).compare(sloupec, Qt::CaseInsensitive) == 0)
+                return i;
+    }
+    throw DbChyba(QStringLiteral("Sloupec ") + sloupec + QStringLiteral(" ve výsledku dotazu není."));
+}
+
+bool DbRadek::ma(const QString& sloupec) const {
+    if (!m_sloupce)
+        return false;
+    for (const QString& s : *m_sloupce)
+        if (s.compare(sloupec, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool DbRadek::jeNull(const QString& sloupec) const { return m_nully.at(index(sloupec)); }
+
+QString DbRadek::text(int i) const {
+    if (i < 0 || i >= m_hodnoty.size() || m_nully.at(i))
+        return QString();
+    // Text columns arrive in the connection's code page; binary columns are shown byte for byte
+    // the same way (nothing in the program reads a BLOB as text).
+    return from_cp1250(m_hodnoty.at(i));
+}
+
+QString DbRadek::text(const QString& sloupec) const { return text(index(sloupec)); }
+
+qint64 DbRadek::cele(const QString& sloupec) const {
+    const int i = index(sloupec);
+    if (m_nully.at(i))
+        return 0;
+    const QByteArray v = m_hodnoty.at(i).trimmed();
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok)
+        throw ChybaPrevodu(QStringLiteral("'") + from_cp1250(v) + QStringLiteral("' není platné celé číslo."));
+    return n;
+}
+
+namespace {
+
+QDate datumZTextu(const QByteArray& v) {
+    if (v.size() < 10)
+        return QDate();
+    bool oy = false, om = false, od = false;
+    const int y = v.mid(0, 4).toInt(&oy);
+    const int m = v.mid(5, 2).toInt(&om);
+    const int d = v.mid(8, 2).toInt(&od);
+    if (!oy || !om || !od || v.at(4) != '-' || v.at(7) != '-')
+        return QDate();
+    return QDate(y, m, d); // the zero date 0000-00-00 gives an invalid date
+}
+
+} // namespace
+
+QDate DbRadek::datum(const QString& sloupec) const {
+    const int i = index(sloupec);
+    if (m_nully.at(i))
+        return QDate();
+    return datumZTextu(m_hodnoty.at(i));
+}
+
+QDateTime DbRadek::datumCas(const QString& sloupec) const {
+    const int i = index(sloupec);
+    if (m_nully.at(i))
+        return QDateTime();
+    const QByteArray& v = m_hodnoty.at(i);
+    const QDate d = datumZTextu(v);
+    if (!d.isValid())
+        return QDateTime();
+    QTime t(0, 0);
+    if (v.size() >= 19 && (v.at(10) == ' ' || v.at(10) == 'T')) {
+        int ms = 0;
+        if (v.size() > 20 && v.at(19) == '.')
+            ms = (v.mid(20, 3) + QByteArray("000")).left(3).toInt();
+        t = QTime(v.mid(11, 2).toInt(), v.mid(14, 2).toInt(), v.mid(17, 2).toInt(), ms);
+        if (!t.isValid())
+            return QDateTime();
+    }
+    return QDateTime(d, t);
+}
+
+QByteArray DbRadek::bajty(const QString& sloupec) const {
+    const int i = index(sloupec);
+    return m_nully.at(i) ? QByteArray() : m_hodnoty.at(i);
+}
+
+bool DbRadek::binarni(const QString& sloupec) const { return m_binarni.at(index(sloupec)); }
+
+// ---------------------------------------------------------------- DbSpojeni
+
+namespace {
+
+bool ztracenoSpojeni(unsigned kod) {
+    return kod == CR_SERVER_GONE_ERROR || kod == CR_SERVER_LOST || kod == CR_SERVER_LOST_EXTENDED ||
+           kod == CR_CONNECTION_ERROR || kod == CR_CONN_HOST_ERROR;
+}
+
+// Values longer than this go to the server in pieces (mysql_stmt_send_long_data).
+constexpr qsizetype kDlouhaData = 64 * 1024;
+constexpr unsigned long kKus = 1024 * 1024;
+
+bool binarniTyp(enum_field_types t) {
+    switch (t) {
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_GEOMETRY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One bound parameter with the storage its MYSQL_BIND points at.
+struct Parametr {
+    QByteArray data;
+    long long cislo = 0;
+    MYSQL_TIME cas{};
+    unsigned long delka = 0;
+    bool poKusech = false;
+};
+
+// One result column: its buffer and what the fetch reports.
+struct Sloupec {
+    QByteArray buf;
+    unsigned long delka = 0;
+    my_bool null = 0;
+    my_bool chyba = 0;
+};
+
+QString slozeneSql(const QString& sql) {
+    QString s = sql;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+struct DbSpojeni::Impl {
+    MYSQL* m = nullptr;
+    quint64 maxPaket = 0; // 0 = not read yet on this connection
+
+    void zavri() {
+        if (m)
+            mysql_close(m);
+        m = nullptr;
+        maxPaket = 0;
+    }
+};
+
+DbSpojeni::DbSpojeni() : d(std::make_unique<Impl>()), m_trace(QStringLiteral("monitor.sql")) {}
+
+DbSpojeni::~DbSpojeni() { d->zavri(); }
+
+void DbSpojeni::nastav(const DbNastaveni& n) {
+    odpoj();
+    m_nastaveni = n;
+}
+
+void DbSpojeni::nastavTrace(const QString& path) { m_trace = path; }
+
+void DbSpojeni::zapisTrace(const QString& udalost) {
+    if (m_trace.isEmpty())
+        return;
+    QString radek = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                    QLatin1Char(' ') + slozeneSql(udalost) + QStringLiteral("\r\n");
+    const QByteArray data = to_cp1250(radek);
+    QFile f(m_trace);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        f.write(data);
+        return;
+    }
+    const QString slozka = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (slozka.isEmpty() || !QDir().mkpath(slozka))
+        return;
+    QFile n(QDir(slozka).filePath(QStringLiteral("monitor.sql")));
+    if (n.open(QIODevice::WriteOnly | QIODevice::Append))
+        n.write(data);
+}
+
+QString DbSpojeni::nahradniTraceCesta() {
+    const QString slozka = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return slozka.isEmpty() ? QString() : QDir(slozka).filePath(QStringLiteral("monitor.sql"));
+}
+
+bool DbSpojeni::pripojeno() const { return d->m != nullptr; }
+
+void DbSpojeni::odpoj() { d->zavri(); }
+
+void DbSpojeni::pripoj() {
+    if (d->m)
+        return;
+    const DbNastaveni& n = m_nastaveni;
+    zapisTrace(QStringLiteral("Connect: database ") + n.database + QStringLiteral(", user ") + n.user +
+               QStringLiteral(", host ") + n.host + QStringLiteral(", port ") + QString::number(n.port));
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) {
+        zapisTrace(QStringLiteral("Error: out of memory"));
+        throw DbChyba(QStringLiteral("Nedostatek paměti pro spojení s databází."));
+    }
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "cp1250");
+    const QByteArray host = n.host.toUtf8();
+    const QByteArray user = to_cp1250(n.user);
+    const QByteArray pass = to_cp1250(n.password);
+    const QByteArray db = to_cp1250(n.database);
+    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), pass.constData(),
+                            db.isEmpty() ? nullptr : db.constData(), unsigned(std::max(0, n.port)), nullptr,
+                            CLIENT_FOUND_ROWS)) {
+        const unsigned kod = mysql_errno(m);
+        const QString zprava = from_cp1250(QByteArray(mysql_error(m)));
+        mysql_close(m);
+        zapisTrace(QStringLiteral("Error ") + QString::number(kod) + QStringLiteral(": ") + zprava);
+        throw DbChyba(zprava, kod);
+    }
+    if (mysql_autocommit(m, 1)) {
+        const unsigned kod = mysql_errno(m);
+        const QString zprava = from_cp1250(QByteArray(mysql_error(m)));
+        mysql_close(m);
+        zapisTrace(QStringLiteral("Error ") + QString::number(kod) + QStringLiteral(": ") + zprava);
+        throw DbChyba(zprava, kod);
+    }
+    d->m = m;
+    d->maxPaket = 0;
+}
+
+[[noreturn]] void DbSpojeni::chybaSpojeni(unsigned kod, const QString& zprava) {
+    zapisTrace(QStringLiteral("Error ") + QString::number(kod) + QStringLiteral(": ") + zprava);
+    if (ztracenoSpojeni(kod))
+        d->zavri(); // the next statement connects again
+    throw DbChyba(zprava, kod);
+}
+
+quint64 DbSpojeni::maxPaket() {
+    pripoj();
+    if (d->maxPaket)
+        return d->maxPaket;
+    const DbVysledek v = proved(QStringLiteral("select @@max_allowed_packet"), {}, nullptr);
+    const quint64 n = v.prazdny() ? 0 : quint64(v[0].cele(v.sloupce.value(0)));
+    d->maxPaket = n ? n : 16 * 1024 * 1024;
+    return d->maxPaket;
+}
+
+DbVysledek DbSpojeni::dotaz(const QString& sql, const QVector<DbHodnota>& parametry) {
+    return proved(sql, parametry, nullptr);
+}
+
+quint64 DbSpojeni::prikaz(const QString& sql, const QVector<DbHodnota>& parametry) {
+    quint64 radku = 0;
+    proved(sql, parametry, &radku);
+    return radku;
+}
+
+quint64 DbSpojeni::posledniId() {
+    const DbVysledek v = proved(QStringLiteral("select last_insert_id()"), {}, nullptr);
+    return v.prazdny() ? 0 : quint64(v[0].cele(v.sloupce.value(0)));
+}
+
+namespace {
+
+// Reads a whole result set of a prepared statement; big values come with mysql_stmt_fetch_column.
+DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString& zprava) {
+    DbVysledek v;
+    const unsigned n = mysql_num_fields(meta);
+    MYSQL_FIELD* pole = mysql_fetch_fields(meta);
+    QVector<bool> binarni(n);
+    for (unsigned i = 0; i < n; ++i) {
+        v.sloupce << from_cp1250(QByteArray(pole[i].name, int(pole[i].name_length)));
+        binarni[i] = pole[i].charsetnr == 63 && binarniTyp(pole[i].type);
+    }
+    auto nazvy = std::make_shared<const QStringList>(v.sloupce);
+
+    auto chyba = [&]() {
+        kod = mysql_stmt_errno(st);
+        zprava = from_cp1250(QByteArray(mysql_stmt_error(st)));
+        return DbVysledek();
+    };
+    if (mysql_stmt_store_result(st))
+        return chyba();
+
+    std::vector<Sloupec> sl(n);
+    std::vector<MYSQL_BIND> b(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned long delka = std::clamp<unsigned long>(pole[i].length + 1, 64, 4096);
+        sl[i].buf.resize(qsizetype(delka));
+        std::memset(&b[i], 0, sizeof(MYSQL_BIND));
+        // Every value comes as its text (numbers, dates) or its bytes (strings, BLOBs).
+        b[i].buffer_type = MYSQL_TYPE_STRING;
+        b[i].buffer = sl[i].buf.data();
+        b[i].buffer_length = delka;
+        b[i].length = &sl[i].delka;
+        b[i].is_null = &sl[i].null;
+        b[i].error = &sl[i].chyba;
+    }
+    if (n && mysql_stmt_bind_result(st, b.data()))
+        return chyba();
+
+    v.radky.reserve(qsizetype(mysql_stmt_num_rows(st)));
+    for (;;) {
+        const int r = mysql_stmt_fetch(st);
+        if (r == MYSQL_NO_DATA)
+            break;
+        if (r == 1)
+            return chyba();
+        QVector<QByteArray> hodnoty(n);
+        QVector<bool> nully(n);
+        for (unsigned i = 0; i < n; ++i) {
+            if (sl[i].null) {
+                nully[i] = true;
+                continue;
+            }
+            const unsigned long delka = sl[i].delka;
+            if (delka <= b[i].buffer_length) {
+                hodnoty[i] = QByteArray(sl[i].buf.constData(), qsizetype(delka));
+                continue;
+            }
+            // Truncated: read the whole value into a buffer of its size.
+            QByteArray cely(qsizetype(delka), Qt::Uninitialized);
+            MYSQL_BIND bc;
+            std::memset(&bc, 0, sizeof bc);
+            unsigned long d2 = 0;
+            my_bool n2 = 0;
+            bc.buffer_type = MYSQL_TYPE_STRING;
+            bc.buffer = cely.data();
+            bc.buffer_length = delka;
+            bc.length = &d2;
+            bc.is_null = &n2;
+            if (mysql_stmt_fetch_column(st, &bc, i, 0))
+                return chyba();
+            cely.truncate(qsizetype(std::min(d2, delka)));
+            hodnoty[i] = std::move(cely);
+        }
+        v.radky.append(DbRadek(nazvy, std::move(hodnoty), std::move(nully), binarni));
+    }
+    return v;
+}
+
+} // namespace
+
+DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku) {
+    pripoj();
+
+    // Long values are checked against the server's limit before anything is sent, so a value that
+    // does not fit gives a clear message and the connection stays usable.
+    for (const DbHodnota& h : parametry) {
+        if (h.druh() == DbHodnota::Druh::Blob && h.blobHodnota().size() > kDlouhaData) {
+            const quint64 max = maxPaket();
+            if (quint64(h.blobHodnota().size()) > max)
+                throw DbChyba(QStringLiteral("Soubor je příliš velký pro uložení do databáze (") +
+                              QString::number(h.blobHodnota().size()) +
+                              QStringLiteral(" bajtů, server dovolí nejvýše ") + QString::number(max) +
+                              QStringLiteral(" bajtů)."));
+        } else if (h.druh() == DbHodnota::Druh::Text && h.textHodnota().size() > kDlouhaData) {
+            const quint64 max = maxPaket();
+            const qsizetype delka = to_cp1250(h.textHodnota()).size();
+            if (quint64(delka) > max)
+                throw DbChyba(QStringLiteral("Text je příliš dlouhý pro uložení do databáze (") +
+                              QString::number(delka) + QStringLiteral(" bajtů, server dovolí nejvýše ") +
+                              QString::number(max) + QStringLiteral(" bajtů)."));
+        }
+    }
+
+    zapisTrace(QStringLiteral("Execute: ") + sql);
+    const QByteArray text = to_cp1250(sql);
+    MYSQL* m = d->m;
+
+    MYSQL_STMT* st = mysql_stmt_init(m);
+    if (!st)
+        chybaSpojeni(mysql_errno(m), from_cp1250(QByteArray(mysql_error(m))));
+    struct Uvolni {
+        MYSQL_STMT* st;
+        ~Uvolni() { mysql_stmt_close(st); }
+    } uvolni{st};
+    auto chybaPrikazu = [&]() {
+        const unsigned kod = mysql_stmt_errno(st);
+        const QString zprava = from_cp1250(QByteArray(mysql_stmt_error(st)));
+        chybaSpojeni(kod, zprava);
+    };
+
+    if (mysql_stmt_prepare(st, text.constData(), (unsigned long)text.size())) {
+        if (mysql_stmt_errno(st) == ER_UNSUPPORTED_PS && parametry.isEmpty())
+            return provedText(text, radku);
+        chybaPrikazu();
+    }
+
+    const unsigned long pocet = mysql_stmt_param_count(st);
+    if (pocet != (unsigned long)parametry.size()) {
+        const QString zprava = QStringLiteral("Příkaz má ") + QString::number(pocet) +
+                               QStringLiteral(" parametrů, předáno hodnot: ") + QString::number(parametry.size()) +
+                               QStringLiteral(".");
+        zapisTrace(QStringLiteral("Error: ") + zprava);
+        throw DbChyba(zprava);
+    }
+
+    std::vector<Parametr> p(pocet);
+    std::vector<MYSQL_BIND> b(pocet);
+    for (unsigned long i = 0; i < pocet; ++i) {
+        const DbHodnota& h = parametry.at(qsizetype(i));
+        MYSQL_BIND& x = b[i];
+        std::memset(&x, 0, sizeof x);
+        Parametr& q = p[i];
+        switch (h.druh()) {
+        case DbHodnota::Druh::Null:
+            x.buffer_type = MYSQL_TYPE_NULL;
+            break;
+        case DbHodnota::Druh::Text:
+        case DbHodnota::Druh::Desetinne:
+            q.data = h.druh() == DbHodnota::Druh::Text ? to_cp1250(h.textHodnota()) : h.textHodnota().toLatin1();
+            x.buffer_type = h.druh() == DbHodnota::Druh::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_NEWDECIMAL;
+            q.poKusech = q.data.size() > kDlouhaData;
+            break;
+        case DbHodnota::Druh::Blob:
+            q.data = h.blobHodnota();
+            x.buffer_type = MYSQL_TYPE_LONG_BLOB;
+            q.poKusech = !q.data.isEmpty();
+            break;
+        case DbHodnota::Druh::Cele:
+            q.cislo = h.celaHodnota();
+            x.buffer_type = MYSQL_TYPE_LONGLONG;
+            x.buffer = &q.cislo;
+            break;
+        case DbHodnota::Druh::Datum: {
+            const QDate dt = h.datumHodnota();
+            q.cas.year = unsigned(dt.year());
+            q.cas.month = unsigned(dt.month());
+            q.cas.day = unsigned(dt.day());
+            q.cas.time_type = MYSQL_TIMESTAMP_DATE;
+            x.buffer_type = MYSQL_TYPE_DATE;
+            x.buffer = &q.cas;
+            break;
+        }
+        case DbHodnota::Druh::DatumCas: {
+            const QDateTime dc = h.datumCasHodnota();
+            const QDate dt = dc.date();
+            const QTime t = dc.time();
+            q.cas.year = unsigned(dt.year());
+            q.cas.month = unsigned(dt.month());
+            q.cas.day = unsigned(dt.day());
+            q.cas.hour = unsigned(t.hour());
+            q.cas.minute = unsigned(t.minute());
+            q.cas.second = unsigned(t.second());
+            q.cas.second_part = (unsigned long)(t.msec()) * 1000;
+            q.cas.time_type = MYSQL_TIMESTAMP_DATETIME;
+            x.buffer_type = MYSQL_TYPE_DATETIME;
+            x.buffer = &q.cas;
+            break;
+        }
+        }
+        if (x.buffer_type == MYSQL_TYPE_STRING || x.buffer_type == MYSQL_TYPE_NEWDECIMAL ||
+            x.buffer_type == MYSQL_TYPE_LONG_BLOB) {
+            q.delka = (unsigned long)q.data.size();
+            // An empty value still needs a buffer, or it would be sent as NULL.
+            x.buffer = q.poKusech ? nullptr : (q.data.isEmpty() ? static_cast<void*>(&q.cislo) : q.data.data());
+            x.buffer_length = q.poKusech ? 0 : q.delka;
+            x.length = q.poKusech ? nullptr : &q.delka;
+        }
+    }
+    if (pocet && mysql_stmt_bind_param(st, b.data()))
+        chybaPrikazu();
+
+    for (unsigned long i = 0; i < pocet; ++i) {
+        if (!p[i].poKusech)
+            continue;
+        const QByteArray& data = p[i].data;
+        const unsigned long kus = (unsigned long)std::clamp<quint64>(maxPaketBezDotazu() / 2, 512, kKus);
+        for (qsizetype od = 0; od < data.size(); od += qsizetype(kus)) {
+            const unsigned long delka = (unsigned long)std::min<qsizetype>(qsizetype(kus), data.size() - od);
+            if (mysql_stmt_send_long_data(st, unsigned(i), data.constData() + od, delka))
+                chybaPrikazu();
+        }
+    }
+
+    if (mysql_stmt_execute(st))
+        chybaPrikazu();
+
+    DbVysledek v;
+    if (MYSQL_RES* meta = mysql_stmt_result_metadata(st)) {
+        unsigned kod = 0;
+        QString zprava;
+        v = nactiVysledek(st, meta, kod, zprava);
+        mysql_free_result(meta);
+        if (kod)
+            chybaSpojeni(kod, zprava);
+        if (radku)
+            *radku = quint64(v.pocet());
+    } else if (radku) {
+        const my_ulonglong n = mysql_stmt_affected_rows(st);
+        *radku = n == (my_ulonglong)-1 ? 0 : quint64(n);
+    }
+    mysql_stmt_free_result(st);
+    return v;
+}
+
+quint64 DbSpojeni::maxPaketBezDotazu() const { return d->maxPaket ? d->maxPaket : 16 * 1024 * 1024; }
+
+// A statement the server cannot prepare (it has no parameters): the text protocol.
+DbVysledek DbSpojeni::provedText(const QByteArray& text, quint64* radku) {
+    MYSQL* m = d->m;
+    auto chyba = [&]() { chybaSpojeni(mysql_errno(m), from_cp1250(QByteArray(mysql_error(m)))); };
+    if (mysql_real_query(m, text.constData(), (unsigned long)text.size()))
+        chyba();
+    DbVysledek v;
+    MYSQL_RES* res = mysql_store_result(m);
+    if (!res) {
+        if (mysql_field_count(m))
+            chyba();
+        if (radku)
+            *radku = quint64(mysql_affected_rows(m));
+        return v;
+    }
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* pole = mysql_fetch_fields(res);
+    QVector<bool> binarni(n);
+    for (unsigned i = 0; i < n; ++i) {
+        v.sloupce << from_cp1250(QByteArray(pole[i].name, int(pole[i].name_length)));
+        binarni[i] = pole[i].charsetnr == 63 && binarniTyp(pole[i].type);
+    }
+    auto nazvy = std::make_shared<const QStringList>(v.sloupce);
+    while (MYSQL_ROW r = mysql_fetch_row(res)) {
+        const unsigned long* delky = mysql_fetch_lengths(res);
+        QVector<QByteArray> hodnoty(n);
+        QVector<bool> nully(n);
+        for (unsigned i = 0; i < n; ++i) {
+            if (!r[i])
+                nully[i] = true;
+            else
+                hodnoty[i] = QByteArray(r[i], qsizetype(delky[i]));
+        }
+        v.radky.append(DbRadek(nazvy, std::move(hodnoty), std::move(nully), binarni));
+    }
+    mysql_free_result(res);
+    if (radku)
+        *radku = quint64(v.pocet());
+    return v;
+}
+
+} // namespace vorna

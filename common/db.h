@@ -1,0 +1,146 @@
+#pragma once
+// The one database connection of the program, a thin layer over MariaDB Connector/C.
+// Every statement is a prepared statement; every value is a bound parameter.
+// Text goes to the server in cp1250 (client character set of the connection).
+// Errors are raised as DbChyba carrying the server's message.
+#include "common/chyba.h"
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace vorna {
+
+class DbChyba : public Chyba {
+public:
+    DbChyba(const QString& zprava, unsigned kod = 0) : Chyba(zprava), m_kod(kod) {}
+    unsigned kod() const { return m_kod; }
+
+private:
+    unsigned m_kod;
+};
+
+// A value bound to a statement parameter.
+class DbHodnota {
+public:
+    enum class Druh { Null, Text, Cele, Desetinne, Datum, DatumCas, Blob };
+    static DbHodnota null() { return DbHodnota(Druh::Null); }
+    static DbHodnota text(const QString& v);
+    static DbHodnota cele(qint64 v);
+    // A decimal number as text with a decimal point ("480.50").
+    static DbHodnota desetinne(const QString& v);
+    static DbHodnota datum(const QDate& v); // an invalid date binds NULL
+    static DbHodnota datumCas(const QDateTime& v);
+    static DbHodnota blob(const QByteArray& v);
+
+    Druh druh() const { return m_druh; }
+    const QString& textHodnota() const { return m_text; }
+    qint64 celaHodnota() const { return m_cele; }
+    const QDate& datumHodnota() const { return m_datum; }
+    const QDateTime& datumCasHodnota() const { return m_datumCas; }
+    const QByteArray& blobHodnota() const { return m_blob; }
+
+private:
+    explicit DbHodnota(Druh d) : m_druh(d) {}
+    Druh m_druh;
+    QString m_text;
+    qint64 m_cele = 0;
+    QDate m_datum;
+    QDateTime m_datumCas;
+    QByteArray m_blob;
+};
+
+// One row of a result; columns are found by name without regard to case.
+class DbRadek {
+public:
+    DbRadek() = default;
+    DbRadek(std::shared_ptr<const QStringList> sloupce, QVector<QByteArray> hodnoty, QVector<bool> nully,
+            QVector<bool> binarni);
+
+    bool ma(const QString& sloupec) const;
+    bool jeNull(const QString& sloupec) const;
+    QString text(const QString& sloupec) const;      // NULL gives ""
+    qint64 cele(const QString& sloupec) const;       // NULL gives 0; throws ChybaPrevodu when no number
+    QDate datum(const QString& sloupec) const;       // NULL or zero date gives an invalid date
+    QDateTime datumCas(const QString& sloupec) const;
+    QByteArray bajty(const QString& sloupec) const;  // raw bytes (BLOB)
+    int pocetSloupcu() const { return m_hodnoty.size(); }
+    QString text(int i) const;
+    // A binary column (BLOB, BINARY; character set "binary"): its bytes are not text.
+    bool binarni(const QString& sloupec) const;
+
+private:
+    int index(const QString& sloupec) const; // throws DbChyba for an unknown column
+    std::shared_ptr<const QStringList> m_sloupce;
+    QVector<QByteArray> m_hodnoty;
+    QVector<bool> m_nully;
+    QVector<bool> m_binarni;
+};
+
+struct DbVysledek {
+    QStringList sloupce;
+    QVector<DbRadek> radky;
+    bool prazdny() const { return radky.isEmpty(); }
+    int pocet() const { return radky.size(); }
+    const DbRadek& operator[](int i) const { return radky[i]; }
+};
+
+struct DbNastaveni {
+    QString host;
+    int port = 0; // 0 = server default
+    QString user;
+    QString password;
+    QString database = QStringLiteral("kelmar");
+};
+
+class DbSpojeni {
+public:
+    DbSpojeni();
+    ~DbSpojeni();
+    DbSpojeni(const DbSpojeni&) = delete;
+    DbSpojeni& operator=(const DbSpojeni&) = delete;
+
+    // Takes effect at the next connect; an open connection is closed.
+    void nastav(const DbNastaveni& n);
+    const DbNastaveni& nastaveni() const { return m_nastaveni; }
+
+    // The statement trace file ("monitor.sql"): one appended line per connect, statement, error.
+    // When the file cannot be written it goes to the user's data folder.
+    // By default "monitor.sql" in the current working folder; an empty path switches the trace off.
+    void nastavTrace(const QString& path);
+    QString traceCesta() const { return m_trace; }
+    // Where the trace goes when its file cannot be opened: monitor.sql in the user's data folder.
+    static QString nahradniTraceCesta();
+
+    // Connects when not connected (the first statement connects). After a failure
+    // the next statement tries again.
+    void pripoj();
+    void odpoj();
+    bool pripojeno() const;
+
+    // A statement that returns rows.
+    DbVysledek dotaz(const QString& sql, const QVector<DbHodnota>& parametry = {});
+    // A statement that changes rows: the number of rows found (CLIENT_FOUND_ROWS).
+    quint64 prikaz(const QString& sql, const QVector<DbHodnota>& parametry = {});
+    // The server's max_allowed_packet, read once per connection.
+    quint64 maxPaket();
+    // LAST_INSERT_ID() of this connection.
+    quint64 posledniId();
+
+private:
+    DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku);
+    DbVysledek provedText(const QByteArray& text, quint64* radku);
+    [[noreturn]] void chybaSpojeni(unsigned kod, const QString& zprava);
+    void zapisTrace(const QString& udalost);
+    quint64 maxPaketBezDotazu() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    DbNastaveni m_nastaveni;
+    QString m_trace;
+};
+
+} // namespace vorna

@@ -1,0 +1,157 @@
+#include "common/dialogy.h"
+#include "common/chyba.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <array>
+
+namespace vorna {
+
+namespace {
+
+struct StandardniTlacitko {
+    Tlacitko tlacitko;
+    int vysledek;
+    const char16_t* popis;
+    QMessageBox::ButtonRole role;
+};
+
+// The fixed order of the standard buttons, with their Czech default captions.
+constexpr std::array<StandardniTlacitko, 12> poradi{{
+    {mbYes, mrYes, u"&Ano", QMessageBox::YesRole},
+    {mbNo, mrNo, u"&Ne", QMessageBox::NoRole},
+    {mbOK, mrOk, u"OK", QMessageBox::AcceptRole},
+    {mbCancel, mrCancel, u"Storno", QMessageBox::RejectRole},
+    {mbAbort, mrAbort, u"&Přerušit", QMessageBox::RejectRole},
+    {mbRetry, mrRetry, u"&Opakovat", QMessageBox::AcceptRole},
+    {mbIgnore, mrIgnore, u"&Ignorovat", QMessageBox::AcceptRole},
+    {mbAll, mrAll, u"&Vše", QMessageBox::AcceptRole},
+    {mbNoToAll, mrNoToAll, u"N&e všem", QMessageBox::NoRole},
+    {mbYesToAll, mrYesToAll, u"Ano &všem", QMessageBox::YesRole},
+    {mbHelp, mrHelp, u"&Nápověda", QMessageBox::HelpRole},
+    {mbClose, mrClose, u"&Zavřít", QMessageBox::RejectRole},
+}};
+
+QMessageBox::ButtonRole role_of(int vysledek) {
+    for (const auto& t : poradi)
+        if (t.vysledek == vysledek)
+            return t.role;
+    return QMessageBox::ActionRole;
+}
+
+class QtDialogy : public DialogyBackend {
+public:
+    int ukaz(const Dialog& d) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(d.caption);
+        box.setText(QString(d.text).replace(u'\r', u'\n'));
+        switch (d.druh) {
+        case DruhDialogu::Varovani: box.setIcon(QMessageBox::Warning); break;
+        case DruhDialogu::Chyba: box.setIcon(QMessageBox::Critical); break;
+        case DruhDialogu::Informace: box.setIcon(QMessageBox::Information); break;
+        case DruhDialogu::Potvrzeni: box.setIcon(QMessageBox::Question); break;
+        }
+        QVector<QAbstractButton*> tlacitka;
+        for (qsizetype i = 0; i < d.captions.size(); ++i)
+            tlacitka.append(box.addButton(d.captions[i], role_of(d.results.value(i))));
+        if (!tlacitka.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(tlacitka.first()));
+        box.exec();
+        const qsizetype i = tlacitka.indexOf(box.clickedButton());
+        return i < 0 ? mrCancel : d.results.value(i, mrCancel);
+    }
+
+    QString otevritSoubor(const SouborovyDialog& d) override {
+        QFileDialog dlg(QApplication::activeWindow(), d.title, d.folder, d.filter);
+        dlg.setFileMode(d.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setOption(QFileDialog::ReadOnly, false);
+        if (!d.defaultSuffix.isEmpty())
+            dlg.setDefaultSuffix(d.defaultSuffix);
+        if (!d.acceptCaption.isEmpty())
+            dlg.setLabelText(QFileDialog::Accept, d.acceptCaption);
+        dlg.setSizeGripEnabled(true);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        return dlg.selectedFiles().first();
+    }
+};
+
+DialogyBackend*& instalovany() {
+    static DialogyBackend* b = nullptr;
+    return b;
+}
+
+Dialog sestav(const QString& caption, const QString& text, DruhDialogu druh, const QStringList& captions,
+              unsigned buttons) {
+    Dialog d;
+    d.caption = caption;
+    d.text = text;
+    d.druh = druh;
+    qsizetype n = 0;
+    for (const auto& t : poradi) {
+        if (!(buttons & t.tlacitko))
+            continue;
+        d.captions.append(n < captions.size() ? captions[n] : QString::fromUtf16(t.popis));
+        d.results.append(t.vysledek);
+        ++n;
+    }
+    return d;
+}
+
+} // namespace
+
+int result_of(Tlacitko b) {
+    for (const auto& t : poradi)
+        if (t.tlacitko == b)
+            return t.vysledek;
+    return mrNone;
+}
+
+DialogyBackend& dialogy() {
+    static QtDialogy qt;
+    DialogyBackend* b = instalovany();
+    return b ? *b : qt;
+}
+
+void set_dialogy(DialogyBackend* backend) { instalovany() = backend; }
+
+int ask_buttons(const QString& caption, const QString& text, DruhDialogu druh, const QStringList& captions,
+                unsigned buttons) {
+    return dialogy().ukaz(sestav(caption, text, druh, captions, buttons));
+}
+
+int message_box(const QString& text, const QString& caption, DruhDialogu druh, unsigned buttons) {
+    return dialogy().ukaz(sestav(caption, text, druh, {}, buttons));
+}
+
+void show_info(const QString& text, const QString& caption) {
+    message_box(text, caption, DruhDialogu::Informace, mbOK);
+}
+
+void show_error(const QString& text, const QString& caption) {
+    message_box(text, caption, DruhDialogu::Chyba, mbOK);
+}
+
+void general_error(const QString& message) {
+    Dialog d = sestav(QStringLiteral("Vorna - zásobník PDF"), message, DruhDialogu::Chyba, {}, mbOK);
+    d.obecnaChyba = true;
+    dialogy().ukaz(d);
+}
+
+bool hlidej(const std::function<void()>& akce) {
+    try {
+        akce();
+        return true;
+    } catch (const Chyba& e) {
+        general_error(e.zprava());
+    } catch (const std::exception& e) {
+        general_error(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        general_error(QStringLiteral("Neočekávaná chyba programu."));
+    }
+    return false;
+}
+
+} // namespace vorna

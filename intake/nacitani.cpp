@@ -1,0 +1,155 @@
+#include "intake/nacitani.h"
+#include "common/chyba.h"
+#include "common/dialogy.h"
+#include "common/kodovani.h"
+#include "common/soubory.h"
+#include "common/texty.h"
+#include "recognition/isdoc.h"
+#include "recognition/qr_hledani.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorna {
+
+namespace {
+
+const QString titulek = QStringLiteral("Zásobník PDF dokladů");
+
+// Deletes every span from an `otviraci` character through the first `zaviraci` after it,
+// repeatedly from the left. An `otviraci` with no `zaviraci` after it ends the text there:
+// that character and everything after it are dropped, the text before it is kept.
+QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype od = text.indexOf(otviraci, i);
+        if (od < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, od - i);
+        const qsizetype po = text.indexOf(zaviraci, od + 1);
+        if (po < 0)
+            break;
+        i = po + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+QString clean_mail_text(const QString& text) {
+    // 1. One quoting mark at the start of each line (not at the start of the whole text).
+    QString s = replace_all(text, QStringLiteral("\n>"), QStringLiteral("\n"));
+    // 2. Escaped angle brackets.
+    s = replace_all(s, QStringLiteral("&lt;"), QString());
+    s = replace_all(s, QStringLiteral("&gt;"), QString());
+    // 3. An HTML body: what stands before "<html", then the body without "</html>".
+    //    Without "<body" the text from "<html" on stays, so nothing appears twice.
+    const qsizetype html = s.indexOf(QStringLiteral("<html"));
+    if (html >= 0) {
+        const qsizetype body = s.indexOf(QStringLiteral("<body"));
+        const QString pred = s.left(html);
+        const QString zbytek = body >= 0 ? s.mid(body) : s.mid(html);
+        s = pred + replace_all(zbytek, QStringLiteral("</html>"), QString());
+    }
+    // 4. Tags, 5. character entities.
+    s = smaz_useky(s, u'<', u'>');
+    s = smaz_useky(s, u'&', u';');
+    // 6. "#" shows as "|"; the escaped line breaks become carriage returns.
+    s = replace_all(s, QStringLiteral("#"), QStringLiteral("|"));
+    s = replace_all(s, QStringLiteral("|$D|$A"), QStringLiteral("\r"));
+    s = replace_all(s, QStringLiteral("|$00AD"), QStringLiteral("\r"));
+    return s;
+}
+
+QDate datum_prijeti(const QString& edatm) {
+    const QDate d = QDate::fromString(edatm.trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        throw ChybaPrevodu(QStringLiteral("\u201E") + edatm + QStringLiteral("\u201C není platné datum."));
+    return d;
+}
+
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel) {
+    Rozpoznani r;
+    data.vyprazdni();
+    if (!isdoc.isEmpty()) {
+        CtiXmlIsdoc(isdoc, form, data);
+        r.isdoc = true;
+        r.qr_nalezen = Prohledat_fa(pdffile, data);
+        ukaz_dataqr(data, form, dodavatel);
+        r.faktura = true;
+    } else {
+        r.qr_nalezen = Prohledat_fa(pdffile, data);
+        if (r.qr_nalezen) {
+            ukaz_dataqr(data, form, dodavatel);
+            r.faktura = true;
+        }
+    }
+    return r;
+}
+
+void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid) {
+    okno.setMessId(emessid);
+    okno.povolPoznamku();
+    okno.ukazPdf(pdffile);
+    okno.povolSirkuPdf();
+    okno.setAktualniPdf(pdffile);
+    okno.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
+
+    const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
+    const Rozpoznani r = rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(),
+                                          okno.formular(), okno.dataqr(), okno.hledaniDodavatele());
+    if (r.faktura)
+        okno.oznacFakturu();
+
+    uloz_qdata(okno.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
+
+    const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
+    if (QFileInfo::exists(eml))
+        okno.setTextEmailu(split_lines(clean_mail_text(read_text_file(eml))));
+
+    okno.zakazPrijatoDne();
+    if (!edatm.isEmpty())
+        okno.formular().setText(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")));
+
+    okno.povolUlozeni();
+}
+
+void Button1Click(OknoNacitani& okno) {
+    if (okno.ulozeniPovoleno()) {
+        const int odpoved = ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
+                                        {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
+        if (odpoved != mrOk)
+            return;
+    }
+    okno.vycisti();
+
+    const QString propojeni = program_folder() + QStringLiteral("propojeni");
+    QDir().mkpath(propojeni);
+    const QString doklad = propojeni + QStringLiteral("/_doklad.pdf");
+    if (QFileInfo::exists(doklad))
+        QFile::remove(doklad);
+
+    SouborovyDialog d;
+    d.title = QStringLiteral("PDF faktury");
+    d.filter = QStringLiteral("PDF faktury (*.pdf)");
+    d.defaultSuffix = QStringLiteral("pdf");
+    d.acceptCaption = QStringLiteral("připojit");
+    d.mustExist = true;
+    const QString pdf = dialogy().otevritSoubor(d);
+    if (pdf.isEmpty())
+        return;
+
+    NacistPDF(okno, pdf, QString(), QString());
+
+    if (!copy_file(pdf, doklad))
+        throw Chyba(QStringLiteral("Soubor ") + pdf + QStringLiteral(" nelze zkopírovat do ") + doklad +
+                    QStringLiteral("."));
+}
+
+} // namespace vorna

@@ -1,0 +1,87 @@
+#pragma once
+// Loading a PDF document into the main window: the pipeline that every intake route
+// ends in (NacistPDF) and the folder route "ze složky" (Button1Click).
+//
+// The logic reaches the main window only through OknoNacitani; the main window
+// implements it over its controls, tests over a recording fake.
+#include "common/formular.h"
+#include "recognition/dataqr.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vorna {
+
+// What loading needs of the main window (TForm1).
+class OknoNacitani {
+public:
+    virtual ~OknoNacitani() = default;
+
+    // Caption of the hidden label `mess_id` in Panel2.
+    virtual void setMessId(const QString& id) = 0;
+    // Enables Button11 "poznámka k dokladu" and hides JvCaptionPanel9 "Poznámka k připojenému dokladu".
+    virtual void povolPoznamku() = 0;
+    // Shows the PDF in the embedded viewer (Prohlizec::UkazPDF; writes the page count into Panel9).
+    // Throws Chyba when the PDF cannot be read.
+    virtual void ukazPdf(const QString& pdffile) = 0;
+    // Enables Button12 "PDF šířka".
+    virtual void povolSirkuPdf() = 0;
+    // The window-state value `aktualni_pdf`.
+    virtual void setAktualniPdf(const QString& pdffile) = 0;
+    // Caption of the status line Panel2.
+    virtual void setStav(const QString& text) = 0;
+    // The document form (also "Přijato dne", JvDateEdit4, as Pole::Doslodne in dd.mm.yyyy).
+    virtual Formular& formular() = 0;
+    // The window's `dataqr` table.
+    virtual DataQr& dataqr() = 0;
+    // The supplier lookup in `vorna_hla` that ukaz_dataqr runs for the company ID.
+    virtual HledaniDodavatele hledaniDodavatele() = 0;
+    // Marks the document as a received invoice: unticks CheckBox4 "jiný doklad k faktuře",
+    // ticks CheckBox3 "přijatá faktura" and applies CheckBox3Click.
+    virtual void oznacFakturu() = 0;
+    // Sets the lines of Memo2 "Text emailu" (JvCaptionPanel8 stays as it is) and enables
+    // Button10 "text z emailu".
+    virtual void setTextEmailu(const QStringList& radky) = 0;
+    // Disables JvDateEdit4 "Přijato dne".
+    virtual void zakazPrijatoDne() = 0;
+    // Enables Button4 "uložit" and GroupBox1 (the two document-type boxes).
+    virtual void povolUlozeni() = 0;
+
+    // Whether Button4 "uložit" is enabled (a loaded document has not been saved).
+    virtual bool ulozeniPovoleno() const = 0;
+    // Clears the window as Button3 "vyčistit" does (Button3Click).
+    virtual void vycisti() = 0;
+};
+
+// The loading pipeline. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
+// e-mail's message id or empty. Catches nothing: an error ends it at the failing step.
+void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid);
+
+// "ze složky": asks before dropping a loaded document, clears the window, lets the operator
+// pick a PDF, loads it and copies it to "propojeni/_doklad.pdf" in the program folder.
+void Button1Click(OknoNacitani& okno);
+
+// What the recognition steps of the pipeline found.
+struct Rozpoznani {
+    bool isdoc = false;      // an ISDOC file was read
+    bool qr_nalezen = false; // the QR search stored payment data
+    bool faktura = false;    // the document is to be marked as a received invoice
+};
+
+// The recognition steps of the pipeline: empties every value of `data`; with an ISDOC file
+// (`isdoc` not empty) reads it, searches the PDF for QR data and shows the table in the form;
+// without one searches the PDF and shows the table only when QR data was found.
+// The caller marks the document as a received invoice when `faktura` is set.
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel);
+
+// The received date read from `edatm` (d.m.yyyy, one or two digits for day and month).
+// Throws ChybaPrevodu when it is no valid date.
+QDate datum_prijeti(const QString& edatm);
+
+// Cleans the text of an e-mail for Memo2: quoting marks, "&lt;"/"&gt;", the HTML head,
+// tags, character entities and escaped line breaks. Always ends; see the source for how
+// an unterminated tag or entity is treated.
+QString clean_mail_text(const QString& text);
+
+} // namespace vorna

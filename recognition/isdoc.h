@@ -1,0 +1,14 @@
+#pragma once
+// Reader of ISDOC invoice files (the Czech XML invoice format).
+#include "common/formular.h"
+#include "recognition/dataqr.h"
+#include <QString>
+
+namespace vorna {
+
+// Reads the ISDOC file into the document form and the QR data table.
+// Throws Chyba (Czech message) for a file that cannot be read or parsed, a missing
+// element on a path, or a date that is present but unreadable.
+void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data);
+
+} // namespace vorna

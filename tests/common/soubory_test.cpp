@@ -1,0 +1,98 @@
+#include "common/chyba.h"
+#include "common/ini.h"
+#include "common/kodovani.h"
+#include "common/soubory.h"
+#include "tests/support/fixtures.h"
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+
+namespace {
+QByteArray obsah(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+} // namespace
+
+TEST(KodovaStranka, RoundTripAndMissingCharacters) {
+    const QString cesky = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy – „ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ“ €");
+    const QByteArray b = to_cp1250(cesky);
+    EXPECT_EQ(b.size(), cesky.size()); // one byte per character
+    EXPECT_EQ(from_cp1250(b), cesky);
+    EXPECT_EQ(uchar(to_cp1250(QStringLiteral("ř"))[0]), 0xF8);
+    EXPECT_EQ(uchar(to_cp1250(QStringLiteral("€"))[0]), 0x80);
+    // characters the code page lacks become "?", never dropped
+    EXPECT_EQ(to_cp1250(QStringLiteral("a\u4E2Db\U0001F600c")), QByteArray("a?b?c"));
+    // every byte survives decoding and encoding, also the five the code page leaves undefined
+    QByteArray vse;
+    for (int i = 0; i < 256; ++i)
+        vse.append(char(i));
+    EXPECT_EQ(to_cp1250(from_cp1250(vse)), vse);
+}
+
+TEST(TextoveSoubory, WrittenInCodePageWithCrLf) {
+    test::ProgramovaSlozka slozka;
+    const QString p = slozka.cesta(QStringLiteral("a.txt"));
+    write_text_file(p, {QStringLiteral("Účet"), QString(), QStringLiteral("x")});
+    EXPECT_EQ(obsah(p), QByteArray("\xDA\xE8\x65t\r\n\r\nx\r\n"));
+    EXPECT_EQ(split_lines(read_text_file(p)), (QStringList{QStringLiteral("Účet"), QString(), QStringLiteral("x")}));
+    // a byte-order mark names the encoding
+    test::zapis(p, QByteArray("\xEF\xBB\xBFŽluť\r\nkůň"));
+    EXPECT_EQ(read_text_file(p), QStringLiteral("Žluť\r\nkůň"));
+    test::zapis(p, QByteArray("\xFF\xFE") + QByteArray("\x7D\x01\x00\x00", 2)); // UTF-16LE "Ž"
+    EXPECT_EQ(read_text_file(p), QStringLiteral("Ž"));
+    EXPECT_EQ(split_lines(QStringLiteral("a\rb\nc\r\nd")), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                                       QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_THROW(read_text_file(slozka.cesta(QStringLiteral("neni.txt"))), Chyba);
+}
+
+TEST(CopyFile, CopiesBytesAndTime) {
+    test::ProgramovaSlozka slozka;
+    QByteArray data;
+    for (int i = 0; i < 50000; ++i)
+        data.append(char(i * 7));
+    const QString a = slozka.cesta(QStringLiteral("a.pdf")), b = slozka.cesta(QStringLiteral("b.pdf"));
+    test::zapis(a, data);
+    QFile fa(a);
+    ASSERT_TRUE(fa.open(QIODevice::ReadWrite));
+    const QDateTime cas = QDateTime::currentDateTime().addDays(-3);
+    fa.setFileTime(cas, QFileDevice::FileModificationTime);
+    fa.close();
+    test::zapis(b, QByteArray(100000, 'x')); // a longer target is overwritten whole
+    ASSERT_TRUE(copy_file(a, b));
+    EXPECT_EQ(obsah(b), data);
+    EXPECT_EQ(QFileInfo(b).lastModified().toSecsSinceEpoch(), cas.toSecsSinceEpoch());
+    EXPECT_FALSE(copy_file(slozka.cesta(QStringLiteral("neni.pdf")), b));
+    EXPECT_FALSE(copy_file(a, slozka.cesta(QStringLiteral("neni/b.pdf"))));
+}
+
+TEST(Ini, CaseInsensitiveDefaultsAndInPlaceWrites) {
+    test::ProgramovaSlozka slozka;
+    const QString p = slozka.cesta(QStringLiteral("vornafpdf.ini"));
+    test::zapis(p, "; nastaveni\r\n[LogOn]\r\nIP = server.local\r\nsqlPORT=3307\r\n\r\n[POP3]\r\nEmailuser=\xFA\xE8\x65tn\xED\r\n"
+                   "; konec\r\n");
+    IniSoubor ini(p);
+    EXPECT_EQ(ini.readString(QStringLiteral("logon"), QStringLiteral("ip")), QStringLiteral("server.local"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("LOGON"), QStringLiteral("SQLport"), 0), 3307);
+    EXPECT_EQ(ini.readString(QStringLiteral("POP3"), QStringLiteral("Emailuser")), QStringLiteral("účetní"));
+    EXPECT_EQ(ini.readString(QStringLiteral("LogOn"), QStringLiteral("Database"), QStringLiteral("kelmar")),
+              QStringLiteral("kelmar"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("LogOn"), QStringLiteral("IP"), 5), 5); // no number: the default
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("POP3"), QStringLiteral("IP")));
+
+    ini.writeString(QStringLiteral("logon"), QStringLiteral("SQLPORT"), QStringLiteral("3308"));
+    ini.writeString(QStringLiteral("POP3"), QStringLiteral("Passtype"), QStringLiteral("C"));
+    ini.writeInteger(QStringLiteral("TForm1"), QStringLiteral("Aktivni_skin"), 2);
+    EXPECT_EQ(obsah(p), QByteArray("; nastaveni\r\n[LogOn]\r\nIP = server.local\r\nsqlPORT=3308\r\n\r\n[POP3]\r\n"
+                                   "Emailuser=\xFA\xE8\x65tn\xED\r\nPasstype=C\r\n; konec\r\n\r\n[TForm1]\r\n"
+                                   "Aktivni_skin=2\r\n"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("tform1"), QStringLiteral("aktivni_SKIN"), 0), 2);
+
+    IniSoubor novy(slozka.cesta(QStringLiteral("novy.ini")));
+    EXPECT_FALSE(novy.exists());
+    novy.writeString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("č"));
+    EXPECT_EQ(obsah(novy.path()), QByteArray("[A]\r\nb=\xE8\r\n"));
+}

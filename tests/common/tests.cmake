@@ -1,0 +1,1 @@
+vorna_test(common LIBS vorna_common)

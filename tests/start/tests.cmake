@@ -1,0 +1,1 @@
+vorna_test(start LIBS vorna_app)
