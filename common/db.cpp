@@ -59,8 +59,29 @@ DbHodnota DbHodnota::blob(const QByteArray& v) {
 
 DbRadek::DbRadek(std::shared_ptr<const QStringList> sloupce, QVector<QByteArray> hodnoty, QVector<bool> nully,
                  QVector<bool> binarni)
-    : m_sloupce(std::move(sloupce)), m_hodnoty(std::move(hodnoty)), m_nully(std::move(nully)),
+    : m_sloupce(std::move(sloupce)), m_binarni(std::move(binarni)) {
+    qsizetype celkem = 0;
+    for (const QByteArray& h : hodnoty)
+        celkem += h.size();
+    m_data.reserve(celkem);
+    m_meze.reserve(2 * hodnoty.size());
+    for (qsizetype i = 0; i < hodnoty.size(); ++i) {
+        const bool jeNull = i < nully.size() && nully.at(i);
+        m_meze << qint32(m_data.size()) << (jeNull ? -1 : qint32(hodnoty.at(i).size()));
+        if (!jeNull)
+            m_data += hodnoty.at(i);
+    }
+}
+
+DbRadek::DbRadek(std::shared_ptr<const QStringList> sloupce, QByteArray data, QVector<qint32> meze,
+                 QVector<bool> binarni)
+    : m_sloupce(std::move(sloupce)), m_data(std::move(data)), m_meze(std::move(meze)),
       m_binarni(std::move(binarni)) {}
+
+QByteArray DbRadek::hodnota(int i) const {
+    const qint32 delka = m_meze.at(2 * i + 1);
+    return delka <= 0 ? QByteArray() : QByteArray::fromRawData(m_data.constData() + m_meze.at(2 * i), delka);
+}
 
 int DbRadek::index(const QString& sloupec) const {
     if (m_sloupce) {
@@ -81,27 +102,32 @@ bool DbRadek::ma(const QString& sloupec) const {
     return false;
 }
 
-bool DbRadek::jeNull(const QString& sloupec) const { return m_nully.at(index(sloupec)); }
+bool DbRadek::jeNull(const QString& sloupec) const {
+    return nullNa(index(sloupec));
+}
 
 QString DbRadek::text(int i) const {
-    if (i < 0 || i >= m_hodnoty.size() || m_nully.at(i))
+    if (i < 0 || i >= pocetSloupcu() || nullNa(i))
         return QString();
     // Text columns arrive in the connection's code page; binary columns are shown byte for byte
     // the same way (nothing in the program reads a BLOB as text).
-    return from_cp1250(m_hodnoty.at(i));
+    return from_cp1250(hodnota(i));
 }
 
-QString DbRadek::text(const QString& sloupec) const { return text(index(sloupec)); }
+QString DbRadek::text(const QString& sloupec) const {
+    return text(index(sloupec));
+}
 
 qint64 DbRadek::cele(const QString& sloupec) const {
     const int i = index(sloupec);
-    if (m_nully.at(i))
+    if (nullNa(i))
         return 0;
-    const QByteArray v = m_hodnoty.at(i).trimmed();
+    const QByteArray v = hodnota(i).trimmed();
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok)
-        throw ChybaPrevodu(QStringLiteral("'") + from_cp1250(v) + QStringLiteral("' není platné celé číslo."));
+        throw ChybaPrevodu(QStringLiteral("'") + from_cp1250(v) +
+                           QStringLiteral("' není platné celé číslo."));
     return n;
 }
 
@@ -123,16 +149,16 @@ QDate datumZTextu(const QByteArray& v) {
 
 QDate DbRadek::datum(const QString& sloupec) const {
     const int i = index(sloupec);
-    if (m_nully.at(i))
+    if (nullNa(i))
         return QDate();
-    return datumZTextu(m_hodnoty.at(i));
+    return datumZTextu(hodnota(i));
 }
 
 QDateTime DbRadek::datumCas(const QString& sloupec) const {
     const int i = index(sloupec);
-    if (m_nully.at(i))
+    if (nullNa(i))
         return QDateTime();
-    const QByteArray& v = m_hodnoty.at(i);
+    const QByteArray v = hodnota(i);
     const QDate d = datumZTextu(v);
     if (!d.isValid())
         return QDateTime();
@@ -140,7 +166,7 @@ QDateTime DbRadek::datumCas(const QString& sloupec) const {
     if (v.size() >= 19 && (v.at(10) == ' ' || v.at(10) == 'T')) {
         int ms = 0;
         if (v.size() > 20 && v.at(19) == '.')
-            ms = (v.mid(20, 3) + QByteArray("000")).left(3).toInt();
+            ms = QByteArray(v.mid(20, 3) + QByteArray("000")).left(3).toInt();
         t = QTime(v.mid(11, 2).toInt(), v.mid(14, 2).toInt(), v.mid(17, 2).toInt(), ms);
         if (!t.isValid())
             return QDateTime();
@@ -150,10 +176,13 @@ QDateTime DbRadek::datumCas(const QString& sloupec) const {
 
 QByteArray DbRadek::bajty(const QString& sloupec) const {
     const int i = index(sloupec);
-    return m_nully.at(i) ? QByteArray() : m_hodnoty.at(i);
+    const qint32 delka = m_meze.at(2 * i + 1);
+    return delka <= 0 ? QByteArray() : m_data.mid(m_meze.at(2 * i), delka);
 }
 
-bool DbRadek::binarni(const QString& sloupec) const { return m_binarni.at(index(sloupec)); }
+bool DbRadek::binarni(const QString& sloupec) const {
+    return m_binarni.at(index(sloupec));
+}
 
 // ---------------------------------------------------------------- DbSpojeni
 
@@ -161,7 +190,7 @@ namespace {
 
 bool ztracenoSpojeni(unsigned kod) {
     return kod == CR_SERVER_GONE_ERROR || kod == CR_SERVER_LOST || kod == CR_SERVER_LOST_EXTENDED ||
-           kod == CR_CONNECTION_ERROR || kod == CR_CONN_HOST_ERROR;
+           kod == CR_CONNECTION_ERROR || kod == CR_CONN_HOST_ERROR || kod == ER_CONNECTION_KILLED;
 }
 
 // Values longer than this go to the server in pieces (mysql_stmt_send_long_data).
@@ -225,14 +254,18 @@ struct DbSpojeni::Impl {
 
 DbSpojeni::DbSpojeni() : d(std::make_unique<Impl>()), m_trace(QStringLiteral("monitor.sql")) {}
 
-DbSpojeni::~DbSpojeni() { d->zavri(); }
+DbSpojeni::~DbSpojeni() {
+    d->zavri();
+}
 
 void DbSpojeni::nastav(const DbNastaveni& n) {
     odpoj();
     m_nastaveni = n;
 }
 
-void DbSpojeni::nastavTrace(const QString& path) { m_trace = path; }
+void DbSpojeni::nastavTrace(const QString& path) {
+    m_trace = path;
+}
 
 void DbSpojeni::zapisTrace(const QString& udalost) {
     if (m_trace.isEmpty())
@@ -245,10 +278,10 @@ void DbSpojeni::zapisTrace(const QString& udalost) {
         f.write(data);
         return;
     }
-    const QString slozka = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (slozka.isEmpty() || !QDir().mkpath(slozka))
+    const QString nahradni = nahradniTraceCesta();
+    if (nahradni.isEmpty() || !QDir().mkpath(QFileInfo(nahradni).path()))
         return;
-    QFile n(QDir(slozka).filePath(QStringLiteral("monitor.sql")));
+    QFile n(nahradni);
     if (n.open(QIODevice::WriteOnly | QIODevice::Append))
         n.write(data);
 }
@@ -258,9 +291,13 @@ QString DbSpojeni::nahradniTraceCesta() {
     return slozka.isEmpty() ? QString() : QDir(slozka).filePath(QStringLiteral("monitor.sql"));
 }
 
-bool DbSpojeni::pripojeno() const { return d->m != nullptr; }
+bool DbSpojeni::pripojeno() const {
+    return d->m != nullptr;
+}
 
-void DbSpojeni::odpoj() { d->zavri(); }
+void DbSpojeni::odpoj() {
+    d->zavri();
+}
 
 void DbSpojeni::pripoj() {
     if (d->m)
@@ -278,9 +315,9 @@ void DbSpojeni::pripoj() {
     const QByteArray user = to_cp1250(n.user);
     const QByteArray pass = to_cp1250(n.password);
     const QByteArray db = to_cp1250(n.database);
-    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), pass.constData(),
-                            db.isEmpty() ? nullptr : db.constData(), unsigned(std::max(0, n.port)), nullptr,
-                            CLIENT_FOUND_ROWS)) {
+    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            pass.constData(), db.isEmpty() ? nullptr : db.constData(),
+                            unsigned(std::max(0, n.port)), nullptr, CLIENT_FOUND_ROWS)) {
         const unsigned kod = mysql_errno(m);
         const QString zprava = from_cp1250(QByteArray(mysql_error(m)));
         mysql_close(m);
@@ -376,35 +413,42 @@ DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString
             break;
         if (r == 1)
             return chyba();
-        QVector<QByteArray> hodnoty(n);
-        QVector<bool> nully(n);
+        // One buffer for the whole row; values longer than their bind buffer are read whole
+        // straight into it.
+        qsizetype celkem = 0;
+        for (unsigned i = 0; i < n; ++i)
+            if (!sl[i].null)
+                celkem += qsizetype(sl[i].delka);
+        QByteArray data(celkem, Qt::Uninitialized);
+        QVector<qint32> meze(2 * qsizetype(n));
+        qsizetype od = 0;
         for (unsigned i = 0; i < n; ++i) {
+            meze[2 * i] = qint32(od);
             if (sl[i].null) {
-                nully[i] = true;
+                meze[2 * i + 1] = -1;
                 continue;
             }
             const unsigned long delka = sl[i].delka;
             if (delka <= b[i].buffer_length) {
-                hodnoty[i] = QByteArray(sl[i].buf.constData(), qsizetype(delka));
-                continue;
+                if (delka)
+                    std::memcpy(data.data() + od, sl[i].buf.constData(), delka);
+            } else {
+                MYSQL_BIND bc;
+                std::memset(&bc, 0, sizeof bc);
+                unsigned long d2 = 0;
+                my_bool n2 = 0;
+                bc.buffer_type = MYSQL_TYPE_STRING;
+                bc.buffer = data.data() + od;
+                bc.buffer_length = delka;
+                bc.length = &d2;
+                bc.is_null = &n2;
+                if (mysql_stmt_fetch_column(st, &bc, i, 0))
+                    return chyba();
             }
-            // Truncated: read the whole value into a buffer of its size.
-            QByteArray cely(qsizetype(delka), Qt::Uninitialized);
-            MYSQL_BIND bc;
-            std::memset(&bc, 0, sizeof bc);
-            unsigned long d2 = 0;
-            my_bool n2 = 0;
-            bc.buffer_type = MYSQL_TYPE_STRING;
-            bc.buffer = cely.data();
-            bc.buffer_length = delka;
-            bc.length = &d2;
-            bc.is_null = &n2;
-            if (mysql_stmt_fetch_column(st, &bc, i, 0))
-                return chyba();
-            cely.truncate(qsizetype(std::min(d2, delka)));
-            hodnoty[i] = std::move(cely);
+            meze[2 * i + 1] = qint32(delka);
+            od += qsizetype(delka);
         }
-        v.radky.append(DbRadek(nazvy, std::move(hodnoty), std::move(nully), binarni));
+        v.radky.append(DbRadek(nazvy, std::move(data), std::move(meze), binarni));
     }
     return v;
 }
@@ -451,17 +495,14 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
         chybaSpojeni(kod, zprava);
     };
 
-    if (mysql_stmt_prepare(st, text.constData(), (unsigned long)text.size())) {
-        if (mysql_stmt_errno(st) == ER_UNSUPPORTED_PS && parametry.isEmpty())
-            return provedText(text, radku);
+    if (mysql_stmt_prepare(st, text.constData(), (unsigned long)text.size()))
         chybaPrikazu();
-    }
 
     const unsigned long pocet = mysql_stmt_param_count(st);
     if (pocet != (unsigned long)parametry.size()) {
         const QString zprava = QStringLiteral("Příkaz má ") + QString::number(pocet) +
-                               QStringLiteral(" parametrů, předáno hodnot: ") + QString::number(parametry.size()) +
-                               QStringLiteral(".");
+                               QStringLiteral(" parametrů, předáno hodnot: ") +
+                               QString::number(parametry.size()) + QStringLiteral(".");
         zapisTrace(QStringLiteral("Error: ") + zprava);
         throw DbChyba(zprava);
     }
@@ -479,7 +520,8 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
             break;
         case DbHodnota::Druh::Text:
         case DbHodnota::Druh::Desetinne:
-            q.data = h.druh() == DbHodnota::Druh::Text ? to_cp1250(h.textHodnota()) : h.textHodnota().toLatin1();
+            q.data =
+                h.druh() == DbHodnota::Druh::Text ? to_cp1250(h.textHodnota()) : h.textHodnota().toLatin1();
             x.buffer_type = h.druh() == DbHodnota::Druh::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_NEWDECIMAL;
             q.poKusech = q.data.size() > kDlouhaData;
             break;
@@ -524,7 +566,8 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
             x.buffer_type == MYSQL_TYPE_LONG_BLOB) {
             q.delka = (unsigned long)q.data.size();
             // An empty value still needs a buffer, or it would be sent as NULL.
-            x.buffer = q.poKusech ? nullptr : (q.data.isEmpty() ? static_cast<void*>(&q.cislo) : q.data.data());
+            x.buffer =
+                q.poKusech ? nullptr : (q.data.isEmpty() ? static_cast<void*>(&q.cislo) : q.data.data());
             x.buffer_length = q.poKusech ? 0 : q.delka;
             x.length = q.poKusech ? nullptr : &q.delka;
         }
@@ -565,47 +608,8 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
     return v;
 }
 
-quint64 DbSpojeni::maxPaketBezDotazu() const { return d->maxPaket ? d->maxPaket : 16 * 1024 * 1024; }
-
-// A statement the server cannot prepare (it has no parameters): the text protocol.
-DbVysledek DbSpojeni::provedText(const QByteArray& text, quint64* radku) {
-    MYSQL* m = d->m;
-    auto chyba = [&]() { chybaSpojeni(mysql_errno(m), from_cp1250(QByteArray(mysql_error(m)))); };
-    if (mysql_real_query(m, text.constData(), (unsigned long)text.size()))
-        chyba();
-    DbVysledek v;
-    MYSQL_RES* res = mysql_store_result(m);
-    if (!res) {
-        if (mysql_field_count(m))
-            chyba();
-        if (radku)
-            *radku = quint64(mysql_affected_rows(m));
-        return v;
-    }
-    const unsigned n = mysql_num_fields(res);
-    MYSQL_FIELD* pole = mysql_fetch_fields(res);
-    QVector<bool> binarni(n);
-    for (unsigned i = 0; i < n; ++i) {
-        v.sloupce << from_cp1250(QByteArray(pole[i].name, int(pole[i].name_length)));
-        binarni[i] = pole[i].charsetnr == 63 && binarniTyp(pole[i].type);
-    }
-    auto nazvy = std::make_shared<const QStringList>(v.sloupce);
-    while (MYSQL_ROW r = mysql_fetch_row(res)) {
-        const unsigned long* delky = mysql_fetch_lengths(res);
-        QVector<QByteArray> hodnoty(n);
-        QVector<bool> nully(n);
-        for (unsigned i = 0; i < n; ++i) {
-            if (!r[i])
-                nully[i] = true;
-            else
-                hodnoty[i] = QByteArray(r[i], qsizetype(delky[i]));
-        }
-        v.radky.append(DbRadek(nazvy, std::move(hodnoty), std::move(nully), binarni));
-    }
-    mysql_free_result(res);
-    if (radku)
-        *radku = quint64(v.pocet());
-    return v;
+quint64 DbSpojeni::maxPaketBezDotazu() const {
+    return d->maxPaket ? d->maxPaket : 16 * 1024 * 1024;
 }
 
 } // namespace vorna

@@ -59,6 +59,10 @@ public:
     DbRadek() = default;
     DbRadek(std::shared_ptr<const QStringList> sloupce, QVector<QByteArray> hodnoty, QVector<bool> nully,
             QVector<bool> binarni);
+    // The values of all columns in one buffer: `meze` holds per column its offset and length in
+    // `data`, a length of -1 for NULL.
+    DbRadek(std::shared_ptr<const QStringList> sloupce, QByteArray data, QVector<qint32> meze,
+            QVector<bool> binarni);
 
     bool ma(const QString& sloupec) const;
     bool jeNull(const QString& sloupec) const;
@@ -67,16 +71,18 @@ public:
     QDate datum(const QString& sloupec) const;       // NULL or zero date gives an invalid date
     QDateTime datumCas(const QString& sloupec) const;
     QByteArray bajty(const QString& sloupec) const;  // raw bytes (BLOB)
-    int pocetSloupcu() const { return m_hodnoty.size(); }
+    int pocetSloupcu() const { return int(m_meze.size() / 2); }
     QString text(int i) const;
     // A binary column (BLOB, BINARY; character set "binary"): its bytes are not text.
     bool binarni(const QString& sloupec) const;
 
 private:
     int index(const QString& sloupec) const; // throws DbChyba for an unknown column
+    bool nullNa(int i) const { return m_meze.at(2 * i + 1) < 0; }
+    QByteArray hodnota(int i) const; // a view into m_data, valid while the row lives
     std::shared_ptr<const QStringList> m_sloupce;
-    QVector<QByteArray> m_hodnoty;
-    QVector<bool> m_nully;
+    QByteArray m_data;
+    QVector<qint32> m_meze;
     QVector<bool> m_binarni;
 };
 
@@ -132,7 +138,6 @@ public:
 
 private:
     DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku);
-    DbVysledek provedText(const QByteArray& text, quint64* radku);
     [[noreturn]] void chybaSpojeni(unsigned kod, const QString& zprava);
     void zapisTrace(const QString& udalost);
     quint64 maxPaketBezDotazu() const;

@@ -122,8 +122,9 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
 
 void Button1Click(OknoNacitani& okno) {
     if (okno.ulozeniPovoleno()) {
-        const int odpoved = ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
-                                        {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
+        const int odpoved =
+            ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
+                        {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
         if (odpoved != mrOk)
             return;
     }

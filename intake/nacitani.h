@@ -14,7 +14,7 @@ namespace vorna {
 
 // What loading needs of the main window (TForm1).
 class OknoNacitani {
-public:
+  public:
     virtual ~OknoNacitani() = default;
 
     // Caption of the hidden label `mess_id` in Panel2.

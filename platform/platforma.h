@@ -1,6 +1,6 @@
 #pragma once
 // Platform services: processes, other programs' windows, key strokes.
-// One interface; the Linux (X11) implementation lives beside it, a Windows one
+// One interface; the Linux (X11) implementation lives beside it (platforma_linux.cpp), a Windows one
 // can be added the same way. Tests use the real implementation.
 #include <QByteArray>
 #include <QSize>
@@ -11,11 +11,11 @@
 namespace vorna {
 
 struct Proces {
-    QString program;      // full path, or a name searched on the system path when `hledat` is set
+    QString program;       // full path; a bare name (no folder) is searched on the system path
     QStringList argumenty; // each argument passed on its own, never through a shell
-    QString slozka;       // working folder; empty = the process's current folder
-    bool skryty = true;   // window hidden
-    bool minimalizovany = false;
+    QString slozka;        // working folder; empty = the process's current folder
+    bool skryty = true;    // window hidden (a console program's output goes nowhere)
+    bool minimalizovany = false; // show the window minimised, where the platform can ask for it
 };
 
 using OknoId = quint64; // a top-level window of another program; 0 = none
@@ -24,31 +24,45 @@ class Platforma {
 public:
     virtual ~Platforma() = default;
 
-    // Starts the program; returns its process id, or 0 when it could not be started.
+    // Starts the program; returns its process id, or 0 when it could not be started
+    // (program not found, not executable, working folder missing). The child inherits
+    // no open handles of this process except its standard input (and its standard
+    // output and error unless hidden).
     virtual qint64 spust(const Proces& p) = 0;
-    // Waits for the end of the process: timeout_ms < 0 = no limit. `udalosti` is called
-    // between waiting steps of 100 ms (to process window events) when set.
-    // Returns true when the process has ended.
+    // Waits for the end of the process: timeout_ms < 0 = no limit, 0 = only look. `udalosti` is
+    // called between waiting steps of 100 ms (to process window events) when set.
+    // Returns true when the process has ended (a child of ours is then reaped).
     virtual bool cekej(qint64 pid, int timeout_ms, const std::function<void()>& udalosti = {}) = 0;
-    // Runs the program hidden with stdout and stderr joined into one pipe; waits in steps of
-    // 100 ms calling `udalosti` between them. Returns false when it did not start (out stays empty).
-    virtual bool spustSVystupem(const Proces& p, QByteArray& vystup, const std::function<void()>& udalosti = {}) = 0;
+    // Runs the program hidden with stdout and stderr joined into one pipe, collects what arrives
+    // while it runs and waits for its end in steps of at most 100 ms, calling `udalosti` between
+    // them. Returns false when it did not start (`vystup` then stays empty).
+    virtual bool spustSVystupem(const Proces& p, QByteArray& vystup,
+                                const std::function<void()>& udalosti = {}) = 0;
     // Ends every process of the current user whose executable file name equals `nazev`
-    // without regard to case. Returns how many were ended.
+    // without regard to case (never this process). Returns how many were ended.
     virtual int ukonciProcesy(const QString& nazev) = 0;
 
-    // Whether other programs' windows can be embedded here (false on a display without it).
-    virtual bool umiVlozitOkno() const = 0;
-    // The first top-level window of the process, or 0.
+    // Whether other programs' windows can be embedded here (false on a display without it,
+    // e.g. the offscreen platform); the window functions below then do nothing.
+    virtual bool umiVlozitOkno() = 0;
+    // The first top-level window (in stacking order from the top) that has no owner and belongs
+    // to the process, or 0. Windows that have never been shown (helper windows) are passed over.
     virtual OknoId oknoProcesu(qint64 pid) = 0;
-    // Removes the frame, makes it a child of `rodic` (a native window id), at (0,0) filling `velikost`,
-    // gives it the keyboard focus.
+    // Whether the window exists and is shown (mapped).
+    virtual bool oknoZobrazeno(OknoId okno) = 0;
+    // Removes the frame, makes the window a child of `rodic` (a native window id), at (0,0)
+    // filling `velikost` (pixels), and gives it the keyboard focus. False when it failed.
     virtual bool vlozOkno(OknoId okno, quint64 rodic, const QSize& velikost) = 0;
+    // Moves the window to (0,0) of its parent and gives it `velikost` (pixels).
     virtual void zmenVelikost(OknoId okno, const QSize& velikost) = 0;
-    // Brings the window to the front and sends Shift + `klavesa` (a letter) to it.
+    // Gives the window the keyboard focus.
+    virtual void zamerOkno(OknoId okno) = 0;
+    // Brings the window to the front, gives it the focus and sends Shift + `klavesa` (a letter):
+    // press Shift, press the letter, release it, release Shift.
     virtual void posliShiftKlavesu(OknoId okno, QChar klavesa) = 0;
     // Sends a close request and waits until the window is gone (at most timeout_ms).
-    virtual void zavriOkno(OknoId okno, int timeout_ms = 5000) = 0;
+    // True when it is gone.
+    virtual bool zavriOkno(OknoId okno, int timeout_ms = 5000) = 0;
 };
 
 // The platform of this build.

@@ -66,7 +66,9 @@ constexpr KlicPopis tabulka[DataQr::pocet] = {
 };
 
 // "yyyymmdd" -> "dd.mm.yyyy", cut by position.
-QString text_data(const QString& v) { return right_n(v, 2) + u'.' + v.mid(4, 2) + u'.' + left_n(v, 4); }
+QString text_data(const QString& v) {
+    return right_n(v, 2) + u'.' + v.mid(4, 2) + u'.' + left_n(v, 4);
+}
 
 // An amount with a decimal comma ("397,11"); throws ChybaPrevodu when it is no number.
 double cislo(const QString& text) {
@@ -202,12 +204,14 @@ QStringList text_qdata(const DataQr& data) {
     QStringList radky;
     radky.reserve(DataQr::pocet);
     for (int i = 0; i < DataQr::pocet; ++i)
-        radky << QString(data[i].klic + u':').leftJustified(8, u' ') + data[i].hodnota.leftJustified(70, u' ') +
-                     data[i].popis;
+        radky << QString(data[i].klic + u':').leftJustified(8, u' ') +
+                     data[i].hodnota.leftJustified(70, u' ') + data[i].popis;
     return radky;
 }
 
-void uloz_qdata(const DataQr& data, const QString& dosouboru) { write_text_file(dosouboru, text_qdata(data)); }
+void uloz_qdata(const DataQr& data, const QString& dosouboru) {
+    write_text_file(dosouboru, text_qdata(data));
+}
 
 void tlfok_akce(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
                 const HledaniDodavatele& dodavatel) {

@@ -20,7 +20,7 @@ struct QrPolozka {
 };
 
 class DataQr {
-public:
+  public:
     static constexpr int pocet = 42;
     DataQr(); // keys and descriptions filled, values empty
 
@@ -31,7 +31,7 @@ public:
     // First entry with that key, or -1.
     int najdi(const QString& klic) const;
 
-private:
+  private:
     std::array<QrPolozka, pocet> m_polozky;
 };
 
@@ -44,7 +44,8 @@ using HledaniDodavatele = std::function<std::optional<QString>(const QString& ic
 // `dodavatel` of the first `vorna_hla` row (by id) whose `ico` equals `ico`; no value when none.
 std::optional<QString> dodavatel_z_hla(DbSpojeni& db, const QString& ico);
 
-// Copies the table into the document form. Throws ChybaPrevodu for an amount that is no number
+// Copies the table into the document form; a company ID ("INI") is looked up with `dodavatel`
+// (an empty function looks nothing up). Throws ChybaPrevodu for an amount that is no number
 // (fields written before stay written).
 void ukaz_dataqr(const DataQr& data, Formular& form, const HledaniDodavatele& dodavatel);
 

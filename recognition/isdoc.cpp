@@ -16,9 +16,9 @@ namespace {
 // One "TaxSubTotal" of the document.
 struct Sazba {
     QString procento;
-    QString zaklad;     // DifferenceTaxableAmount
-    QString dan;        // DifferenceTaxAmount
-    QString sDani;      // DifferenceTaxInclusiveAmount
+    QString zaklad; // DifferenceTaxableAmount
+    QString dan;    // DifferenceTaxAmount
+    QString sDani;  // DifferenceTaxInclusiveAmount
 };
 
 // Elements are compared by their local name; the prefix and the namespace are not checked.
@@ -42,7 +42,9 @@ QDomElement povinny(const QDomElement& rodic, const QString& jmeno) {
 }
 
 // The text of a leaf; empty when the leaf is missing.
-QString text(const QDomElement& rodic, const QString& jmeno) { return najdi(rodic, jmeno).text(); }
+QString text(const QDomElement& rodic, const QString& jmeno) {
+    return najdi(rodic, jmeno).text();
+}
 
 // A date of the document ("YYYY-MM-DD") as the form shows it ("dd.mm.yyyy").
 // A missing or empty date leaves the field empty; any other unreadable text is an error.
@@ -52,8 +54,8 @@ QString text_data(const QString& datum) {
         return {};
     static const QRegularExpression vzor(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_s);
     const QRegularExpressionMatch m = vzor.match(t);
-    const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                                 : QDate();
+    const QDate d =
+        m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
     if (!d.isValid())
         throw ChybaPrevodu(u"\"%1\" není platné datum."_s.arg(datum));
     return d.toString(u"dd.MM.yyyy"_s);

@@ -7,8 +7,10 @@
 namespace vorna {
 
 // Reads the ISDOC file into the document form and the QR data table.
-// Throws Chyba (Czech message) for a file that cannot be read or parsed, a missing
-// element on a path, or a date that is present but unreadable.
+// Throws Chyba (Czech message) for a file that cannot be read or parsed or a missing element
+// on a path; ChybaPrevodu for a date that is present but not "YYYY-MM-DD" (the fields before
+// it stay written). A missing or empty date leaves its field empty.
+// External entities and DTDs are never read.
 void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data);
 
 } // namespace vorna

@@ -2,33 +2,82 @@
 // The external programs of the system, each with its arguments, window, waiting and
 // working folder. Every argument is passed on its own; nothing goes through a shell.
 #include "platform/platforma.h"
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace vorna {
 
 enum class Nastroj {
-    Extraktor,   // mutool: "extract", PDF
-    CtecKodu,    // zbarimg
-    Spojovac,    // pdftk: A B "cat" "output" OUT
-    Razitko,     // the stamper
-    Prohlizec,   // the mupdf viewer
-    TextDoPdf,   // text to PDF
-    Instalator,  // update installer
-    OtevritPdf,  // associated PDF program
+    Extraktor,  // mutool: "extract", PDF
+    CtecKodu,   // zbarimg
+    Spojovac,   // pdftk: A B "cat" "output" OUT
+    Razitko,    // the stamper
+    Prohlizec,  // the mupdf viewer
+    TextDoPdf,  // text to PDF
+    Instalator, // update installer
+    OtevritPdf, // associated PDF program
 };
+
+// Where the process works while the tool runs.
+enum class PracovniSlozka {
+    Soucasna,        // the working folder of the calling process
+    ProgramovaSlozka, // the program folder
+    VyberDat,        // "vyber_dat" below the program folder
+};
+
+// One row of the table of tools.
+struct PopisNastroje {
+    Nastroj nastroj;
+    QString umisteni;   // program below the program folder ("vyber_dat/mutool"; ".exe" added on Windows);
+                        // empty when it is not kept there
+    QString systemovy;  // name looked for on the system path when it is not below the program folder
+    bool proces;        // false: not a program started here (automation, the shell's "open")
+    bool skryty;        // window hidden
+    bool cekat;         // the caller waits for its end
+    PracovniSlozka slozka;
+};
+
+// The table row of a tool.
+const PopisNastroje& popis_nastroje(Nastroj n);
 
 // Full path of the tool's program: first where it lies below the program folder
 // (e.g. "vyber_dat/mutool"), then on the system path. Empty when not found.
 QString cesta_nastroje(Nastroj n);
 
-// The shared start_process: starts the program (hidden or shown) in the current working folder;
-// with `cekat` waits for its end without a limit. True when it started.
+// The command of a tool with its arguments in their order, its window and working folder
+// (program found by cesta_nastroje; when it is not found the program name stays bare and the
+// start fails, which the callers treat as a tool that wrote nothing).
+// 1. image extractor: "extract", the PDF; hidden, working folder "vyber_dat"; the caller waits.
+Proces prikaz_extraktor(const QString& pdf);
+// 2. barcode reader: "--raw", "--nodisplay", "-Sqrcode.binary", "--nodbus", the image; run with
+//    run_captured. "-Sqrcode.binary" keeps the bytes of a QR code as they are (no guessing of the
+//    character set), "--nodbus" keeps bus messages out of the output.
+Proces prikaz_ctecka_kodu(const QString& obrazek);
+// 3. page joiner: first, second, "cat", "output", output; hidden; the caller waits.
+//    An output name without a folder is written into the caller's working folder.
+Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup);
+// 4. stamper: "-jar", "pdfstamp.jar", "-i", "stamp.png", "-l", "x,y", "-p", "1", the PDF;
+//    hidden, working folder the program folder; the caller polls for its end while window
+//    events run. Output: the PDF's companion "_stamped.pdf".
+Proces prikaz_razitko(int x, int y, const QString& pdf);
+// 5. viewer: the PDF; shown minimised, started by the viewer (start_viewer).
+Proces prikaz_prohlizec(const QString& pdf);
+// 7. update installer: "/DIR=" + the program folder in double quotes; shown; not waited for.
+Proces prikaz_instalator();
+
+// The shared start_process: starts the program (hidden or shown) in its working folder
+// (the current one when none is set); with `cekat` waits for its end without a limit and
+// without processing window events. True when it started.
 bool start_process(const Proces& p, bool cekat);
 
-// Runs a console program hidden and appends its output lines (stdout and stderr joined,
-// decoded from UTF-8 on Linux) to `radky`. Waits in 100 ms steps while window events run.
+// Runs a console program hidden and appends its output lines (stdout and stderr joined, split
+// at CR, LF and CR LF) to `radky`. Waits in 100 ms steps while window events run.
 // Nothing is appended when the program does not start.
 void run_captured(const Proces& p, QStringList& radky);
+
+// Text of a console program's output: UTF-8 when the bytes are valid UTF-8, otherwise
+// Windows-1250 (so a code written in the 8-bit code page keeps its Czech letters).
+QString text_vystupu(const QByteArray& bajty);
 
 } // namespace vorna

@@ -1,0 +1,187 @@
+// vornafpdf-inspect: runs the recognition of the loading pipeline on one PDF without a
+// window and prints what it found as JSON (UTF-8) on standard output.
+//
+//   vornafpdf-inspect FILE.pdf [--isdoc FILE]
+//
+// The ISDOC file is the one given, else the PDF's ".isdoc" companion when it exists.
+// The supplier lookup in `vorna_hla` runs only when the settings in the program folder
+// name a database host. Errors: exit code 1 and one Czech line on standard error;
+// a wrong command line: exit code 2.
+#include "app/start.h"
+#include "common/chyba.h"
+#include "common/db.h"
+#include "common/dialogy.h"
+#include "common/formular.h"
+#include "common/soubory.h"
+#include "common/texty.h"
+#include "intake/nacitani.h"
+#include "recognition/dataqr.h"
+#include "tools/nastroje.h"
+#include "viewer/prohlizec.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+using namespace vorna;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int chybaBehu = 1;
+constexpr int chybaPouziti = 2;
+
+void vypis_chybu(const QString& zprava) {
+    QString radek = zprava.simplified(); // one line
+    if (radek.isEmpty())
+        radek = u"Neznámá chyba."_s;
+    const QByteArray b = radek.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+// No window here: a message meant for a dialog goes to standard error and is answered as closed.
+class KonzoloveDialogy : public DialogyBackend {
+  public:
+    int ukaz(const Dialog& d) override {
+        vypis_chybu(d.text);
+        return mrCancel;
+    }
+    QString otevritSoubor(const SouborovyDialog&) override { return {}; }
+};
+
+struct Parametry {
+    QString pdf;
+    QString isdoc;
+};
+
+std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
+    Parametry p;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == u"--isdoc") {
+            if (i + 1 >= a.size() || !p.isdoc.isEmpty())
+                return std::nullopt;
+            p.isdoc = a[++i];
+        } else if (a[i].startsWith(u"--") || !p.pdf.isEmpty()) {
+            return std::nullopt;
+        } else {
+            p.pdf = a[i];
+        }
+    }
+    if (p.pdf.isEmpty() || (a.contains(u"--isdoc"_s) && p.isdoc.isEmpty()))
+        return std::nullopt;
+    return p;
+}
+
+void over_citelnost(const QString& path, const QString& popis) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw Chyba(popis + u" "_s + path + u" neexistuje."_s);
+    QFile f(path);
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly))
+        throw Chyba(popis + u" "_s + path + u" nelze přečíst."_s);
+}
+
+int spust(const Parametry& p) {
+    const QString pdf = QFileInfo(p.pdf).absoluteFilePath();
+    over_citelnost(pdf, u"Soubor"_s);
+    const QString pocetStran = read_page_count(pdf);
+
+    QString isdoc;
+    if (!p.isdoc.isEmpty()) {
+        isdoc = QFileInfo(p.isdoc).absoluteFilePath();
+        over_citelnost(isdoc, u"Soubor ISDOC"_s);
+    } else if (const QString spolecnik = companion_path(pdf, u".isdoc"_s); QFileInfo::exists(spolecnik)) {
+        isdoc = spolecnik;
+    }
+
+    if (cesta_nastroje(Nastroj::Extraktor).isEmpty())
+        throw Chyba(u"Nástroj pro vyjmutí obrázků z PDF (mutool) nebyl nalezen."_s);
+    if (cesta_nastroje(Nastroj::CtecKodu).isEmpty())
+        throw Chyba(u"Čtečka čárových kódů (zbarimg) nebyla nalezena."_s);
+
+    // The working area of the QR search, below the program folder.
+    const QString vyber = program_folder() + u"vyber_dat"_s;
+    if (!QDir().mkpath(vyber))
+        throw Chyba(u"Složku "_s + vyber + u" nelze vytvořit."_s);
+    QDir::setCurrent(program_folder());
+
+    std::unique_ptr<DbSpojeni> db;
+    const DbNastaveni nastaveni = cti_nastaveni_db();
+    if (!nastaveni.host.trimmed().isEmpty()) {
+        db = std::make_unique<DbSpojeni>();
+        db->nastav(nastaveni);
+    }
+    HledaniDodavatele dodavatel;
+    if (db)
+        dodavatel = [&db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
+
+    FormularMapa form;
+    DataQr data;
+    Rozpoznani r;
+    try {
+        r = rozpoznej_doklad(pdf, isdoc, form, data, dodavatel);
+    } catch (const DbChyba& e) {
+        throw Chyba(u"Chyba databáze: "_s + e.zprava());
+    }
+
+    QJsonArray polozky;
+    for (int i = 0; i < DataQr::pocet; ++i)
+        polozky.append(QJsonObject{
+            {u"klic"_s, data[i].klic}, {u"hodnota"_s, data[i].hodnota}, {u"popis"_s, data[i].popis}});
+    QJsonObject formular;
+    for (int i = int(Pole::Doslodne); i <= int(Pole::Mena); ++i)
+        formular.insert(nazev_pole(Pole(i)), form.text(Pole(i)));
+
+    const QJsonObject vysledek{
+        {u"soubor"_s, pdf},
+        {u"pocet_stran"_s, pocetStran},
+        {u"isdoc"_s, isdoc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(isdoc)},
+        {u"qr_nalezen"_s, r.qr_nalezen},
+        {u"faktura"_s, r.faktura},
+        {u"databaze"_s, bool(db)},
+        {u"dataqr"_s, polozky},
+        {u"formular"_s, formular},
+        {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
+    };
+    const QByteArray json = QJsonDocument(vysledek).toJson(QJsonDocument::Indented);
+    if (std::fwrite(json.constData(), 1, size_t(json.size()), stdout) != size_t(json.size()) ||
+        std::fflush(stdout) != 0)
+        throw Chyba(u"Výsledek nelze zapsat na standardní výstup."_s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    KonzoloveDialogy dialogyKonzole;
+    set_dialogy(&dialogyKonzole);
+
+    QStringList argumenty = QCoreApplication::arguments();
+    argumenty.removeFirst();
+    const auto p = cti_parametry_prikazu(argumenty);
+    if (!p) {
+        vypis_chybu(u"Použití: vornafpdf-inspect SOUBOR.pdf [--isdoc SOUBOR]"_s);
+        set_dialogy(nullptr);
+        return chybaPouziti;
+    }
+    int kod = chybaBehu;
+    try {
+        kod = spust(*p);
+    } catch (const Chyba& e) {
+        vypis_chybu(e.zprava());
+    } catch (const std::exception& e) {
+        vypis_chybu(u"Neočekávaná chyba: "_s + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        vypis_chybu(u"Neočekávaná chyba."_s);
+    }
+    set_dialogy(nullptr);
+    return kod;
+}

@@ -1,0 +1,41 @@
+// Program start: the application, the initial style, the three windows and the message loop.
+#include "app/pripoj/pripoj.h"
+#include "app/pripoj/vzhled.h"
+#include "common/chyba.h"
+#include "common/dialogy.h"
+#include "common/soubory.h"
+#include "dialogs/duvod/duvod.h"
+#include "intake/seznam_email/seznam_email.h"
+
+#include <QApplication>
+#include <QDir>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vornafpdf"));
+    // The program folder is the folder of the executable and the working folder of the process.
+    vorna::set_program_folder(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    vorna::pouzij_styl(QStringLiteral("Amethyst Kamri"));
+    QCoreApplication::processEvents();
+
+    std::unique_ptr<TForm1> form1;
+    try {
+        form1 = std::make_unique<TForm1>(QCoreApplication::arguments().mid(1));
+    } catch (const vorna::Chyba& e) {
+        vorna::general_error(e.zprava());
+        return 1;
+    }
+    Tfduvod fduvod;
+    Tseznam seznam;
+    // Closing the main window ends the program, also while another window is open.
+    fduvod.setAttribute(Qt::WA_QuitOnClose, false);
+    seznam.setAttribute(Qt::WA_QuitOnClose, false);
+    QCoreApplication::processEvents();
+    form1->show();
+    const int rc = QApplication::exec();
+    // The main window is destroyed first: its destroy handler runs the shutdown clean-up.
+    form1.reset();
+    return rc;
+}

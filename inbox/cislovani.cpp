@@ -1,0 +1,40 @@
+#include "inbox/cislovani.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vorna {
+
+namespace {
+constexpr qint64 kRokNasobek = 1000000;
+constexpr qint64 kNejvyssiPoradi = 999999;
+} // namespace
+
+qint64 prvni_porsken_roku(int rok) {
+    return qint64(rok) * kRokNasobek;
+}
+
+qint64 posledni_porsken_roku(int rok) {
+    return qint64(rok) * kRokNasobek + kNejvyssiPoradi;
+}
+
+qint64 dalsi_porsken(DbSpojeni& db, const QDate& doslo) {
+    if (!doslo.isValid() || doslo.year() < 1000 || doslo.year() > 9999)
+        throw Chyba(u"Datum přijetí dokladu není platné, doklad nelze očíslovat."_s);
+    const int rok = doslo.year();
+    // A range on the number, so the index on porsken answers it and numbers of other lengths
+    // (an 11-digit number that happens to begin with the year) do not count.
+    const DbVysledek v =
+        db.dotaz(u"select max(porsken) as nejvyssi from vorna_pdf_zasobnik "
+                 "where porsken between ? and ?"_s,
+                 {DbHodnota::cele(prvni_porsken_roku(rok)), DbHodnota::cele(posledni_porsken_roku(rok))});
+    if (v.prazdny() || v[0].jeNull(u"nejvyssi"_s))
+        return prvni_porsken_roku(rok) + 1;
+    const qint64 nejvyssi = v[0].cele(u"nejvyssi"_s);
+    if (nejvyssi >= posledni_porsken_roku(rok))
+        throw Chyba(u"Číselná řada dokladů roku %1 je vyčerpána: rok smí mít nejvýše 999999 dokladů, "
+                    "poslední použité číslo je %2."_s.arg(rok)
+                        .arg(nejvyssi));
+    return nejvyssi + 1;
+}
+
+} // namespace vorna

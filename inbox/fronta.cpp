@@ -1,0 +1,38 @@
+#include "inbox/fronta.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vorna {
+
+quint64 dalsi_id_zpravy(DbSpojeni& db) {
+    const DbVysledek v = db.dotaz(u"select AUTO_INCREMENT as nv from INFORMATION_SCHEMA.TABLES "
+                                  "where TABLE_SCHEMA = 'kelmar' and TABLE_NAME = 'vorna_message'"_s);
+    if (v.prazdny() || v[0].jeNull(u"nv"_s))
+        throw DbChyba(u"Další číslo řádku tabulky vorna_message nelze zjistit: ve schématu kelmar tabulka "
+                      "vorna_message není. Fronta e-mailů zůstala beze změny."_s);
+    return quint64(v[0].cele(u"nv"_s));
+}
+
+void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& nazevPdf, const QString& stav,
+                       const std::optional<QString>& duvod) {
+    const qint64 nv = qint64(dalsi_id_zpravy(db));
+    const DbHodnota zprava = DbHodnota::text(messId);
+    const DbHodnota pdf = DbHodnota::text(nazevPdf);
+    quint64 nalezeno = 0;
+    if (duvod)
+        nalezeno =
+            db.prikaz(u"update _nmess set stav = ?, id = ?, duvod = ? where mess_id = ? and nazev_pdf = ?"_s,
+                      {DbHodnota::text(stav), DbHodnota::cele(nv), DbHodnota::text(*duvod), zprava, pdf});
+    else
+        nalezeno = db.prikaz(u"update _nmess set stav = ?, id = ? where mess_id = ? and nazev_pdf = ?"_s,
+                             {DbHodnota::text(stav), DbHodnota::cele(nv), zprava, pdf});
+    // Without the working row the delete below would lose the queue row for good.
+    if (nalezeno == 0)
+        throw Chyba(u"Zpráva %1 s přílohou %2 není v pracovní tabulce _nmess, fronta e-mailů zůstala beze "
+                    "změny."_s.arg(messId, nazevPdf));
+    db.prikaz(u"delete from vorna_message where mess_id = ? and nazev_pdf = ?"_s, {zprava, pdf});
+    db.prikaz(u"insert into vorna_message select * from _nmess where mess_id = ? and nazev_pdf = ?"_s,
+              {zprava, pdf});
+}
+
+} // namespace vorna

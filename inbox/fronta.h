@@ -1,0 +1,27 @@
+#pragma once
+// Write-back of an e-mail queue row: the processed row of the working table `_nmess` replaces
+// its row in `vorna_message` and so receives a new, higher `id`.
+#include "common/db.h"
+#include <optional>
+
+namespace vorna {
+
+// The next AUTO_INCREMENT value of `vorna_message` in the schema "kelmar" (fixed text, whatever the
+// connection's database is). Throws DbChyba when the schema holds no such table.
+quint64 dalsi_id_zpravy(DbSpojeni& db);
+
+// The row is identified by its message id and PDF file name.
+// 1. next id of vorna_message; 2. in _nmess: stav, id and (unless `duvod` is empty-optional) duvod;
+// 3. the old rows leave vorna_message; 4. the _nmess rows are inserted whole.
+// Throws DbChyba when the next id cannot be read, Chyba when _nmess has no such row; in both cases
+// vorna_message is left unchanged.
+void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& nazevPdf, const QString& stav,
+                       const std::optional<QString>& duvod);
+
+// Without a reason (the new-document save): `stav` and `id` only, `duvod` stays as it is.
+inline void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& nazevPdf,
+                              const QString& stav) {
+    zapis_zpravu_zpet(db, messId, nazevPdf, stav, std::nullopt);
+}
+
+} // namespace vorna

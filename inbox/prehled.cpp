@@ -1,0 +1,60 @@
+#include "inbox/prehled.h"
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace vorna {
+
+PodminkaPrehledu podminka_nezpracovane() {
+    return {u"(komplet = \"N\")"_s, {}};
+}
+
+PodminkaPrehledu podminka_rezimu(const QString& rezimStartu, const QString& radaStartu) {
+    const DbHodnota rada = DbHodnota::text(radaStartu);
+    if (rezimStartu == u"N"_s)
+        return {u"(porcis is null and rada = ?)"_s, {rada}};
+    if (rezimStartu == u"W"_s)
+        return {u"(porcis is not null and komplet = 'W' and rada = ?)"_s, {rada}};
+    if (rezimStartu == u"K"_s)
+        return {u"(komplet = 'K' and rada = ?)"_s, {rada}};
+    return podminka_nezpracovane();
+}
+
+PodminkaPrehledu podminka_zrusene() {
+    return {u"(porcis = \"Z\" or porcis = \"O\")"_s, {}};
+}
+
+PodminkaPrehledu podminka_poznamky() {
+    return {u"(trim(poznamka) != \"\")"_s, {}};
+}
+
+DotazPrehledu dotaz_prehledu(const PodminkaPrehledu& podminka) {
+    const QStringList radky{
+        u"select id, porsken, porcis, komplet, doslodne, rada, ico, varsymbol, komplet, odmitnuta, firma, "
+        "poznamka, mess_id from vorna_pdf_zasobnik "_s,
+        u"where"_s,
+        podminka.text,
+        u" "_s,
+        u"order by porsken desc"_s,
+    };
+    return {radky.join(u'\n'), podminka.parametry};
+}
+
+DotazPrehledu dotaz_zaznamu(const QString& porcisStartu) {
+    bool ok = false;
+    const qint64 porcis = porcisStartu.trimmed().toLongLong(&ok);
+    // Every column the program knows except the PDF: record opening reads the PDF of the opened row.
+    return {
+        u"select id, porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, evcislo, dic, "
+        u"firma, "
+        "vystaveno, plneni, splatnost, zaklad, dph, celkem, mena, poznamka, text_email, vlozeno_poznamka, "
+        "vlozeno, datcas, mess_id, qdata from vorna_pdf_zasobnik where porcis = ?"_s,
+        // A text that is no number would be compared as 0 and list the cancelled records.
+        {ok ? DbHodnota::cele(porcis) : DbHodnota::null()}};
+}
+
+DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz) {
+    return db.dotaz(dotaz.sql, dotaz.parametry);
+}
+
+} // namespace vorna

@@ -1,0 +1,102 @@
+#include "inbox/prehled_model.h"
+#include <QFont>
+
+namespace vorna {
+
+const QVector<SloupecPrehledu>& sloupce_prehledu() {
+    static const QVector<SloupecPrehledu> s{
+        {QStringLiteral("porsken"), QStringLiteral("pořadí"), 86},
+        {QStringLiteral("doslodne"), QStringLiteral("přijato dne"), 72},
+        {QStringLiteral("rada"), QStringLiteral("řada"), 28},
+        {QStringLiteral("ico"), QStringLiteral("ičo"), 68},
+        {QStringLiteral("varsymbol"), QStringLiteral("var.symbol"), 67},
+        {QStringLiteral("firma"), QStringLiteral("firma"), 201},
+    };
+    return s;
+}
+
+PrehledModel::PrehledModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PrehledModel::nastav(DbVysledek vysledek) {
+    beginResetModel();
+    m_vysledek = std::move(vysledek);
+    endResetModel();
+}
+
+void PrehledModel::vyprazdni() {
+    nastav({});
+}
+
+int PrehledModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_vysledek.pocet();
+}
+
+int PrehledModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(sloupce_prehledu().size());
+}
+
+QVariant PrehledModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_vysledek.pocet() || index.column() >= columnCount())
+        return {};
+    const SloupecPrehledu& s = sloupce_prehledu()[index.column()];
+    const DbRadek& r = m_vysledek[index.row()];
+    if (role == Qt::DisplayRole) {
+        if (!r.ma(s.pole))
+            return {};
+        if (s.pole == QStringLiteral("doslodne")) {
+            const QDate d = r.datum(s.pole);
+            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        }
+        return r.text(s.pole);
+    }
+    if (role == Qt::TextAlignmentRole && s.pole == QStringLiteral("porsken"))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant PrehledModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return sloupce_prehledu()[section].titulek;
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setItalic(true);
+        return f;
+    }
+    return {};
+}
+
+Qt::ItemFlags PrehledModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+BarvyRadku barvy_radku(const QString& odmitnuta, const QString& poznamka, const QString& komplet,
+                       bool vybrany, bool rezimN) {
+    BarvyRadku b;
+    if (odmitnuta == QStringLiteral("Z") && !vybrany) {
+        b.pozadi = QColor(255, 225, 225);
+        b.text = QColor(255, 0, 0);
+    }
+    if (!poznamka.isEmpty() && !vybrany) {
+        b.pozadi = QColor(191, 255, 223);
+        b.text = QColor(0, 128, 0);
+    }
+    if (rezimN && komplet == QStringLiteral("K")) {
+        b.pozadi = QColor(255, 226, 213);
+        b.text = QColor(0, 128, 0);
+    }
+    return b;
+}
+
+BarvyRadku barvy_radku(const DbRadek& radek, bool vybrany, bool rezimN) {
+    auto t = [&](const char16_t* s) {
+        const QString sloupec = QString::fromUtf16(s);
+        return radek.ma(sloupec) ? radek.text(sloupec) : QString();
+    };
+    return barvy_radku(t(u"odmitnuta"), t(u"poznamka"), t(u"komplet"), vybrany, rezimN);
+}
+
+} // namespace vorna

@@ -1,0 +1,1 @@
+vorna_test(db LIBS vorna_common DB)

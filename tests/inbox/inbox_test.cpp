@@ -1,0 +1,337 @@
+// Inbox statements against a real server: numbering, write-back of e-mail queue rows, the
+// shutdown clean-up of start mode N and the overview conditions.
+#include "inbox/cislovani.h"
+#include "inbox/fronta.h"
+#include "inbox/prehled.h"
+#include "inbox/uklid.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class InboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::obnov_schema();
+        m_db.nastavTrace(QString());
+        m_db.nastav(test::nastaveni_testdb());
+    }
+    QList<qint64> cisla(const DbVysledek& v, const QString& sloupec = u"porsken"_s) {
+        QList<qint64> c;
+        for (const DbRadek& r : v.radky)
+            c << r.cele(sloupec);
+        return c;
+    }
+
+    DbSpojeni m_db;
+};
+
+// ------------------------------------------------------------------ numbering
+
+TEST_F(InboxTest, NumberingContinuesTheYearOfTheReceivedDate) {
+    const struct {
+        const char* nazev;
+        QList<qint64> existujici;
+        QDate doslo;
+        qint64 ocekavano;
+    } pripady[] = {
+        {"empty inbox", {}, QDate(2024, 3, 1), 2024000001},
+        {"first of a year, earlier years present", {2022000005, 2023000041}, QDate(2024, 1, 2), 2024000001},
+        {"received date of the previous year", {2023000041, 2024000003}, QDate(2023, 12, 31), 2023000042},
+        {"a later year present", {2024000003, 2025000001}, QDate(2024, 6, 1), 2024000004},
+        {"a longer number that begins with the year",
+         {2024000003, 20241234567LL},
+         QDate(2024, 6, 1),
+         2024000004},
+        {"last free number of a year", {2024999998}, QDate(2024, 12, 31), 2024999999},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        m_db.prikaz(u"delete from vorna_pdf_zasobnik"_s);
+        for (qint64 c : p.existujici)
+            m_db.prikaz(u"insert into vorna_pdf_zasobnik (porsken, rada) values (?, '1')"_s,
+                        {DbHodnota::cele(c)});
+        EXPECT_EQ(dalsi_porsken(m_db, p.doslo), p.ocekavano);
+    }
+}
+
+TEST_F(InboxTest, NumberingRefusesAFullYearAndAnInvalidDate) {
+    m_db.prikaz(u"insert into vorna_pdf_zasobnik (porsken) values (2024999999), (2025000007)"_s);
+    try {
+        dalsi_porsken(m_db, QDate(2024, 5, 5));
+        FAIL() << "a number beyond 999999 per year";
+    } catch (const Chyba& e) {
+        EXPECT_TRUE(e.zprava().contains(u"vyčerpána"_s)) << e.zprava().toStdString();
+        EXPECT_TRUE(e.zprava().contains(u"2024"_s));
+    }
+    EXPECT_EQ(dalsi_porsken(m_db, QDate(2025, 1, 1)), 2025000008);
+    EXPECT_THROW(dalsi_porsken(m_db, QDate()), Chyba);
+}
+
+// ------------------------------------------------------------------ write-back of queue rows
+
+class FrontaTest : public InboxTest {
+protected:
+    void SetUp() override {
+        InboxTest::SetUp();
+        test::sql(u"INSERT INTO vorna_message (id, mess_id, nazev_pdf, adresa, predmet, stav, duvod, eml, "
+                  u"pdf) VALUES "
+                  "(5, '<m1@x>', 'faktura.pdf', 'dodavatel@firma.cz', 'Faktura č. 1', '', 'starý důvod', "
+                  "x'00010203', x'25504446'), "
+                  "(6, '<m2@x>', 'jina.pdf', 'b@firma.cz', 'Jiná', '', '', NULL, NULL);"
+                  "DROP TABLE IF EXISTS _nmess; CREATE TABLE _nmess LIKE vorna_message;"
+                  "INSERT INTO _nmess SELECT * FROM vorna_message WHERE id = 5;"_s);
+    }
+    DbVysledek zpravy() { return m_db.dotaz(u"select * from vorna_message order by id"_s); }
+};
+
+TEST_F(FrontaTest, WriteBackGivesTheRowANewHigherIdEachTime) {
+    const quint64 nv = dalsi_id_zpravy(m_db);
+    EXPECT_EQ(nv, 7u);
+
+    zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"zpracován"_s);
+    DbVysledek v = zpravy();
+    ASSERT_EQ(v.pocet(), 2);
+    EXPECT_EQ(v[0].cele(u"id"_s), 6) << "the other row stays";
+    EXPECT_EQ(v[1].cele(u"id"_s), 7);
+    EXPECT_EQ(v[1].text(u"stav"_s), u"zpracován"_s);
+    EXPECT_EQ(v[1].text(u"duvod"_s), u"starý důvod"_s) << "the variant without a reason leaves duvod alone";
+    EXPECT_EQ(v[1].text(u"predmet"_s), u"Faktura č. 1"_s);
+    EXPECT_TRUE(v[1].bajty(u"eml"_s) == QByteArray("\x00\x01\x02\x03", 4));
+    EXPECT_TRUE(v[1].bajty(u"pdf"_s) == QByteArray("%PDF"));
+
+    zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"odmítnut"_s, u"duplicitní doklad"_s);
+    v = zpravy();
+    ASSERT_EQ(v.pocet(), 2);
+    EXPECT_EQ(v[1].cele(u"id"_s), 8);
+    EXPECT_EQ(v[1].text(u"stav"_s), u"odmítnut"_s);
+    EXPECT_EQ(v[1].text(u"duvod"_s), u"duplicitní doklad"_s);
+
+    zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, QString(), QString());
+    v = zpravy();
+    EXPECT_EQ(v[1].cele(u"id"_s), 9);
+    EXPECT_EQ(v[1].text(u"stav"_s), QString());
+    EXPECT_EQ(v[1].text(u"duvod"_s), QString()) << "an empty reason is written";
+    EXPECT_EQ(m_db.dotaz(u"select id from _nmess"_s)[0].cele(u"id"_s), 9);
+}
+
+TEST_F(FrontaTest, MissingWorkingRowLeavesTheQueueUnchanged) {
+    m_db.prikaz(u"delete from _nmess"_s);
+    EXPECT_THROW(zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"zpracován"_s), Chyba);
+    const DbVysledek v = zpravy();
+    ASSERT_EQ(v.pocet(), 2);
+    EXPECT_EQ(v[0].cele(u"id"_s), 5);
+    EXPECT_EQ(v[0].text(u"stav"_s), QString());
+}
+
+// The auto-increment is read from the schema "kelmar" whatever the connection's database is.
+TEST_F(FrontaTest, WithoutTheKelmarSchemaNothingIsWritten) {
+    test::sql(u"DROP DATABASE IF EXISTS vorna_jina; CREATE DATABASE vorna_jina DEFAULT CHARACTER SET cp1250;"
+              "CREATE TABLE vorna_jina.vorna_message LIKE kelmar.vorna_message;"
+              "INSERT INTO vorna_jina.vorna_message SELECT * FROM kelmar.vorna_message;"
+              "CREATE TABLE vorna_jina._nmess LIKE kelmar._nmess;"
+              "INSERT INTO vorna_jina._nmess SELECT * FROM kelmar._nmess;"
+              "DROP TABLE kelmar.vorna_message;"_s);
+    DbNastaveni n = test::nastaveni_testdb();
+    n.database = u"vorna_jina"_s;
+    m_db.nastav(n);
+    EXPECT_THROW(zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"zpracován"_s), DbChyba);
+    const DbVysledek v = m_db.dotaz(u"select id, stav from vorna_message order by id"_s);
+    ASSERT_EQ(v.pocet(), 2);
+    EXPECT_EQ(v[0].cele(u"id"_s), 5);
+    EXPECT_EQ(v[0].text(u"stav"_s), QString());
+    EXPECT_EQ(m_db.dotaz(u"select stav from _nmess"_s)[0].text(u"stav"_s), QString())
+        << "_nmess untouched too";
+    test::sql(u"DROP DATABASE vorna_jina;"_s);
+}
+
+// ------------------------------------------------------------------ shutdown clean-up
+
+TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
+    const QString stav = u"INSERT INTO vorna_pdf_zasobnik (porsken, porcis, komplet, poznamka, rada) VALUES "
+                         "(2024000001, NULL, 'W', '', '1'),"                  // waiting, not filed
+                         "(2024000002, NULL, 'K', 'bez ověření', '2'),"       // approved, not filed
+                         "(2024000003, 2024000003, 'K', 'bez ověření', '1')," // approved and filed
+                         "(2024000004, 2024000004, 'W', '', '1'),"            // waiting, filed
+                         "(2024000005, NULL, 'N', 'poznámka', '1');"
+                         "INSERT INTO vorna_potvrzeni (osoba_id, porsken, osoba_jmeno) VALUES "
+                         "(1, 2024000001, 'Novák'), (2, 2024000001, 'Dvořák'), (1, 2024000004, 'Novák');"_s;
+    const auto radky = [this] {
+        QStringList r;
+        for (const DbRadek& x :
+             m_db.dotaz(u"select porsken, komplet, poznamka, (select count(*) from vorna_potvrzeni p "
+                        "where p.porsken = z.porsken) as osob from vorna_pdf_zasobnik z order by porsken"_s)
+                 .radky)
+            r << x.text(u"porsken"_s) + u' ' + x.text(u"komplet"_s) + u" '"_s + x.text(u"poznamka"_s) +
+                     u"' "_s + x.text(u"osob"_s);
+        return r;
+    };
+    test::sql(stav);
+    const QStringList puvodni = radky();
+    for (const QString& rezim : {QString(), u"n"_s, u"W"_s, u"K"_s}) {
+        uklid_pri_ukonceni(m_db, rezim);
+        EXPECT_EQ(radky(), puvodni) << "mode " << rezim.toStdString();
+    }
+    uklid_pri_ukonceni(m_db, u"N"_s);
+    EXPECT_EQ(radky(), (QStringList{
+                           u"2024000001 W '' 0"_s,
+                           u"2024000002 N '' 0"_s,
+                           u"2024000003 K 'bez ověření' 0"_s,
+                           u"2024000004 W '' 1"_s,
+                           u"2024000005 N 'poznámka' 0"_s,
+                       }));
+}
+
+// ------------------------------------------------------------------ overview
+
+class PrehledTest : public InboxTest {
+protected:
+    void SetUp() override {
+        InboxTest::SetUp();
+        test::sql(u"INSERT INTO vorna_pdf_zasobnik (porsken, porcis, komplet, odmitnuta, rada, poznamka, "
+                  u"firma, pdf) VALUES "
+                  "(2024000001, NULL, 'N', '', '1', '', 'Nový', 'PDF1'),"
+                  "(2024000002, NULL, 'W', '', '1', '', 'Čeká', 'PDF2'),"
+                  "(2024000003, NULL, 'K', '', '1', 'bez ověření', 'Schválený', 'PDF3'),"
+                  "(2024000004, 2024000004, 'K', '', '1', 'bez ověření', 'Zařazený', 'PDF4'),"
+                  "(2024000005, 0, 'N', 'Z', '2', '', 'Zrušený', 'PDF5'),"
+                  "(2024000006, 9999999999, 'N', 'A', '1', 'Odmítnuta při převzetí: chybná částka', "
+                  "'Odmítnutý', 'PDF6'),"
+                  "(2024000007, NULL, 'N', '', '2', '', 'Nový 2', 'PDF7'),"
+                  "(2024000008, 2024000008, 'W', '', '1', '', 'Zařazený čeká', 'PDF8'),"
+                  "(2024000009, NULL, 'K', '', '2', '', 'Schválený 2', 'PDF9'),"
+                  "(2024000010, NULL, 'N', '', '1', '   ', 'Mezery', 'PDF10');"_s);
+    }
+    QList<qint64> prehled(const PodminkaPrehledu& p) { return cisla(otevri(m_db, dotaz_prehledu(p))); }
+};
+
+TEST_F(PrehledTest, ConditionsOfTheViewsListTheirRecordsNewestFirst) {
+    const struct {
+        const char* nazev;
+        PodminkaPrehledu podminka;
+        QList<qint64> ocekavano;
+    } pripady[] = {
+        {"standalone", podminka_nezpracovane(), {2024000010, 2024000007, 2024000006, 2024000005, 2024000001}},
+        {"mode N series 1",
+         podminka_rezimu(u"N"_s, u"1"_s),
+         {2024000010, 2024000003, 2024000002, 2024000001}},
+        {"mode N series 2", podminka_rezimu(u"N"_s, u"2"_s), {2024000009, 2024000007}},
+        {"mode W series 1", podminka_rezimu(u"W"_s, u"1"_s), {2024000008}},
+        {"mode K series 1", podminka_rezimu(u"K"_s, u"1"_s), {2024000004, 2024000003}},
+        {"mode K series 2", podminka_rezimu(u"K"_s, u"2"_s), {2024000009}},
+        {"mode N series 3", podminka_rezimu(u"N"_s, u"3"_s), {}},
+        {"lower-case mode",
+         podminka_rezimu(u"n"_s, u"1"_s),
+         {2024000010, 2024000007, 2024000006, 2024000005, 2024000001}},
+        {"series is a value, not SQL", podminka_rezimu(u"N"_s, u"1' or '1'='1"_s), {}},
+        {"cancelled, not rejected", podminka_zrusene(), {2024000005}},
+        {"with a note", podminka_poznamky(), {2024000006, 2024000004, 2024000003}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        EXPECT_EQ(prehled(p.podminka), p.ocekavano);
+    }
+}
+
+TEST_F(PrehledTest, OverviewReadsItsColumnsButNeverThePdf) {
+    const DotazPrehledu d = dotaz_prehledu(podminka_nezpracovane());
+    const QStringList radky = d.sql.split(u'\n');
+    ASSERT_EQ(radky.size(), 5);
+    EXPECT_EQ(radky[1], u"where"_s);
+    EXPECT_EQ(radky[2], u"(komplet = \"N\")"_s);
+    EXPECT_EQ(radky[4], u"order by porsken desc"_s);
+    const DbVysledek v = otevri(m_db, d);
+    EXPECT_EQ(v.sloupce, (QStringList{u"id"_s, u"porsken"_s, u"porcis"_s, u"komplet"_s, u"doslodne"_s,
+                                      u"rada"_s, u"ico"_s, u"varsymbol"_s, u"komplet"_s, u"odmitnuta"_s,
+                                      u"firma"_s, u"poznamka"_s, u"mess_id"_s}));
+    ASSERT_EQ(v.pocet(), 5);
+    EXPECT_EQ(v[0].text(u"firma"_s), u"Mezery"_s);
+    EXPECT_TRUE(v[3].jeNull(u"porcis"_s) == false && v[3].cele(u"porcis"_s) == 0);
+    EXPECT_TRUE(v[4].jeNull(u"porcis"_s));
+}
+
+TEST_F(PrehledTest, RecordViewFindsTheRecordByItsRegisterNumber) {
+    DbVysledek v = otevri(m_db, dotaz_zaznamu(u"2024000004"_s));
+    ASSERT_EQ(v.pocet(), 1);
+    EXPECT_EQ(v[0].text(u"firma"_s), u"Zařazený"_s);
+    EXPECT_TRUE(v[0].ma(u"text_email"_s));
+    EXPECT_TRUE(v[0].ma(u"vlozeno"_s));
+    EXPECT_FALSE(v[0].ma(u"pdf"_s));
+    // Not a number: nothing, in particular not the cancelled record (porcis 0).
+    for (const QString& x : {u"abc"_s, u""_s, u"0x"_s})
+        EXPECT_EQ(otevri(m_db, dotaz_zaznamu(x)).pocet(), 0) << x.toStdString();
+    EXPECT_EQ(cisla(otevri(m_db, dotaz_zaznamu(u"0"_s))), QList<qint64>{2024000005});
+}
+
+// ------------------------------------------------------------------ demo data
+
+// The demo rows load into the reference schema (twice, as a re-load does), cover every state and
+// carry a readable PDF each.
+TEST_F(InboxTest, DemoDataCoversEveryStateWithReadablePdfs) {
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/demo.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString demo = QString::fromUtf8(f.readAll());
+    test::sql(demo);
+    test::sql(demo);
+
+    const auto pocet = [this](const QString& podminka) {
+        return m_db.dotaz(u"select count(*) as c from vorna_pdf_zasobnik where "_s + podminka)[0].cele(
+            u"c"_s);
+    };
+    EXPECT_GT(pocet(u"komplet = 'N' and porcis is null"_s), 0);
+    EXPECT_GT(
+        pocet(u"komplet = 'W' and porcis is null and porsken in (select porsken from vorna_potvrzeni)"_s), 0);
+    EXPECT_GT(pocet(u"komplet = 'K' and porcis is null and poznamka = 'bez ověření'"_s), 0);
+    EXPECT_GT(pocet(u"porcis = porsken"_s), 0);
+    EXPECT_GT(pocet(u"odmitnuta = 'Z' and porcis = 0"_s), 0);
+    EXPECT_GT(
+        pocet(u"odmitnuta = 'A' and porcis = 9999999999 and poznamka like 'Odmítnuta při převzetí: %'"_s), 0);
+    EXPECT_GT(pocet(u"text_email <> ''"_s), 0);
+    EXPECT_GT(pocet(u"vlozeno_poznamka <> ''"_s), 0);
+    for (int rada = 1; rada <= 5; ++rada) {
+        EXPECT_GT(pocet(u"rada = '%1'"_s.arg(rada)), 0) << rada;
+        EXPECT_GT(m_db.dotaz(u"select count(*) as c from vorna_osoby where rady like ?"_s,
+                             {DbHodnota::text(u"%"_s + QString::number(rada) + u"%"_s)})[0]
+                      .cele(u"c"_s),
+                  0)
+            << rada;
+    }
+    EXPECT_EQ(
+        m_db.dotaz(
+                u"select count(*) as c from vorna_pdf_zasobnik where porsken div 1000000 <> year(doslodne)"_s)
+            [0]
+                .cele(u"c"_s),
+        0)
+        << "numbers follow the year of the received date";
+    EXPECT_GT(m_db.dotaz(u"select count(*) as c from adresar where lic_vnitro = 'N'"_s)[0].cele(u"c"_s), 0);
+    const DbVysledek hla = m_db.dotaz(u"select dodavatel from vorna_hla order by id"_s);
+    ASSERT_FALSE(hla.prazdny());
+    EXPECT_EQ(hla[0].text(u"dodavatel"_s), u"Stavebniny Dvořák s.r.o."_s) << "Czech names arrive intact";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const DbVysledek v = m_db.dotaz(u"select porsken, pdf from vorna_pdf_zasobnik"_s);
+    ASSERT_GT(v.pocet(), 10);
+    for (const DbRadek& r : v.radky) {
+        SCOPED_TRACE(r.text(u"porsken"_s).toStdString());
+        const QString cesta = dir.filePath(r.text(u"porsken"_s) + u".pdf"_s);
+        test::zapis(cesta, r.bajty(u"pdf"_s));
+        // qpdf fails on a broken cross-reference table or a missing page tree.
+        const QByteArray strany = test::spust(u"qpdf"_s, {u"--show-npages"_s, cesta});
+        EXPECT_EQ(strany.trimmed(), QByteArray("1"));
+        EXPECT_NO_THROW(test::spust(u"qpdf"_s, {u"--check"_s, cesta}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+vorna_test(inbox LIBS vorna_inbox DB)

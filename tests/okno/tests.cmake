@@ -1,0 +1,1 @@
+vorna_test(okno LIBS vorna_app DB)

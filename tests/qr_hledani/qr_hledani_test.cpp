@@ -1,0 +1,248 @@
+// The search for payment QR codes among the pictures of a PDF, with the real extractor and reader.
+#include "common/chyba.h"
+#include "common/soubory.h"
+#include "recognition/qr_hledani.h"
+#include "tests/support/fixtures.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray k_prvni = "SPD*1.0*ACC:CZ5855000000001265098001*AM:1480.50*CC:CZK*X-VS:2024017*"
+                           "RN:Žluťoučký kůň s.r.o.*MSG:Úhrada faktury č. 17 – ďábelské ódy";
+const QByteArray k_druhy = "SPD*1.0*ACC:CZ6508000000192000145399*AM:99.90*CC:EUR*RN:Řezník Šťastný";
+
+QString hodnota(const DataQr& d, const QString& klic) {
+    const int i = d.najdi(klic);
+    return i < 0 ? u"<no key>"_s : d[i].hodnota;
+}
+
+class QrHledani : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(vyberDat()));
+        ASSERT_TRUE(QDir().mkpath(dokumenty()));
+    }
+
+    QString vyberDat() const { return m_slozka.cesta(u"vyber_dat"_s); }
+    QString dokumenty() const { return m_slozka.cesta(u"došlé faktury"_s); }
+
+    // A QR picture without transparency (the PDF then holds the one picture, no mask beside it).
+    QString qr(const QByteArray& symbol, const QString& nazev, int modul = 4) {
+        const QString png = dokumenty() + u'/' + nazev;
+        test::qr_png(symbol, png, modul);
+        QImage img(png);
+        EXPECT_FALSE(img.isNull());
+        EXPECT_TRUE(img.convertToFormat(QImage::Format_RGB888).save(png));
+        return png;
+    }
+    // A company logo: colours and shapes, no code; a JPEG is kept as JPEG by the extractor.
+    QString logo(const QString& nazev) {
+        QImage img(320, 120, QImage::Format_RGB888);
+        img.fill(QColor(20, 80, 160));
+        QPainter p(&img);
+        p.setBrush(QColor(240, 200, 30));
+        p.drawEllipse(20, 10, 100, 100);
+        p.fillRect(150, 30, 150, 60, QColor(200, 30, 40));
+        p.end();
+        const QString cesta = dokumenty() + u'/' + nazev;
+        EXPECT_TRUE(img.save(cesta));
+        return cesta;
+    }
+    QString pdf(const QStringList& obrazky, const QString& nazev) {
+        const QString cesta = dokumenty() + u'/' + nazev;
+        test::pdf_z_obrazku(obrazky, cesta);
+        return cesta;
+    }
+    // Pictures directly in "vyber_dat" in the order the file system lists them.
+    QStringList vypis() const {
+        QStringList v;
+        QDirIterator it(vyberDat(), QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            v << it.fileName();
+        }
+        return v;
+    }
+
+    test::ProgramovaSlozka m_slozka;
+    DataQr m_data;
+};
+
+// The modules of a QR code as qrencode draws them in text ("##" a dark module).
+QVector<QString> moduly(const QByteArray& symbol) {
+    const QByteArray text = test::spust(u"qrencode"_s, {u"-8"_s, u"-t"_s, u"ASCII"_s, u"-m"_s, u"2"_s}, symbol);
+    QVector<QString> radky;
+    for (const QByteArray& r : text.split('\n'))
+        if (!r.isEmpty())
+            radky << QString::fromLatin1(r);
+    return radky;
+}
+
+} // namespace
+
+TEST_F(QrHledani, OnlyPictureIsAPaymentCode) {
+    const QString soubor = pdf({qr(k_prvni, u"platba.png"_s)}, u"jen kód.pdf"_s);
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data));
+    EXPECT_EQ(hodnota(m_data, u"ACC"_s), u"CZ5855000000001265098001"_s);
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), u"1480.50"_s);
+    EXPECT_EQ(hodnota(m_data, u"X-VS"_s), u"2024017"_s);
+    // Czech letters survive the reader byte for byte
+    EXPECT_EQ(hodnota(m_data, u"RN"_s), u"Žluťoučký kůň s.r.o."_s);
+    EXPECT_EQ(hodnota(m_data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
+    // the extracted picture stays until the next search
+    EXPECT_FALSE(vypis().filter(u".png"_s).isEmpty());
+}
+
+TEST_F(QrHledani, LogoBesideTheCodeInEitherOrder) {
+    const QString kod = qr(k_prvni, u"platba.png"_s);
+    const QStringList loga{logo(u"logo.png"_s), logo(u"logo.jpg"_s)};
+    for (const QString& l : loga) {
+        for (bool logoPrvni : {true, false}) {
+            SCOPED_TRACE(QString(QFileInfo(l).fileName() + (logoPrvni ? u" first"_s : u" second"_s)).toStdString());
+            DataQr data;
+            const QString soubor =
+                pdf(logoPrvni ? QStringList{l, kod} : QStringList{kod, l}, u"faktura s logem.pdf"_s);
+            EXPECT_TRUE(Prohledat_fa(soubor, data));
+            EXPECT_EQ(hodnota(data, u"AM"_s), u"1480.50"_s);
+            EXPECT_EQ(vypis().size(), 2) << vypis().join(u' ').toStdString();
+        }
+    }
+    // the JPEG logo was taken as a picture too
+    DataQr data;
+    Prohledat_fa(pdf({loga[1]}, u"jen logo.pdf"_s), data);
+    EXPECT_EQ(vypis().filter(u".jpg"_s).size(), 1) << vypis().join(u' ').toStdString();
+}
+
+TEST_F(QrHledani, TwoCodesThePictureListedLaterWins) {
+    // told apart by their size: module 4 and module 7
+    const QString a = qr(k_prvni, u"prvni.png"_s, 4);
+    const QString b = qr(k_druhy, u"druhy.png"_s, 7);
+    const int sirkaA = QImage(a).width();
+    const int sirkaB = QImage(b).width();
+    ASSERT_NE(sirkaA, sirkaB);
+    EXPECT_TRUE(Prohledat_fa(pdf({a, b}, u"dva kódy.pdf"_s), m_data));
+
+    QStringList poradi; // which code each extracted picture holds, in listing order
+    for (const QString& nazev : vypis()) {
+        const int w = QImage(vyberDat() + u'/' + nazev).width();
+        poradi << (w == sirkaA ? u"prvni"_s : w == sirkaB ? u"druhy"_s : u"?"_s);
+    }
+    ASSERT_EQ(poradi.size(), 2) << poradi.join(u' ').toStdString();
+    ASSERT_NE(poradi[0], poradi[1]);
+    const bool druhyPozdeji = poradi[1] == u"druhy"_s;
+    // keys both codes carry: the later picture's value
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), druhyPozdeji ? u"99.90"_s : u"1480.50"_s);
+    EXPECT_EQ(hodnota(m_data, u"CC"_s), druhyPozdeji ? u"EUR"_s : u"CZK"_s);
+    EXPECT_EQ(hodnota(m_data, u"RN"_s), druhyPozdeji ? u"Řezník Šťastný"_s : u"Žluťoučký kůň s.r.o."_s);
+    // keys only the first code carries stay
+    EXPECT_EQ(hodnota(m_data, u"X-VS"_s), u"2024017"_s);
+    EXPECT_EQ(hodnota(m_data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
+}
+
+TEST_F(QrHledani, CodeDrawnAsVectorGraphicsIsNotFound) {
+    const QString soubor = dokumenty() + u"/vektorový kód.pdf"_s;
+    {
+        QPdfWriter w(soubor);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setResolution(300);
+        QPainter p(&w);
+        const QVector<QString> m = moduly(k_prvni);
+        const int modul = 12;
+        for (int y = 0; y < m.size(); ++y)
+            for (int x = 0; 2 * x + 1 < m[y].size(); ++x)
+                if (m[y].at(2 * x) == u'#')
+                    p.fillRect(200 + x * modul, 200 + y * modul, modul, modul, Qt::black);
+        p.drawText(200, 150, u"Faktura 17"_s);
+    }
+    // the code itself is readable: drawn into a picture, the reader finds it
+    const QString obraz = dokumenty() + u"/vykresleno.png"_s;
+    test::spust(u"mutool"_s, {u"draw"_s, u"-r"_s, u"100"_s, u"-o"_s, obraz, soubor, u"1"_s});
+    EXPECT_TRUE(test::spust(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, u"-Sqrcode.binary"_s, u"--nodbus"_s, obraz})
+                    .startsWith(k_prvni));
+
+    EXPECT_FALSE(Prohledat_fa(soubor, m_data));
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), QString());
+    // the extractor wrote the font but no picture; other files are left alone
+    EXPECT_TRUE(vypis().filter(u".png"_s).isEmpty() && vypis().filter(u".jpg"_s).isEmpty());
+    const QStringList pismo = vypis().filter(u"font-"_s);
+    EXPECT_FALSE(pismo.isEmpty()) << vypis().join(u' ').toStdString();
+    Prohledat_fa(soubor, m_data);
+    for (const QString& f : pismo)
+        EXPECT_TRUE(QFileInfo::exists(vyberDat() + u'/' + f)) << f.toStdString();
+}
+
+TEST_F(QrHledani, LeftoversGoCapitalExtensionsAndOtherFilesStay) {
+    // pictures of an earlier search, each holding a payment code
+    const QStringList stare{u"image-0099.png"_s, u"starý.jpg"_s, u"sken.bmp"_s, u"obr.png.tmp"_s};
+    for (const QString& s : stare)
+        QFile::copy(qr(k_druhy, u"zdroj-"_s + s + u".png"_s), vyberDat() + u'/' + s);
+    // not pictures by their name: capital extension, other files, a picture in a subfolder
+    const QStringList zustanou{u"STARY.PNG"_s, u"obr.Jpg"_s, u"poznámka.txt"_s, u"font-0001.ttf"_s};
+    for (const QString& s : zustanou)
+        QFile::copy(qr(k_druhy, u"zdroj-"_s + s + u".png"_s), vyberDat() + u'/' + s);
+    ASSERT_TRUE(QDir().mkpath(vyberDat() + u"/podsložka"_s));
+    QFile::copy(qr(k_druhy, u"zdroj-pod.png"_s), vyberDat() + u"/podsložka/image-0001.png"_s);
+
+    EXPECT_FALSE(Prohledat_fa(pdf({logo(u"logo.png"_s)}, u"bez kódu.pdf"_s), m_data));
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), QString()); // none of the old or capital-named codes was read
+    for (const QString& s : stare)
+        EXPECT_FALSE(QFileInfo::exists(vyberDat() + u'/' + s)) << s.toStdString();
+    for (const QString& s : zustanou)
+        EXPECT_TRUE(QFileInfo::exists(vyberDat() + u'/' + s)) << s.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(vyberDat() + u"/podsložka/image-0001.png"_s));
+}
+
+TEST_F(QrHledani, ToolsBesidePicturesStayAlsoWhenTheFolderNameLooksLikeAPicture) {
+    // a program folder whose path holds ".png"; the tools are kept in "vyber_dat" below it
+    const QString jina = m_slozka.cesta(u"program.png.jpg/"_s);
+    ASSERT_TRUE(QDir().mkpath(jina + u"vyber_dat"_s));
+    ASSERT_TRUE(QFile::link(u"/usr/bin/mutool"_s, jina + u"vyber_dat/mutool"_s));
+    ASSERT_TRUE(QFile::link(u"/usr/bin/zbarimg"_s, jina + u"vyber_dat/zbarimg"_s));
+    test::zapis(jina + u"vyber_dat/nastaveni.ini"_s, "x");
+    const QString soubor = pdf({qr(k_prvni, u"platba.png"_s)}, u"kód.pdf"_s);
+    set_program_folder(jina);
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data));
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data)); // and again, with the tools still there
+    set_program_folder(m_slozka.slozka());
+    for (const char* f : {"mutool", "zbarimg", "nastaveni.ini"})
+        EXPECT_TRUE(QFileInfo::exists(jina + u"vyber_dat/"_s + QLatin1String(f))) << f;
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), u"1480.50"_s);
+}
+
+TEST_F(QrHledani, WorkingFolderIsTheProgramFolderAfterwards) {
+    QTemporaryDir jinde;
+    const QString soubor = pdf({qr(k_prvni, u"platba.png"_s)}, u"kód.pdf"_s);
+    QDir::setCurrent(jinde.path());
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data));
+    EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
+
+    // also when the search ends with an error
+    QDir::setCurrent(jinde.path());
+    ASSERT_TRUE(QDir(vyberDat()).removeRecursively());
+    try {
+        Prohledat_fa(soubor, m_data);
+        ADD_FAILURE() << "no error for a missing vyber_dat";
+    } catch (const Chyba& e) {
+        EXPECT_EQ(e.zprava(), u"Složka vyber_dat neexistuje: "_s + QDir::toNativeSeparators(vyberDat()));
+    }
+    EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
+    EXPECT_FALSE(QFileInfo::exists(vyberDat())); // the search never creates it
+}
+
+TEST_F(QrHledani, NothingExtractedFromAMissingPdf) {
+    test::zapis(vyberDat() + u"/image-0001.png"_s, "stary");
+    EXPECT_FALSE(Prohledat_fa(dokumenty() + u"/není.pdf"_s, m_data));
+    EXPECT_TRUE(vypis().isEmpty()) << vypis().join(u' ').toStdString();
+}

@@ -1,0 +1,1 @@
+vorna_test(qr_hledani LIBS vorna_recognition)

@@ -1,0 +1,270 @@
+// Supplier look-ups against the test database, the phone QR action and the supply date default.
+#include "common/db.h"
+#include "common/dialogy_test.h"
+#include "recognition/dataqr.h"
+#include "recognition/dodavatel.h"
+#include "tests/support/testdb.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vorna;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Supply date default (no database)
+
+TEST(JvDateEdit1Exit, SupplyDateDefault) {
+    struct Pripad {
+        QString vystaveno, plneni, vysledek;
+    };
+    const std::vector<Pripad> pripady{
+        {u"15.03.2024"_s, QString(), u"15.03.2024"_s},
+        {u"15.03.2024"_s, u"  .  .    "_s, u"15.03.2024"_s}, // the bare edit mask
+        {u"15.03.2024"_s, u"01.03.2024"_s, u"01.03.2024"_s},
+        {QString(), QString(), QString()},
+        {u"  .  .    "_s, u"01.03.2024"_s, u"01.03.2024"_s},
+    };
+    for (const Pripad& p : pripady) {
+        FormularMapa f;
+        f.setText(Pole::Vystaveno, p.vystaveno);
+        f.setText(Pole::Plneni, p.plneni);
+        JvDateEdit1Exit(f);
+        EXPECT_EQ(f.text(Pole::Plneni), p.vysledek)
+            << p.vystaveno.toStdString() << " / " << p.plneni.toStdString();
+        EXPECT_EQ(f.text(Pole::Vystaveno), p.vystaveno);
+        EXPECT_EQ(f.hodnoty().size(), 2);
+    }
+}
+
+TEST(JvDateEdit1Exit, LaterChangeDoesNotFollow) {
+    FormularMapa f;
+    f.setText(Pole::Vystaveno, u"15.03.2024"_s);
+    JvDateEdit1Exit(f);
+    f.setText(Pole::Vystaveno, u"20.03.2024"_s);
+    JvDateEdit1Exit(f);
+    EXPECT_EQ(f.text(Pole::Plneni), u"15.03.2024"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+class RecognitionDb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static bool schema = false;
+        if (!schema) {
+            test::obnov_schema();
+            schema = true;
+        }
+        test::sql(u"delete from vorna_hla; delete from adresar;"
+                  u"drop table if exists _nmess; create table _nmess like vorna_message;"_s);
+        db.nastav(test::nastaveni_testdb());
+        db.nastavTrace(m_trace.filePath(u"monitor.sql"_s));
+    }
+    DbSpojeni db;
+
+  private:
+    QTemporaryDir m_trace;
+};
+
+TEST_F(RecognitionDb, SupplierFromVornaHlaLowestId) {
+    test::sql(u"insert into vorna_hla (id, ico, dodavatel) values "
+              u"(7, '12345678', 'Pozdější s.r.o.'), (3, '12345678', 'Žluťoučký kůň a.s.'),"
+              u"(5, '87654321', 'Jiný'), (9, '11111111', ''), (1, '1234567', 'Kratší');"_s);
+    EXPECT_EQ(dodavatel_z_hla(db, u"12345678"_s), std::optional<QString>(u"Žluťoučký kůň a.s."_s));
+    EXPECT_EQ(dodavatel_z_hla(db, u"87654321"_s), std::optional<QString>(u"Jiný"_s));
+    EXPECT_EQ(dodavatel_z_hla(db, u"11111111"_s), std::optional<QString>(QString()));
+    EXPECT_EQ(dodavatel_z_hla(db, u"99999999"_s), std::nullopt);
+    EXPECT_EQ(dodavatel_z_hla(db, u"' or '1'='1"_s), std::nullopt);
+    EXPECT_EQ(dodavatel_z_hla(db, QString()), std::nullopt);
+
+    // Through the display of a QR code with the issuer's company ID.
+    DataQr d;
+    ASSERT_TRUE(nacti_qrkod(d, {u"SPD*1.0*AM:1*X-INV:SID%2A1.0%2AINI:12345678*"_s}));
+    FormularMapa f;
+    f.setText(Pole::Firma, u"z ISDOC"_s);
+    ukaz_dataqr(d, f, [this](const QString& ico) { return dodavatel_z_hla(db, ico); });
+    EXPECT_EQ(f.text(Pole::Ico), u"12345678"_s);
+    EXPECT_EQ(f.text(Pole::Firma), u"Žluťoučký kůň a.s."_s);
+}
+
+TEST_F(RecognitionDb, SupplierFromAddressBook) {
+    test::sql(
+        u"insert into adresar (id, ico, nazevpodni, kod_platce, lic_vnitro) values "
+        u"(10, '11111111', 'Vnitřní', 'CZ11111111', 'N'),"
+        u"(20, '22222222', 'Vyšší id', 'CZ2', 'A'), (15, '22222222', 'Nižší id s.r.o.', 'CZ22222222', 'A'),"
+        u"(30, '33333333', 'Bez příznaku', 'CZ3', NULL),"
+        u"(40, '44444444', 'Neplátce', '', 'A'),"
+        u"(50, '55555555', 'Odmítnutý', 'CZ5N', 'N'), (51, '55555555', 'Použitý', 'CZ55555555', 'X');"_s);
+    struct Pripad {
+        const char* nazev;
+        QString ico, dic, firma;  // before
+        QString dic_po, firma_po; // after
+    };
+    const std::vector<Pripad> pripady{
+        {"only rows flagged N", u"11111111"_s, u"CZ0"_s, {}, u"CZ0"_s, {}},
+        {"lower id wins", u"22222222"_s, {}, {}, u"CZ22222222"_s, u"Nižší id s.r.o."_s},
+        {"row without the flag", u"33333333"_s, u"CZ0"_s, {}, u"CZ0"_s, {}},
+        {"empty VAT ID empties DIČ", u"44444444"_s, u"CZ999"_s, {}, {}, u"Neplátce"_s},
+        {"a lower row flagged N is passed over", u"55555555"_s, {}, u"   "_s, u"CZ55555555"_s, u"Použitý"_s},
+        {"supplier already filled", u"22222222"_s, {}, u"Ruční"_s, {}, u"Ruční"_s},
+        {"not in the address book", u"99999999"_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
+        {"blank IČ", u"   "_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
+        {"IČ that is not a value", u"' or ''='"_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        FormularMapa f;
+        f.setText(Pole::Ico, p.ico);
+        f.setText(Pole::Dic, p.dic);
+        f.setText(Pole::Firma, p.firma);
+        Edit3Exit(db, f);
+        EXPECT_EQ(f.text(Pole::Ico), p.ico);
+        EXPECT_EQ(f.text(Pole::Dic), p.dic_po);
+        EXPECT_EQ(f.text(Pole::Firma), p.firma_po.isNull() ? p.firma : p.firma_po);
+        EXPECT_EQ(f.hodnoty().size(), 3);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The phone action
+
+class TlfokAkce : public RecognitionDb {
+  protected:
+    QTemporaryDir dir;
+    DataQr data;
+    FormularMapa form;
+    ZkusebniDialogy dialogy;
+
+    HledaniDodavatele hla() {
+        return [this](const QString& ico) { return dodavatel_z_hla(db, ico); };
+    }
+    QString pdf(const QString& jmeno) {
+        const QString cesta = dir.filePath(jmeno);
+        QFile f(cesta);
+        if (!f.open(QIODevice::WriteOnly) || f.write("%PDF-1.4 puvodni") < 0)
+            ADD_FAILURE() << "cannot write " << cesta.toStdString();
+        return cesta;
+    }
+    static QByteArray obsah(const QString& cesta) {
+        QFile f(cesta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList soubory() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+TEST_F(TlfokAkce, NoCodeShowsTheErrorBox) {
+    for (const QString& plneni : {QString(), u"insert into _nmess (mess_id) values ('m1');"_s,
+                                  u"insert into _nmess (mess_id, android) values ('m1', '');"_s}) {
+        SCOPED_TRACE(plneni.toStdString());
+        test::sql(u"delete from _nmess;"_s + plneni);
+        dialogy.zobrazene.clear();
+        data[1].hodnota = u"480.50"_s;
+        const QString doklad = pdf(u"doklad.pdf"_s);
+        dialogy.odpovez(mrOk);
+        tlfok_akce(db, data, form, doklad, hla());
+        ASSERT_EQ(dialogy.zobrazene.size(), 1);
+        const Dialog& d = dialogy.zobrazene[0];
+        EXPECT_EQ(d.caption, u"Vorna - zasobnik PDF"_s);
+        EXPECT_EQ(d.text, u"Žádný QR kod načtený.\rpomocí aplikace QRtoma!"_s);
+        EXPECT_EQ(d.druh, DruhDialogu::Chyba);
+        EXPECT_EQ(d.results, QVector<int>{mrOk});
+        EXPECT_TRUE(form.hodnoty().isEmpty());
+        for (int i = 0; i < DataQr::pocet; ++i)
+            EXPECT_TRUE(data[i].hodnota.isEmpty()) << i;
+        EXPECT_EQ(soubory(), QStringList{u"doklad.pdf"_s});
+    }
+    EXPECT_EQ(dialogy.neocekavane, 0);
+}
+
+TEST_F(TlfokAkce, CodeFillsTheFormAndWritesTheQrDataFile) {
+    test::sql(u"insert into vorna_hla (id, ico, dodavatel) values (1, '12345678', 'Dodavatel Říčany s.r.o.');"
+              u"insert into _nmess (mess_id, android) values ('m1', "
+              u"'SPD*1.0*ACC:CZ5855000000001265098001*AM:480.50*CC:CZK*X-VS:123*DT:20240315*RN:Žluťoučký kůň*"
+              u"X-INV:SID%2A1.0%2AINI:12345678%2ATB0:397.11%2AT0:83.39*\\r\\nDruhý řádek AM:1'),"
+              u"('m2', 'SPD*1.0*AM:999');"_s);
+    data[7].hodnota = u"z minula"_s;
+    const QString doklad = pdf(u"Faktura.PDF"_s);
+    tlfok_akce(db, data, form, doklad, hla());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+
+    const QMap<Pole, QString> ocekavane{
+        {Pole::Varsymbol, u"123"_s}, {Pole::Celkem, u"480,50"_s},
+        {Pole::Mena, u"CZK"_s},      {Pole::Splatnost, u"15.03.2024"_s},
+        {Pole::Ico, u"12345678"_s},  {Pole::Firma, u"Dodavatel Říčany s.r.o."_s},
+        {Pole::Zaklad, u"397,11"_s}, {Pole::Dph, u"83,39"_s}};
+    EXPECT_EQ(form.hodnoty(), ocekavane);
+    EXPECT_EQ(data[4].hodnota, u"Žluťoučký kůň"_s);
+    EXPECT_TRUE(data[7].hodnota.isEmpty());
+
+    EXPECT_EQ(soubory(), (QStringList{u"Faktura.PDF"_s, u"Faktura.txq"_s}));
+    EXPECT_EQ(obsah(doklad), QByteArray("%PDF-1.4 puvodni"));
+    const QByteArray txq = obsah(dir.filePath(u"Faktura.txq"_s));
+    EXPECT_EQ(txq.count("\r\n"), 42);
+    const QByteArray radek = QByteArray("RN:     ") +
+                             "\x8E"
+                             "lu"
+                             "\x9D"
+                             "ou"
+                             "\xE8"
+                             "k"
+                             "\xFD"
+                             " k"
+                             "\xF9"
+                             "\xF2" +
+                             QByteArray(57, ' ') +
+                             "P"
+                             "\xF8"
+                             "\xED"
+                             "jemce\r\n";
+    EXPECT_TRUE(txq.contains(radek));
+}
+
+TEST_F(TlfokAkce, CompanionNeverThePdf) {
+    test::sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:12.30');"_s);
+    struct Pripad {
+        QString jmeno;
+        QStringList soubory;
+    };
+    const std::vector<Pripad> pripady{
+        {u"bez_pripony"_s, {u"bez_pripony"_s, u"bez_pripony.txq"_s}},
+        {u"sken.tif"_s, {u"sken.tif"_s, u"sken.tif.txq"_s}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.jmeno.toStdString());
+        for (const QString& s : soubory())
+            QFile::remove(dir.filePath(s));
+        const QString doklad = pdf(p.jmeno);
+        tlfok_akce(db, data, form, doklad, hla());
+        EXPECT_EQ(soubory(), p.soubory);
+        EXPECT_EQ(obsah(doklad), QByteArray("%PDF-1.4 puvodni"));
+        EXPECT_EQ(obsah(dir.filePath(p.soubory[1])).count("\r\n"), 42);
+    }
+}
+
+TEST_F(TlfokAkce, NoDocumentLoadedWritesNoFile) {
+    test::sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:12.30*CC:EUR');"_s);
+    const QString puvodni = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    tlfok_akce(db, data, form, QString(), hla());
+    QDir::setCurrent(puvodni);
+    EXPECT_EQ(form.text(Pole::Celkem), u"12,30"_s);
+    EXPECT_EQ(form.text(Pole::Mena), u"EUR"_s);
+    EXPECT_TRUE(soubory().isEmpty());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+}
+
+TEST_F(TlfokAkce, MissingWorkTableIsAnError) {
+    test::sql(u"drop table if exists _nmess;"_s);
+    data[1].hodnota = u"5"_s;
+    EXPECT_THROW(tlfok_akce(db, data, form, pdf(u"doklad.pdf"_s), hla()), DbChyba);
+    EXPECT_EQ(data[1].hodnota, u"5"_s);
+    EXPECT_TRUE(form.hodnoty().isEmpty());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+}
+
+} // namespace

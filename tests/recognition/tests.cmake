@@ -1,0 +1,1 @@
+vorna_test(recognition LIBS vorna_recognition DB)

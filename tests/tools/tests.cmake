@@ -1,0 +1,1 @@
+vorna_test(tools LIBS vorna_tools)
