@@ -11,17 +11,17 @@
 namespace vorna {
 
 struct Proces {
-    QString program;       // full path; a bare name (no folder) is searched on the system path
-    QStringList argumenty; // each argument passed on its own, never through a shell
-    QString slozka;        // working folder; empty = the process's current folder
-    bool skryty = true;    // window hidden (a console program's output goes nowhere)
+    QString program;             // full path; a bare name (no folder) is searched on the system path
+    QStringList argumenty;       // each argument passed on its own, never through a shell
+    QString slozka;              // working folder; empty = the process's current folder
+    bool skryty = true;          // window hidden (a console program's output goes nowhere)
     bool minimalizovany = false; // show the window minimised, where the platform can ask for it
 };
 
 using OknoId = quint64; // a top-level window of another program; 0 = none
 
 class Platforma {
-public:
+  public:
     virtual ~Platforma() = default;
 
     // Starts the program; returns its process id, or 0 when it could not be started

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
@@ -48,7 +47,7 @@ int pidfd_otevri(pid_t pid) {
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     ~Fd() { zavri(); }
     Fd(const Fd&) = delete;
@@ -60,7 +59,7 @@ public:
         m_fd = -1;
     }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -148,7 +147,7 @@ int obsluha_chyb(Display* d, XErrorEvent* e) {
 
 // Collects the X errors of the requests made while it lives (they would end the program otherwise).
 class ZachytChyb {
-public:
+  public:
     explicit ZachytChyb(Display* d) : m_d(d) {
         XSync(m_d, False);
         g_chyba = 0;
@@ -163,12 +162,12 @@ public:
         g_chyba = 0;
     }
 
-private:
+  private:
     Display* m_d;
 };
 
 class LinuxPlatforma : public Platforma {
-public:
+  public:
     ~LinuxPlatforma() override {
         if (m_dpy) {
             XCloseDisplay(m_dpy);
@@ -278,7 +277,8 @@ public:
         const qint64 ja = ::getuid();
         const pid_t vlastni = ::getpid();
         std::vector<pid_t> zasazene;
-        const QStringList polozky = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList polozky =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& s : polozky) {
             bool ok = false;
             const pid_t pid = static_cast<pid_t>(s.toInt(&ok));
@@ -389,7 +389,8 @@ public:
         if (!d || okno == 0)
             return;
         ZachytChyb z(d);
-        XMoveResizeWindow(d, static_cast<Window>(okno), 0, 0, static_cast<unsigned>(qMax(1, velikost.width())),
+        XMoveResizeWindow(d, static_cast<Window>(okno), 0, 0,
+                          static_cast<unsigned>(qMax(1, velikost.width())),
                           static_cast<unsigned>(qMax(1, velikost.height())));
     }
 
@@ -466,7 +467,7 @@ public:
         }
     }
 
-private:
+  private:
     // Starts the process; `vystup` >= 0: its standard output and error go there.
     qint64 spustInterne(const Proces& p, int vystup) {
         if (p.program.isEmpty())
@@ -590,7 +591,8 @@ private:
         int format = 0;
         unsigned long n = 0, zbyva = 0;
         unsigned char* data = nullptr;
-        const int r = XGetWindowProperty(d, w, stav, 0, 0, False, AnyPropertyType, &typ, &format, &n, &zbyva, &data);
+        const int r =
+            XGetWindowProperty(d, w, stav, 0, 0, False, AnyPropertyType, &typ, &format, &n, &zbyva, &data);
         if (data)
             XFree(data);
         return r == Success && typ != None;

@@ -35,7 +35,7 @@ QStringList obrazky(const QString& slozka) {
 
 // Makes the program folder the working folder again when the search ends, however it ends.
 class ZpetDoProgramoveSlozky {
-public:
+  public:
     ZpetDoProgramoveSlozky() = default;
     ~ZpetDoProgramoveSlozky() { QDir::setCurrent(program_folder()); }
     ZpetDoProgramoveSlozky(const ZpetDoProgramoveSlozky&) = delete;

@@ -27,10 +27,12 @@ const std::array<PopisNastroje, 8>& tabulka() {
          PS::VyberDat},
         {Nastroj::CtecKodu, QStringLiteral("vyber_dat/zbarimg"), QStringLiteral("zbarimg"), true, true, true,
          PS::Soucasna},
-        {Nastroj::Spojovac, QStringLiteral("pdfm/pdftk"), QStringLiteral("pdftk"), true, true, true, PS::Soucasna},
+        {Nastroj::Spojovac, QStringLiteral("pdfm/pdftk"), QStringLiteral("pdftk"), true, true, true,
+         PS::Soucasna},
         // The Java runtime runs "pdfstamp.jar" from the program folder.
         {Nastroj::Razitko, QString(), QStringLiteral("java"), true, true, true, PS::ProgramovaSlozka},
-        {Nastroj::Prohlizec, QStringLiteral("mupdf"), QStringLiteral("mupdf"), true, false, false, PS::Soucasna},
+        {Nastroj::Prohlizec, QStringLiteral("mupdf"), QStringLiteral("mupdf"), true, false, false,
+         PS::Soucasna},
         // Driven through the word processor's automation object, not started as a program.
         {Nastroj::TextDoPdf, QString(), QString(), false, true, true, PS::Soucasna},
         {Nastroj::Instalator, QStringLiteral("setupvornafa"), QString(), true, false, false, PS::Soucasna},
@@ -90,8 +92,9 @@ Proces prikaz_extraktor(const QString& pdf) {
 }
 
 Proces prikaz_ctecka_kodu(const QString& obrazek) {
-    return zaklad(Nastroj::CtecKodu, {QStringLiteral("--raw"), QStringLiteral("--nodisplay"),
-                                      QStringLiteral("-Sqrcode.binary"), QStringLiteral("--nodbus"), obrazek});
+    return zaklad(Nastroj::CtecKodu,
+                  {QStringLiteral("--raw"), QStringLiteral("--nodisplay"), QStringLiteral("-Sqrcode.binary"),
+                   QStringLiteral("--nodbus"), obrazek});
 }
 
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup) {
@@ -99,10 +102,10 @@ Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString
 }
 
 Proces prikaz_razitko(int x, int y, const QString& pdf) {
-    return zaklad(Nastroj::Razitko,
-                  {QStringLiteral("-jar"), QStringLiteral("pdfstamp.jar"), QStringLiteral("-i"),
-                   QStringLiteral("stamp.png"), QStringLiteral("-l"), QString::number(x) + u',' + QString::number(y),
-                   QStringLiteral("-p"), QStringLiteral("1"), pdf});
+    return zaklad(Nastroj::Razitko, {QStringLiteral("-jar"), QStringLiteral("pdfstamp.jar"),
+                                     QStringLiteral("-i"), QStringLiteral("stamp.png"), QStringLiteral("-l"),
+                                     QString::number(x) + u',' + QString::number(y), QStringLiteral("-p"),
+                                     QStringLiteral("1"), pdf});
 }
 
 Proces prikaz_prohlizec(const QString& pdf) {

@@ -21,20 +21,20 @@ enum class Nastroj {
 
 // Where the process works while the tool runs.
 enum class PracovniSlozka {
-    Soucasna,        // the working folder of the calling process
+    Soucasna,         // the working folder of the calling process
     ProgramovaSlozka, // the program folder
-    VyberDat,        // "vyber_dat" below the program folder
+    VyberDat,         // "vyber_dat" below the program folder
 };
 
 // One row of the table of tools.
 struct PopisNastroje {
     Nastroj nastroj;
-    QString umisteni;   // program below the program folder ("vyber_dat/mutool"; ".exe" added on Windows);
-                        // empty when it is not kept there
-    QString systemovy;  // name looked for on the system path when it is not below the program folder
-    bool proces;        // false: not a program started here (automation, the shell's "open")
-    bool skryty;        // window hidden
-    bool cekat;         // the caller waits for its end
+    QString umisteni;  // program below the program folder ("vyber_dat/mutool"; ".exe" added on Windows);
+                       // empty when it is not kept there
+    QString systemovy; // name looked for on the system path when it is not below the program folder
+    bool proces;       // false: not a program started here (automation, the shell's "open")
+    bool skryty;       // window hidden
+    bool cekat;        // the caller waits for its end
     PracovniSlozka slozka;
 };
 

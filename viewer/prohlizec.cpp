@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QWidget>
-#include <cmath>
 
 namespace vorna {
 
@@ -26,7 +25,7 @@ constexpr int k_prevzetiVelikosti = 100;
 
 // Drawing of the main window is suspended while the viewer is exchanged.
 class PozastavKresleni {
-public:
+  public:
     explicit PozastavKresleni(QWidget* w) : m_w(w ? w->window() : nullptr) {
         if (m_w) {
             m_byloPovoleno = m_w->updatesEnabled();
@@ -40,7 +39,7 @@ public:
     PozastavKresleni(const PozastavKresleni&) = delete;
     PozastavKresleni& operator=(const PozastavKresleni&) = delete;
 
-private:
+  private:
     QWidget* m_w;
     bool m_byloPovoleno = false;
 };
@@ -101,8 +100,11 @@ void Prohlizec::vloz() {
     if (!m_w.panel || m_okno == 0)
         return;
     const quint64 rodic = static_cast<quint64>(m_w.panel->winId());
-    platforma().vlozOkno(m_okno, rodic, velikost_v_bodech(m_w.panel));
-    QThread::msleep(k_prevzetiVelikosti);
+    const QSize velikost = velikost_v_bodech(m_w.panel);
+    platforma().vlozOkno(m_okno, rodic, velikost);
+    if (velikost != m_velikost)
+        QThread::msleep(k_prevzetiVelikosti);
+    m_velikost = velikost;
 }
 
 void Prohlizec::zavri() {
@@ -113,6 +115,7 @@ void Prohlizec::zavri() {
         m_pozdni.push_back(m_pid);
     m_okno = 0;
     m_pid = 0;
+    m_velikost = QSize();
 }
 
 void Prohlizec::uklid_pozdni() {
@@ -155,7 +158,9 @@ void Prohlizec::FormResize() {
     Button12Click();
 }
 
-OknoId find_process_window(qint64 pid) { return platforma().oknoProcesu(pid); }
+OknoId find_process_window(qint64 pid) {
+    return platforma().oknoProcesu(pid);
+}
 
 OknoId start_viewer(const Proces& p, qint64& pid) {
     pid = platforma().spust(p);
@@ -194,6 +199,15 @@ QString read_page_count(const QString& pdf) {
     if (lomitko >= 0)
         s.truncate(lomitko);
     s = orizni(s);
+    // The number ends where the next token begins: a blank or a delimiter. Without this
+    // cut, "/Count 3>>" followed by a bare line feed would show as "3e" once ">" is deleted.
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isSpace() || QStringView(u"<>[](){}%").contains(c)) {
+            s.truncate(i);
+            break;
+        }
+    }
     s.remove(u'\r');
     s.remove(u'\n');
     s.remove(u'<');

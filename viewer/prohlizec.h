@@ -2,6 +2,7 @@
 // The embedded PDF viewer: an external viewer process whose top-level window is
 // made a child of a panel of the main window.
 #include "platform/platforma.h"
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -20,7 +21,7 @@ struct ProhlizecOkno {
 };
 
 class Prohlizec {
-public:
+  public:
     explicit Prohlizec(ProhlizecOkno okno);
     ~Prohlizec(); // closes the viewer
 
@@ -39,13 +40,14 @@ public:
     // FormResize: call when the panel changed its size; re-embeds the viewer and fits the whole page.
     void FormResize();
 
-private:
+  private:
     void vloz();
     void uklid_pozdni();
 
     ProhlizecOkno m_w;
     OknoId m_okno = 0;
     qint64 m_pid = 0;
+    QSize m_velikost; // the size the viewer window was last given
     std::vector<qint64> m_pozdni; // viewers started whose window did not appear in time
 };
 

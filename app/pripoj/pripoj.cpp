@@ -1,6 +1,7 @@
 #include "app/pripoj/pripoj.h"
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
+#include "app/pripoj/nacitani_okna.h"
 #include "app/pripoj/prvky.h"
 #include "app/pripoj/vzhled.h"
 #include "app/pripoj/zaznam.h"
@@ -198,6 +199,7 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
       m_db(std::make_unique<DbSpojeni>()) {
     ui->setupUi(this);
     m_formular = std::make_unique<FormularOkna>(ui.get());
+    m_nacitani = std::make_unique<NacitaniOkna>(*this);
     pripravPrvky();
     propojUdalosti();
     FormCreate();
@@ -301,7 +303,9 @@ void TForm1::pripravPrvky() {
 }
 
 void TForm1::propojUdalosti() {
+    connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
+    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
     connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
     connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
@@ -415,6 +419,8 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
             this, [this] { hlidej([this] { m_prohlizec->FormResize(); }); }, Qt::QueuedConnection);
         return false;
     }
+    if (e->type() == QEvent::FocusOut)
+        opousteniPole(o, static_cast<QFocusEvent*>(e));
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = static_cast<QWidget*>(o);

@@ -16,12 +16,14 @@
 class QMenu;
 class QAction;
 class QTimer;
+class QFocusEvent;
 
 namespace Ui {
 class TForm1;
 }
 
 namespace vorna {
+class OknoNacitani;
 class PrehledModel;
 class Prohlizec;
 } // namespace vorna
@@ -55,6 +57,16 @@ class TForm1 : public QWidget {
     void JvCaptionPanel9ButtonClick();
     // The style switch; `pri_startu` reads the stored style without advancing it.
     void zmnaskinu1Click(bool pri_startu = false);
+
+    // ---- loading a document and completing its form (nacitani_okna.cpp)
+    void Button1Click();    // "ze složky"
+    void tlfokClick();      // the phone QR icon
+    void Edit3Exit();       // the focus leaves "IČ"
+    void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
+    // The window as the loading pipeline (NacistPDF) sees it.
+    vorna::OknoNacitani& nacitani();
+    // The supplier lookup in `vorna_hla` over the window's connection.
+    vorna::HledaniDodavatele hledaniDodavatele();
 
     // ---- overview and records
     // Reopens the overview query with the current condition.
@@ -109,7 +121,10 @@ class TForm1 : public QWidget {
     void barvaPorcis();
     void obnovPismena();
     QString radekText(const QString& sloupec) const; // a column of the overview's current row
+    // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.
+    void opousteniPole(QObject* o, QFocusEvent* e);
     class FormularOkna;
+    class NacitaniOkna;
 
     std::unique_ptr<Ui::TForm1> ui;
     QStringList m_argumenty;
@@ -118,6 +133,7 @@ class TForm1 : public QWidget {
     vorna::DataQr m_dataqr;
     std::unique_ptr<vorna::DbSpojeni> m_db;
     std::unique_ptr<FormularOkna> m_formular;
+    std::unique_ptr<NacitaniOkna> m_nacitani;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::PodminkaPrehledu m_podminka;

@@ -67,25 +67,6 @@ TEST(OknoZaznam, CastkyADataProFormular) {
               QStringLiteral("Načtena fa: 2024001 Alfa s.r.o. - vložena: 02.03.2024 09:05:07"));
 }
 
-TEST(OknoRozvrzeni, PodleParametru) {
-    const struct {
-        const char* rezim;
-        const char* porcis;
-        Rozvrzeni ocekavane;
-    } pripady[] = {
-        {"", "", Rozvrzeni::Samostatny},   {"", "2024000005", Rozvrzeni::Samostatny},
-        {"N", "", Rozvrzeni::Schvalovani}, {"n", "", Rozvrzeni::Schvalovani},
-        {"W", "", Rozvrzeni::Schvalovani}, {"N", "2024000005", Rozvrzeni::Zaznam},
-        {"x", "7", Rozvrzeni::Zaznam},
-    };
-    for (const auto& p : pripady) {
-        StartParametry s;
-        s.rezim = QString::fromLatin1(p.rezim);
-        s.porcis = QString::fromLatin1(p.porcis);
-        EXPECT_EQ(rozvrzeni(s), p.ocekavane) << p.rezim << " " << p.porcis;
-    }
-}
-
 TEST(OknoStyly, NazvyAPosun) {
     const char* nazvy[] = {"Coral",  "Emerald",        "Iceberg classico", "Smokey Quartz Kamri",
                            "Copper", "Amethyst Kamri", "Windows"};

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class Okna : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != u"xcb"_s)
             GTEST_SKIP() << "needs an X display";
@@ -51,7 +51,7 @@ protected:
     // Starts the real viewer for the PDF and returns its window once it is shown.
     OknoId spustProhlizec(const QString& pdf) {
         Proces p;
-        p.program = u"mupdf"_s;
+        p.program = test::soukromy_prohlizec();
         p.argumenty = {pdf};
         p.skryty = false;
         m_pid = platforma().spust(p);

@@ -42,7 +42,9 @@ bool dockej_na_program(qint64 pid, const QString& nazev) {
     return false;
 }
 
-bool bezi(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 && !platforma().cekej(pid, 0); }
+bool bezi(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0 && !platforma().cekej(pid, 0);
+}
 
 // A copy of "sleep" under a name of the test's choosing, so ending by name hits only these.
 QString kopie_sleep(const QString& slozka, const QString& nazev) {
@@ -57,8 +59,14 @@ QString kopie_sleep(const QString& slozka, const QString& nazev) {
 
 TEST(Spusteni, EveryArgumentArrivesAsGiven) {
     // printf prints each argument on its own line, as it received it; no shell sees them.
-    const QStringList argumenty{u"/tmp/a b/faktura č. 1.pdf"_s, u""_s, u"$HOME"_s, u"\"uvozovky\" 'a' `x`"_s,
-                                u"; rm -rf x &"_s, u"*"_s, u"--raw"_s, u"Žluťoučký kůň"_s};
+    const QStringList argumenty{u"/tmp/a b/faktura č. 1.pdf"_s,
+                                u""_s,
+                                u"$HOME"_s,
+                                u"\"uvozovky\" 'a' `x`"_s,
+                                u"; rm -rf x &"_s,
+                                u"*"_s,
+                                u"--raw"_s,
+                                u"Žluťoučký kůň"_s};
     QStringList a{u"%s\\n"_s};
     a += argumenty;
     const QByteArray v = vystup(prikaz(u"/usr/bin/printf"_s, a));
@@ -70,11 +78,13 @@ TEST(Spusteni, WorkingFolderAndSystemPath) {
     const QString slozka = tmp.path() + u"/složka s mezerou"_s;
     ASSERT_TRUE(QDir().mkpath(slozka));
     // a bare name is looked up on the system path; the working folder is the one given
-    EXPECT_EQ(QString::fromUtf8(vystup(prikaz(u"pwd"_s, {}, slozka))).trimmed(), QFileInfo(slozka).canonicalFilePath());
+    EXPECT_EQ(QString::fromUtf8(vystup(prikaz(u"pwd"_s, {}, slozka))).trimmed(),
+              QFileInfo(slozka).canonicalFilePath());
     // empty folder: the caller's working folder
     const QString predtim = QDir::currentPath();
     QDir::setCurrent(tmp.path());
-    EXPECT_EQ(QString::fromUtf8(vystup(prikaz(u"pwd"_s, {}))).trimmed(), QFileInfo(tmp.path()).canonicalFilePath());
+    EXPECT_EQ(QString::fromUtf8(vystup(prikaz(u"pwd"_s, {}))).trimmed(),
+              QFileInfo(tmp.path()).canonicalFilePath());
     QDir::setCurrent(predtim);
 }
 
@@ -157,9 +167,8 @@ TEST(Cekani, WindowEventsRunWhileOutputIsCollected) {
     bool casovac = false;
     QTimer::singleShot(50, [&] { casovac = true; });
     QByteArray v;
-    EXPECT_TRUE(platforma().spustSVystupem(prikaz(u"/bin/sleep"_s, {u"0.5"_s}), v, [] {
-        QCoreApplication::processEvents();
-    }));
+    EXPECT_TRUE(platforma().spustSVystupem(prikaz(u"/bin/sleep"_s, {u"0.5"_s}), v,
+                                           [] { QCoreApplication::processEvents(); }));
     EXPECT_TRUE(casovac);
 }
 
@@ -186,7 +195,7 @@ TEST(UkonceniProcesu, OnlyTheNamedProgramsOfThisUser) {
     qint64 cizi = 0;
     if (::getuid() == 0)
         cizi = platforma().spust(prikaz(u"/usr/bin/setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s,
-                                                                  u"--clear-groups"_s, jmeno, u"60"_s}));
+                                                                u"--clear-groups"_s, jmeno, u"60"_s}));
     vsechny = cile;
     vsechny.push_back(jiny);
     vsechny.push_back(cizi);

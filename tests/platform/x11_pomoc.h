@@ -2,19 +2,22 @@
 // Looking at windows on the X display from the test's own connection.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <functional>
+#include <unistd.h>
 
 namespace vorna::test {
 
 class X11Pohled {
-public:
+  public:
     X11Pohled() : m_d(XOpenDisplay(nullptr)) {}
     ~X11Pohled() {
         if (m_d)
@@ -58,7 +61,8 @@ public:
         int format = 0;
         unsigned long n = 0, zbyva = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_d, w, nazev, 0, 4096, False, utf8, &typ, &format, &n, &zbyva, &data) == Success &&
+        if (XGetWindowProperty(m_d, w, nazev, 0, 4096, False, utf8, &typ, &format, &n, &zbyva, &data) ==
+                Success &&
             data && typ == utf8)
             t = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(n));
         if (data)
@@ -80,8 +84,8 @@ public:
         unsigned long n = 0, zbyva = 0;
         unsigned char* data = nullptr;
         bool bez = false;
-        if (XGetWindowProperty(m_d, w, motif, 0, 5, False, AnyPropertyType, &typ, &format, &n, &zbyva, &data) ==
-                Success &&
+        if (XGetWindowProperty(m_d, w, motif, 0, 5, False, AnyPropertyType, &typ, &format, &n, &zbyva,
+                               &data) == Success &&
             data && n >= 3) {
             const long* h = reinterpret_cast<const long*>(data);
             bez = (h[0] & 2) && h[2] == 0;
@@ -99,7 +103,7 @@ public:
     }
     Display* displej() const { return m_d; }
 
-private:
+  private:
     static int& chyba() {
         static int c = 0;
         return c;
@@ -133,6 +137,31 @@ inline bool dockej(const std::function<bool()>& podminka, int ms = 10000) {
         QThread::msleep(10);
     }
     return true;
+}
+
+// The real X11 viewer under a name of the test's own. Other programs of the same user end every
+// "mupdf-x11" they find when they start (stray viewers of an earlier run); a test's viewer must
+// not be one of them.
+inline QString soukromy_prohlizec() {
+    static QTemporaryDir slozka;
+    static const QString cesta = [] {
+        const QString c = slozka.path() + QStringLiteral("/vorna-test-prohlizec");
+        const QByteArray cil = QFile::encodeName(c);
+        if (::link("/usr/lib/mupdf/mupdf-x11", cil.constData()) != 0)
+            QFile::copy(QStringLiteral("/usr/lib/mupdf/mupdf-x11"), c);
+        return c;
+    }();
+    return cesta;
+}
+
+// A viewer "mupdf" below the program folder that hands over to soukromy_prohlizec().
+inline void prohlizec_v_programove_slozce(const QString& programovaSlozka) {
+    const QString skript = programovaSlozka + QStringLiteral("mupdf");
+    QFile f(skript);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("#!/bin/sh\nexec '" + QFile::encodeName(soukromy_prohlizec()) + "' \"$@\"\n");
+    f.close();
+    QFile::setPermissions(skript, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace vorna::test

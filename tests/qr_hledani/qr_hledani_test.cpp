@@ -29,7 +29,7 @@ QString hodnota(const DataQr& d, const QString& klic) {
 }
 
 class QrHledani : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(vyberDat()));
         ASSERT_TRUE(QDir().mkpath(dokumenty()));
@@ -82,7 +82,8 @@ protected:
 
 // The modules of a QR code as qrencode draws them in text ("##" a dark module).
 QVector<QString> moduly(const QByteArray& symbol) {
-    const QByteArray text = test::spust(u"qrencode"_s, {u"-8"_s, u"-t"_s, u"ASCII"_s, u"-m"_s, u"2"_s}, symbol);
+    const QByteArray text =
+        test::spust(u"qrencode"_s, {u"-8"_s, u"-t"_s, u"ASCII"_s, u"-m"_s, u"2"_s}, symbol);
     QVector<QString> radky;
     for (const QByteArray& r : text.split('\n'))
         if (!r.isEmpty())
@@ -110,7 +111,8 @@ TEST_F(QrHledani, LogoBesideTheCodeInEitherOrder) {
     const QStringList loga{logo(u"logo.png"_s), logo(u"logo.jpg"_s)};
     for (const QString& l : loga) {
         for (bool logoPrvni : {true, false}) {
-            SCOPED_TRACE(QString(QFileInfo(l).fileName() + (logoPrvni ? u" first"_s : u" second"_s)).toStdString());
+            SCOPED_TRACE(
+                QString(QFileInfo(l).fileName() + (logoPrvni ? u" first"_s : u" second"_s)).toStdString());
             DataQr data;
             const QString soubor =
                 pdf(logoPrvni ? QStringList{l, kod} : QStringList{kod, l}, u"faktura s logem.pdf"_s);

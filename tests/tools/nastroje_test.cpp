@@ -54,7 +54,8 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
     for (const Pripad& c : pripady) {
         SCOPED_TRACE(c.umisteni.toStdString() + " / " + c.systemovy.toStdString());
         test::ProgramovaSlozka slozka;
-        const QString zeSystemu = c.systemovy.isEmpty() ? QString() : QStandardPaths::findExecutable(c.systemovy);
+        const QString zeSystemu =
+            c.systemovy.isEmpty() ? QString() : QStandardPaths::findExecutable(c.systemovy);
         EXPECT_EQ(cesta_nastroje(c.n), zeSystemu);
         if (c.umisteni.isEmpty())
             continue;
@@ -108,7 +109,8 @@ TEST(TabulkaNastroju, JoinerWritesABareOutputNameIntoTheWorkingFolder) {
     test::pdf_z_obrazku({png, png}, slozka.cesta(u"sken/_prac.pdf"_s));
     test::pdf_z_obrazku({png}, slozka.cesta(u"sken/_str.pdf"_s));
     EXPECT_TRUE(start_process(
-        prikaz_spojovac(slozka.cesta(u"sken/_prac.pdf"_s), slozka.cesta(u"sken/_str.pdf"_s), u"_oba.pdf"_s), true));
+        prikaz_spojovac(slozka.cesta(u"sken/_prac.pdf"_s), slozka.cesta(u"sken/_str.pdf"_s), u"_oba.pdf"_s),
+        true));
     ASSERT_TRUE(QFileInfo::exists(slozka.cesta(u"_oba.pdf"_s)));
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"sken/_oba.pdf"_s)));
     EXPECT_EQ(pocet_stran(slozka.cesta(u"_oba.pdf"_s)), 3);
@@ -126,7 +128,9 @@ TEST(RunCaptured, OutputLinesDecodedAndSplit) {
         {"standard error joins standard output",
          prikaz(u"/bin/sh"_s, {u"-c"_s, u"echo vystup; echo chyba >&2; echo konec"_s}),
          {u"vystup"_s, u"chyba"_s, u"konec"_s}},
-        {"UTF-8", prikaz(u"/usr/bin/printf"_s, {u"%s"_s, u"Příliš žluťoučký kůň"_s}), {u"Příliš žluťoučký kůň"_s}},
+        {"UTF-8",
+         prikaz(u"/usr/bin/printf"_s, {u"%s"_s, u"Příliš žluťoučký kůň"_s}),
+         {u"Příliš žluťoučký kůň"_s}},
         {"Windows-1250 when not UTF-8",
          prikaz(u"/usr/bin/printf"_s, {QString::fromLatin1("\\236lu\\235ou\\350k\\375 k\\371\\362")}),
          {u"žluťoučký kůň"_s}},
@@ -154,7 +158,8 @@ TEST(CtecKodu, QrTextArrivesByteForByte) {
         // the reader's own guess of the character set turns these into Japanese letters
         {"short Czech text", "SPD*1.0*MSG:ž*", u"SPD*1.0*MSG:ž*"_s},
         {"code page 1250", to_cp1250(u"SPD*1.0*RN:Řezník Šťastný*"_s), u"SPD*1.0*RN:Řezník Šťastný*"_s},
-        {"plain ASCII", "SPD*1.0*ACC:CZ5855000000001265098001*AM:100*", u"SPD*1.0*ACC:CZ5855000000001265098001*AM:100*"_s},
+        {"plain ASCII", "SPD*1.0*ACC:CZ5855000000001265098001*AM:100*",
+         u"SPD*1.0*ACC:CZ5855000000001265098001*AM:100*"_s},
     };
     int i = 0;
     for (const Pripad& c : pripady) {

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <csignal>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <memory>
 // last: the X headers define short macros
@@ -58,7 +57,9 @@ struct HlavniOkno {
     int tag() const { return button12->property("tag").toInt(); }
 };
 
-bool proces_bezi(qint64 pid) { return pid > 0 && QFileInfo::exists(u"/proc/%1"_s.arg(pid)); }
+bool proces_bezi(qint64 pid) {
+    return pid > 0 && QFileInfo::exists(u"/proc/%1"_s.arg(pid));
+}
 
 // A PDF of `stran` pages, each twice as high as wide.
 QString vysoke_pdf(const QString& cesta, int stran) {
@@ -78,12 +79,13 @@ QString vysoke_pdf(const QString& cesta, int stran) {
 }
 
 class Vlozeny : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != u"xcb"_s)
             GTEST_SKIP() << "needs an X display";
         ASSERT_TRUE(x.ok());
         ASSERT_TRUE(QDir().mkpath(m_slozka.cesta(u"doklady"_s)));
+        test::prohlizec_v_programove_slozce(m_slozka.slozka());
     }
     QString dokument(const QString& nazev, int stran = 1) {
         return vysoke_pdf(m_slozka.cesta(u"doklady/"_s + nazev), stran);
@@ -116,17 +118,20 @@ TEST(PocetStran, FirstCountOfTheFile) {
         QByteArray obsah;
         QString pocet;
     } pripady[] = {
-        {"page tree: count, blank, 3, /Kids", "%PDF-1.4\n2 0 obj\n<< /Type /Pages /Count 3 /Kids [3 0 R] >>\n", u"3"_s},
+        {"page tree: count, blank, 3, /Kids",
+         "%PDF-1.4\n2 0 obj\n<< /Type /Pages /Count 3 /Kids [3 0 R] >>\n", u"3"_s},
         {"an outline's count comes first",
-         "%PDF-1.4\n1 0 obj\n<< /Type /Outlines /Count 7 /First 5 0 R >>\n2 0 obj\n<< /Type /Pages /Count 2 >>\n",
+         "%PDF-1.4\n1 0 obj\n<< /Type /Outlines /Count 7 /First 5 0 R >>\n2 0 obj\n<< /Type /Pages /Count 2 "
+         ">>\n",
          u"7"_s},
         {"count followed directly by >>", "<< /Type /Pages /Kids [3 0 R] /Count 12>>>>\nendobj", u"12"_s},
         {"count and >> at a CR LF line end", "<< /Kids [3 0 R] /Count 3>>\r\nendobj\r\n", u"3"_s},
         {"count on its own line", "<< /Type /Pages /Count\r\n5\r\n/Kids [3 0 R] >>", u"5"_s},
         {"only six characters after the name are read", "/Count 1234567890 /Kids", u"12345"_s},
         {"the name's letter case counts", "<< /count 4 >> << /Count 9/Kids", u"9"_s},
-        // blanks are trimmed before the brackets go: the blank between stays
-        {"blank before >>", "<< /Count 9 >> ", u"9 "_s},
+        {"blank before >>", "<< /Count 9 >> ", u"9"_s},
+        {"count and >> at a bare LF line end", "<< /Kids [3 0 R] /Count 3>>\nendobj\n", u"3"_s},
+        {"outline count may be negative", "<< /Type /Outlines /Count -2 >>", u"-2"_s},
         {"no count in the file", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\n", QString()},
         {"count at the very end", "<< /Count 2", u"2"_s},
     };
@@ -162,7 +167,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     const qint64 pid1 = h.prohlizec->pid();
     EXPECT_EQ(h.panel9, u"Počet stran: 3"_s);
     // a child of the panel, filling it, without a frame, with the keyboard focus
-    EXPECT_EQ(x.rodic(w1), Window(h.panel8->winId())) << "DIAG alive=" << proces_bezi(pid1) << " " << [&]{ QFile f(u"/proc/%1/stat"_s.arg(pid1)); f.open(QIODevice::ReadOnly); QByteArray st = f.readAll(); int status=0; int r = ::waitpid(pid_t(pid1), &status, WNOHANG); return st.toStdString() + " waitpid=" + std::to_string(r) + " status=" + std::to_string(status); }();
+    EXPECT_EQ(x.rodic(w1), Window(h.panel8->winId()));
     EXPECT_EQ(x.geometrie(w1), QRect(0, 0, 800, 400));
     EXPECT_TRUE(x.maMotifBezRamu(w1));
     EXPECT_EQ(x.fokus(), w1);
