@@ -118,15 +118,6 @@ Proces prikaz_instalator() {
     return zaklad(Nastroj::Instalator, {QStringLiteral("/DIR=\"") + program_folder() + u'"'});
 }
 
-bool start_process(const Proces& p, bool cekat) {
-    const qint64 pid = platforma().spust(p);
-    if (pid <= 0)
-        return false;
-    if (cekat)
-        platforma().cekej(pid, -1);
-    return true;
-}
-
 QString text_vystupu(const QByteArray& bajty) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bajty);

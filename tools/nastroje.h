@@ -1,6 +1,7 @@
 #pragma once
 // The external programs of the system, each with its arguments, window, waiting and
 // working folder. Every argument is passed on its own; nothing goes through a shell.
+#include "common/proces.h"
 #include "platform/platforma.h"
 #include <QByteArray>
 #include <QString>
@@ -66,10 +67,6 @@ Proces prikaz_prohlizec(const QString& pdf);
 // 7. update installer: "/DIR=" + the program folder in double quotes; shown; not waited for.
 Proces prikaz_instalator();
 
-// The shared start_process: starts the program (hidden or shown) in its working folder
-// (the current one when none is set); with `cekat` waits for its end without a limit and
-// without processing window events. True when it started.
-bool start_process(const Proces& p, bool cekat);
 
 // Runs a console program hidden and appends its output lines (stdout and stderr joined, split
 // at CR, LF and CR LF) to `radky`. Waits in 100 ms steps while window events run.
