@@ -1,6 +1,7 @@
 // The overview query over 100,000 inbox records on a real server, and the numbering query.
 // The records go into their own database "vorna_bench" (built from inbox/schema.sql and kept
 // between runs); the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
+#include "bench/bench_db.h"
 #include "common/db.h"
 #include "inbox/cislovani.h"
 #include "inbox/prehled.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int kRadku = 100000;
 const QString kDatabaze = u"vorna_bench"_s;
-
-DbNastaveni nastaveni(const QString& databaze) {
-    DbNastaveni n;
-    n.host = qEnvironmentVariable("VORNA_TEST_DB_HOST", u"127.0.0.1"_s);
-    n.port = qEnvironmentVariable("VORNA_TEST_DB_PORT").toInt();
-    n.user = qEnvironmentVariable("VORNA_TEST_DB_USER", u"root"_s);
-    n.password = qEnvironmentVariable("VORNA_TEST_DB_PASSWORD");
-    n.database = databaze;
-    return n;
-}
 
 void vytvorSchema(DbSpojeni& db) {
     QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
@@ -68,9 +59,9 @@ DbSpojeni& spojeni() {
     static std::unique_ptr<DbSpojeni> db = [] {
         auto s = std::make_unique<DbSpojeni>();
         s->nastavTrace(QString());
-        s->nastav(nastaveni(QString()));
+        s->nastav(bench::nastaveni(QString()));
         s->prikaz(u"create database if not exists vorna_bench default character set cp1250"_s);
-        s->nastav(nastaveni(kDatabaze));
+        s->nastav(bench::nastaveni(kDatabaze));
         if (s->dotaz(u"select 1 from information_schema.tables where table_schema = ? and table_name = "
                      "'vorna_pdf_zasobnik'"_s,
                      {DbHodnota::text(kDatabaze)})

@@ -2,6 +2,7 @@
 // settings read, connection set up, style applied) to the window shown with its overview
 // loaded, offscreen. The database "vorna_start" is built from inbox/schema.sql and filled with
 // inbox/demo.sql by the mariadb client; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
+#include "bench/bench_db.h"
 #include "app/pripoj/pripoj.h"
 #include "common/dialogy_test.h"
 #include "common/soubory.h"
@@ -21,16 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDatabaze = u"vorna_start"_s;
-
-DbNastaveni nastaveni() {
-    DbNastaveni n;
-    n.host = qEnvironmentVariable("VORNA_TEST_DB_HOST", u"127.0.0.1"_s);
-    n.port = qEnvironmentVariable("VORNA_TEST_DB_PORT").toInt();
-    n.user = qEnvironmentVariable("VORNA_TEST_DB_USER", u"root"_s);
-    n.password = qEnvironmentVariable("VORNA_TEST_DB_PASSWORD");
-    n.database = kDatabaze;
-    return n;
-}
 
 QByteArray obsah(const QString& cesta) {
     QFile f(cesta);
@@ -98,7 +89,7 @@ void BM_StartOkna(benchmark::State& state) {
         state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
         return;
     }
-    const DbNastaveni n = nastaveni();
+    const DbNastaveni n = bench::nastaveni(kDatabaze);
     try {
         pripravDatabazi(n);
     } catch (const std::exception& e) {
