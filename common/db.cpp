@@ -311,6 +311,9 @@ void DbSpojeni::pripoj() {
         throw DbChyba(QStringLiteral("Nedostatek paměti pro spojení s databází."));
     }
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "cp1250");
+    // An unreachable server is reported after a few seconds, not after the system's TCP time-out.
+    const unsigned int cekani = 10;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &cekani);
     const QByteArray host = n.host.toUtf8();
     const QByteArray user = to_cp1250(n.user);
     const QByteArray pass = to_cp1250(n.password);

@@ -1,6 +1,8 @@
 #include "common/dialogy.h"
 #include "common/chyba.h"
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,36 +16,51 @@ struct StandardniTlacitko {
     Tlacitko tlacitko;
     int vysledek;
     const char16_t* popis;
-    QMessageBox::ButtonRole role;
 };
 
 // The fixed order of the standard buttons, with their Czech default captions.
 constexpr std::array<StandardniTlacitko, 12> poradi{{
-    {mbYes, mrYes, u"&Ano", QMessageBox::YesRole},
-    {mbNo, mrNo, u"&Ne", QMessageBox::NoRole},
-    {mbOK, mrOk, u"OK", QMessageBox::AcceptRole},
-    {mbCancel, mrCancel, u"Storno", QMessageBox::RejectRole},
-    {mbAbort, mrAbort, u"&Přerušit", QMessageBox::RejectRole},
-    {mbRetry, mrRetry, u"&Opakovat", QMessageBox::AcceptRole},
-    {mbIgnore, mrIgnore, u"&Ignorovat", QMessageBox::AcceptRole},
-    {mbAll, mrAll, u"&Vše", QMessageBox::AcceptRole},
-    {mbNoToAll, mrNoToAll, u"N&e všem", QMessageBox::NoRole},
-    {mbYesToAll, mrYesToAll, u"Ano &všem", QMessageBox::YesRole},
-    {mbHelp, mrHelp, u"&Nápověda", QMessageBox::HelpRole},
-    {mbClose, mrClose, u"&Zavřít", QMessageBox::RejectRole},
+    {mbYes, mrYes, u"&Ano"},
+    {mbNo, mrNo, u"&Ne"},
+    {mbOK, mrOk, u"OK"},
+    {mbCancel, mrCancel, u"Storno"},
+    {mbAbort, mrAbort, u"&Přerušit"},
+    {mbRetry, mrRetry, u"&Opakovat"},
+    {mbIgnore, mrIgnore, u"&Ignorovat"},
+    {mbAll, mrAll, u"&Vše"},
+    {mbNoToAll, mrNoToAll, u"N&e všem"},
+    {mbYesToAll, mrYesToAll, u"Ano &všem"},
+    {mbHelp, mrHelp, u"&Nápověda"},
+    {mbClose, mrClose, u"&Zavřít"},
 }};
 
-QMessageBox::ButtonRole role_of(int vysledek) {
-    for (const auto& t : poradi)
-        if (t.vysledek == vysledek)
-            return t.role;
-    return QMessageBox::ActionRole;
-}
+// A message box whose buttons stay in the order given and whose closing (the window's
+// close button or Escape) counts as Cancel, whatever buttons it has.
+class Zprava : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool zavreno = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        zavreno = true;
+        e->accept();
+        done(0);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            zavreno = true;
+            done(0);
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
 
 class QtDialogy : public DialogyBackend {
 public:
     int ukaz(const Dialog& d) override {
-        QMessageBox box(QApplication::activeWindow());
+        Zprava box(QApplication::activeWindow());
         box.setWindowTitle(d.caption);
         box.setText(QString(d.text).replace(u'\r', u'\n'));
         switch (d.druh) {
@@ -52,13 +69,14 @@ public:
         case DruhDialogu::Informace: box.setIcon(QMessageBox::Information); break;
         case DruhDialogu::Potvrzeni: box.setIcon(QMessageBox::Question); break;
         }
+        // One role for all buttons: the button box then keeps the order in which they are added.
         QVector<QAbstractButton*> tlacitka;
         for (qsizetype i = 0; i < d.captions.size(); ++i)
-            tlacitka.append(box.addButton(d.captions[i], role_of(d.results.value(i))));
+            tlacitka.append(box.addButton(d.captions[i], QMessageBox::ActionRole));
         if (!tlacitka.isEmpty())
             box.setDefaultButton(qobject_cast<QPushButton*>(tlacitka.first()));
         box.exec();
-        const qsizetype i = tlacitka.indexOf(box.clickedButton());
+        const qsizetype i = box.zavreno ? -1 : tlacitka.indexOf(box.clickedButton());
         return i < 0 ? mrCancel : d.results.value(i, mrCancel);
     }
 

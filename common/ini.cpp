@@ -124,7 +124,13 @@ bool IniSoubor::readBool(const QString& section, const QString& key, bool def) c
 }
 
 void IniSoubor::writeString(const QString& section, const QString& key, const QString& value) {
-    QStringList radky = nacti(m_path);
+    // A file that exists but cannot be read is never replaced by the one key.
+    QFile cteni(m_path);
+    if (cteni.exists() && !cteni.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("Nelze číst nastavení ze souboru ") + m_path + QStringLiteral(": ") +
+                    cteni.errorString());
+    QStringList radky = split_lines(from_cp1250(cteni.isOpen() ? cteni.readAll() : QByteArray()));
+    cteni.close();
     qsizetype sekce = -1, posledni = -1;
     const qsizetype i = najdi(radky, section, key, &sekce, &posledni, nullptr);
     if (i >= 0) {
@@ -144,6 +150,8 @@ void IniSoubor::writeString(const QString& section, const QString& key, const QS
         text += r + QStringLiteral("\r\n");
     const QByteArray data = to_cp1250(text);
     QSaveFile f(m_path);
+    // A writable file in a folder where no new file can be made is written in place.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         throw Chyba(QStringLiteral("Nelze zapsat nastavení do souboru ") + m_path + QStringLiteral(": ") +
                     f.errorString());

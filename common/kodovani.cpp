@@ -113,6 +113,7 @@ QStringList split_lines(const QString& text) {
 
 void write_text_raw(const QString& path, const QString& text) {
     QSaveFile f(path);
+    f.setDirectWriteFallback(true);
     const QByteArray data = to_cp1250(text);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         throw Chyba(QStringLiteral("Nelze zapsat soubor ") + path + QStringLiteral(": ") + f.errorString());

@@ -85,6 +85,26 @@ double cislo(const QString& text) {
     return v;
 }
 
+// A sum of amounts. The amounts are decimal numbers, so the sum is rounded to the most decimal
+// places of its addends: binary rounding noise (100.10 - 100.00 - 0.10) never shows.
+struct Soucet {
+    double hodnota = 0;
+    int mist = 0;
+
+    void pricti(const QString& text) {
+        hodnota += cislo(text);
+        const QString t = text.trimmed();
+        const qsizetype carka = t.indexOf(u',');
+        if (carka >= 0 && !t.contains(u'e', Qt::CaseInsensitive))
+            mist = std::max(mist, int(std::min<qsizetype>(15, t.size() - carka - 1)));
+    }
+    double vysledek() const {
+        const double nasobek = std::pow(10.0, mist);
+        const double r = std::round(hodnota * nasobek) / nasobek;
+        return std::isfinite(r) ? r : hodnota;
+    }
+};
+
 // A plain decimal number with a decimal comma: no thousands separator, no exponent,
 // no trailing zeros, at most 15 significant digits.
 QString text_cisla(double v) {
@@ -161,8 +181,8 @@ std::optional<QString> dodavatel_z_hla(DbSpojeni& db, const QString& ico) {
 }
 
 void ukaz_dataqr(const DataQr& data, Formular& form, const HledaniDodavatele& dodavatel) {
-    double zaklad = 0;
-    double dan = 0;
+    Soucet zaklad;
+    Soucet dan;
     for (int i = 0; i < DataQr::pocet; ++i) {
         const QString& k = data[i].klic;
         const QString& v = data[i].hodnota;
@@ -191,21 +211,25 @@ void ukaz_dataqr(const DataQr& data, Formular& form, const HledaniDodavatele& do
         } else if (k == u"AM") {
             form.setText(Pole::Celkem, QString(v).replace(u'.', u','));
         } else if (k == u"TB0" || k == u"TB1" || k == u"TB2" || k == u"NTB") {
-            zaklad += cislo(QString(v).replace(u'.', u','));
+            zaklad.pricti(QString(v).replace(u'.', u','));
         } else if (k == u"T0" || k == u"T1" || k == u"T2") {
-            dan += cislo(QString(v).replace(u'.', u','));
+            dan.pricti(QString(v).replace(u'.', u','));
         }
     }
-    form.setText(Pole::Zaklad, text_cisla(zaklad));
-    form.setText(Pole::Dph, text_cisla(dan));
+    form.setText(Pole::Zaklad, text_cisla(zaklad.vysledek()));
+    form.setText(Pole::Dph, text_cisla(dan.vysledek()));
 }
 
 QStringList text_qdata(const DataQr& data) {
     QStringList radky;
     radky.reserve(DataQr::pocet);
-    for (int i = 0; i < DataQr::pocet; ++i)
-        radky << QString(data[i].klic + u':').leftJustified(8, u' ') +
-                     data[i].hodnota.leftJustified(70, u' ') + data[i].popis;
+    for (int i = 0; i < DataQr::pocet; ++i) {
+        // One line per entry: a value that holds a line break keeps it as a blank.
+        QString hodnota = data[i].hodnota;
+        hodnota.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+        radky << QString(data[i].klic + u':').leftJustified(8, u' ') + hodnota.leftJustified(70, u' ') +
+                     data[i].popis;
+    }
     return radky;
 }
 

@@ -43,7 +43,7 @@ QDomElement povinny(const QDomElement& rodic, const QString& jmeno) {
 
 // The text of a leaf; empty when the leaf is missing.
 QString text(const QDomElement& rodic, const QString& jmeno) {
-    return najdi(rodic, jmeno).text();
+    return najdi(rodic, jmeno).text().trimmed();
 }
 
 // A date of the document ("YYYY-MM-DD") as the form shows it ("dd.mm.yyyy").
@@ -89,11 +89,11 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
 
     for (QDomElement e = koren.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (jmenuje_se(e, u"ID"_s))
-            cislo = e.text();
+            cislo = e.text().trimmed();
         if (jmenuje_se(e, u"IssueDate"_s))
-            vystaveno = e.text();
+            vystaveno = e.text().trimmed();
         if (jmenuje_se(e, u"TaxPointDate"_s))
-            plneni = e.text();
+            plneni = e.text().trimmed();
         if (jmenuje_se(e, u"AccountingSupplierParty"_s)) {
             const QDomElement party = povinny(e, u"Party"_s);
             ico = text(povinny(party, u"PartyIdentification"_s), u"ID"_s);
@@ -112,11 +112,11 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
                 z.procento = text(povinny(s, u"TaxCategory"_s), u"Percent"_s);
                 sazby.append(z);
             }
-            dph = povinny(e, u"TaxAmount"_s).text();
+            dph = povinny(e, u"TaxAmount"_s).text().trimmed();
         }
         if (jmenuje_se(e, u"LegalMonetaryTotal"_s)) {
-            bezDph = povinny(e, u"TaxExclusiveAmount"_s).text();
-            sDph = povinny(e, u"TaxInclusiveAmount"_s).text();
+            bezDph = povinny(e, u"TaxExclusiveAmount"_s).text().trimmed();
+            sDph = povinny(e, u"TaxInclusiveAmount"_s).text().trimmed();
         }
         if (jmenuje_se(e, u"PaymentMeans"_s)) {
             const QDomElement details = povinny(povinny(e, u"Payment"_s), u"Details"_s);

@@ -9,6 +9,8 @@
 # The server reads no option files (--no-defaults); root logs in without a password over the
 # socket in the data folder and over 127.0.0.1. Works as root and as a normal user.
 set -euo pipefail
+# The server programs live in sbin, which a normal user's PATH may lack.
+PATH="$PATH:/usr/sbin:/sbin"
 
 usage() {
     echo "usage: $0 start DATADIR PORT | stop DATADIR | freeport" >&2
@@ -82,6 +84,8 @@ cmd_start() {
             die "mariadb-install-db failed in $d"
         fi
     fi
+    # The server reads and writes files only there (no SELECT ... INTO OUTFILE elsewhere).
+    mkdir -p "$d/soubory"
     local sock
     sock=$(socket_for "$d")
     rm -f "$d/mysqld.pid"
@@ -90,6 +94,7 @@ cmd_start() {
         --port="$port" --bind-address=127.0.0.1 "${userarg[@]}" --log-error="$d/err.log" \
         --innodb-buffer-pool-size=64M --skip-log-bin --max-allowed-packet=64M \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+        --secure-file-priv="$d/soubory" \
         </dev/null >/dev/null 2>&1 &
     local spid=$!
     local i

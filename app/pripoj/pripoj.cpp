@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,17 +91,6 @@ template <typename F> auto obsluha(F f) {
     return [f]() { hlidej(f); };
 }
 
-// A flag that is set for the lifetime of the object.
-class Priznak {
-  public:
-    explicit Priznak(bool& b) : m_b(b) { m_b = true; }
-    ~Priznak() { m_b = false; }
-    Priznak(const Priznak&) = delete;
-    Priznak& operator=(const Priznak&) = delete;
-
-  private:
-    bool& m_b;
-};
 
 } // namespace
 
@@ -299,6 +289,7 @@ void TForm1::pripravPrvky() {
     // Enter moves on like Tab; the viewer follows the size of its panel.
     qApp->installEventFilter(this);
     ui->Panel8->installEventFilter(this);
+    ui->DBGrid1->viewport()->installEventFilter(this);
     ui->JvCaptionPanel2->setFocus();
 }
 
@@ -414,6 +405,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    // A right click opens the context menu over the current row and keeps the selection:
+    // the grid's own handling would move the current row and replace a multi-selection.
+    if (o == ui->DBGrid1->viewport() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+        return true;
     if (o == ui->Panel8 && e->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(
             this, [this] { hlidej([this] { m_prohlizec->FormResize(); }); }, Qt::QueuedConnection);
@@ -759,16 +756,23 @@ void TForm1::DBGrid1DblClick() {
         zobrazeniZaznamu();
     if (!ui->JvCaptionPanel7->isHidden() || m_stav.nacten())
         return;
+    // A double-click queued while a record is being opened does not start a second opening
+    // in the middle of the first: the form would mix the two records.
+    if (m_otevira)
+        return;
     const int radek = aktualniRadek();
     if (radek < 0)
         return; // nothing to open
+    // A copy of the current row: the steps below let pending events run, and one of them
+    // may reopen the overview.
+    const DbRadek r = m_model->radek(radek);
+    Priznak otevira(m_otevira);
     if (!m_stav.nahrada_pdf)
         Button3Click();
 
     ui->JvCaptionPanel3->setEnabled(true);
     ui->CheckBox3->setChecked(true);
     ui->GroupBox1->setEnabled(false);
-    const DbRadek r = m_model->radek(radek); // a copy: pending events below may reopen the overview
     if (text_sloupce(r, u"odmitnuta"_s) == u"Z"_s) {
         m_stav.jen_cteni = true;
         ui->Button4->setEnabled(false);

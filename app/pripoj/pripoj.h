@@ -143,4 +143,6 @@ class TForm1 : public QWidget {
     QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_zniceno = false;
+    bool m_otevira = false; // record opening is running
+    bool m_nacita = false;  // a document is being loaded
 };

@@ -75,4 +75,16 @@ struct OvladaniZaznamu {
 OvladaniZaznamu ovladani_zaznamu(bool rusiNeboJenCteni, bool sParametry, const QString& rezim,
                                  const QString& komplet, bool porcisNull);
 
+// A flag that is set for the lifetime of the object.
+class Priznak {
+  public:
+    explicit Priznak(bool& b) : m_b(b) { m_b = true; }
+    ~Priznak() { m_b = false; }
+    Priznak(const Priznak&) = delete;
+    Priznak& operator=(const Priznak&) = delete;
+
+  private:
+    bool& m_b;
+};
+
 } // namespace vorna

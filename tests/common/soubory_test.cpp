@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vorna;
 
@@ -95,4 +96,31 @@ TEST(Ini, CaseInsensitiveDefaultsAndInPlaceWrites) {
     EXPECT_FALSE(novy.exists());
     novy.writeString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("č"));
     EXPECT_EQ(obsah(novy.path()), QByteArray("[A]\r\nb=\xE8\r\n"));
+}
+
+TEST(Ini, UnreadableFileIsNeverReplacedByOneKey) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::ProgramovaSlozka slozka;
+    const QString p = slozka.cesta(QStringLiteral("vornafpdf.ini"));
+    test::zapis(p, "[POP3]\r\nEmailuser=x\r\n");
+    QFile::setPermissions(p, QFileDevice::WriteOwner);
+    IniSoubor ini(p);
+    EXPECT_THROW(ini.writeString(QStringLiteral("TForm1"), QStringLiteral("Aktivni_skin"), QStringLiteral("1")),
+                 Chyba);
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(obsah(p), QByteArray("[POP3]\r\nEmailuser=x\r\n"));
+}
+
+TEST(Ini, WrittenInPlaceInAReadOnlyFolder) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into every folder";
+    test::ProgramovaSlozka slozka;
+    const QString p = slozka.cesta(QStringLiteral("vornafpdf.ini"));
+    test::zapis(p, "[TForm1]\r\nAktivni_skin=0\r\n");
+    QFile::setPermissions(slozka.slozka(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    IniSoubor ini(p);
+    EXPECT_NO_THROW(ini.writeInteger(QStringLiteral("TForm1"), QStringLiteral("Aktivni_skin"), 3));
+    QFile::setPermissions(slozka.slozka(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(obsah(p), QByteArray("[TForm1]\r\nAktivni_skin=3\r\n"));
 }

@@ -249,7 +249,13 @@ TEST_F(DbTest, ValueBeyondThePacketLimitIsRefusedAndTheConnectionStays) {
     struct Obnov {
         DbSpojeni& s;
         qint64 h;
-        ~Obnov() { s.prikaz(u"set global max_allowed_packet = "_s + QString::number(h)); }
+        ~Obnov() {
+            try {
+                s.prikaz(u"set global max_allowed_packet = "_s + QString::number(h));
+            } catch (const Chyba& e) {
+                ADD_FAILURE() << "max_allowed_packet not restored: " << e.zprava().toStdString();
+            }
+        }
     } obnov{spravce, puvodni};
 
     m_db.odpoj(); // the new session takes the new limit

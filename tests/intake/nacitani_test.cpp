@@ -75,6 +75,7 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
     EXPECT_EQ(okno.udalosti.indexOf(u"pole:doslodne=05.03.2024"_s),
               okno.udalosti.indexOf(u"zakazPrijatoDne"_s) + 1);
     const qsizetype posledniRozpoznane = okno.udalosti.indexOf(u"pole:dph=210"_s);
+    ASSERT_GE(posledniRozpoznane, 0);
     EXPECT_LT(posledniRozpoznane, okno.udalosti.indexOf(u"oznacFakturu"_s));
 
     // ISDOC first, then the QR table over it: the ISDOC's VS stays, the QR amount replaces the total.

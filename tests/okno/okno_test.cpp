@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -1013,3 +1014,35 @@ INSTANTIATE_TEST_SUITE_P(Okno, UklidPriUkonceni,
                          [](const auto& i) { return std::string(i.param.nazev); });
 
 } // namespace
+
+TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
+    auto w = spust({});
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const auto stiskni = [&](int radek, Qt::MouseButton tlacitko) {
+        const QPoint bod = grid->visualRect(grid->model()->index(radek, 1)).center();
+        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), tlacitko, tlacitko,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &stisk);
+        QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod), tlacitko,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &pusteni);
+    };
+    ASSERT_GE(w->prehled().rowCount(), 3);
+    w->nastavAktualniRadek(0);
+    stiskni(2, Qt::RightButton);
+    EXPECT_EQ(w->aktualniRadek(), 0); // the context menu works on the current row
+    stiskni(2, Qt::LeftButton);
+    EXPECT_EQ(w->aktualniRadek(), 2); // a left click still moves it
+
+    // In multi-selection ("jiný doklad k faktuře") the operator's selection stays.
+    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
+    prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
+    ASSERT_TRUE(w->vicenasobnyVyber());
+    grid->selectionModel()->select(grid->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    stiskni(1, Qt::RightButton);
+    EXPECT_EQ(w->vybraneRadky(), (QList<int>{0, 2}));
+}

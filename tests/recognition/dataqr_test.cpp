@@ -299,6 +299,11 @@ TEST(UkazDataqr, Sums) {
         {{{u"TB0"_s, u"100"_s}, {u"TB1"_s, u"-100"_s}, {u"T0"_s, u"0.00"_s}}, u"0"_s, u"0"_s},
         {{{u"TB0"_s, u" 12.5 "_s}}, u"12,5"_s, u"0"_s},
         {{{u"TB0"_s, u"0.0000001"_s}, {u"T0"_s, u"1e3"_s}}, u"0,0000001"_s, u"1000"_s},
+        // decimal amounts that cancel out: no binary rounding noise in the sum
+        {{{u"TB0"_s, u"100.10"_s}, {u"NTB"_s, u"-100.00"_s}, {u"TB1"_s, u"-0.10"_s}, {u"T0"_s, u"0.1"_s},
+          {u"T1"_s, u"0.2"_s}, {u"T2"_s, u"0.3"_s}},
+         u"0"_s,
+         u"0,6"_s},
     };
     for (const Pripad& p : pripady) {
         DataQr d;
@@ -435,6 +440,14 @@ TEST(QrDataFile, LinesMatchTheTable) {
         EXPECT_EQ(radky[i].mid(8, 70).trimmed(), d[i].hodnota) << i;
         EXPECT_EQ(radky[i].mid(78), d[i].popis) << i;
     }
+}
+
+TEST(QrDataFile, ValueWithLineBreaksStaysOnItsLine) {
+    DataQr d;
+    d[16].hodnota = u"FV\r\n2024\n17\r"_s;
+    const QStringList radky = text_qdata(d);
+    ASSERT_EQ(radky.size(), DataQr::pocet);
+    EXPECT_EQ(radky[16], u"ID:     "_s + u"FV 2024 17 "_s.leftJustified(70) + d[16].popis);
 }
 
 TEST(QrDataFile, UnwritablePathIsAnError) {

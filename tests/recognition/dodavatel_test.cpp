@@ -67,6 +67,14 @@ class RecognitionDb : public ::testing::Test {
     }
     DbSpojeni db;
 
+    // Statements on the address book written to the trace so far.
+    int pocetDotazuAdresare() const {
+        QFile f(m_trace.filePath(u"monitor.sql"_s));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().count("from adresar"));
+    }
+
   private:
     QTemporaryDir m_trace;
 };
@@ -104,6 +112,7 @@ TEST_F(RecognitionDb, SupplierFromAddressBook) {
         const char* nazev;
         QString ico, dic, firma;  // before
         QString dic_po, firma_po; // after
+        bool dotaz = true;        // the address book is asked
     };
     const std::vector<Pripad> pripady{
         {"only rows flagged N", u"11111111"_s, u"CZ0"_s, {}, u"CZ0"_s, {}},
@@ -111,9 +120,9 @@ TEST_F(RecognitionDb, SupplierFromAddressBook) {
         {"row without the flag", u"33333333"_s, u"CZ0"_s, {}, u"CZ0"_s, {}},
         {"empty VAT ID empties DIČ", u"44444444"_s, u"CZ999"_s, {}, {}, u"Neplátce"_s},
         {"a lower row flagged N is passed over", u"55555555"_s, {}, u"   "_s, u"CZ55555555"_s, u"Použitý"_s},
-        {"supplier already filled", u"22222222"_s, {}, u"Ruční"_s, {}, u"Ruční"_s},
+        {"supplier already filled", u"22222222"_s, {}, u"Ruční"_s, {}, u"Ruční"_s, false},
         {"not in the address book", u"99999999"_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
-        {"blank IČ", u"   "_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
+        {"blank IČ", u"   "_s, u"CZ1"_s, {}, u"CZ1"_s, {}, false},
         {"IČ that is not a value", u"' or ''='"_s, u"CZ1"_s, {}, u"CZ1"_s, {}},
     };
     for (const Pripad& p : pripady) {
@@ -122,7 +131,9 @@ TEST_F(RecognitionDb, SupplierFromAddressBook) {
         f.setText(Pole::Ico, p.ico);
         f.setText(Pole::Dic, p.dic);
         f.setText(Pole::Firma, p.firma);
+        const int dotazu = pocetDotazuAdresare();
         Edit3Exit(db, f);
+        EXPECT_EQ(pocetDotazuAdresare() - dotazu, p.dotaz ? 1 : 0);
         EXPECT_EQ(f.text(Pole::Ico), p.ico);
         EXPECT_EQ(f.text(Pole::Dic), p.dic_po);
         EXPECT_EQ(f.text(Pole::Firma), p.firma_po.isNull() ? p.firma : p.firma_po);

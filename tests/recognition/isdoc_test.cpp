@@ -157,6 +157,23 @@ TEST_F(Isdoc, OneSubtotalAtStandardRate) {
     EXPECT_EQ(form.text(Pole::Firma), u"Dodavatel Říčany s.r.o."_s);
 }
 
+TEST_F(Isdoc, PrettyPrintedLeavesAreTrimmed) {
+    // Indented documents carry line breaks around the leaf texts; none of them reaches the form,
+    // the table or the one-line-per-entry QR data file.
+    Faktura f;
+    f.casti[u"ID"_s] = u"<ID>\n    FV-2024-0017\n  </ID>"_s;
+    f.casti[u"ISSUE"_s] = u"<IssueDate>\n 2024-03-01\n</IssueDate>"_s;
+    f.casti[u"VS"_s] = u"<VariableSymbol>\r\n  20240017\r\n</VariableSymbol>"_s;
+    f.casti[u"PARTYNAME"_s] = u"<PartyName>\n  <Name>\n    Dodavatel Říčany s.r.o.\n  </Name>\n</PartyName>"_s;
+    f.casti[u"SUBTOTALS"_s] = podsazba(u" 21 "_s, u"\n826.45\n"_s, u"173.55"_s, u"1000.00"_s);
+    cti(f.text());
+    EXPECT_EQ(form.hodnoty(), uplny_formular);
+    EXPECT_EQ(hodnota("TB0"), u"826.45"_s);
+    EXPECT_EQ(text_qdata(data).size(), DataQr::pocet);
+    for (const QString& r : text_qdata(data))
+        EXPECT_FALSE(r.contains(u'\n') || r.contains(u'\r')) << r.toStdString();
+}
+
 TEST_F(Isdoc, RateBuckets) {
     struct Pripad {
         const char* nazev;
