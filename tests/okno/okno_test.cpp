@@ -318,7 +318,10 @@ TEST_P(RezimyStartu, RozvrzeniAPrehled) {
     EXPECT_EQ(viditelne(*w, "Panel6"), r.schvalovani);
     EXPECT_EQ(viditelne(*w, "Button14"), !r.schvalovani);
     EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo3"_s)->isReadOnly(), r.schvalovani);
-    EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9") && !r.schvalovani);
+    // The note of an attached document is shown only for an opened record that has one.
+    const bool poznamkaDokladu = !w->stav().otevreny_zaznam.isEmpty() &&
+                                 !w->zaznam().text(u"vlozeno_poznamka"_s).isEmpty();
+    EXPECT_EQ(viditelne(*w, "JvCaptionPanel9"), poznamkaDokladu);
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel6"), r.schvaleni);
     EXPECT_FALSE(viditelne(*w, "tlfok"));
     EXPECT_EQ(w->stav().otevreny_zaznam, QString::fromLatin1(r.otevreny));
@@ -468,6 +471,9 @@ void ocekavejVycisteno(const TForm1& w) {
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit11", "Edit10",
           "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Panel2", "Label15", "mess_id", "Memo2", "Memo3"})
         EXPECT_EQ(text(w, p), QString()) << p;
+    for (const char* p : {"JvDateEdit4", "Edit10", "Edit3", "Edit1", "Edit2", "Edit4", "Edit5", "JvDateEdit1",
+                          "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8", "Edit9"})
+        EXPECT_TRUE(povoleno(w, p)) << p;
     auto* c3 = w.findChild<QCheckBox*>(u"CheckBox3"_s);
     auto* c4 = w.findChild<QCheckBox*>(u"CheckBox4"_s);
     EXPECT_FALSE(c3->isChecked());
@@ -502,12 +508,14 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     w->stav().nahrada_pdf = true;
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));
+    prvek<QPlainTextEdit>(*w, u"Memo1"_s)->setPlainText(u"bez ověření"_s);
     prvek<QPushButton>(*w, u"Button3"_s)->click();
     ocekavejVycisteno(*w);
     // The type boxes cannot be clicked after clearing.
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     EXPECT_FALSE(prvek<QCheckBox>(*w, u"CheckBox3"_s)->isChecked());
-    // The note of "schválení" stays in its memo.
+    // The note of "schválení" stays in its memo; only the panel is hidden.
+    EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo1"_s)->toPlainText(), u"bez ověření"_s);
     EXPECT_TRUE(jineDialogy().isEmpty());
 }
 
