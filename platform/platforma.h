@@ -50,6 +50,10 @@ class Platforma {
     virtual OknoId oknoProcesu(qint64 pid) = 0;
     // Whether the window exists and is shown (mapped).
     virtual bool oknoZobrazeno(OknoId okno) = 0;
+    // The process that made the window (its display client), or 0 when the window does not
+    // exist or its process is not known. Window ids of ended programs are given to new windows
+    // later, so a kept id is checked with this before it is used again.
+    virtual qint64 procesOkna(OknoId okno) = 0;
     // Removes the frame, makes the window a child of `rodic` (a native window id), at (0,0)
     // filling `velikost` (pixels), and gives it the keyboard focus. False when it failed.
     virtual bool vlozOkno(OknoId okno, quint64 rodic, const QSize& velikost) = 0;
@@ -58,8 +62,10 @@ class Platforma {
     // Gives the window the keyboard focus.
     virtual void zamerOkno(OknoId okno) = 0;
     // Brings the window to the front, gives it the focus and sends Shift + `klavesa` (a letter):
-    // press Shift, press the letter, release it, release Shift.
-    virtual void posliShiftKlavesu(OknoId okno, QChar klavesa) = 0;
+    // press Shift, press the letter, release it, release Shift. Sends nothing and returns false
+    // when the window (or a window inside it) did not get the focus: the keys would reach
+    // whatever window has it.
+    virtual bool posliShiftKlavesu(OknoId okno, QChar klavesa) = 0;
     // Sends a close request and waits until the window is gone (at most timeout_ms).
     // True when it is gone.
     virtual bool zavriOkno(OknoId okno, int timeout_ms = 5000) = 0;

@@ -254,8 +254,11 @@ class LinuxPlatforma : public Platforma {
             // Without a process descriptor the end is looked for every few milliseconds.
             const int krok = sPidfd ? static_cast<int>(qMax<qint64>(1, 100 - odUdalosti.elapsed())) : 5;
             const int r = ::poll(pf, n, krok);
-            if (r < 0 && errno != EINTR)
-                break;
+            if (r < 0 && errno != EINTR) {
+                // The wait itself failed (e.g. out of memory): the program still runs and is
+                // looked at again after a short pause, so its output is kept and it is reaped.
+                ::usleep(5000);
+            }
             if (rouraOtevrena)
                 precti();
             if (skoncil(pid)) {
@@ -361,6 +364,18 @@ class LinuxPlatforma : public Platforma {
         return a.map_state != IsUnmapped;
     }
 
+    qint64 procesOkna(OknoId okno) override {
+        Display* d = displej();
+        if (!d || okno == 0)
+            return 0;
+        ZachytChyb z(d);
+        XWindowAttributes a;
+        // X-Resource names the client by the id alone, whether the window exists or not.
+        if (!XGetWindowAttributes(d, static_cast<Window>(okno), &a) || !z.v_poradku())
+            return 0;
+        return qMax<qint64>(0, pidOkna(d, static_cast<Window>(okno)));
+    }
+
     bool vlozOkno(OknoId okno, quint64 rodic, const QSize& velikost) override {
         Display* d = displej();
         if (!d || okno == 0 || rodic == 0)
@@ -402,25 +417,28 @@ class LinuxPlatforma : public Platforma {
         zamer(d, static_cast<Window>(okno));
     }
 
-    void posliShiftKlavesu(OknoId okno, QChar klavesa) override {
+    bool posliShiftKlavesu(OknoId okno, QChar klavesa) override {
         Display* d = displej();
         if (!d || okno == 0 || !m_xtest)
-            return;
+            return false;
         const Window w = static_cast<Window>(okno);
         ZachytChyb z(d);
         XRaiseWindow(d, w);
         zamer(d, w);
+        // The faked keys go to the window with the focus, whichever it is.
+        if (!maFokus(d, w))
+            return false;
         const QByteArray jmeno = QString(klavesa.toLower()).toLatin1();
         const KeySym sym = XStringToKeysym(jmeno.constData());
         const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
         const KeyCode kod = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
         if (shift == 0 || kod == 0)
-            return;
+            return false;
         XTestFakeKeyEvent(d, shift, True, CurrentTime);
         XTestFakeKeyEvent(d, kod, True, CurrentTime);
         XTestFakeKeyEvent(d, kod, False, CurrentTime);
         XTestFakeKeyEvent(d, shift, False, CurrentTime);
-        XSync(d, False);
+        return z.v_poradku();
     }
 
     bool zavriOkno(OknoId okno, int timeout_ms) override {
@@ -632,6 +650,30 @@ class LinuxPlatforma : public Platforma {
                 pid = XResGetClientPid(&hodnoty[i]);
         XResClientIdsDestroy(n, hodnoty);
         return pid;
+    }
+
+    // Whether the keyboard focus is on the window or on a window inside it.
+    static bool maFokus(Display* d, Window w) {
+        Window fokus = 0;
+        int navrat = 0;
+        XGetInputFocus(d, &fokus, &navrat);
+        const Window koren = DefaultRootWindow(d);
+        // PointerRoot and None are no windows
+        for (int hloubka = 0; fokus != 0 && fokus != PointerRoot && hloubka < 64; ++hloubka) {
+            if (fokus == w)
+                return true;
+            if (fokus == koren)
+                return false;
+            Window r = 0, rodic = 0;
+            Window* deti = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(d, fokus, &r, &rodic, &deti, &n))
+                return false;
+            if (deti)
+                XFree(deti);
+            fokus = rodic;
+        }
+        return false;
     }
 
     static void zamer(Display* d, Window w) {

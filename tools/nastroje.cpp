@@ -18,6 +18,10 @@ const QString k_pripona = QStringLiteral(".exe");
 const QString k_pripona;
 #endif
 
+#ifndef Q_OS_WIN
+const QString k_prohlizecX11 = QStringLiteral("/usr/lib/mupdf/mupdf-x11");
+#endif
+
 using PS = PracovniSlozka;
 
 // The external programs: where they are, their window, whether the caller waits, where they work.
@@ -82,6 +86,16 @@ QString cesta_nastroje(Nastroj n) {
         if (fi.isFile() && fi.isExecutable())
             return cesta;
     }
+#ifndef Q_OS_WIN
+    // Debian's "mupdf" on the system path is a shell script that hands over to the X11 viewer
+    // (and splits the arguments into words for compressed files): the viewer itself is started,
+    // so its process is the one started and the path reaches it untouched.
+    if (n == Nastroj::Prohlizec) {
+        const QFileInfo x11(k_prohlizecX11);
+        if (x11.isFile() && x11.isExecutable())
+            return x11.filePath();
+    }
+#endif
     if (!d.systemovy.isEmpty())
         return QStandardPaths::findExecutable(d.systemovy);
     return {};

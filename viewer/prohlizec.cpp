@@ -96,8 +96,24 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
         m_w.panel->lower();
 }
 
+bool Prohlizec::nas() {
+    if (m_okno == 0)
+        return false;
+    const bool bezi = m_pid > 0 && !platforma().cekej(m_pid, 0);
+    if (bezi && platforma().procesOkna(m_okno) == m_pid)
+        return true;
+    // Ended by itself (closed by the user, crashed): the display gives its window id to other
+    // programs' windows later, so nothing is done with it any more.
+    if (bezi)
+        m_pozdni.push_back(m_pid); // running without its window: reaped once it ends
+    m_okno = 0;
+    m_pid = 0;
+    m_velikost = QSize();
+    return false;
+}
+
 void Prohlizec::vloz() {
-    if (!m_w.panel || m_okno == 0)
+    if (!m_w.panel || !nas())
         return;
     const quint64 rodic = static_cast<quint64>(m_w.panel->winId());
     const QSize velikost = velikost_v_bodech(m_w.panel);
@@ -108,7 +124,7 @@ void Prohlizec::vloz() {
 }
 
 void Prohlizec::zavri() {
-    if (m_okno == 0)
+    if (!nas())
         return;
     platforma().zavriOkno(m_okno);
     if (m_pid > 0 && !platforma().cekej(m_pid, 2000))
@@ -130,15 +146,16 @@ void Prohlizec::uklid_pozdni() {
 void Prohlizec::Button12Click() {
     const int tag = m_w.tlacitko ? m_w.tlacitko->property("tag").toInt() : 0;
     // Without a viewer there is no window to send the keys to (they would land in this program).
+    const bool prohlizec = nas();
     if (tag == 0) {
-        if (m_okno != 0)
+        if (prohlizec)
             platforma().posliShiftKlavesu(m_okno, u'W');
         if (m_w.tlacitko) {
             m_w.tlacitko->setProperty("tag", 1);
             m_w.tlacitko->setText(QStringLiteral("PDF strana"));
         }
     } else {
-        if (m_okno != 0)
+        if (prohlizec)
             platforma().posliShiftKlavesu(m_okno, u'Z');
         if (m_w.tlacitko) {
             m_w.tlacitko->setProperty("tag", 0);
@@ -149,7 +166,7 @@ void Prohlizec::Button12Click() {
 
 void Prohlizec::FormResize() {
     QCoreApplication::processEvents();
-    if (m_okno == 0)
+    if (!nas())
         return;
     vloz();
     QCoreApplication::processEvents();

@@ -31,6 +31,8 @@ class Prohlizec {
     // Throws Chyba when the PDF cannot be read (page count).
     void UkazPDF(const QString& pdffile);
     // Closes the embedded viewer (close request, waits for it); nothing when none is shown.
+    // A viewer that ended by itself is forgotten here, in Button12Click and FormResize: its
+    // window is then neither closed, resized nor sent keys.
     void zavri();
     bool zobrazen() const { return m_okno != 0; }
     OknoId mHWnd() const { return m_okno; }
@@ -41,13 +43,16 @@ class Prohlizec {
     void FormResize();
 
   private:
+    // Whether the viewer shown is still the one started here: its process runs and the window
+    // is its own. Otherwise the viewer is forgotten (no viewer shown) and false returned.
+    bool nas();
     void vloz();
     void uklid_pozdni();
 
     ProhlizecOkno m_w;
     OknoId m_okno = 0;
     qint64 m_pid = 0;
-    QSize m_velikost; // the size the viewer window was last given
+    QSize m_velikost;             // the size the viewer window was last given
     std::vector<qint64> m_pozdni; // viewers started whose window did not appear in time
 };
 

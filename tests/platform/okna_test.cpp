@@ -103,19 +103,69 @@ TEST_F(Okna, ShiftLetterReachesTheWindow) {
     EXPECT_TRUE(test::dockej([&] { return pole.text() == u"AW"_s; })) << pole.text().toStdString();
 }
 
+TEST_F(Okna, KeysOnlyWhereTheFocusCanGo) {
+    QLineEdit pole;
+    pole.resize(200, 30);
+    pole.show();
+    ASSERT_TRUE(test::dockej([&] { return platforma().oknoZobrazeno(pole.winId()); }));
+    ASSERT_TRUE(platforma().posliShiftKlavesu(pole.winId(), u'a'));
+    ASSERT_TRUE(test::dockej([&] { return pole.text() == u"A"_s; })) << pole.text().toStdString();
+
+    // a window that is not shown cannot take the focus, and one that is gone does not exist:
+    // the keys would reach the field that has it
+    QWidget skryte;
+    const OknoId neviditelne = skryte.winId();
+    OknoId zrusene = 0;
+    {
+        QWidget w;
+        w.show();
+        zrusene = w.winId();
+        ASSERT_TRUE(test::dockej([&] { return platforma().oknoZobrazeno(zrusene); }));
+    }
+    ASSERT_TRUE(test::dockej([&] { return !x.existuje(Window(zrusene)); }));
+    EXPECT_FALSE(platforma().posliShiftKlavesu(neviditelne, u'W'));
+    EXPECT_FALSE(platforma().posliShiftKlavesu(zrusene, u'Z'));
+    EXPECT_FALSE(platforma().posliShiftKlavesu(0, u'W'));
+    // a key sent last arrives after any sent before it
+    ASSERT_TRUE(platforma().posliShiftKlavesu(pole.winId(), u'b'));
+    ASSERT_TRUE(test::dockej([&] { return pole.text().endsWith(u'B'); })) << pole.text().toStdString();
+    EXPECT_EQ(pole.text(), u"AB"_s);
+}
+
+TEST_F(Okna, ProcessOfAWindow) {
+    QWidget vlastni;
+    vlastni.show();
+    ASSERT_TRUE(test::dockej([&] { return platforma().oknoZobrazeno(vlastni.winId()); }));
+    EXPECT_EQ(platforma().procesOkna(vlastni.winId()), qint64(::getpid()));
+    OknoId zrusene = 0;
+    {
+        QWidget w;
+        w.show();
+        zrusene = w.winId();
+        ASSERT_TRUE(test::dockej([&] { return platforma().oknoZobrazeno(zrusene); }));
+        EXPECT_EQ(platforma().procesOkna(zrusene), qint64(::getpid()));
+    }
+    // the id still names this process's connection, but there is no window any more
+    EXPECT_TRUE(test::dockej([&] { return platforma().procesOkna(zrusene) == 0; }));
+    EXPECT_EQ(platforma().procesOkna(0), 0);
+}
+
 TEST_F(Okna, ViewerEmbeddedResizedFittedAndClosed) {
     const OknoId okno = spustProhlizec(vysokaStranka());
     ASSERT_NE(okno, OknoId(0));
     // the viewer's own window, as X-Resource names its client
     EXPECT_TRUE(x.titulek(okno).startsWith(u"vysoká stránka.pdf"_s)) << x.titulek(okno).toStdString();
 
+    EXPECT_EQ(platforma().procesOkna(okno), m_pid);
+
     QWidget hlavni;
-    hlavni.resize(1000, 600);
-    QWidget panel(&hlavni);
-    panel.setGeometry(100, 50, 800, 400);
+    hlavni.resize(1000, 700);
+    QWidget panel(&hlavni); // room for every size the viewer is given below
+    panel.setGeometry(100, 50, 800, 600);
     hlavni.show();
     const Window rodic = Window(panel.winId());
     ASSERT_TRUE(test::dockej([&] { return platforma().oknoZobrazeno(rodic); }));
+    x.oznacPozadi(rodic);
 
     ASSERT_TRUE(platforma().vlozOkno(okno, rodic, QSize(800, 400)));
     EXPECT_EQ(x.rodic(Window(okno)), rodic);
@@ -137,15 +187,18 @@ TEST_F(Okna, ViewerEmbeddedResizedFittedAndClosed) {
         });
         return po;
     };
-    QThread::msleep(200); // the viewer takes the new size before the keys arrive
+    // Keys that reach the viewer before it has taken the new size fit the page to the old one.
+    // Its first window is as large as the page: the margin at the corner appears with the new size.
+    ASSERT_TRUE(test::dockej([&] { return x.okrajVRohu(Window(okno)); }));
     const double sirka = poKlavese(u'W');
     const double strana = poKlavese(u'Z');
     ASSERT_GT(strana, 0);
     EXPECT_NEAR(sirka / strana, 4.0, 0.05) << x.titulek(Window(okno)).toStdString();
 
+    // the whole page fits into 800 x 400 with margins beside it; the corner of 600 x 600 lies below
     platforma().zmenVelikost(okno, QSize(600, 600));
     EXPECT_EQ(x.geometrie(Window(okno)), QRect(0, 0, 600, 600));
-    QThread::msleep(200);
+    ASSERT_TRUE(test::dockej([&] { return x.okrajVRohu(Window(okno)); }));
     EXPECT_NEAR(poKlavese(u'W') / sirka, 0.75, 0.01) << x.titulek(Window(okno)).toStdString();
 
     EXPECT_TRUE(platforma().zavriOkno(okno));

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,12 +165,45 @@ TEST(Cekani, LimitEventsAndEnd) {
 }
 
 TEST(Cekani, WindowEventsRunWhileOutputIsCollected) {
-    bool casovac = false;
-    QTimer::singleShot(50, [&] { casovac = true; });
+    // The program ends only once a timer of this process has run: without window events
+    // processed during the wait it gives up (after a minute) and says so.
+    QTemporaryDir tmp;
+    const QString znameni = tmp.path() + u"/časovač proběhl"_s;
+    QTimer::singleShot(0, [&] { test::zapis(znameni, "x"); });
     QByteArray v;
-    EXPECT_TRUE(platforma().spustSVystupem(prikaz(u"/bin/sleep"_s, {u"0.5"_s}), v,
-                                           [] { QCoreApplication::processEvents(); }));
-    EXPECT_TRUE(casovac);
+    EXPECT_TRUE(platforma().spustSVystupem(
+        prikaz(u"/bin/sh"_s, {u"-c"_s,
+                              u"i=0; while [ $i -lt 6000 ]; do [ -e \"$0\" ] && { echo dockal; exit 0; }; "
+                              "sleep 0.01; i=$((i+1)); done; echo nedockal"_s,
+                              znameni}),
+        v, [] { QCoreApplication::processEvents(); }));
+    EXPECT_EQ(v, QByteArray("dockal\n"));
+}
+
+TEST(Cekani, AFailingWaitStillCollectsTheWholeOutputAndReapsTheProgram) {
+    // With the limit of open files below the number of descriptors waited on, every wait for
+    // the pipe and the process fails at once (EINVAL): the program must still be waited for.
+    rlimit predtim{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &predtim), 0);
+    bool omezeno = false;
+    QByteArray v;
+    EXPECT_TRUE(platforma().spustSVystupem(
+        prikaz(u"/bin/sh"_s, {u"-c"_s, u"echo $$; sleep 0.3; echo konec"_s}), v, [&] {
+            if (!omezeno) {
+                rlimit jedna = predtim;
+                jedna.rlim_cur = 1;
+                omezeno = ::setrlimit(RLIMIT_NOFILE, &jedna) == 0;
+            }
+        }));
+    ::setrlimit(RLIMIT_NOFILE, &predtim);
+    EXPECT_TRUE(omezeno);
+    const QList<QByteArray> radky = v.split('\n');
+    ASSERT_EQ(radky.size(), 3) << v.constData();
+    EXPECT_EQ(radky[1], QByteArray("konec"));
+    // reaped: no zombie is left behind
+    const qint64 pid = radky[0].toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(QFileInfo::exists(u"/proc/%1"_s.arg(pid)));
 }
 
 TEST(UkonceniProcesu, OnlyTheNamedProgramsOfThisUser) {

@@ -95,6 +95,28 @@ class X11Pohled {
         konec();
         return bez;
     }
+    // Paints the parent's free area in a colour of the test's own (magenta). A child window
+    // without a background of its own that grows over it shows that colour until it draws there.
+    void oznacPozadi(Window rodic) {
+        zachytej();
+        XSetWindowBackground(m_d, rodic, 0xff00ffUL);
+        XClearWindow(m_d, rodic);
+        konec();
+    }
+    // Whether the viewer shows its grey margin (0x707070) at the far corner of its window. It
+    // draws only within the size it has taken: after a resize the corner turns grey once it has
+    // taken the new size, provided the corner lies outside the old size and in the margin.
+    bool okrajVRohu(Window w) {
+        const QRect g = geometrie(w);
+        if (g.isEmpty())
+            return false;
+        zachytej();
+        XImage* obr = XGetImage(m_d, w, g.width() - 1, g.height() - 1, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long bod = obr ? XGetPixel(obr, 0, 0) : 0;
+        if (obr)
+            XDestroyImage(obr);
+        return konec() && obr && (bod & 0xffffffUL) == 0x707070UL;
+    }
     Window fokus() {
         Window w = 0;
         int revert = 0;

@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString k_prohlizecX11 = u"/usr/lib/mupdf/mupdf-x11"_s;
+
 const QByteArray k_platba = "SPD*1.0*ACC:CZ5855000000001265098001*AM:1480.50*CC:CZK*RN:Žluťoučký kůň s.r.o.*"
                             "MSG:Úhrada faktury č. 2024/17 – ďábelské ódy*X-VS:2024017";
 
@@ -54,8 +56,10 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
     for (const Pripad& c : pripady) {
         SCOPED_TRACE(c.umisteni.toStdString() + " / " + c.systemovy.toStdString());
         test::ProgramovaSlozka slozka;
-        const QString zeSystemu =
-            c.systemovy.isEmpty() ? QString() : QStandardPaths::findExecutable(c.systemovy);
+        QString zeSystemu = c.systemovy.isEmpty() ? QString() : QStandardPaths::findExecutable(c.systemovy);
+        // the viewer on the system path is a script handing over to the X11 viewer: that one is taken
+        if (c.n == Nastroj::Prohlizec && QFileInfo(k_prohlizecX11).isExecutable())
+            zeSystemu = k_prohlizecX11;
         EXPECT_EQ(cesta_nastroje(c.n), zeSystemu);
         if (c.umisteni.isEmpty())
             continue;
@@ -71,6 +75,17 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
     EXPECT_TRUE(cesta_nastroje(Nastroj::TextDoPdf).isEmpty());
     EXPECT_TRUE(cesta_nastroje(Nastroj::OtevritPdf).isEmpty());
     EXPECT_FALSE(popis_nastroje(Nastroj::TextDoPdf).proces);
+}
+
+TEST(TabulkaNastroju, ViewerFromTheSystemIsTheX11ProgramWithThePathAsItsOnlyArgument) {
+    if (!QFileInfo(k_prohlizecX11).isExecutable())
+        GTEST_SKIP() << "no X11 viewer of MuPDF installed";
+    test::ProgramovaSlozka slozka;
+    const QString pdf = slozka.cesta(u"došlé faktury/faktura  č. 1 (kopie).pdf"_s);
+    const Proces p = prikaz_prohlizec(pdf);
+    EXPECT_EQ(p.program, k_prohlizecX11);
+    EXPECT_EQ(p.argumenty, QStringList{pdf});
+    EXPECT_TRUE(p.minimalizovany);
 }
 
 TEST(TabulkaNastroju, PathsWithBlanksReachEveryToolAsOneArgument) {

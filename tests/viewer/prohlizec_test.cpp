@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 // last: the X headers define short macros
@@ -55,10 +56,48 @@ struct HlavniOkno {
         QCoreApplication::processEvents();
     }
     int tag() const { return button12->property("tag").toInt(); }
+    // The operator works in the form field.
+    void doFormulare() {
+        platforma().zamerOkno(okno.winId());
+        pole->setFocus();
+        ASSERT_TRUE(test::dockej([&] { return pole->hasFocus(); }));
+    }
+    // What has reached the form field. A key typed here last arrives after every key sent
+    // before it, so nothing sent earlier is still on its way once it is there.
+    QString napsano() {
+        if (!platforma().posliShiftKlavesu(okno.winId(), u'X'))
+            return u"(the form did not get the focus)"_s;
+        if (!test::dockej([&] { return pole->text().endsWith(u'X'); }))
+            return pole->text() + u" (the last key did not arrive)"_s;
+        return pole->text().chopped(1);
+    }
 };
 
 bool proces_bezi(qint64 pid) {
     return pid > 0 && QFileInfo::exists(u"/proc/%1"_s.arg(pid));
+}
+
+// Ended: gone, or a zombie not reaped yet.
+bool ukoncen(qint64 pid) {
+    QFile f(u"/proc/%1/stat"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray s = f.readAll();
+    const qsizetype z = s.lastIndexOf(')');
+    return z < 0 || s.mid(z + 2, 1) == "Z";
+}
+
+// The arguments a process was started with.
+QStringList argumenty(qint64 pid) {
+    QFile f(u"/proc/%1/cmdline"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList a;
+    for (const QByteArray& b : f.readAll().split('\0'))
+        a << QFile::decodeName(b);
+    if (!a.isEmpty() && a.last().isEmpty())
+        a.removeLast();
+    return a;
 }
 
 // A PDF of `stran` pages, each twice as high as wide.
@@ -296,15 +335,120 @@ TEST_F(Vlozeny, NoViewerWindowGivesTheErrorMessage) {
 
 TEST_F(Vlozeny, FitButtonWithoutViewerTypesNothingIntoTheForm) {
     HlavniOkno h;
-    h.pole->setFocus();
-    h.okno.activateWindow();
-    test::dockej([&] { return h.pole->hasFocus(); }, 2000);
+    h.doFormulare();
     h.prohlizec->Button12Click();
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     h.prohlizec->Button12Click();
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
-    test::dockej([] { return false; }, 300); // any key strokes would have arrived by now
-    EXPECT_EQ(h.pole->text(), QString());
+    EXPECT_EQ(h.napsano(), QString());
+}
+
+TEST_F(Vlozeny, ViewerThatEndedByItselfIsForgotten) {
+    struct Konec {
+        const char* popis;
+        std::function<void(qint64, OknoId)> ukonci;
+    } konce[] = {
+        {"crashed", [](qint64 pid, OknoId) { ::kill(pid_t(pid), SIGKILL); }},
+        {"closed in the viewer", [](qint64, OknoId w) { platforma().zavriOkno(w); }},
+    };
+    struct Akce {
+        const char* popis;
+        std::function<void(HlavniOkno&)> proved;
+        QString popisek; // Button12 afterwards
+    } akce[] = {
+        // no viewer: nothing to refit, the caption stays
+        {"resize",
+         [](HlavniOkno& h) {
+             h.panel8->resize(600, 300);
+             h.prohlizec->FormResize();
+         },
+         u"PDF strana"_s},
+        // the caption switches, but no keys are sent
+        {"fit button", [](HlavniOkno& h) { h.prohlizec->Button12Click(); }, u"PDF šířka"_s},
+        {"close", [](HlavniOkno& h) { h.prohlizec->zavri(); }, u"PDF strana"_s},
+    };
+    int znovuPouzite = 0;
+    for (const Konec& k : konce) {
+        for (const Akce& a : akce) {
+            SCOPED_TRACE(std::string(k.popis) + ", then " + a.popis);
+            HlavniOkno h;
+            h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
+            ASSERT_TRUE(h.prohlizec->zobrazen());
+            const qint64 pid = h.prohlizec->pid();
+            const Window w = Window(h.prohlizec->mHWnd());
+            k.ukonci(pid, OknoId(w));
+            ASSERT_TRUE(test::dockej([&] { return !x.existuje(w) && ukoncen(pid); }));
+
+            // another program's window, usually under the id the viewer's window had
+            Proces p;
+            p.program = test::soukromy_prohlizec();
+            p.argumenty = {dokument(u"cizí.pdf"_s)};
+            p.skryty = false;
+            const qint64 ciziPid = platforma().spust(p);
+            ASSERT_GT(ciziPid, 0);
+            struct Uklid {
+                qint64 pid;
+                ~Uklid() {
+                    ::kill(pid_t(pid), SIGKILL);
+                    platforma().cekej(pid, 5000);
+                }
+            } uklid{ciziPid};
+            OknoId cizi = 0;
+            ASSERT_TRUE(test::dockej([&] {
+                cizi = platforma().oknoProcesu(ciziPid);
+                return cizi != 0 && platforma().oknoZobrazeno(cizi);
+            }));
+            znovuPouzite += Window(cizi) == w;
+            const Window koren = x.rodic(Window(cizi));
+
+            h.doFormulare();
+            a.proved(h);
+            EXPECT_FALSE(h.prohlizec->zobrazen());
+            EXPECT_EQ(h.prohlizec->mHWnd(), OknoId(0));
+            EXPECT_EQ(h.prohlizec->pid(), 0);
+            EXPECT_EQ(h.button12->text(), a.popisek);
+            EXPECT_FALSE(proces_bezi(pid)); // reaped
+            // the other window is neither taken, focused nor closed
+            EXPECT_EQ(x.rodic(Window(cizi)), koren);
+            EXPECT_NE(x.fokus(), Window(cizi));
+            EXPECT_TRUE(x.existuje(Window(cizi)));
+            EXPECT_FALSE(platforma().cekej(ciziPid, 0));
+            // and no key went into the form
+            EXPECT_EQ(h.napsano(), QString());
+
+            // the next document is shown as usual
+            h.prohlizec->UkazPDF(dokument(u"další.pdf"_s));
+            ASSERT_TRUE(h.prohlizec->zobrazen());
+            const Window dalsi = Window(h.prohlizec->mHWnd());
+            EXPECT_EQ(x.rodic(dalsi), Window(h.panel8->winId()));
+            EXPECT_TRUE(x.titulek(dalsi).startsWith(u"další.pdf"_s)) << x.titulek(dalsi).toStdString();
+            EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
+        }
+    }
+    GTEST_LOG_(INFO) << "another window got the viewer's old id in " << znovuPouzite << " of 6 cases";
+}
+
+// The viewer found on the system path: Debian's "mupdf" there is a script; the X11 viewer it
+// hands over to is started itself. Its real name is one that a main window starting beside this
+// test would end as a stray viewer (the tests that create main windows run one at a time).
+TEST_F(Vlozeny, ViewerOnTheSystemIsStartedItselfWithThePathAsOneArgument) {
+    const QString x11 = u"/usr/lib/mupdf/mupdf-x11"_s;
+    if (!QFileInfo(x11).isExecutable())
+        GTEST_SKIP() << "no X11 viewer of MuPDF installed";
+    ASSERT_TRUE(QFile::remove(m_slozka.cesta(u"mupdf"_s))); // no viewer of the program's own
+    HlavniOkno h;
+    const QString d = dokument(u"faktura  č. 1 'kopie' \"2\" $HOME.pdf"_s);
+    h.prohlizec->UkazPDF(d);
+    EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
+    ASSERT_TRUE(h.prohlizec->zobrazen());
+    const qint64 pid = h.prohlizec->pid();
+    EXPECT_EQ(QFileInfo(u"/proc/%1/exe"_s.arg(pid)).symLinkTarget(), x11);
+    EXPECT_EQ(argumenty(pid), (QStringList{x11, d}));
+    const Window w = Window(h.prohlizec->mHWnd());
+    EXPECT_EQ(x.rodic(w), Window(h.panel8->winId()));
+    EXPECT_TRUE(x.titulek(w).startsWith(QFileInfo(d).fileName())) << x.titulek(w).toStdString();
+    h.prohlizec->zavri();
+    EXPECT_FALSE(proces_bezi(pid));
 }
 
 TEST(BezVkladani, DocumentLoadsAndTheMessageSaysWhy) {
