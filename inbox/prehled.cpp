@@ -1,4 +1,5 @@
 #include "inbox/prehled.h"
+#include "inbox/zaznam.h"
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -41,16 +42,13 @@ DotazPrehledu dotaz_prehledu(const PodminkaPrehledu& podminka) {
 }
 
 DotazPrehledu dotaz_zaznamu(const QString& porcisStartu) {
-    bool ok = false;
-    const qint64 porcis = porcisStartu.trimmed().toLongLong(&ok);
     // Every column the program knows except the PDF: record opening reads the PDF of the opened row.
     return {
         u"select id, porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, evcislo, dic, "
         u"firma, "
         "vystaveno, plneni, splatnost, zaklad, dph, celkem, mena, poznamka, text_email, vlozeno_poznamka, "
         "vlozeno, datcas, mess_id, qdata from vorna_pdf_zasobnik where porcis = ?"_s,
-        // A text that is no number would be compared as 0 and list the cancelled records.
-        {ok ? DbHodnota::cele(porcis) : DbHodnota::null()}};
+        {cislo_zaznamu(porcisStartu)}};
 }
 
 DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz) {

@@ -5,20 +5,6 @@ using namespace Qt::StringLiterals;
 
 namespace vorna {
 
-namespace {
-DbHodnota cislo_zaznamu(const QString& porsken) {
-    bool ok = false;
-    const qint64 n = porsken.trimmed().toLongLong(&ok);
-    return ok ? DbHodnota::cele(n) : DbHodnota::null();
-}
-} // namespace
-
-DbRadek nacti_zaznam(DbSpojeni& db, const QString& porsken) {
-    const DbVysledek v =
-        db.dotaz(u"select * from vorna_pdf_zasobnik where porsken = ?"_s, {cislo_zaznamu(porsken)});
-    return v.prazdny() ? DbRadek() : v[0];
-}
-
 QString text_sloupce(const DbRadek& r, const QString& sloupec) {
     return r.ma(sloupec) ? r.text(sloupec) : QString();
 }
@@ -39,20 +25,6 @@ QMap<Pole, QString> formular_ze_zaznamu(const DbRadek& r) {
         }
     }
     return f;
-}
-
-QString osoby_zaznamu(DbSpojeni& db, const QString& porsken) {
-    const DbVysledek v =
-        db.dotaz(u"select osoba_jmeno from vorna_potvrzeni where porsken = ?"_s, {cislo_zaznamu(porsken)});
-    QString radek;
-    for (const DbRadek& r : v.radky) {
-        if (radek.isEmpty())
-            radek = u"Ověřuje: "_s;
-        radek += r.text(u"osoba_jmeno"_s) + u", "_s;
-    }
-    if (!radek.isEmpty())
-        radek.chop(2);
-    return radek;
 }
 
 } // namespace vorna
