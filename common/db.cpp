@@ -1,6 +1,7 @@
 #include "common/db.h"
 #include "common/kodovani.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,8 +11,30 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 #include <vector>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace vorna {
+
+// ---------------------------------------------------------------- DbChyba
+
+bool DbChyba::jeDuplicita() const {
+    return m_kod == ER_DUP_ENTRY || m_kod == ER_DUP_KEY || m_kod == ER_DUP_ENTRY_WITH_KEY_NAME;
+}
+
+bool DbChyba::jeKolizeZamku() const {
+    return m_kod == ER_LOCK_WAIT_TIMEOUT || m_kod == ER_LOCK_DEADLOCK;
+}
+
+bool DbChyba::jeZtrataSpojeni() const {
+    return m_vyprseniCasu || m_kod == CR_SERVER_GONE_ERROR || m_kod == CR_SERVER_LOST ||
+           m_kod == CR_SERVER_LOST_EXTENDED || m_kod == ER_CONNECTION_KILLED || m_kod == 4031;
+}
 
 // ---------------------------------------------------------------- DbHodnota
 
@@ -190,8 +213,51 @@ namespace {
 
 bool ztracenoSpojeni(unsigned kod) {
     return kod == CR_SERVER_GONE_ERROR || kod == CR_SERVER_LOST || kod == CR_SERVER_LOST_EXTENDED ||
-           kod == CR_CONNECTION_ERROR || kod == CR_CONN_HOST_ERROR || kod == ER_CONNECTION_KILLED;
+           kod == CR_CONNECTION_ERROR || kod == CR_CONN_HOST_ERROR || kod == ER_CONNECTION_KILLED ||
+           kod == 4031; // ER_CLIENT_INTERACTION_TIMEOUT: disconnected by the server for inactivity
 }
+
+// What the connection was doing when it was lost; it decides what the message can promise.
+enum class Okolnost { Volne, Zmena, Potvrzeni, Zamek };
+
+const QString kZtrataZmeny =
+    u"Spojení s databází bylo přerušeno uprostřed rozpracované změny; změna nebyla uložena."_s;
+const QString kNejistePotvrzeni =
+    u" Změna se uložila buď celá, nebo vůbec; po obnovení spojení ověřte, zda je uložená."_s;
+
+QString zpravaZtraty(Okolnost o, bool vyprselo, int sekund, const QString& server, const QString& zamek) {
+    const QString neodpovida = u"Databázový server neodpovídá ani po %1 s"_s.arg(sekund);
+    switch (o) {
+    case Okolnost::Zmena:
+        return vyprselo ? neodpovida + u"; spojení bylo ukončeno uprostřed rozpracované změny a změna nebyla "
+                                       "uložena."_s
+                        : kZtrataZmeny;
+    case Okolnost::Potvrzeni:
+        return (vyprselo ? neodpovida + u" při potvrzování změny; spojení bylo ukončeno."_s
+                         : u"Spojení s databází bylo přerušeno při potvrzování změny a server uložení "
+                           "nepotvrdil."_s) +
+               kNejistePotvrzeni;
+    case Okolnost::Zamek:
+        return (vyprselo ? neodpovida + u"; spojení bylo ukončeno"_s
+                         : u"Spojení s databází bylo přerušeno"_s) +
+               u" a zámek „%1“ tím zanikl; akce se přerušila."_s.arg(zamek);
+    case Okolnost::Volne:
+        break;
+    }
+    return vyprselo ? neodpovida + u"; spojení bylo ukončeno. Akci zopakujte, až bude server opět dostupný."_s
+                    : u"Spojení s databází bylo přerušeno (%1); akci zopakujte."_s.arg(server);
+}
+
+QString zpravaKolize(unsigned kod, bool vZmene) {
+    const QString proc = kod == ER_LOCK_DEADLOCK
+                             ? u"Změna se střetla se současnou změnou jiné stanice"_s
+                             : u"Záznam právě mění jiná stanice a databáze se nedočkala jeho uvolnění"_s;
+    return proc + (vZmene ? u"; rozpracovaná změna nebyla uložena."_s : u"; příkaz se neprovedl."_s) +
+           u" Zkuste to znovu."_s;
+}
+
+const QString kZrusenaCast =
+    u"Rozpracovaná změna byla zrušena, protože se její část nepodařila; nic z ní nebylo uloženo."_s;
 
 // Values longer than this go to the server in pieces (mysql_stmt_send_long_data).
 constexpr qsizetype kDlouhaData = 64 * 1024;
@@ -243,6 +309,16 @@ QString slozeneSql(const QString& sql) {
 struct DbSpojeni::Impl {
     MYSQL* m = nullptr;
     quint64 maxPaket = 0; // 0 = not read yet on this connection
+    int transakce = 0;    // open DbTransakce objects (joined ones included)
+    QStringList zamky;    // names of the held DbZamek objects
+    // The open transaction was rolled back before its end: later statements in it fail.
+    bool zrusena = false;
+    QString zruseni;
+    unsigned kodZruseni = 0;
+    unsigned kodZtraty = 0; // why the connection ended while a transaction or a lock was held
+    bool potvrzuje = false; // the COMMIT is on its way
+    bool uvolnuje = false;  // a lock is being released (also inside a rolled-back transaction)
+    QElapsedTimer hodiny;   // since the start of the last wait on the server
 
     void zavri() {
         if (m)
@@ -302,6 +378,9 @@ void DbSpojeni::odpoj() {
 void DbSpojeni::pripoj() {
     if (d->m)
         return;
+    // A new connection would not carry the open transaction or the held locks.
+    if (drzeno())
+        chybaRozpracovane();
     const DbNastaveni& n = m_nastaveni;
     zapisTrace(QStringLiteral("Connect: database ") + n.database + QStringLiteral(", user ") + n.user +
                QStringLiteral(", host ") + n.host + QStringLiteral(", port ") + QString::number(n.port));
@@ -314,6 +393,11 @@ void DbSpojeni::pripoj() {
     // An unreachable server is reported after a few seconds, not after the system's TCP time-out.
     const unsigned int cekani = 10;
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &cekani);
+    // A server that stops answering ends the statement instead of holding it for ever.
+    const unsigned int cteni = unsigned(std::max(1, n.cekaniCteni));
+    const unsigned int zapis = unsigned(std::max(1, n.cekaniZapisu));
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &cteni);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &zapis);
     const QByteArray host = n.host.toUtf8();
     const QByteArray user = to_cp1250(n.user);
     const QByteArray pass = to_cp1250(n.password);
@@ -338,11 +422,93 @@ void DbSpojeni::pripoj() {
     d->maxPaket = 0;
 }
 
+bool DbSpojeni::vTransakci() const {
+    return d->transakce > 0;
+}
+
+bool DbSpojeni::drzeno() const {
+    return d->transakce > 0 || !d->zamky.isEmpty();
+}
+
+[[noreturn]] void DbSpojeni::chybaRozpracovane() const {
+    if (d->transakce > 0 && d->zrusena)
+        throw DbChyba(d->zruseni, d->kodZruseni);
+    if (d->transakce > 0)
+        throw DbChyba(kZtrataZmeny, d->kodZtraty ? d->kodZtraty : unsigned(CR_SERVER_LOST));
+    throw DbChyba(zpravaZtraty(Okolnost::Zamek, false, 0, QString(), d->zamky.value(d->zamky.size() - 1)),
+                  d->kodZtraty ? d->kodZtraty : unsigned(CR_SERVER_LOST));
+}
+
 [[noreturn]] void DbSpojeni::chybaSpojeni(unsigned kod, const QString& zprava) {
     zapisTrace(QStringLiteral("Error ") + QString::number(kod) + QStringLiteral(": ") + zprava);
-    if (ztracenoSpojeni(kod))
-        d->zavri(); // the next statement connects again
+    if (ztracenoSpojeni(kod)) {
+        // A wait as long as a time-out ended by the time-out: the server kept silent.
+        const qint64 ms = d->hodiny.isValid() ? d->hodiny.elapsed() : 0;
+        const int cteni = std::max(1, m_nastaveni.cekaniCteni);
+        const int zapis = std::max(1, m_nastaveni.cekaniZapisu);
+        const bool vyprselo = (kod == CR_SERVER_LOST || kod == CR_SERVER_GONE_ERROR) &&
+                              ms >= qint64(std::min(cteni, zapis)) * 1000 - 50;
+        const int sekund = ms >= qint64(cteni) * 1000 - 50 ? cteni : zapis;
+        const Okolnost o = d->potvrzuje        ? Okolnost::Potvrzeni
+                           : d->transakce > 0  ? Okolnost::Zmena
+                           : !d->zamky.isEmpty() ? Okolnost::Zamek
+                                                 : Okolnost::Volne;
+        d->zavri(); // outside a transaction and a lock the next statement connects again
+        d->kodZtraty = kod;
+        throw DbChyba(zpravaZtraty(o, vyprselo, sekund, zprava, d->zamky.value(d->zamky.size() - 1)), kod,
+                      vyprselo);
+    }
+    if (kod == ER_LOCK_WAIT_TIMEOUT || kod == ER_LOCK_DEADLOCK) {
+        const bool vZmene = d->transakce > 0;
+        if (vZmene) {
+            // After a deadlock the server has rolled the transaction back, after a lock wait time-out
+            // only the statement: the change is rolled back whole either way, and what follows in it
+            // must not run on its own.
+            zapisTrace(QStringLiteral("Execute: rollback"));
+            if (d->m && mysql_query(d->m, "rollback") && ztracenoSpojeni(mysql_errno(d->m))) {
+                d->kodZtraty = mysql_errno(d->m);
+                d->zavri();
+            }
+            d->zrusena = true;
+            d->zruseni = zpravaKolize(kod, true);
+            d->kodZruseni = kod;
+        }
+        throw DbChyba(zpravaKolize(kod, vZmene), kod);
+    }
     throw DbChyba(zprava, kod);
+}
+
+bool DbSpojeni::spojeniSkoncilo() {
+    if (!d->m)
+        return true;
+    // Between statements the server sends nothing: anything to read is its end of the connection
+    // (or the error it sent before closing it).
+#ifdef _WIN32
+    WSAPOLLFD p{};
+    p.fd = SOCKET(mysql_get_socket(d->m));
+    p.events = POLLRDNORM;
+    const int r = WSAPoll(&p, 1, 0);
+#else
+    pollfd p{};
+    p.fd = mysql_get_socket(d->m);
+    p.events = POLLIN;
+    const int r = ::poll(&p, 1, 0);
+#endif
+    return r != 0;
+}
+
+void DbSpojeni::skoncilaTransakce() {
+    if (d->transakce > 0 && --d->transakce == 0) {
+        d->zrusena = false;
+        d->zruseni.clear();
+        d->kodZruseni = 0;
+    }
+}
+
+void DbSpojeni::skoncilZamek(const QString& nazev) {
+    const qsizetype i = d->zamky.lastIndexOf(nazev);
+    if (i >= 0)
+        d->zamky.removeAt(i);
 }
 
 quint64 DbSpojeni::maxPaket() {
@@ -459,6 +625,8 @@ DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString
 } // namespace
 
 DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku) {
+    if (d->transakce > 0 && d->zrusena && !d->uvolnuje)
+        chybaRozpracovane();
     pripoj();
 
     // Long values are checked against the server's limit before anything is sent, so a value that
@@ -498,6 +666,7 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
         chybaSpojeni(kod, zprava);
     };
 
+    d->hodiny.start();
     if (mysql_stmt_prepare(st, text.constData(), (unsigned long)text.size()))
         chybaPrikazu();
 
@@ -585,11 +754,13 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
         const unsigned long kus = (unsigned long)std::clamp<quint64>(maxPaketBezDotazu() / 2, 512, kKus);
         for (qsizetype od = 0; od < data.size(); od += qsizetype(kus)) {
             const unsigned long delka = (unsigned long)std::min<qsizetype>(qsizetype(kus), data.size() - od);
+            d->hodiny.start();
             if (mysql_stmt_send_long_data(st, unsigned(i), data.constData() + od, delka))
                 chybaPrikazu();
         }
     }
 
+    d->hodiny.start();
     if (mysql_stmt_execute(st))
         chybaPrikazu();
 
@@ -613,6 +784,134 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
 
 quint64 DbSpojeni::maxPaketBezDotazu() const {
     return d->maxPaket ? d->maxPaket : 16 * 1024 * 1024;
+}
+
+// ---------------------------------------------------------------- DbTransakce
+
+DbTransakce::DbTransakce(DbSpojeni& db) : m_db(db) {
+    if (db.d->transakce > 0) {
+        if (db.d->zrusena || !db.d->m)
+            db.chybaRozpracovane();
+        m_vnorena = true;
+        ++db.d->transakce;
+        return;
+    }
+    db.proved(u"start transaction"_s, {}, nullptr);
+    ++db.d->transakce;
+}
+
+DbTransakce::~DbTransakce() {
+    if (m_skoncena)
+        return;
+    try {
+        ukonci(false);
+    } catch (...) {
+        // The change is not stored either way: the server drops it with the connection.
+    }
+}
+
+void DbTransakce::potvrd() {
+    ukonci(true);
+}
+
+void DbTransakce::vrat() {
+    ukonci(false);
+}
+
+void DbTransakce::ukonci(bool potvrdit) {
+    if (m_skoncena)
+        return;
+    m_skoncena = true;
+    struct Konec {
+        DbSpojeni& db;
+        ~Konec() { db.skoncilaTransakce(); }
+    } konec{m_db};
+    DbSpojeni::Impl& d = *m_db.d;
+
+    if (m_vnorena) {
+        if (potvrdit) {
+            // The outer transaction commits; a lost one is reported now already.
+            if (d.zrusena || !d.m)
+                m_db.chybaRozpracovane();
+            return;
+        }
+        // A part failed: the whole change goes back, the outer potvrd() will fail.
+        if (d.zrusena)
+            return;
+        d.zrusena = true;
+        d.zruseni = kZrusenaCast;
+        d.kodZruseni = 0;
+        if (!d.m)
+            m_db.chybaRozpracovane();
+        d.uvolnuje = true; // the rollback itself must run although the transaction is marked
+        struct Zpet {
+            bool& b;
+            ~Zpet() { b = false; }
+        } zpet{d.uvolnuje};
+        m_db.proved(u"rollback"_s, {}, nullptr);
+        return;
+    }
+
+    if (d.zrusena) {
+        if (potvrdit)
+            m_db.chybaRozpracovane();
+        return; // rolled back already
+    }
+    if (!d.m)
+        m_db.chybaRozpracovane();
+    if (!potvrdit) {
+        m_db.proved(u"rollback"_s, {}, nullptr);
+        return;
+    }
+    // A connection the server has closed while it was idle has lost the change for certain;
+    // only a loss during the COMMIT itself leaves it open whether it was stored.
+    if (m_db.spojeniSkoncilo()) {
+        m_db.zapisTrace(u"Error: the connection ended before commit"_s);
+        d.kodZtraty = CR_SERVER_LOST;
+        d.zavri();
+        m_db.chybaRozpracovane();
+    }
+    d.potvrzuje = true;
+    try {
+        m_db.proved(u"commit"_s, {}, nullptr);
+    } catch (const DbChyba& e) {
+        d.potvrzuje = false;
+        if (!e.jeZtrataSpojeni() && d.m)
+            mysql_query(d.m, "rollback");
+        throw;
+    }
+    d.potvrzuje = false;
+}
+
+// ---------------------------------------------------------------- DbZamek
+
+DbZamek::DbZamek(DbSpojeni& db, const QString& nazev, int cekani) : m_db(db), m_nazev(nazev) {
+    if (cekani < 0 || cekani >= std::max(1, db.nastaveni().cekaniCteni))
+        throw Chyba(u"Čekání na zámek „%1“ (%2 s) musí být kratší než čekání na odpověď databáze (%3 s)."_s.arg(
+            nazev, QString::number(cekani), QString::number(db.nastaveni().cekaniCteni)));
+    const DbVysledek v = db.proved(u"select get_lock(?, ?) as z"_s,
+                                   {DbHodnota::text(nazev), DbHodnota::cele(cekani)}, nullptr);
+    if (v.prazdny() || v[0].jeNull(u"z"_s))
+        throw DbChyba(u"Zámek „%1“ v databázi nelze získat."_s.arg(nazev));
+    if (v[0].cele(u"z"_s) != 1)
+        throw DbChyba(u"Jiná stanice právě provádí stejnou akci (zámek „%1“ se do %2 s neuvolnil); zkuste to za "
+                      "chvíli znovu."_s.arg(nazev, QString::number(cekani)));
+    db.d->zamky << nazev;
+}
+
+DbZamek::~DbZamek() {
+    DbSpojeni::Impl& d = *m_db.d;
+    // A lost connection took the lock with it; a new one must not be opened for the release.
+    if (d.m) {
+        d.uvolnuje = true;
+        try {
+            m_db.proved(u"select release_lock(?)"_s, {DbHodnota::text(m_nazev)}, nullptr);
+        } catch (...) {
+            // The server releases the lock when the connection ends.
+        }
+        d.uvolnuje = false;
+    }
+    m_db.skoncilZamek(m_nazev);
 }
 
 } // namespace vorna

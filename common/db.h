@@ -2,7 +2,13 @@
 // The one database connection of the program, a thin layer over MariaDB Connector/C.
 // Every statement is a prepared statement; every value is a bound parameter.
 // Text goes to the server in cp1250 (client character set of the connection).
-// Errors are raised as DbChyba carrying the server's message.
+// Errors are raised as DbChyba carrying the server's message and code.
+//
+// Changes of several rows run in a DbTransakce; work that must not run on two workstations at once
+// holds a DbZamek (a named lock of the server). While either is held the connection is never
+// silently replaced: a lost connection fails the statement with a Czech message and the open
+// transaction is known lost. Outside them a lost connection is dropped and the next statement
+// connects again.
 #include "common/chyba.h"
 #include <QByteArray>
 #include <QDate>
@@ -16,11 +22,25 @@ namespace vorna {
 
 class DbChyba : public Chyba {
 public:
-    DbChyba(const QString& zprava, unsigned kod = 0) : Chyba(zprava), m_kod(kod) {}
+    DbChyba(const QString& zprava, unsigned kod = 0, bool vyprseniCasu = false)
+        : Chyba(zprava), m_kod(kod), m_vyprseniCasu(vyprseniCasu) {}
+    // The server's (or the client library's) error number; 0 for the program's own checks.
     unsigned kod() const { return m_kod; }
+
+    // The errors callers tell apart:
+    // a second row with the same key (1062 and its variants);
+    bool jeDuplicita() const;
+    // the server gave up waiting for a row lock (1205) or broke a deadlock (1213): inside a
+    // transaction the whole change is rolled back and may be run again;
+    bool jeKolizeZamku() const;
+    // the open connection is gone (2006, 2013, 2055, 1927, 4031), also after a time-out;
+    bool jeZtrataSpojeni() const;
+    // the server did not answer within the connection's time-out (the connection is closed).
+    bool jeVyprseniCasu() const { return m_vyprseniCasu; }
 
 private:
     unsigned m_kod;
+    bool m_vyprseniCasu;
 };
 
 // A value bound to a statement parameter.
@@ -100,7 +120,20 @@ struct DbNastaveni {
     QString user;
     QString password;
     QString database = QStringLiteral("kelmar");
+    // The longest time (seconds) a statement waits for the server to answer, and for the network
+    // to take the next piece of data. The client library applies them to each wait on the socket,
+    // not to the whole transfer, so a large BLOB that keeps flowing is never cut off. 120 s is
+    // above the server's own waits a statement may sit through (a row lock, innodb_lock_wait_timeout
+    // 50 s by default; a named lock, see DbZamek) and the write of a 64 MiB row (the largest
+    // max_allowed_packet the program is used with) to a slow disk; it would even carry a whole
+    // 64 MiB PDF over a 5 Mbit/s office line (about 110 s). A silent server (paused, network gone)
+    // so ends the statement after two minutes instead of never.
+    int cekaniCteni = 120;
+    int cekaniZapisu = 120;
 };
+
+class DbTransakce;
+class DbZamek;
 
 class DbSpojeni {
 public:
@@ -136,9 +169,20 @@ public:
     // LAST_INSERT_ID() of this connection.
     quint64 posledniId();
 
+    // A DbTransakce is open on this connection.
+    bool vTransakci() const;
+
 private:
+    friend class DbTransakce;
+    friend class DbZamek;
     DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku);
     [[noreturn]] void chybaSpojeni(unsigned kod, const QString& zprava);
+    [[noreturn]] void chybaRozpracovane() const;
+    bool drzeno() const;
+    void skoncilaTransakce();
+    void skoncilZamek(const QString& nazev);
+    // The connection is closed or the server has closed it (read without waiting).
+    bool spojeniSkoncilo();
     void zapisTrace(const QString& udalost);
     quint64 maxPaketBezDotazu() const;
 
@@ -146,6 +190,48 @@ private:
     std::unique_ptr<Impl> d;
     DbNastaveni m_nastaveni;
     QString m_trace;
+};
+
+// One change of several rows: all of it is stored or nothing.
+// Begins on construction; potvrd() commits; ending without potvrd() (an exception, an early return)
+// rolls back. A transaction begun while another is open on the same connection joins it: its
+// potvrd() commits nothing, and its end without potvrd() rolls the whole change back, after which
+// every statement and the outer potvrd() fail. Statements that change tables (create, drop, alter)
+// commit on the server by themselves and do not belong in a transaction.
+class DbTransakce {
+public:
+    explicit DbTransakce(DbSpojeni& db);
+    ~DbTransakce();
+    DbTransakce(const DbTransakce&) = delete;
+    DbTransakce& operator=(const DbTransakce&) = delete;
+
+    // Commits. Throws DbChyba when the change cannot be stored (lost connection, rolled back by the
+    // server); the message then says whether anything of it was stored.
+    void potvrd();
+    // Rolls back now. Throws DbChyba when the connection was lost (the server has then dropped the
+    // change on its own).
+    void vrat();
+
+private:
+    void ukonci(bool potvrdit);
+    DbSpojeni& m_db;
+    bool m_vnorena = false;
+    bool m_skoncena = false;
+};
+
+// A named lock of the server (GET_LOCK) held for the object's life; released on every path.
+// Throws DbChyba with a Czech message when another connection holds the lock longer than
+// `cekani` seconds. The wait must be shorter than the connection's read time-out.
+class DbZamek {
+public:
+    DbZamek(DbSpojeni& db, const QString& nazev, int cekani);
+    ~DbZamek();
+    DbZamek(const DbZamek&) = delete;
+    DbZamek& operator=(const DbZamek&) = delete;
+
+private:
+    DbSpojeni& m_db;
+    QString m_nazev;
 };
 
 } // namespace vorna

@@ -15,6 +15,9 @@ quint64 dalsi_id_zpravy(DbSpojeni& db) {
 
 void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& nazevPdf, const QString& stav,
                        const std::optional<QString>& duvod) {
+    // One change: the new row is in vorna_message before the old one leaves it, and a failure
+    // anywhere leaves both tables as they were.
+    DbTransakce zmena(db);
     const qint64 nv = qint64(dalsi_id_zpravy(db));
     const DbHodnota zprava = DbHodnota::text(messId);
     const DbHodnota pdf = DbHodnota::text(nazevPdf);
@@ -26,13 +29,24 @@ void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& naze
     else
         nalezeno = db.prikaz(u"update _nmess set stav = ?, id = ? where mess_id = ? and nazev_pdf = ?"_s,
                              {DbHodnota::text(stav), DbHodnota::cele(nv), zprava, pdf});
-    // Without the working row the delete below would lose the queue row for good.
     if (nalezeno == 0)
         throw Chyba(u"Zpráva %1 s přílohou %2 není v pracovní tabulce _nmess, fronta e-mailů zůstala beze "
                     "změny."_s.arg(messId, nazevPdf));
-    db.prikaz(u"delete from vorna_message where mess_id = ? and nazev_pdf = ?"_s, {zprava, pdf});
-    db.prikaz(u"insert into vorna_message select * from _nmess where mess_id = ? and nazev_pdf = ?"_s,
-              {zprava, pdf});
+    try {
+        db.prikaz(u"insert into vorna_message select * from _nmess where mess_id = ? and nazev_pdf = ?"_s,
+                  {zprava, pdf});
+    } catch (const DbChyba& e) {
+        // The number read above was taken meanwhile (another workstation wrote a row).
+        if (e.jeDuplicita())
+            throw DbChyba(u"Zprávu %1 s přílohou %2 nelze zapsat do fronty e-mailů: číslo řádku %3 je už obsazené "
+                          "(nejspíš ho mezitím použila jiná stanice). Fronta e-mailů zůstala beze změny; zkuste "
+                          "to znovu."_s.arg(messId, nazevPdf, QString::number(nv)),
+                          e.kod());
+        throw;
+    }
+    db.prikaz(u"delete from vorna_message where mess_id = ? and nazev_pdf = ? and id <> ?"_s,
+              {zprava, pdf, DbHodnota::cele(nv)});
+    zmena.potvrd();
 }
 
 } // namespace vorna

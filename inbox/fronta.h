@@ -10,11 +10,12 @@ namespace vorna {
 // connection's database is). Throws DbChyba when the schema holds no such table.
 quint64 dalsi_id_zpravy(DbSpojeni& db);
 
-// The row is identified by its message id and PDF file name.
+// The row is identified by its message id and PDF file name. In one transaction:
 // 1. next id of vorna_message; 2. in _nmess: stav, id and (unless `duvod` is empty-optional) duvod;
-// 3. the old rows leave vorna_message; 4. the _nmess rows are inserted whole.
-// Throws DbChyba when the next id cannot be read, Chyba when _nmess has no such row; in both cases
-// vorna_message is left unchanged.
+// 3. the _nmess rows are inserted whole into vorna_message; 4. the old rows leave it.
+// Throws DbChyba when the next id cannot be read or a statement fails (a duplicate key when another
+// workstation took the id meanwhile: DbChyba::jeDuplicita()), Chyba when _nmess has no such row; in
+// every case vorna_message and _nmess are left as they were.
 void zapis_zpravu_zpet(DbSpojeni& db, const QString& messId, const QString& nazevPdf, const QString& stav,
                        const std::optional<QString>& duvod);
 

@@ -135,6 +135,41 @@ TEST_F(FrontaTest, MissingWorkingRowLeavesTheQueueUnchanged) {
     EXPECT_EQ(v[0].text(u"stav"_s), QString());
 }
 
+// Another workstation writes a row into vorna_message between the read of the next id and the
+// insert (a trigger stands in for it): the write-back fails as a whole, the queue row keeps its
+// place in vorna_message and the working row its values.
+TEST_F(FrontaTest, IdTakenMeanwhileLeavesQueueAndWorkingRowAsTheyWere) {
+    test::sql(u"CREATE TRIGGER jina_stanice AFTER UPDATE ON _nmess FOR EACH ROW "
+              "INSERT INTO vorna_message (id, mess_id, nazev_pdf) VALUES (NEW.id, '<jina@x>', 'jina.pdf');"_s);
+    try {
+        zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"zpracován"_s);
+        FAIL() << "the write-back went through";
+    } catch (const DbChyba& e) {
+        EXPECT_TRUE(e.jeDuplicita()) << e.kod();
+        EXPECT_EQ(e.zprava(), u"Zprávu <m1@x> s přílohou faktura.pdf nelze zapsat do fronty e-mailů: číslo řádku 7 "
+                              "je už obsazené (nejspíš ho mezitím použila jiná stanice). Fronta e-mailů zůstala "
+                              "beze změny; zkuste to znovu."_s);
+    }
+    EXPECT_FALSE(m_db.vTransakci());
+    const DbVysledek v = m_db.dotaz(u"select * from vorna_message where mess_id = '<m1@x>'"_s);
+    ASSERT_EQ(v.pocet(), 1) << "the queue row is still there";
+    EXPECT_EQ(v[0].cele(u"id"_s), 5);
+    EXPECT_EQ(v[0].text(u"stav"_s), QString());
+    EXPECT_TRUE(v[0].bajty(u"pdf"_s) == QByteArray("%PDF"));
+    const DbVysledek w = m_db.dotaz(u"select id, stav from _nmess"_s);
+    ASSERT_EQ(w.pocet(), 1);
+    EXPECT_EQ(w[0].cele(u"id"_s), 5) << "the working row is unchanged";
+    EXPECT_EQ(w[0].text(u"stav"_s), QString());
+
+    // Once the id is free again the same write-back goes through.
+    test::sql(u"DROP TRIGGER jina_stanice;"_s);
+    zapis_zpravu_zpet(m_db, u"<m1@x>"_s, u"faktura.pdf"_s, u"zpracován"_s);
+    const DbVysledek z = m_db.dotaz(u"select id, stav from vorna_message where mess_id = '<m1@x>'"_s);
+    ASSERT_EQ(z.pocet(), 1);
+    EXPECT_GT(z[0].cele(u"id"_s), 6);
+    EXPECT_EQ(z[0].text(u"stav"_s), u"zpracován"_s);
+}
+
 // The auto-increment is read from the schema "kelmar" whatever the connection's database is.
 TEST_F(FrontaTest, WithoutTheKelmarSchemaNothingIsWritten) {
     test::sql(u"DROP DATABASE IF EXISTS vorna_jina; CREATE DATABASE vorna_jina DEFAULT CHARACTER SET cp1250;"
