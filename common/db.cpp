@@ -838,11 +838,11 @@ void DbTransakce::ukonci(bool potvrdit) {
         // A part failed: the whole change goes back, the outer potvrd() will fail.
         if (d.zrusena)
             return;
+        if (!d.m)
+            m_db.chybaRozpracovane(); // lost with the connection already
         d.zrusena = true;
         d.zruseni = kZrusenaCast;
         d.kodZruseni = 0;
-        if (!d.m)
-            m_db.chybaRozpracovane();
         d.uvolnuje = true; // the rollback itself must run although the transaction is marked
         struct Zpet {
             bool& b;
