@@ -1,4 +1,5 @@
 // Program start: the application, the initial style, the three windows and the message loop.
+#include "app/cestina.h"
 #include "app/pripoj/pripoj.h"
 #include "app/pripoj/vzhled.h"
 #include "common/chyba.h"
@@ -14,6 +15,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
+    // Qt's own windows (file dialog, standard buttons, calendar) speak Czech as well.
+    vorna::pouzij_cestinu(app);
     // The program folder is the folder of the executable and the working folder of the process.
     vorna::set_program_folder(QCoreApplication::applicationDirPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
