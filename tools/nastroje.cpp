@@ -22,6 +22,9 @@ const QString k_pripona;
 const QString k_prohlizecX11 = QStringLiteral("/usr/lib/mupdf/mupdf-x11");
 #endif
 
+const QString k_jarRazitka = QStringLiteral("pdfstamp.jar");
+const QString k_java = QStringLiteral("java");
+
 using PS = PracovniSlozka;
 
 // The external programs: where they are, their window, whether the caller waits, where they work.
@@ -33,8 +36,9 @@ const std::array<PopisNastroje, 8>& tabulka() {
          PS::Soucasna},
         {Nastroj::Spojovac, QStringLiteral("pdfm/pdftk"), QStringLiteral("pdftk"), true, true, true,
          PS::Soucasna},
-        // The Java runtime runs "pdfstamp.jar" from the program folder.
-        {Nastroj::Razitko, QString(), QStringLiteral("java"), true, true, true, PS::ProgramovaSlozka},
+        // Our stamping program in the program folder; where "pdfstamp.jar" lies there, the Java
+        // runtime runs that instead (razitko_pres_javu).
+        {Nastroj::Razitko, QStringLiteral("razitko"), QString(), true, true, true, PS::ProgramovaSlozka},
         {Nastroj::Prohlizec, QStringLiteral("mupdf"), QStringLiteral("mupdf"), true, false, false,
          PS::Soucasna},
         // Driven through the word processor's automation object, not started as a program.
@@ -76,10 +80,14 @@ const PopisNastroje& popis_nastroje(Nastroj n) {
     return tabulka().front(); // every enumerator has its row
 }
 
+bool razitko_pres_javu() { return QFileInfo(program_folder() + k_jarRazitka).isFile(); }
+
 QString cesta_nastroje(Nastroj n) {
     const PopisNastroje& d = popis_nastroje(n);
     if (!d.proces)
         return {};
+    if (n == Nastroj::Razitko && razitko_pres_javu())
+        return QStandardPaths::findExecutable(k_java);
     if (!d.umisteni.isEmpty()) {
         const QString cesta = program_folder() + d.umisteni + k_pripona;
         const QFileInfo fi(cesta);
@@ -116,10 +124,15 @@ Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString
 }
 
 Proces prikaz_razitko(int x, int y, const QString& pdf) {
-    return zaklad(Nastroj::Razitko, {QStringLiteral("-jar"), QStringLiteral("pdfstamp.jar"),
-                                     QStringLiteral("-i"), QStringLiteral("stamp.png"), QStringLiteral("-l"),
-                                     QString::number(x) + u',' + QString::number(y), QStringLiteral("-p"),
-                                     QStringLiteral("1"), pdf});
+    QStringList argumenty{QStringLiteral("-i"), QStringLiteral("stamp.png"), QStringLiteral("-l"),
+                          QString::number(x) + u',' + QString::number(y), QStringLiteral("-p"),
+                          QStringLiteral("1"), pdf};
+    if (!razitko_pres_javu())
+        return zaklad(Nastroj::Razitko, argumenty);
+    Proces p = zaklad(Nastroj::Razitko, QStringList{QStringLiteral("-jar"), k_jarRazitka} + argumenty);
+    if (cesta_nastroje(Nastroj::Razitko).isEmpty())
+        p.program = k_java; // not found: the start fails like that of any missing tool
+    return p;
 }
 
 Proces prikaz_prohlizec(const QString& pdf) {
