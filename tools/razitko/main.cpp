@@ -4,81 +4,109 @@
 // upright, at 300 dpi, and writes FILE with ".pdf" replaced by "_stamped.pdf".
 // Exit code 0 when the stamped copy was written; 1 when stamping failed, 2 for wrong arguments.
 // After a failure there is no stamped copy (an older one of that name is removed as well).
-#include "tools/razitko/pdf.h"
+#include "tools/razitko/jadro.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QStringList>
+#include <charconv>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
-using namespace Qt::StringLiterals;
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 constexpr int k_chybaRazitka = 1;
 constexpr int k_chybaParametru = 2;
 
-void hlaseni(const QString& text) {
-    std::fprintf(stderr, "razitko: %s\n", text.toUtf8().constData());
-}
+void hlaseni(const std::string& text) { std::fprintf(stderr, "razitko: %s\n", text.c_str()); }
 
-int pouziti(const QString& text) {
+int pouziti(const std::string& text) {
     hlaseni(text);
-    hlaseni(u"použití: razitko -i obrazek.png -l X,Y -p strana soubor.pdf"_s);
+    hlaseni("použití: razitko -i obrazek.png -l X,Y -p strana soubor.pdf");
     return k_chybaParametru;
 }
 
-bool cislo(const QString& text, double& v) {
-    bool ok = false;
-    v = text.trimmed().toDouble(&ok); // the C locale: a point before decimals
-    return ok && !text.trimmed().isEmpty();
+bool cislo(const std::string& text, double& v) {
+    const char* konec = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), konec, v); // no locale: a point before decimals
+    return !text.empty() && ec == std::errc() && p == konec;
 }
 
-} // namespace
+bool cele_cislo(const std::string& text, int& v) {
+    const char* konec = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), konec, v);
+    return !text.empty() && ec == std::errc() && p == konec;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments().mid(1);
-    QString obrazek, poloha, strana, pdf;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QString& p = a[i];
-        QString* cil = p == u"-i"_s ? &obrazek : p == u"-l"_s ? &poloha : p == u"-p"_s ? &strana : nullptr;
+void smaz(const std::string& utf8) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ec);
+}
+
+int razitko(const std::vector<std::string>& a) {
+    std::string obrazek, poloha, strana, pdf;
+    bool maObrazek = false, maPolohu = false, maStranu = false, maPdf = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string& p = a[i];
+        std::string* cil = p == "-i" ? &obrazek : p == "-l" ? &poloha : p == "-p" ? &strana : nullptr;
+        bool* zadano = p == "-i" ? &maObrazek : p == "-l" ? &maPolohu : p == "-p" ? &maStranu : nullptr;
         if (cil) {
-            if (i + 1 >= a.size() || !cil->isNull())
-                return pouziti(u"parametr %1 bez hodnoty nebo zadán dvakrát"_s.arg(p));
+            if (i + 1 >= a.size() || *zadano)
+                return pouziti("parametr " + p + " bez hodnoty nebo zadán dvakrát");
             *cil = a[++i];
-        } else if (p.startsWith(u'-') && p.size() > 1) {
-            return pouziti(u"neznámý parametr %1"_s.arg(p));
-        } else if (!pdf.isNull()) {
-            return pouziti(u"zadán více než jeden soubor PDF"_s);
+            *zadano = true;
+        } else if (p.size() > 1 && p[0] == '-') {
+            return pouziti("neznámý parametr " + p);
+        } else if (maPdf) {
+            return pouziti("zadán více než jeden soubor PDF");
         } else {
             pdf = p;
+            maPdf = true;
         }
     }
-    if (obrazek.isEmpty() || poloha.isEmpty() || strana.isEmpty() || pdf.isEmpty())
-        return pouziti(u"chybí obrázek, poloha, strana nebo soubor PDF"_s);
-    const QStringList xy = poloha.split(u',');
+    if (obrazek.empty() || poloha.empty() || strana.empty() || pdf.empty())
+        return pouziti("chybí obrázek, poloha, strana nebo soubor PDF");
+    const size_t carka = poloha.find(',');
     double x = 0, y = 0;
-    if (xy.size() != 2 || !cislo(xy[0], x) || !cislo(xy[1], y))
-        return pouziti(u"poloha %1 není ve tvaru X,Y"_s.arg(poloha));
-    bool ok = false;
-    const int cisloStrany = strana.toInt(&ok);
-    if (!ok || cisloStrany < 1)
-        return pouziti(u"strana %1 není kladné celé číslo"_s.arg(strana));
-    const QString vystup = vorna::cesta_orazitkovaneho(pdf);
-    if (vystup.isEmpty())
-        return pouziti(u"název souboru %1 neobsahuje .pdf"_s.arg(pdf));
+    if (carka == std::string::npos || !cislo(poloha.substr(0, carka), x) || !cislo(poloha.substr(carka + 1), y))
+        return pouziti("poloha " + poloha + " není ve tvaru X,Y");
+    int cisloStrany = 0;
+    if (!cele_cislo(strana, cisloStrany) || cisloStrany < 1)
+        return pouziti("strana " + strana + " není kladné celé číslo");
+    const std::string vystup = vorna::pdf::cesta_orazitkovaneho(pdf);
+    if (vystup.empty())
+        return pouziti("název souboru " + pdf + " neobsahuje .pdf");
 
     try {
-        vorna::orazitkuj_pdf(pdf, obrazek, x, y, cisloStrany, vystup);
-    } catch (const vorna::Chyba& e) {
-        QFile::remove(vystup); // no stamped copy of an earlier run is taken for this one
-        hlaseni(e.zprava());
-        return k_chybaRazitka;
+        vorna::pdf::orazitkuj(pdf, obrazek, x, y, cisloStrany, vystup);
     } catch (const std::exception& e) {
-        QFile::remove(vystup);
-        hlaseni(QString::fromUtf8(e.what()));
+        smaz(vystup); // no stamped copy of an earlier run is taken for this one
+        hlaseni(e.what());
         return k_chybaRazitka;
     }
     return 0;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The arguments as UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> a;
+    for (int i = 1; i < argc; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string s(n > 0 ? n - 1 : 0, '\0');
+        if (n > 1)
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, s.data(), n, nullptr, nullptr);
+        a.push_back(s);
+    }
+    return razitko(a);
+}
+#else
+int main(int argc, char** argv) { return razitko(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

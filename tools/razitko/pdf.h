@@ -1,6 +1,7 @@
 #pragma once
-// PDF files read and changed with qpdf's library: the size of a page as it is shown, the number
-// of pages, and the stamp picture placed onto a page. Failures throw Chyba with a Czech message.
+// PDF files read and changed with qpdf's library, for the core with Qt's types (jadro.h does the
+// work): the size of a page as it is shown, the number of pages, and the stamp picture placed onto
+// a page. Failures throw Chyba with a Czech message.
 #include "common/chyba.h"
 #include <QString>
 
@@ -24,7 +25,7 @@ VelikostStrany velikost_strany(const QString& pdf, int strana = 1);
 // "_stamped.pdf"; the folder stays as it is. Empty when the name holds no ".pdf".
 QString cesta_orazitkovaneho(const QString& pdf);
 
-// Places the picture `obrazek` (PNG or any format Qt reads) onto the page `strana` of `pdf`
+// Places the PNG picture `obrazek` onto the page `strana` of `pdf`
 // and writes the result to `vystup`. The picture's lower left corner lies at (x, y) points from
 // the lower left corner of the page as it is shown (rotation taken into account), the picture
 // upright as the page is viewed, drawn at 300 dpi (pixels × 72 / 300 points). It goes into a
