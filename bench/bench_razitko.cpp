@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,31 +21,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A one-page A4 PDF with one line of text, written with its cross-reference table.
-void jedna_strana(const QString& cesta) {
-    const QByteArray obsah = "BT /F1 24 Tf 72 720 Td (Faktura 2024017) Tj ET\n";
-    const QList<QByteArray> objekty{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(obsah.size()) + " >>\nstream\n" + obsah + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> posuny;
-    for (int i = 0; i < objekty.size(); ++i) {
-        posuny << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objekty.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype p : posuny)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    QFile f(cesta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+// A one-page A4 PDF with one line of text.
+void jedna_strana(const QString& cesta, bool sTextem = true) {
+    QPdfWriter pdf(cesta);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(72);
+    QPainter p(&pdf);
+    if (sTextem)
+        p.drawText(72, 100, u"Faktura 2024017"_s);
+    if (!p.end())
         throw std::runtime_error("cannot write the PDF");
 }
 
@@ -74,7 +60,7 @@ Soubory& soubory() {
         orazitkuj_pdf(s->maly, sken, 0, 0, 1, s->velky);
         // the overlay's page: the same stamp at the same place on an empty page of the same size
         const QString prazdna = s->dir.filePath(u"prazdna.pdf"_s);
-        jedna_strana(prazdna);
+        jedna_strana(prazdna, false);
         s->stranaRazitka = s->dir.filePath(u"razitko.pdf"_s);
         orazitkuj_pdf(prazdna, s->stamp, s->pozice.x, s->pozice.y, 1, s->stranaRazitka);
         return s;

@@ -425,3 +425,29 @@ TEST(ObrazekRazitka, StampedThroughTheToolTableAtTheComputedPlace) {
     EXPECT_THROW(pozice_razitka(slozka.cesta(u"stamp.png"_s)), Chyba);
     EXPECT_THROW(pozice_razitka(slozka.cesta(u"není.pdf"_s)), Chyba);
 }
+
+TEST(Razitko, TransparentPartsOfThePictureLetThePageShowThrough) {
+    test::ProgramovaSlozka slozka;
+    // a transparent picture with only a blue frame, laid over the page's text
+    QImage obr(400, 200, QImage::Format_ARGB32);
+    obr.fill(Qt::transparent);
+    QPainter p(&obr);
+    p.setPen(QPen(Qt::blue, 12));
+    p.drawRect(6, 6, 388, 188);
+    p.end();
+    const QString png = slozka.cesta(u"ramecek.png"_s);
+    ASSERT_TRUE(obr.save(png));
+    const QString pdf = slozka.cesta(u"faktura.pdf"_s);
+    test::jednoduche_pdf(pdf, 1); // "Strana 1" at 40, 40
+    const Vysledek v = spust_razitko(argumenty(png, 20, 20, pdf));
+    ASSERT_EQ(v.kod, 0) << v.chyby.toStdString();
+    const QImage strana = test::vykresli(cesta_orazitkovaneho(pdf), 1);
+    const QRect modre = test::modre_pixely(strana);
+    EXPECT_NEAR(modre.left(), 20, 1.5);
+    EXPECT_NEAR(modre.bottom() + 1, strana.height() - 20, 1.5);
+    int cerne = 0;
+    for (int y = modre.top() + 4; y < modre.bottom() - 4; ++y)
+        for (int x = modre.left() + 4; x < modre.right() - 4; ++x)
+            cerne += qGray(strana.pixel(x, y)) < 80;
+    EXPECT_GT(cerne, 20) << "the text under the picture is hidden";
+}
