@@ -430,7 +430,7 @@ TEST(Razitko, TransparentPartsOfThePictureLetThePageShowThrough) {
     test::ProgramovaSlozka slozka;
     // a transparent picture with only a blue frame, laid over the page's text
     QImage obr(400, 200, QImage::Format_ARGB32);
-    obr.fill(Qt::transparent);
+    obr.fill(QColor(255, 255, 255, 0)); // white where it is transparent: without its mask it would hide the page
     QPainter p(&obr);
     p.setPen(QPen(Qt::blue, 12));
     p.drawRect(6, 6, 388, 188);
@@ -445,9 +445,14 @@ TEST(Razitko, TransparentPartsOfThePictureLetThePageShowThrough) {
     const QRect modre = test::modre_pixely(strana);
     EXPECT_NEAR(modre.left(), 20, 1.5);
     EXPECT_NEAR(modre.bottom() + 1, strana.height() - 20, 1.5);
-    int cerne = 0;
-    for (int y = modre.top() + 4; y < modre.bottom() - 4; ++y)
-        for (int x = modre.left() + 4; x < modre.right() - 4; ++x)
+    // inside the frame the page as it was, with its text
+    const QImage bez = test::vykresli(pdf, 1);
+    int cerne = 0, jine = 0;
+    for (int y = modre.top() + 5; y < modre.bottom() - 5; ++y)
+        for (int x = modre.left() + 5; x < modre.right() - 5; ++x) {
             cerne += qGray(strana.pixel(x, y)) < 80;
+            jine += strana.pixel(x, y) != bez.pixel(x, y);
+        }
     EXPECT_GT(cerne, 20) << "the text under the picture is hidden";
+    EXPECT_EQ(jine, 0);
 }
