@@ -286,6 +286,36 @@ TEST_F(Vlozeny, ClosingEndsTheViewer) {
     EXPECT_FALSE(proces_bezi(pid));
 }
 
+// The program ends: its main window is closed (hidden and its native windows given up by the
+// toolkit) before the destroy handler closes the viewer; the viewer process ends all the same.
+TEST_F(Vlozeny, ClosingTheProgramEndsTheViewer) {
+    struct Pripad {
+        const char* popis;
+        std::function<void(HlavniOkno&)> zavri;
+    } pripady[] = {
+        {"window closed", [](HlavniOkno& h) { h.okno.close(); }},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        qint64 pid = 0;
+        {
+            HlavniOkno h;
+            h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
+            ASSERT_TRUE(h.prohlizec->zobrazen());
+            pid = h.prohlizec->pid();
+            c.zavri(h);
+            QCoreApplication::processEvents();
+            h.prohlizec.reset(); // the destroy handler
+        }
+        EXPECT_TRUE(test::dockej([&] { return ukoncen(pid); }));
+        if (!ukoncen(pid)) {
+            ::kill(pid_t(pid), SIGKILL);
+            platforma().cekej(pid, 5000);
+        }
+        EXPECT_FALSE(proces_bezi(pid));
+    }
+}
+
 TEST_F(Vlozeny, UnreadableFileEndsTheRoutineAfterClosingTheOldViewer) {
     HlavniOkno h;
     h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
