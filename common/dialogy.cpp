@@ -41,9 +41,13 @@ public:
     QString otevritSoubor(const SouborovyDialog&) override { return {}; }
 };
 
+DialogyBackend& konzole() {
+    static KonzoloveDialogy k;
+    return k;
+}
+
 DialogyBackend*& vychozi() {
-    static KonzoloveDialogy konzole;
-    static DialogyBackend* b = &konzole;
+    static DialogyBackend* b = &konzole();
     return b;
 }
 
@@ -85,10 +89,7 @@ DialogyBackend& dialogy() {
 
 void set_dialogy(DialogyBackend* backend) { instalovany() = backend; }
 
-void set_vychozi_dialogy(DialogyBackend* backend) {
-    static KonzoloveDialogy konzole;
-    vychozi() = backend ? backend : &konzole;
-}
+void set_vychozi_dialogy(DialogyBackend* backend) { vychozi() = backend ? backend : &konzole(); }
 
 int ask_buttons(const QString& caption, const QString& text, DruhDialogu druh, const QStringList& captions,
                 unsigned buttons) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 // last: the X headers define short macros
 #include "tests/platform/x11_pomoc.h"
 
@@ -37,7 +38,7 @@ struct HlavniOkno {
     QString panel9;
     std::unique_ptr<Prohlizec> prohlizec;
 
-    HlavniOkno() {
+    explicit HlavniOkno(bool ukazat = true) {
         okno.resize(1100, 600);
         pole = new QLineEdit(&okno);
         pole->setGeometry(10, 10, 150, 30);
@@ -51,6 +52,8 @@ struct HlavniOkno {
         w.tlacitko = button12;
         w.titulek = [this](const QString& t) { panel9 = t; };
         prohlizec = std::make_unique<Prohlizec>(w);
+        if (!ukazat)
+            return;
         okno.show();
         test::dockej([&] { return okno.isVisible() && panel8->isVisible(); });
         QCoreApplication::processEvents();
@@ -234,6 +237,45 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     EXPECT_EQ(h.tag(), 1);
     EXPECT_NEAR(ustalene_dpi(Window(h.prohlizec->mHWnd())), sirka, 0.5);
+    EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
+}
+
+// Start-up: the first document is shown while the main window is being shown, before it is on
+// the screen, when the viewer cannot take the focus yet. It is fitted once the window is shown,
+// and the caption follows the fit that was sent.
+TEST_F(Vlozeny, FirstDocumentAtStartUpIsFittedOnceTheWindowIsShown) {
+    HlavniOkno h(false);
+    const QString d1 = dokument(u"první.pdf"_s);
+    const QString d2 = dokument(u"druhý.pdf"_s);
+    struct PriZobrazeni : QObject {
+        std::function<void()> akce;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show && !e->spontaneous() && akce)
+                std::exchange(akce, nullptr)();
+            return false;
+        }
+    } priZobrazeni;
+    QString popisekPriZobrazeni;
+    priZobrazeni.akce = [&] {
+        h.prohlizec->UkazPDF(d1);
+        popisekPriZobrazeni = h.button12->text();
+    };
+    h.okno.installEventFilter(&priZobrazeni);
+    h.okno.show();
+    ASSERT_TRUE(h.prohlizec->zobrazen());
+    EXPECT_EQ(popisekPriZobrazeni, u"PDF šířka"_s); // nothing was sent yet
+    ASSERT_TRUE(test::dockej([&] { return h.button12->text() == u"PDF strana"_s; }));
+    EXPECT_EQ(h.tag(), 1);
+    EXPECT_FALSE(h.prohlizec->prizpusobeniCeka());
+    const double sirka = ustalene_dpi(Window(h.prohlizec->mHWnd()));
+
+    // the next document fits the whole page: a quarter of the width fit for pages of 1:2 in 800 x 400
+    h.prohlizec->UkazPDF(d2);
+    ASSERT_TRUE(h.prohlizec->zobrazen());
+    EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
+    const double strana = ustalene_dpi(Window(h.prohlizec->mHWnd()));
+    ASSERT_GT(strana, 0);
+    EXPECT_NEAR(sirka / strana, 4.0, 0.05) << sirka << " " << strana;
     EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
 }
 
