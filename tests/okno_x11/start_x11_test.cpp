@@ -34,15 +34,6 @@ insert into vorna_pdf_zasobnik (porsken, porcis, komplet, odmitnuta, doslodne, r
   NULL, NULL, NULL, NULL, NULL, NULL, 'CZK', '', NULL, NULL, '2024-03-05 09:00:00', x'%1');
 )"_s;
 
-bool ukoncen(qint64 pid) {
-    QFile f(u"/proc/%1/stat"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray s = f.readAll();
-    const qsizetype z = s.lastIndexOf(')');
-    return z < 0 || s.mid(z + 2, 1) == "Z";
-}
-
 class OknoNaDispleji : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -68,20 +59,6 @@ class OknoNaDispleji : public ::testing::Test {
                   .toLatin1());
         prohlizec_v_programove_slozce(slozka.slozka());
     }
-    // The resolution the viewer shows once it has settled.
-    double ustalene_dpi(Window w) {
-        double posledni = -1;
-        double dpi = 0;
-        int stejne = 0;
-        dockej([&] {
-            dpi = x.dpi(w);
-            stejne = (dpi > 0 && dpi == posledni) ? stejne + 1 : 0;
-            posledni = dpi;
-            return stejne >= 20;
-        });
-        return dpi;
-    }
-
     ProgramovaSlozka slozka;
     ZkusebniDialogy dialogy;
     X11Pohled x;
@@ -100,12 +77,12 @@ TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
     ASSERT_TRUE(button12 && panel8);
     ASSERT_TRUE(dockej([&] { return button12->text() == u"PDF strana"_s; })) << button12->text().toStdString();
     const Window v = Window(w->prohlizec().mHWnd());
-    const double sirka = ustalene_dpi(v);
+    const double sirka = x.ustalene_dpi(v);
 
     // the other fit: the whole page
     button12->click();
     EXPECT_EQ(button12->text(), u"PDF šířka"_s);
-    const double strana = ustalene_dpi(v);
+    const double strana = x.ustalene_dpi(v);
     ASSERT_GT(strana, 0);
     const QRect g = x.geometrie(v);
     // a page of 1:2: fitted to the width it is W/200 of the picture, as a whole page H/400
@@ -129,8 +106,8 @@ TEST_F(OknoNaDispleji, ClosingTheProgramEndsItsViewer) {
     zaruka.start(20000);
     EXPECT_EQ(QApplication::exec(), 0);
     w.reset();
-    EXPECT_TRUE(dockej([&] { return ukoncen(pid); }, 5000));
-    if (!ukoncen(pid)) {
+    EXPECT_TRUE(dockej([&] { return proces_ukoncen(pid); }, 5000));
+    if (!proces_ukoncen(pid)) {
         ::kill(pid_t(pid), SIGKILL);
         platforma().cekej(pid, 5000);
     }

@@ -80,16 +80,6 @@ bool proces_bezi(qint64 pid) {
     return pid > 0 && QFileInfo::exists(u"/proc/%1"_s.arg(pid));
 }
 
-// Ended: gone, or a zombie not reaped yet.
-bool ukoncen(qint64 pid) {
-    QFile f(u"/proc/%1/stat"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray s = f.readAll();
-    const qsizetype z = s.lastIndexOf(')');
-    return z < 0 || s.mid(z + 2, 1) == "Z";
-}
-
 // The arguments a process was started with.
 QStringList argumenty(qint64 pid) {
     QFile f(u"/proc/%1/cmdline"_s.arg(pid));
@@ -131,19 +121,6 @@ class Vlozeny : public ::testing::Test {
     }
     QString dokument(const QString& nazev, int stran = 1) {
         return vysoke_pdf(m_slozka.cesta(u"doklady/"_s + nazev), stran);
-    }
-    // The resolution the viewer shows once it has settled after the last key stroke.
-    double ustalene_dpi(Window w) {
-        double posledni = -1;
-        double dpi = 0;
-        int stejne = 0;
-        test::dockej([&] {
-            dpi = x.dpi(w);
-            stejne = (dpi > 0 && dpi == posledni) ? stejne + 1 : 0;
-            posledni = dpi;
-            return stejne >= 20;
-        });
-        return dpi;
     }
 
     test::ProgramovaSlozka m_slozka;
@@ -217,7 +194,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     EXPECT_TRUE(x.titulek(w1).startsWith(u"faktura č. 1 (tři strany).pdf"_s)) << x.titulek(w1).toStdString();
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     EXPECT_EQ(h.tag(), 1);
-    const double sirka = ustalene_dpi(w1);
+    const double sirka = x.ustalene_dpi(w1);
 
     h.prohlizec->UkazPDF(d2);
     ASSERT_TRUE(h.prohlizec->zobrazen());
@@ -228,7 +205,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
     EXPECT_EQ(h.tag(), 0);
     // the same page shape: fitting the whole page of 1:2 into 800 x 400 is a quarter of the width fit
-    const double strana = ustalene_dpi(w2);
+    const double strana = x.ustalene_dpi(w2);
     ASSERT_GT(strana, 0);
     EXPECT_NEAR(sirka / strana, 4.0, 0.05) << sirka << " " << strana;
 
@@ -236,7 +213,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     ASSERT_TRUE(h.prohlizec->zobrazen());
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     EXPECT_EQ(h.tag(), 1);
-    EXPECT_NEAR(ustalene_dpi(Window(h.prohlizec->mHWnd())), sirka, 0.5);
+    EXPECT_NEAR(x.ustalene_dpi(Window(h.prohlizec->mHWnd())), sirka, 0.5);
     EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
 }
 
@@ -267,13 +244,13 @@ TEST_F(Vlozeny, FirstDocumentAtStartUpIsFittedOnceTheWindowIsShown) {
     ASSERT_TRUE(test::dockej([&] { return h.button12->text() == u"PDF strana"_s; }));
     EXPECT_EQ(h.tag(), 1);
     EXPECT_FALSE(h.prohlizec->prizpusobeniCeka());
-    const double sirka = ustalene_dpi(Window(h.prohlizec->mHWnd()));
+    const double sirka = x.ustalene_dpi(Window(h.prohlizec->mHWnd()));
 
     // the next document fits the whole page: a quarter of the width fit for pages of 1:2 in 800 x 400
     h.prohlizec->UkazPDF(d2);
     ASSERT_TRUE(h.prohlizec->zobrazen());
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
-    const double strana = ustalene_dpi(Window(h.prohlizec->mHWnd()));
+    const double strana = x.ustalene_dpi(Window(h.prohlizec->mHWnd()));
     ASSERT_GT(strana, 0);
     EXPECT_NEAR(sirka / strana, 4.0, 0.05) << sirka << " " << strana;
     EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
@@ -284,7 +261,7 @@ TEST_F(Vlozeny, ResizeRefitsTheWholePage) {
     h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
     ASSERT_TRUE(h.prohlizec->zobrazen());
     const Window w = Window(h.prohlizec->mHWnd());
-    const double sirka = ustalene_dpi(w); // width of 800 fitted
+    const double sirka = x.ustalene_dpi(w); // width of 800 fitted
 
     h.panel8->resize(600, 600); // e.g. the e-mail text panel shown beside it
     h.prohlizec->FormResize();
@@ -293,13 +270,13 @@ TEST_F(Vlozeny, ResizeRefitsTheWholePage) {
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
     EXPECT_EQ(h.tag(), 0);
     // whole page of 1:2 in 600 x 600: 300 points of width against 800 before
-    EXPECT_NEAR(sirka / ustalene_dpi(w), 800.0 / 300.0, 0.03);
+    EXPECT_NEAR(sirka / x.ustalene_dpi(w), 800.0 / 300.0, 0.03);
     // and again: always the whole page after a resize
     h.panel8->resize(700, 300);
     h.prohlizec->FormResize();
     EXPECT_EQ(x.geometrie(w), QRect(0, 0, 700, 300));
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
-    EXPECT_NEAR(sirka / ustalene_dpi(w), 800.0 / 150.0, 0.05);
+    EXPECT_NEAR(sirka / x.ustalene_dpi(w), 800.0 / 150.0, 0.05);
 }
 
 TEST_F(Vlozeny, ClosingEndsTheViewer) {
@@ -349,8 +326,8 @@ TEST_F(Vlozeny, ClosingTheProgramEndsTheViewer) {
             QCoreApplication::processEvents();
             h.prohlizec.reset(); // the destroy handler
         }
-        EXPECT_TRUE(test::dockej([&] { return ukoncen(pid); }));
-        if (!ukoncen(pid)) {
+        EXPECT_TRUE(test::dockej([&] { return test::proces_ukoncen(pid); }));
+        if (!test::proces_ukoncen(pid)) {
             ::kill(pid_t(pid), SIGKILL);
             platforma().cekej(pid, 5000);
         }
@@ -449,7 +426,7 @@ TEST_F(Vlozeny, ViewerThatEndedByItselfIsForgotten) {
             const qint64 pid = h.prohlizec->pid();
             const Window w = Window(h.prohlizec->mHWnd());
             k.ukonci(pid, OknoId(w));
-            ASSERT_TRUE(test::dockej([&] { return !x.existuje(w) && ukoncen(pid); }));
+            ASSERT_TRUE(test::dockej([&] { return !x.existuje(w) && test::proces_ukoncen(pid); }));
 
             // another program's window, usually under the id the viewer's window had
             Proces p;

@@ -17,14 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool bezi(qint64 pid) {
-    QFile f(u"/proc/%1/stat"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = f.readAll();
-    const qsizetype z = s.lastIndexOf(')');
-    return z > 0 && s.mid(z + 2, 1) != "Z";
-}
+bool bezi(qint64 pid) { return !test::proces_ukoncen(pid); }
 
 QString spustitelny(qint64 pid) {
     return QFileInfo(u"/proc/%1/exe"_s.arg(pid)).symLinkTarget();
