@@ -4,9 +4,9 @@
 #include "tools/nastroje.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
-#include <QEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
