@@ -7,7 +7,7 @@
 // The supplier lookup in `vorna_hla` runs only when the settings in the program folder
 // name a database host. Errors: exit code 1 and one Czech line on standard error;
 // a wrong command line: exit code 2.
-#include "app/start.h"
+#include "common/nastaveni.h"
 #include "common/chyba.h"
 #include "common/db.h"
 #include "common/dialogy.h"
@@ -17,7 +17,7 @@
 #include "intake/nacitani.h"
 #include "recognition/dataqr.h"
 #include "tools/nastroje.h"
-#include "viewer/prohlizec.h"
+#include "viewer/proces_prohlizece.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
