@@ -96,7 +96,9 @@ QDate datum_prijeti(const QString& edatm) {
 
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
                             const HledaniDodavatele& dodavatel, const QString& vyber) {
-    const auto hledej = [&] { return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber); };
+    const auto hledej = [&] {
+        return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber);
+    };
     Rozpoznani r;
     data.vyprazdni();
     if (!isdoc.isEmpty()) {

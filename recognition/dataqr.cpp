@@ -195,7 +195,8 @@ class Soucet {
             const long long mist = -rad;
             if ((long long)soucet.size() <= mist)
                 soucet.insert(0, size_t(mist - (long long)soucet.size() + 1), '0');
-            t = soucet.substr(0, soucet.size() - size_t(mist)) + ',' + soucet.substr(soucet.size() - size_t(mist));
+            t = soucet.substr(0, soucet.size() - size_t(mist)) + ',' +
+                soucet.substr(soucet.size() - size_t(mist));
         }
         return QString::fromLatin1(zaporne ? "-" + t : t);
     }

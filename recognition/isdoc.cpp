@@ -2,9 +2,9 @@
 #include "common/chyba.h"
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -72,6 +72,11 @@ QString nazev_souboru(const QString& soubor) {
     return QDir::toNativeSeparators(soubor);
 }
 
+Chyba chyba_xml(const QString& soubor, const QString& zprava, qint64 radek, qint64 sloupec) {
+    return Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
+        nazev_souboru(soubor), zprava, QString::number(radek), QString::number(sloupec)));
+}
+
 // One pass of the stream reader over the whole file before the document model is built:
 // a DOCTYPE (an invoice never has one; its entities could take gigabytes) and a nesting
 // deeper than any invoice needs are refused before anything is expanded or built.
@@ -85,8 +90,9 @@ void over_obsah(const QString& soubor, const QByteArray& obsah) {
                         u"soubor nebyl načten."_s.arg(nazev_souboru(soubor)));
         case QXmlStreamReader::StartElement:
             if (++hloubka > k_nejvetsi_hloubka)
-                throw Chyba(u"Soubor ISDOC %1 má prvky vnořené hlouběji než %2 úrovní; soubor nebyl načten."_s
-                                .arg(nazev_souboru(soubor), QString::number(k_nejvetsi_hloubka)));
+                throw Chyba(
+                    u"Soubor ISDOC %1 má prvky vnořené hlouběji než %2 úrovní; soubor nebyl načten."_s.arg(
+                        nazev_souboru(soubor), QString::number(k_nejvetsi_hloubka)));
             break;
         case QXmlStreamReader::EndElement:
             --hloubka;
@@ -96,9 +102,7 @@ void over_obsah(const QString& soubor, const QByteArray& obsah) {
         }
     }
     if (r.hasError())
-        throw Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
-            nazev_souboru(soubor), r.errorString(), QString::number(r.lineNumber()),
-            QString::number(r.columnNumber())));
+        throw chyba_xml(soubor, r.errorString(), r.lineNumber(), r.columnNumber());
 }
 
 QDomDocument nacti(const QString& soubor) {
@@ -124,8 +128,7 @@ QDomDocument nacti(const QString& soubor) {
     int radek = 0;
     int sloupec = 0;
     if (!doc.setContent(&r, true, &zprava, &radek, &sloupec))
-        throw Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
-            nazev_souboru(soubor), zprava, QString::number(radek), QString::number(sloupec)));
+        throw chyba_xml(soubor, zprava, radek, sloupec);
     return doc;
 }
 

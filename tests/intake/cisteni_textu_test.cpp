@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Pripad{"lt_and_amp_unclosed", u"Novák & syn, cena < 1000 Kč"_s,
                              u"Novák & syn, cena < 1000 Kč"_s},
                       Pripad{"lt_unclosed_after_entity", u"A&nbsp;B < C"_s, u"AB < C"_s},
-                      Pripad{"only_openers", u"<<<<"_s, u"<<<<"_s},
-                      Pripad{"empty", u""_s, u""_s}),
+                      Pripad{"only_openers", u"<<<<"_s, u"<<<<"_s}, Pripad{"empty", u""_s, u""_s}),
     jmeno);
 
 INSTANTIATE_TEST_SUITE_P(Krizky, CisteniTextu,

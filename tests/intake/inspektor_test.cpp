@@ -180,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChybovyPripad{"text_as_pdf", {u"text.pdf"_s}, false, 1, u"není dokument PDF"_s},
         ChybovyPripad{"named_pipe_as_pdf", {u"roura.pdf"_s}, false, 1, u"není obyčejný soubor"_s},
         ChybovyPripad{"device_as_pdf", {u"nuly.pdf"_s}, false, 1, u"není obyčejný soubor"_s},
-        ChybovyPripad{"named_pipe_as_isdoc", {u"faktura.pdf"_s, u"--isdoc"_s, u"roura.isdoc"_s}, false, 1,
+        ChybovyPripad{"named_pipe_as_isdoc",
+                      {u"faktura.pdf"_s, u"--isdoc"_s, u"roura.isdoc"_s},
+                      false,
+                      1,
                       u"nelze přečíst"_s},
         ChybovyPripad{
             "broken_isdoc", {u"faktura.pdf"_s, u"--isdoc"_s, u"rozbity.isdoc"_s}, false, 1, u"ISDOC"_s},
@@ -196,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Inspektor, SoubezneBehyNemichajiVysledky) {
     const QStringList symboly{u"123"_s, u"456"_s, u"789"_s};
     for (const QString& vs : symboly)
-        pdf_s_qr(doklad(u"fa"_s + vs + u".pdf"_s),
-                 "SPD*1.0*ACC:CZ6508000000192000145399*AM:" + vs.toLatin1() + ".00*CC:CZK*X-VS:" + vs.toLatin1());
+        pdf_s_qr(doklad(u"fa"_s + vs + u".pdf"_s), "SPD*1.0*ACC:CZ6508000000192000145399*AM:" +
+                                                       vs.toLatin1() + ".00*CC:CZK*X-VS:" + vs.toLatin1());
     for (int kolo = 0; kolo < 3; ++kolo) {
         SCOPED_TRACE(kolo);
         std::vector<std::unique_ptr<QProcess>> behy;

@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
-#include <gtest/gtest.h>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -316,47 +316,44 @@ TEST_P(NacitaniSelhani, KonciVKroku) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nacitani, NacitaniSelhani,
-    ::testing::Values(Selhani{"missing_pdf", [](Nacitani&, QString&, QString&) {}, QString(), false, false},
-                      Selhani{"not_a_pdf",
-                              [](Nacitani&, QString& pdf, QString&) { zapis(pdf, "Toto je text.\n"); },
-                              QString(), false, false},
-                      Selhani{"named_pipe",
-                              [](Nacitani&, QString& pdf, QString&) {
-                                  ASSERT_EQ(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
-                              },
-                              QString(), false, false},
-                      Selhani{"link_to_device",
-                              [](Nacitani&, QString& pdf, QString&) {
-                                  ASSERT_TRUE(QFile::link(u"/dev/zero"_s, pdf));
-                              },
-                              QString(), false, false},
-                      Selhani{"folder",
-                              [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QDir().mkpath(pdf)); },
-                              QString(), false, false},
-                      Selhani{"no_vyber_dat",
-                              [](Nacitani& t, QString& pdf, QString&) {
-                                  pdf_s_qr(pdf);
-                                  ASSERT_TRUE(QDir(t.slozka.cesta(u"vyber_dat"_s)).removeRecursively());
-                              },
-                              u"setStav:"_s, false, false},
-                      Selhani{"broken_isdoc",
-                              [](Nacitani& t, QString& pdf, QString&) {
-                                  pdf_s_qr(pdf);
-                                  zapis(t.doklad(u"doklad.isdoc"_s), "<Invoice><ID>1</ID>");
-                              },
-                              u"setStav:"_s, false, false},
-                      Selhani{"unreadable_edatm",
-                              [](Nacitani&, QString& pdf, QString& edatm) {
-                                  pdf_s_qr(pdf);
-                                  edatm = u"31.02.2024"_s;
-                              },
-                              u"zakazPrijatoDne"_s, true, true},
-                      Selhani{"edatm_no_date",
-                              [](Nacitani&, QString& pdf, QString& edatm) {
-                                  pdf_bez_qr(pdf);
-                                  edatm = u"včera"_s;
-                              },
-                              u"zakazPrijatoDne"_s, true, true}),
+    ::testing::Values(
+        Selhani{"missing_pdf", [](Nacitani&, QString&, QString&) {}, QString(), false, false},
+        Selhani{"not_a_pdf", [](Nacitani&, QString& pdf, QString&) { zapis(pdf, "Toto je text.\n"); },
+                QString(), false, false},
+        Selhani{"named_pipe",
+                [](Nacitani&, QString& pdf, QString&) {
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
+                },
+                QString(), false, false},
+        Selhani{"link_to_device",
+                [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, pdf)); },
+                QString(), false, false},
+        Selhani{"folder", [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QDir().mkpath(pdf)); },
+                QString(), false, false},
+        Selhani{"no_vyber_dat",
+                [](Nacitani& t, QString& pdf, QString&) {
+                    pdf_s_qr(pdf);
+                    ASSERT_TRUE(QDir(t.slozka.cesta(u"vyber_dat"_s)).removeRecursively());
+                },
+                u"setStav:"_s, false, false},
+        Selhani{"broken_isdoc",
+                [](Nacitani& t, QString& pdf, QString&) {
+                    pdf_s_qr(pdf);
+                    zapis(t.doklad(u"doklad.isdoc"_s), "<Invoice><ID>1</ID>");
+                },
+                u"setStav:"_s, false, false},
+        Selhani{"unreadable_edatm",
+                [](Nacitani&, QString& pdf, QString& edatm) {
+                    pdf_s_qr(pdf);
+                    edatm = u"31.02.2024"_s;
+                },
+                u"zakazPrijatoDne"_s, true, true},
+        Selhani{"edatm_no_date",
+                [](Nacitani&, QString& pdf, QString& edatm) {
+                    pdf_bez_qr(pdf);
+                    edatm = u"včera"_s;
+                },
+                u"zakazPrijatoDne"_s, true, true}),
     [](const auto& info) { return std::string(info.param.nazev); });
 
 TEST(DatumPrijeti, Formaty) {
@@ -384,11 +381,13 @@ TEST_F(Nacitani, OverPdf) {
         {"pdf", [&](const QString& c) { zapis(c, pravy); }, {}},
         {"header_after_1019_bytes", [&](const QString& c) { zapis(c, QByteArray(1019, 'x') + pravy); }, {}},
         {"link_to_pdf", [&](const QString& c) { ASSERT_TRUE(QFile::link(pdf, c)); }, {}},
-        {"header_after_1020_bytes", [&](const QString& c) { zapis(c, QByteArray(1020, 'x') + pravy); }, neniPdf},
+        {"header_after_1020_bytes", [&](const QString& c) { zapis(c, QByteArray(1020, 'x') + pravy); },
+         neniPdf},
         {"text", [](const QString& c) { zapis(c, "Faktura č. 17\n"); }, neniPdf},
         {"empty", [](const QString& c) { zapis(c, QByteArray()); }, neniPdf},
         {"missing", [](const QString&) {}, u"Soubor %1 neexistuje."_s},
-        {"named_pipe", [](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); },
+        {"named_pipe",
+         [](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); },
          neobycejny},
         {"link_to_named_pipe",
          [&](const QString& c) {

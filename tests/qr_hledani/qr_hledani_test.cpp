@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLockFile>
-#include <QProcess>
-#include <QTimer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -322,8 +322,9 @@ TEST_F(QrHledani, StencilPictureCodeIsFound) {
 TEST_F(QrHledani, SecondSearchAtOnceIsRefused) {
     const QString a = pdf({qr(k_prvni, u"a.png"_s)}, u"a.pdf"_s);
     const QString b = pdf({qr(k_druhy, u"b.png"_s)}, u"b.pdf"_s);
-    const QString zprava = u"Ve složce %1 právě hledá QR kódy jiné načítání dokladu (i z jiného spuštění "
-                           u"programu). Načtěte doklad znovu, až skončí."_s.arg(QDir::toNativeSeparators(vyberDat()));
+    const QString zprava =
+        u"Ve složce %1 právě hledá QR kódy jiné načítání dokladu (i z jiného spuštění "
+        u"programu). Načtěte doklad znovu, až skončí."_s.arg(QDir::toNativeSeparators(vyberDat()));
     // A reader that takes its time, so window events run while it works.
     const QString ctecka = vyberDat() + u"/zbarimg"_s;
     test::zapis(ctecka, "#!/bin/sh\nsleep 0.3\nexec zbarimg \"$@\"\n");

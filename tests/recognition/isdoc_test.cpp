@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -397,6 +398,24 @@ TEST_F(Isdoc, NotWellFormed) {
 
 TEST_F(Isdoc, MissingFileIsAnError) {
     EXPECT_THROW(CtiXmlIsdoc(dir.filePath(u"nic.isdoc"_s), form, data), Chyba);
+    EXPECT_TRUE(form.hodnoty().isEmpty());
+}
+
+// A named pipe or a device given as the ISDOC file is never opened (it could block or read
+// without end).
+TEST_F(Isdoc, OnlyARegularFileIsRead) {
+    const QString roura = dir.filePath(u"roura.isdoc"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(roura).constData(), 0600), 0);
+    const QString nuly = dir.filePath(u"nuly.isdoc"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, nuly));
+    for (const QString& soubor : {roura, nuly}) {
+        try {
+            CtiXmlIsdoc(soubor, form, data);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), u"Soubor ISDOC %1 není obyčejný soubor."_s.arg(soubor));
+        }
+    }
     EXPECT_TRUE(form.hodnoty().isEmpty());
 }
 
