@@ -102,7 +102,7 @@ Proces prikaz_extraktor(const QString& pdf) {
 Proces prikaz_ctecka_kodu(const QString& obrazek) {
     return zaklad(Nastroj::CtecKodu,
                   {QStringLiteral("--raw"), QStringLiteral("--nodisplay"), QStringLiteral("-Sqrcode.binary"),
-                   QStringLiteral("--nodbus"), obrazek});
+                   QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus"), obrazek});
 }
 
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup) {
