@@ -4,6 +4,7 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/pripoj.h"
+#include "tests/okno/pristup_okna.h"
 #include "app/pripoj/prvky.h"
 #include "app/pripoj/vzhled.h"
 #include "common/dialogy_test.h"
@@ -97,14 +98,14 @@ class OknoTest : public ::testing::Test {
 
     static QStringList porsken(const TForm1& w) {
         QStringList s;
-        for (const DbRadek& r : const_cast<TForm1&>(w).prehled().vysledek().radky)
+        for (const DbRadek& r : PristupKOknu::prehled(w).vysledek().radky)
             s << r.text(u"porsken"_s);
         return s;
     }
 
     static int radekZaznamu(TForm1& w, const QString& cislo) {
-        for (int i = 0; i < w.prehled().rowCount(); ++i)
-            if (w.prehled().radek(i).text(u"porsken"_s) == cislo)
+        for (int i = 0; i < PristupKOknu::prehled(w).rowCount(); ++i)
+            if (PristupKOknu::prehled(w).radek(i).text(u"porsken"_s) == cislo)
                 return i;
         ADD_FAILURE() << "record " << cislo.toStdString() << " not in the overview";
         return -1;
@@ -267,9 +268,9 @@ TEST_F(OknoTest, NavrhOknaNesePojmenovaneOvladaceSTexty) {
 
     // Menus in their order.
     QStringList menu1, menu2;
-    for (QAction* a : w->popupMenu1()->actions())
+    for (QAction* a : PristupKOknu::popupMenu1(*w)->actions())
         menu1 << (a->isSeparator() ? u"-"_s : a->objectName() + u"="_s + a->text());
-    for (QAction* a : w->popupMenu2()->actions())
+    for (QAction* a : PristupKOknu::popupMenu2(*w)->actions())
         menu2 << (a->isSeparator() ? u"-"_s : a->objectName() + u"="_s + a->text());
     EXPECT_EQ(menu1, (QStringList{u"zobrazitzznam1=zobrazit, nebo opravit záznam"_s,
                                   u"zruitzznam1=označit záznam jako zrušený"_s, u"-"_s,
@@ -320,7 +321,7 @@ TEST_P(RezimyStartu, RozvrzeniAPrehled) {
     EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo3"_s)->isReadOnly(), r.schvalovani);
     // The note of an attached document is shown only for an opened record that has one.
     const bool poznamkaDokladu = !w->stav().otevreny_zaznam.isEmpty() &&
-                                 !w->zaznam().text(u"vlozeno_poznamka"_s).isEmpty();
+                                 !PristupKOknu::zaznam(*w).text(u"vlozeno_poznamka"_s).isEmpty();
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel9"), poznamkaDokladu);
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel6"), r.schvaleni);
     EXPECT_FALSE(viditelne(*w, "tlfok"));
@@ -451,7 +452,7 @@ TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->prehled().rowCount(), 0);
+    EXPECT_EQ(PristupKOknu::prehled(*w).rowCount(), 0);
     EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
     // The clearing before the query ran.
     EXPECT_EQ(text(*w, "Edit9"), u"Kč"_s);
@@ -503,9 +504,9 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     ocekavejVycisteno(*w);
     otevriZaznam(*w, u"2024000002"_s);
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
-    w->setMessId(u"<abc@example.org>"_s);
-    w->stav().zarazeni_ceka = true;
-    w->stav().nahrada_pdf = true;
+    PristupKOknu::nacitani(*w).setMessId(u"<abc@example.org>"_s);
+    PristupKOknu::stav(*w).zarazeni_ceka = true;
+    PristupKOknu::stav(*w).nahrada_pdf = true;
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));
     prvek<QPlainTextEdit>(*w, u"Memo1"_s)->setPlainText(u"bez ověření"_s);
@@ -521,7 +522,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
 
 TEST_F(OknoTest, VycisteniZJinehoDokladuNechaVicenasobnyVyber) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());
@@ -563,7 +564,7 @@ TEST_P(TypDokladu, DvoucestnyPrepinac) {
     const PrepnutiTypu& p = GetParam();
     auto w = spust({});
     // A loaded e-mail document: the pipeline enabled the group and both e-mail buttons.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button10"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button11"_s)->setEnabled(true);
@@ -601,14 +602,14 @@ INSTANTIATE_TEST_SUITE_P(Okno, TypDokladu,
 
 TEST_F(OknoTest, PrijatoDneZustaneZakazanePoVolbeTypu) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<JvDateEdit>(*w, u"JvDateEdit4"_s)->setEnabled(false);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     EXPECT_FALSE(povoleno(*w, "JvDateEdit4"));
     // With "IČ" filled the phone icon stays hidden.
     w->Button3Click();
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QLineEdit>(*w, u"Edit3"_s)->setText(u"12345678"_s);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
@@ -662,7 +663,7 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     ASSERT_NE(oddelovac, nullptr);
 
     // A loaded other document: only "připojit k fakturám", its enabled state left alone.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     pripojit->setEnabled(false);
@@ -698,11 +699,11 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     // The right click opens the menu through the same rule.
     auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
     emit grid->customContextMenuRequested(QPoint(10, 10));
-    EXPECT_TRUE(w->popupMenu1()->isVisible());
-    w->popupMenu1()->close();
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    EXPECT_TRUE(PristupKOknu::popupMenu1(*w)->isVisible());
+    PristupKOknu::popupMenu1(*w)->close();
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     emit grid->customContextMenuRequested(QPoint(10, 10));
-    EXPECT_FALSE(w->popupMenu1()->isVisible());
+    EXPECT_FALSE(PristupKOknu::popupMenu1(*w)->isVisible());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
 }
 
@@ -713,10 +714,10 @@ TEST_F(OknoTest, PrepinaniPanelu) {
     // "poznámka k dokladu" with nothing loaded and no record open does nothing.
     w->Button11Click();
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     w->Button11Click();
     EXPECT_TRUE(viditelne(*w, "JvCaptionPanel9"));
-    w->stav().aktualni_pdf.clear();
+    PristupKOknu::stav(*w).aktualni_pdf.clear();
     w->Button11Click(); // hiding needs no document
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
 
@@ -739,7 +740,7 @@ TEST_F(OknoTest, PrepinaniPanelu) {
 
 TEST_F(OknoTest, EnterPosunePoleJakoTab) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     QApplication::setActiveWindow(w.get());
@@ -938,18 +939,82 @@ TEST_F(OknoTest, PoznamkaZaznamuUkazeSchvaleni) {
 
 TEST_F(OknoTest, DvojklikSNactenymDoklademNicNeotevre) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QLineEdit>(*w, u"Edit5"_s)->setText(u"rozpracovaný"_s);
     otevriZaznam(*w, u"2024000001"_s);
     EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
     EXPECT_EQ(text(*w, "Edit5"), u"rozpracovaný"_s);
 
     // Nor while e-mail documents are being processed.
-    w->stav().aktualni_pdf.clear();
+    PristupKOknu::stav(*w).aktualni_pdf.clear();
     prvek<QWidget>(*w, u"JvCaptionPanel7"_s)->show();
     otevriZaznam(*w, u"2024000001"_s);
     EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+}
+
+// A click on "ze složky" that arrives while a record is being opened (the opening lets window events
+// run while it reads the record) is dropped: the opening ends with its record open and consistent,
+// and once it has ended the button works again.
+TEST_F(OknoTest, KliknutiBehemOtevreniZaznamuSeZahodi) {
+    auto w = spust({});
+    auto* zeSlozky = prvek<QPushButton>(*w, u"Button1"_s);
+    auto* ulozit = prvek<QPushButton>(*w, u"Button4"_s);
+    // The click is queued once the opening has taken its record, as a real click would arrive.
+    bool kliknuto = false;
+    QTimer cekani;
+    cekani.setInterval(1);
+    QObject::connect(&cekani, &QTimer::timeout, [&] {
+        if (w->stav().otevreny_zaznam.isEmpty() || kliknuto)
+            return;
+        kliknuto = true;
+        cekani.stop();
+        const QPointF stred = QRectF(zeSlozky->rect()).center();
+        const QPointF globalne = zeSlozky->mapToGlobal(stred);
+        QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonPress, stred, globalne,
+                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonRelease, stred, globalne,
+                                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    cekani.start();
+    otevriZaznam(*w, u"2024000002"_s);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(kliknuto);
+
+    EXPECT_TRUE(dialogy.souborove.isEmpty()); // "ze složky" did not run
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(text(*w, "Edit5"), u"Beta a.s."_s);
+    EXPECT_TRUE(povoleno(*w, "Button4"));
+    EXPECT_FALSE(povoleno(*w, "Button1"));
+    EXPECT_FALSE(w->zaneprazdneno());
+
+    // Afterwards the window takes actions again: clearing and "ze složky" (its dialog cancelled).
+    w->Button3Click();
+    zeSlozky->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogy.souborove.size(), 1);
+    EXPECT_FALSE(ulozit->isEnabled());
+}
+
+// An action started while another one holds the window does nothing, however it is started.
+TEST_F(OknoTest, ZaneprazdneneOknoNespustiDalsiAkci) {
+    auto w = spust({});
+    {
+        ZaneprazdneniOkna z = w->zaneprazdni();
+        ASSERT_TRUE(z);
+        EXPECT_TRUE(w->zaneprazdneno());
+        EXPECT_FALSE(w->zaneprazdni()); // one token at a time
+        otevriZaznam(*w, u"2024000002"_s);
+        EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+        w->Button1Click();
+        EXPECT_TRUE(dialogy.souborove.isEmpty());
+        const int styl = w->stav().styl;
+        w->zmnaskinu1Click(false);
+        EXPECT_EQ(w->stav().styl, styl);
+    }
+    EXPECT_FALSE(w->zaneprazdneno());
+    otevriZaznam(*w, u"2024000002"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
 }
 
 TEST_F(OknoTest, FiltryPrehledu) {
@@ -1035,7 +1100,7 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &pusteni);
     };
-    ASSERT_GE(w->prehled().rowCount(), 3);
+    ASSERT_GE(PristupKOknu::prehled(*w).rowCount(), 3);
     w->nastavAktualniRadek(0);
     stiskni(2, Qt::RightButton);
     EXPECT_EQ(w->aktualniRadek(), 0); // the context menu works on the current row
@@ -1043,7 +1108,7 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     EXPECT_EQ(w->aktualniRadek(), 2); // a left click still moves it
 
     // In multi-selection ("jiný doklad k faktuře") the operator's selection stays.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());
