@@ -4,11 +4,11 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/pripoj.h"
-#include "tests/okno/pristup_okna.h"
 #include "app/pripoj/prvky.h"
 #include "app/pripoj/vzhled.h"
 #include "common/dialogy_test.h"
 #include "inbox/prehled_model.h"
+#include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
@@ -16,19 +16,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -444,6 +445,25 @@ TEST_F(OknoTest, ZobrazeniZaznamu) {
     EXPECT_TRUE(jineDialogy().isEmpty());
 }
 
+// The record view of a record that is not in the inbox says so and still fills the window.
+TEST_F(OknoTest, ZobrazeniNeexistujicihoZaznamu) {
+    auto w = spust({u"VORNA=N"_s, u"PORCIS=2099000001"_s});
+    EXPECT_TRUE(porsken(*w).isEmpty());
+    EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_EQ(jineDialogy()[0].text,
+              u"Záznam s číslem 2099000001 (parametr PORCIS) v zásobníku PDF dokladů není."_s);
+    EXPECT_EQ(jineDialogy()[0].druh, DruhDialogu::Informace);
+    EXPECT_FALSE(viditelne(*w, "JvCaptionPanel4"));
+    // "schválení" takes the height the hidden overview leaves free, down to the bottom of the window.
+    auto* schvaleni = prvek<QWidget>(*w, u"JvCaptionPanel6"_s);
+    EXPECT_TRUE(schvaleni->isVisible());
+    EXPECT_GT(schvaleni->height(), 105);
+    const int spodek = schvaleni->mapTo(w.get(), QPoint(0, schvaleni->height())).y();
+    EXPECT_GE(spodek, w->height() - 20);
+    EXPECT_FALSE(povoleno(*w, "Button4"));
+}
+
 TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     DbNastaveni n = nastaveni_testdb();
     n.port = 1; // nobody listens there
@@ -456,6 +476,30 @@ TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
     // The clearing before the query ran.
     EXPECT_EQ(text(*w, "Edit9"), u"Kč"_s);
+}
+
+// A start whose database cannot be reached says first which server and which settings file.
+TEST_F(OknoTest, ChybaPripojeniPriStartuJmenujeServerANastaveni) {
+    DbNastaveni n = nastaveni_testdb();
+    n.port = 1; // nobody listens there
+    for (const char* soubor : {"vorna.ini", "vornafpdf.ini"}) {
+        SCOPED_TRACE(soubor);
+        QFile::remove(slozka.cesta(u"vorna.ini"_s));
+        const QString text = u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nSQLport=1\r\n"_s.arg(n.host, n.user);
+        zapis(slozka.cesta(QString::fromLatin1(soubor)), text.toLatin1());
+        dialogy.zobrazene.clear();
+        auto w = spust({});
+        ASSERT_EQ(dialogy.zobrazene.size(), 1);
+        const QString zprava = dialogy.zobrazene[0].text;
+        const QString prvni = zprava.section(u'\r', 0, 0);
+        EXPECT_EQ(
+            prvni,
+            u"Nelze se připojit k databázi na serveru %1:1 (nastavení v souboru %2, oddíl [LogOn])."_s.arg(
+                n.host, QString::fromLatin1(soubor)));
+        // The client library's own message follows.
+        EXPECT_FALSE(zprava.section(u'\r', 1).trimmed().isEmpty()) << zprava.toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 TEST_F(OknoTest, PortKteryNeniCislemZastaviVytvoreniOkna) {
@@ -841,6 +885,63 @@ TEST_F(OknoTest, StylMimoRozsahNechaPlatnyStyl) {
     ocekavejAkcent(*w2, barva_zamereni());
 }
 
+// A settings file that cannot be written does not stop the start: its message shows, the style is
+// applied and the window works.
+TEST_F(OknoTest, NezapsatelneNastaveniNezastaviStart) {
+    // A folder in the place of the file: neither root nor anyone else can write it as a file.
+    ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vornafpdf.ini"_s)));
+    std::unique_ptr<TForm1> w;
+    ASSERT_NO_THROW(w = spust({}));
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_TRUE(jineDialogy()[0].obecnaChyba);
+    EXPECT_TRUE(jineDialogy()[0].text.contains(u"vornafpdf.ini"_s)) << jineDialogy()[0].text.toStdString();
+    EXPECT_EQ(aktivni_styl(), u"Coral"_s);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000003"_s, u"2024000002"_s, u"2024000001"_s}));
+    // A switch later goes on the same way.
+    akce(*w, "zmnaskinu1")->trigger();
+    EXPECT_EQ(aktivni_styl(), u"Emerald"_s);
+    EXPECT_EQ(jineDialogy().size(), 2);
+}
+
+// Every caption stays readable on its strip in every style (contrast at least 4.5:1).
+TEST_F(OknoTest, TitulkyCitelneVKazdemStylu) {
+    auto w = spust({});
+    for (int i = 0; i < pocet_stylu; ++i) {
+        zapis(slozka.cesta(u"vornafpdf.ini"_s), u"[TForm1]\r\nAktivni_skin=%1\r\n"_s.arg(i).toLatin1());
+        w->zmnaskinu1Click(true);
+        ASSERT_EQ(aktivni_styl(), nazev_stylu(i));
+        for (JvCaptionPanel* p : w->findChildren<JvCaptionPanel*>()) {
+            const double k = kontrast(p->captionFontColor(), p->captionColor());
+            EXPECT_GE(k, 4.5) << nazev_stylu(i).toStdString() << " " << p->objectName().toStdString() << " "
+                              << p->captionFontColor().name().toStdString() << " on "
+                              << p->captionColor().name().toStdString();
+        }
+        // The strips keep the style's colour; a caption that reads well keeps the layout's colour.
+        EXPECT_EQ(pruh(*w, "JvCaptionPanel2"), i > 5 ? barva_titulku_systemu() : barva_zamereni());
+    }
+    pouzij_styl(u"Coral"_s);
+}
+
+TEST(OknoKontrast, PomerAVolbaBarvy) {
+    EXPECT_NEAR(kontrast(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(kontrast(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(kontrast(QColor(0x777777), QColor(0x777777)), 1.0, 1e-9);
+    // Green text on the coral strip: the reported 1.7:1.
+    EXPECT_NEAR(kontrast(QColor(0, 128, 0), QColor(0xe8734f)), 1.71, 0.01);
+    // A colour that reads well stays as it is.
+    EXPECT_EQ(citelna_barva(Qt::white, QColor(0, 84, 147)), QColor(Qt::white));
+    // Any text on any background ends up readable.
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                for (const QColor& text : {QColor(Qt::white), QColor(0, 128, 0), QColor(Qt::black)}) {
+                    const QColor pozadi(r, g, b);
+                    EXPECT_GE(kontrast(citelna_barva(text, pozadi), pozadi), 4.5)
+                        << text.name().toStdString() << " on " << pozadi.name().toStdString();
+                }
+}
+
 // ---------------------------------------------------------------------------- record opening
 
 TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
@@ -861,9 +962,9 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
         {"JvDateEdit1", QString()},
         {"JvDateEdit2", QString()},
         {"JvDateEdit3", u"01.04.2024"_s},
-        {"Edit6", u"480,5"_s},
-        {"Edit7", u"100,9"_s},
-        {"Edit8", u"581,4"_s},
+        {"Edit6", u"480,50"_s},
+        {"Edit7", u"100,90"_s},
+        {"Edit8", u"581,40"_s},
         {"Edit9", u"EUR"_s},
         {"Edit11", QString()},
         {"Memo2", u"Dobrý den,\nfaktura v příloze."_s},
@@ -900,6 +1001,47 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
     EXPECT_TRUE(jineDialogy().isEmpty());
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_EQ(dialogy.zobrazene[0].caption, u"Zásobník PDF dokladů"_s);
+}
+
+// A message shown while a document goes into the viewer finds the window drawn anew: the picture of
+// whatever lay over it before (the closed file dialog) does not stay behind the message.
+TEST_F(OknoTest, OknoSePrekresliPredZpravou) {
+    auto w = spust({});
+    struct Svedek : ZkusebniDialogy {
+        TForm1* okno = nullptr;
+        int* malovani = nullptr;
+        QVector<std::pair<bool, int>> pri_zprave; // updates enabled, paints before the message
+        int ukaz(const Dialog& d) override {
+            pri_zprave.append({okno->updatesEnabled(), *malovani});
+            return ZkusebniDialogy::ukaz(d);
+        }
+    } svedek;
+    int malovani = 0;
+    svedek.okno = w.get();
+    svedek.malovani = &malovani;
+    struct Pocitadlo : QObject {
+        int& n;
+        TForm1* okno;
+        Pocitadlo(int& n, TForm1* okno) : n(n), okno(okno) {}
+        // Paints of the window once the viewer's title line shows the new document, that is from
+        // the moment the document goes into the viewer.
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o == okno &&
+                okno->findChild<QLabel*>(u"Panel9"_s)->text().startsWith(u"Počet stran:"_s))
+                ++n;
+            return false;
+        }
+    } pocitadlo(malovani, w.get());
+    w->installEventFilter(&pocitadlo);
+    malovani = 0;
+
+    otevriZaznam(*w, u"2024000002"_s);
+
+    ASSERT_EQ(svedek.pri_zprave.size(), 1); // the viewer's notice offscreen
+    EXPECT_EQ(svedek.zobrazene[0].text.left(zpravaProhlizece.size()), zpravaProhlizece);
+    EXPECT_TRUE(svedek.pri_zprave[0].first);
+    EXPECT_GT(svedek.pri_zprave[0].second, 0);
+    w->removeEventFilter(&pocitadlo);
 }
 
 TEST_F(OknoTest, ZrusenyZaznamJenKeCteni) {
@@ -971,8 +1113,9 @@ TEST_F(OknoTest, KliknutiBehemOtevreniZaznamuSeZahodi) {
         cekani.stop();
         const QPointF stred = QRectF(zeSlozky->rect()).center();
         const QPointF globalne = zeSlozky->mapToGlobal(stred);
-        QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonPress, stred, globalne,
-                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(zeSlozky,
+                                    new QMouseEvent(QEvent::MouseButtonPress, stred, globalne, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonRelease, stred, globalne,
                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     });
@@ -1093,8 +1236,8 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
     const auto stiskni = [&](int radek, Qt::MouseButton tlacitko) {
         const QPoint bod = grid->visualRect(grid->model()->index(radek, 1)).center();
-        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), tlacitko, tlacitko,
-                          Qt::NoModifier);
+        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), tlacitko,
+                          tlacitko, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &stisk);
         QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod), tlacitko,
                             Qt::NoButton, Qt::NoModifier);
