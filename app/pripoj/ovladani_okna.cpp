@@ -74,6 +74,9 @@ void TForm1::vycistiTyp() {
 // The document type
 
 void TForm1::obnovPismena() {
+    // Pending events run below: a type switch of its own holds the window meanwhile (inside another
+    // action the token is that action's already).
+    const ZaneprazdneniOkna z = zaneprazdni();
     ui->JvCaptionPanel3->setEnabled(true);
     ui->JvCaptionPanel3->show();
     ui->JvCaptionPanel3->repaint();

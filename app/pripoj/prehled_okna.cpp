@@ -86,22 +86,20 @@ void TForm1::otevriPrehled() {
 }
 
 void TForm1::CheckBox1Click() {
-    m_model->vyprazdni();
-    if (ui->CheckBox1->isChecked()) {
-        m_podminka = podminka_zrusene();
-    } else {
-        ui->CheckBox2->setChecked(false);
-        m_podminka = podminka_nezpracovane();
-    }
-    otevriPrehled();
+    prepniFiltr(ui->CheckBox1, ui->CheckBox2, podminka_zrusene());
 }
 
 void TForm1::CheckBox2Click() {
+    prepniFiltr(ui->CheckBox2, ui->CheckBox1, podminka_poznamky());
+}
+
+void TForm1::prepniFiltr(QCheckBox* box, QCheckBox* druhy, const PodminkaPrehledu& podminka) {
     m_model->vyprazdni();
-    if (ui->CheckBox2->isChecked()) {
-        m_podminka = podminka_poznamky();
+    if (box->isChecked()) {
+        m_podminka = podminka;
     } else {
-        ui->CheckBox1->setChecked(false);
+        // Unticking one box unticks the other (its handler runs too) and shows the unfinished records.
+        druhy->setChecked(false);
         m_podminka = podminka_nezpracovane();
     }
     otevriPrehled();

@@ -22,6 +22,7 @@ class QAction;
 class QTimer;
 class QFocusEvent;
 class JvCaptionPanel;
+class QCheckBox;
 
 namespace Ui {
 class TForm1;
@@ -146,6 +147,8 @@ class TForm1 : public QWidget {
     void obnovPismena();
 
     // overview and record opening (prehled_okna.cpp)
+    // A filter box: ticked, its condition; unticked, the other box unticked and the unfinished records.
+    void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const vorna::PodminkaPrehledu& podminka);
     void otevriZaznam(const vorna::ZaneprazdneniOkna& drzeno);
     void zobrazeniZaznamu();
     void prazdneZobrazeni();
