@@ -3,6 +3,7 @@
 #include "app/pripoj/pripoj.h"
 #include "inbox/prehled_model.h"
 #include "intake/nacitani.h"
+#include "viewer/prohlizec.h"
 #include <QMenu>
 
 struct PristupKOknu {
@@ -11,6 +12,7 @@ struct PristupKOknu {
     static vorna::OknoNacitani& nacitani(TForm1& w) { return w.nacitani(); }
     static vorna::PrehledModel& prehled(const TForm1& w) { return *w.m_model; }
     static const vorna::DbRadek& zaznam(const TForm1& w) { return w.m_zaznam; }
+    static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
 };
