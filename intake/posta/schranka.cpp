@@ -112,13 +112,22 @@ public:
     QByteArray hlavicka(const ZpravaSchranky& z) override {
         if (imap())
             return prenos(m_zaklad + QStringLiteral("INBOX/;UID=%1;SECTION=HEADER").arg(z.uid), {});
-        return prenos(m_zaklad, QStringLiteral("TOP %1 0").arg(z.cislo));
+        // The header ends with its blank line; without it the connection ended half-way.
+        const QByteArray h = prenos(m_zaklad, QStringLiteral("TOP %1 0").arg(z.cislo));
+        if (!h.endsWith("\r\n\r\n") && !h.endsWith("\n\n") && h != "\r\n")
+            throw preruseno();
+        return h;
     }
 
     QByteArray zprava(const ZpravaSchranky& z) override {
         if (imap())
             return prenos(m_zaklad + QStringLiteral("INBOX/;UID=%1").arg(z.uid), {});
-        return prenos(m_zaklad + QString::number(z.cislo), {});
+        // POP3 marks the end of a message with a line of its own, which libcurl does not report:
+        // a message shorter than the size the server listed was cut off.
+        const QByteArray data = prenos(m_zaklad + QString::number(z.cislo), {});
+        if (data.size() < z.velikost)
+            throw preruseno();
+        return data;
     }
 
     Presun presun(const ZpravaSchranky& z, const QString& slozka) override {
@@ -231,6 +240,13 @@ private:
         if (!m_n.heslo.isEmpty())
             text.replace(m_n.heslo, QStringLiteral("***"));
         return text;
+    }
+
+    SchrankaChyba preruseno() const {
+        return SchrankaChyba(SchrankaChyba::Druh::Preruseno,
+                             QStringLiteral("Spojení s poštovním serverem %1:%2 bylo přerušeno, zpráva nedošla celá.")
+                                 .arg(m_n.host)
+                                 .arg(m_n.skutecnyPort()));
     }
 
     SchrankaChyba chyba(CURLcode rc) const {
