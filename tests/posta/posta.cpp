@@ -139,7 +139,7 @@ QByteArray zprava(const QString& predmet, const QByteArray& messageId, const QVe
         if (!c.nazev.isEmpty())
             z += "Content-Disposition: attachment; " + c.nazev + "\r\n";
         if (c.bezKodovani) {
-            z += "Content-Transfer-Encoding: 8bit\r\n\r\n" + c.obsah + "\r\n";
+            z += "Content-Transfer-Encoding: 8bit\r\n\r\n" + c.obsah;
         } else {
             z += "Content-Transfer-Encoding: base64\r\n\r\n";
             const QByteArray b = c.obsah.toBase64();

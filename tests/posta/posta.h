@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace vorna::test {
 
 struct TestovaPosta {
