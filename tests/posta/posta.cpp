@@ -1,5 +1,6 @@
 #include "tests/posta/posta.h"
 #include <QBuffer>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -152,6 +153,10 @@ QByteArray zprava(const QString& predmet, const QByteArray& messageId, const QVe
 }
 
 QByteArray pdf(const QString& text) {
+    // The writer stamps the time into the file: one document per text, made once.
+    static QHash<QString, QByteArray> hotove;
+    if (hotove.contains(text))
+        return hotove.value(text);
     QByteArray data;
     QBuffer buf(&data);
     buf.open(QIODevice::WriteOnly);
@@ -160,6 +165,7 @@ QByteArray pdf(const QString& text) {
         QPainter p(&w);
         p.drawText(QPointF(200, 200), text);
     }
+    hotove.insert(text, data);
     return data;
 }
 

@@ -40,7 +40,8 @@ struct Cast {
 QByteArray zprava(const QString& predmet, const QByteArray& messageId, const QVector<Cast>& casti,
                   const QByteArray& od = "=?UTF-8?Q?Dodavatel_s=2Er=2Eo=2E?= <faktury@dodavatel.cz>",
                   const QByteArray& datum = "Mon, 16 Oct 2023 10:15:00 +0200");
-// Bytes of a small PDF (a valid one-page document made by QPdfWriter) whose text is `text`.
+// Bytes of a small PDF (a valid one-page document made by QPdfWriter) whose text is `text`;
+// the same text gives the same bytes.
 QByteArray pdf(const QString& text);
 // A PDF attachment part named `nazev` (plain filename parameter).
 Cast pdf_cast(const QString& nazev, const QString& text);
