@@ -91,7 +91,7 @@ QString PrijemPosty::slozkaZpravy(const QString& davka) {
     }
 }
 
-void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QString& /*datumDb*/, const QByteArray& eml) {
+void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml) {
     const QByteArray pdf = nactiSoubor(d.cesta);
     // The message working file, as the other parts of the program expect it beside the program.
     const QString pracovni = QDir(m_slozka).filePath(QStringLiteral("_mess.eml"));
@@ -205,7 +205,7 @@ VysledekPrijmu PrijemPosty::spust() {
             protokol.append(cesta + QLatin1Char('|') +
                             (d.doslo.isValid() ? d.doslo.date().toString(QStringLiteral("dd.MM.yyyy")) : QString()) +
                             QLatin1Char('|') + id + QLatin1Char('|') + d.adresa);
-            ulozDoklad(d, ulozene.datum, surova);
+            ulozDoklad(d, surova);
             v.doklady.append(d);
         }
         if (ulozene.cesty.isEmpty())

@@ -84,7 +84,7 @@ public:
     static QString heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice);
 
 private:
-    void ulozDoklad(const PrijatyDoklad& d, const QString& datumDb, const QByteArray& eml);
+    void ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml);
     QString slozkaZpravy(const QString& davka);
 
     DbSpojeni& m_db;

@@ -64,30 +64,53 @@ public:
     QVector<ZpravaSchranky> seznam() override {
         QVector<ZpravaSchranky> vysledek;
         if (imap()) {
-            QByteArray odpoved;
-            const CURLcode rc = proved(m_zaklad + QStringLiteral("INBOX"),
-                                       QStringLiteral("UID FETCH 1:* (FLAGS RFC822.SIZE)"), false, &odpoved);
+            // The UIDs first, then their flags and sizes in slices: libcurl caps the server lines of
+            // one command at 300 KB, which the flags of a few hundred messages already exceed.
+            QByteArray hledani;
+            const CURLcode rc = proved(m_zaklad + QStringLiteral("INBOX"), QStringLiteral("UID SEARCH ALL"), false, &hledani);
             if (rc == CURLE_LOGIN_DENIED && m_prihlaseno)
                 return vysledek; // "INBOX" cannot be selected: nothing to do
             if (rc != CURLE_OK)
                 throw chyba(rc);
+            QVector<quint64> uidy;
+            for (const QByteArray& r : hledani.split('\n')) {
+                const QByteArray radek = r.trimmed();
+                if (!radek.startsWith("* SEARCH"))
+                    continue;
+                for (const QByteArray& u : radek.mid(8).simplified().split(' '))
+                    if (const quint64 x = u.toULongLong())
+                        uidy.append(x);
+            }
+            std::sort(uidy.begin(), uidy.end());
             static const QRegularExpression radek(QStringLiteral("^\\* (\\d+) FETCH \\((.*)\\)\\s*$"),
                                                   QRegularExpression::MultilineOption);
             static const QRegularExpression uid(QStringLiteral("\\bUID (\\d+)"));
             static const QRegularExpression vel(QStringLiteral("\\bRFC822\\.SIZE (\\d+)"));
             static const QRegularExpression vlajky(QStringLiteral("\\bFLAGS \\(([^)]*)\\)"));
-            auto it = radek.globalMatch(QString::fromLatin1(odpoved));
-            while (it.hasNext()) {
-                const auto m = it.next();
-                ZpravaSchranky z;
-                z.cislo = m.captured(1).toInt();
-                const QString obsah = m.captured(2);
-                z.uid = uid.match(obsah).captured(1).toULongLong();
-                z.velikost = vel.match(obsah).captured(1).toLongLong();
-                z.smazana = vlajky.match(obsah).captured(1).split(QLatin1Char(' ')).contains(QStringLiteral("\\Deleted"),
-                                                                                           Qt::CaseInsensitive);
-                if (z.uid)
-                    vysledek.append(z);
+            constexpr int kDavka = 200;
+            for (qsizetype i = 0; i < uidy.size(); i += kDavka) {
+                const quint64 od = uidy[i], po = uidy[qMin(i + kDavka, uidy.size()) - 1];
+                QByteArray odpoved;
+                const CURLcode rf = proved(m_zaklad + QStringLiteral("INBOX"),
+                                           QStringLiteral("UID FETCH %1:%2 (FLAGS RFC822.SIZE)").arg(od).arg(po), false,
+                                           &odpoved);
+                if (rf != CURLE_OK)
+                    throw chyba(rf);
+                auto it = radek.globalMatch(QString::fromLatin1(odpoved));
+                while (it.hasNext()) {
+                    const auto m = it.next();
+                    ZpravaSchranky z;
+                    z.cislo = m.captured(1).toInt();
+                    const QString obsah = m.captured(2);
+                    z.uid = uid.match(obsah).captured(1).toULongLong();
+                    z.velikost = vel.match(obsah).captured(1).toLongLong();
+                    z.smazana = vlajky.match(obsah)
+                                    .captured(1)
+                                    .split(QLatin1Char(' '))
+                                    .contains(QStringLiteral("\\Deleted"), Qt::CaseInsensitive);
+                    if (z.uid)
+                        vysledek.append(z);
+                }
             }
             std::sort(vysledek.begin(), vysledek.end(),
                       [](const ZpravaSchranky& a, const ZpravaSchranky& b) { return a.cislo < b.cislo; });
