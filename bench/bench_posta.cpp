@@ -19,7 +19,9 @@ using namespace vorna;
 
 namespace {
 
-const QString kDatabaze = QStringLiteral("vorna_bench_posta");
+// The queue's write-back reads the next row number of kelmar.vorna_message (a fixed schema name),
+// so the runs use the schema "kelmar"; only vorna_message and _nmess are touched.
+const QString kDatabaze = QStringLiteral("kelmar");
 
 bool mameServery(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("VORNA_TEST_MAIL_DIR") || qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
@@ -97,10 +99,10 @@ struct Prostredi {
         f.open(QIODevice::ReadOnly);
         QString text = QString::fromUtf8(f.readAll());
         text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-        db.prikaz(QStringLiteral("drop table if exists vorna_message"));
         for (const QString& prikaz : text.split(QLatin1Char(';')))
-            if (prikaz.contains(QStringLiteral("vorna_message")))
-                db.prikaz(prikaz);
+            if (prikaz.contains(QStringLiteral("CREATE TABLE vorna_message")))
+                db.prikaz(QString(prikaz).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")));
+        db.prikaz(QStringLiteral("delete from vorna_message"));
         ini.setPath(slozka.filePath(QStringLiteral("vornafpdf.ini")));
         const QString host = qEnvironmentVariable("VORNA_TEST_MAIL_HOST");
         ini.writeString(QStringLiteral("POP3"), imap ? QStringLiteral("IMAPserver") : QStringLiteral("POP3server"),

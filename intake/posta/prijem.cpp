@@ -4,6 +4,7 @@
 #include "common/kodovani.h"
 #include "intake/posta/heslo.h"
 #include "intake/posta/mime.h"
+#include "inbox/fronta.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,28 +14,6 @@ namespace vorna {
 namespace {
 
 const QString sekce = QStringLiteral("POP3");
-
-// The statements of one stored document commit together or not at all.
-class Transakce {
-public:
-    explicit Transakce(DbSpojeni& db) : m_db(db) { m_db.prikaz(QStringLiteral("start transaction")); }
-    ~Transakce() {
-        if (!m_hotovo) {
-            try {
-                m_db.prikaz(QStringLiteral("rollback"));
-            } catch (...) {
-            }
-        }
-    }
-    void potvrd() {
-        m_db.prikaz(QStringLiteral("commit"));
-        m_hotovo = true;
-    }
-
-private:
-    DbSpojeni& m_db;
-    bool m_hotovo = false;
-};
 
 QByteArray nactiSoubor(const QString& cesta) {
     QFile f(cesta);
@@ -102,7 +81,8 @@ void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml) {
             throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(pracovni, f.errorString()));
     }
     const QString nazev = QFileInfo(d.cesta).fileName();
-    Transakce t(m_db);
+    // The _nmess row and its waiting row in vorna_message are stored together or not at all.
+    DbTransakce t(m_db);
     m_db.prikaz(QStringLiteral("insert into _nmess (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas) "
                                "values (?, ?, ?, ?, ?, now())"),
                 {DbHodnota::text(d.messId), d.doslo.isValid() ? DbHodnota::datumCas(d.doslo) : DbHodnota::null(),
@@ -111,14 +91,9 @@ void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml) {
     const qint64 id = pv.prazdny() ? 0 : pv[0].cele(QStringLiteral("pv"));
     m_db.prikaz(QStringLiteral("update _nmess set eml = ? where id = ?"), {DbHodnota::blob(eml), DbHodnota::cele(id)});
     m_db.prikaz(QStringLiteral("update _nmess set pdf = ? where id = ?"), {DbHodnota::blob(pdf), DbHodnota::cele(id)});
-    // Recorded as waiting at once: a document never lives only in _nmess and its folder.
-    m_db.prikaz(QStringLiteral("delete from vorna_message where mess_id = ? and nazev_pdf = ?"),
-                {DbHodnota::text(d.messId), DbHodnota::text(nazev)});
-    m_db.prikaz(QStringLiteral("insert into vorna_message (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, "
-                               "stav, duvod, eml, pdf, android) "
-                               "select mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, '', '', eml, pdf, "
-                               "android from _nmess where id = ?"),
-                {DbHodnota::cele(id)});
+    // Recorded as waiting at once (the write-back with an empty state): a document never lives
+    // only in _nmess and its folder.
+    zapis_zpravu_zpet(m_db, d.messId, nazev, QString(), QString());
     t.potvrd();
 }
 

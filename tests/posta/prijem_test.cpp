@@ -331,10 +331,12 @@ TEST_F(Prijem, HesloNikdeVeStopeAniVChybach) {
 TEST_F(Prijem, DokladSeUlozCelyNeboVubec) {
     dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
     // The waiting row cannot be written: the document's _nmess row must not stay behind alone.
-    db.prikaz(QStringLiteral("alter table vorna_message drop column android"));
+    sql(QStringLiteral("create trigger odmitni before insert on vorna_message for each row "
+                       "signal sqlstate '45000' set message_text = 'zapis odmitnut';"));
     nastavImap(false);
     EXPECT_THROW(spust(), DbChyba);
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 0);
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 0);
     EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0) << "the message stays for the next run";
+    sql(QStringLiteral("drop trigger odmitni;"));
 }
