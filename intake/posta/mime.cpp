@@ -352,12 +352,14 @@ UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slo
             }
             if (obsahuje(f, ".txt")) {
                 ukazPrubeh(prubeh, f);
-                zapisSoubor(u.cesta(f), c.obsah);
-                const QString pdf = replace_all(f, QStringLiteral(".txt"), QStringLiteral(".pdf"));
+                // The converted PDF never replaces a PDF attachment of the same name ("a.pdf" beside
+                // "a.txt"): it gets a free name, and the text is saved under the matching ".txt" name.
+                const QString pdf = volnyNazev(replace_all(f, QStringLiteral(".txt"), QStringLiteral(".pdf")), u.pouzite);
+                const QString txt = replace_all(pdf, QStringLiteral(".pdf"), QStringLiteral(".txt"));
+                zapisSoubor(u.cesta(txt), c.obsah);
                 QFile::remove(u.cesta(pdf));
-                txt_do_pdf(u.cesta(f), c.kodovani);
-                QFile::remove(u.cesta(f));
-                u.pouzite.insert(pdf.toLower());
+                txt_do_pdf(u.cesta(txt), c.kodovani);
+                QFile::remove(u.cesta(txt));
                 nazvy.append(pdf);
             }
             if (obsahuje(f, ".xml") && f.contains(QStringLiteral("SIDUS"))) {

@@ -253,3 +253,24 @@ TEST(Ukladani, IdentifikatorBezMessageId) {
     EXPECT_NE(id, ha.identifikator(a.size() + 1));
     EXPECT_EQ(rozloz_hlavicku("Message-ID: bez-zavorek@x\r\n\r\n").messageId, QStringLiteral("<bez-zavorek@x>"));
 }
+
+TEST(Ukladani, PrevedenyTextNeprepiseStejnojmennePdf) {
+    for (const bool textNapred : {false, true}) {
+        SCOPED_TRACE(textNapred ? "text first" : "pdf first");
+        QTemporaryDir d;
+        ZaznamPrubehu prubeh;
+        const Cast pdfCast = pdf_cast(QStringLiteral("a.pdf"), QStringLiteral("originál"));
+        const Cast txtCast{"text/plain; charset=utf-8", "filename=\"a.txt\"", "text"};
+        const QByteArray z = zprava(QStringLiteral("a"), "<a@test>",
+                                    textNapred ? QVector<Cast>{txtCast, pdfCast} : QVector<Cast>{pdfCast, txtCast});
+        const UlozenePrilohy u = uloz_prilohy_imap(rozloz_zpravu(z), d.path(), prubeh);
+        ASSERT_EQ(u.cesty.size(), 2);
+        EXPECT_NE(u.cesty[0], u.cesty[1]);
+        int originalu = 0;
+        for (const QString& c : u.cesty) {
+            EXPECT_TRUE(cti(c).startsWith("%PDF")) << c.toStdString();
+            originalu += cti(c) == pdf(QStringLiteral("originál"));
+        }
+        EXPECT_EQ(originalu, 1) << "the PDF attachment is kept as it came";
+    }
+}
