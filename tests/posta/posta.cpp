@@ -1,4 +1,5 @@
 #include "tests/posta/posta.h"
+#include "common/kodovani.h"
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
@@ -172,6 +173,23 @@ QByteArray pdf(const QString& text) {
 Cast pdf_cast(const QString& nazev, const QString& text) {
     return Cast{"application/pdf", "filename=\"" + nazev.toUtf8() + "\"", pdf(text)};
 }
+
+// Preamble, plain text, HTML, a delivery note, the invoice with its ISDOC, an order as text (cp1250),
+// a SIDUS XML and an image.
+QByteArray uplna_zprava() {
+    return zprava(QStringLiteral("Faktura 2023/015"), "<faktura-015@dodavatel.cz>",
+                  {Cast{"text/plain; charset=utf-8", {}, "Dobrý den,\r\nzasíláme fakturu č. 015.\r\nS pozdravem"},
+                   Cast{"text/html; charset=iso-8859-2", {}, QByteArray("<p>Dobr\xfd den</p>")},
+                   pdf_cast(QStringLiteral("dodaci_list.pdf"), QStringLiteral("dodací list")),
+                   pdf_cast(QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("faktura")),
+                   Cast{"application/xml", "filename=\"Faktura_2023_015.isdoc\"", "<Invoice/>"},
+                   Cast{"text/plain; charset=windows-1250", "filename=\"objednavka.txt\"",
+                        to_cp1250(QStringLiteral("Objednávka: žluťoučký kůň úpěl ďábelské ódy"))},
+                   Cast{"application/xml", "filename=\"export_SIDUS_15.xml\"", "<sidus/>"},
+                   Cast{"application/xml", "filename=\"jiny.xml\"", "<x/>"},
+                   Cast{"image/png", "filename=\"logo.png\"", "PNG"}});
+}
+
 
 struct Proxy::Impl {
     int naslouchani = -1;

@@ -46,6 +46,10 @@ QByteArray pdf(const QString& text);
 // A PDF attachment part named `nazev` (plain filename parameter).
 Cast pdf_cast(const QString& nazev, const QString& text);
 
+// Preamble, plain text, HTML, a delivery note, the invoice "Faktura_2023_015.pdf" with its ISDOC,
+// an order as text (cp1250), a SIDUS XML, another XML and an image.
+QByteArray uplna_zprava();
+
 // A TCP proxy on 127.0.0.1 to `port` that closes both sides once `limit` bytes came from the
 // server (0: never). With `tichy` it accepts connections and never answers (a silent server).
 class Proxy {

@@ -340,3 +340,52 @@ TEST_F(Prijem, DokladSeUlozCelyNeboVubec) {
     EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0) << "the message stays for the next run";
     sql(QStringLiteral("drop trigger odmitni;"));
 }
+
+TEST_F(Prijem, DoruceneDruhyZpravImapIPop3) {
+    // Encoded names (RFC 2047 and 2231), a broken message, the full set of parts.
+    const QByteArray kodovane = zprava(
+        QStringLiteral("Kódované"), "<kodovane@test>",
+        {Cast{"application/pdf", "filename=\"=?UTF-8?B?" + QStringLiteral("Faktura č. 7.pdf").toUtf8().toBase64() + "?=\"",
+              pdf(QStringLiteral("sedm"))},
+         Cast{"application/pdf", "filename*=UTF-8''%C5%BEluty.pdf", pdf(QStringLiteral("žlutý"))}});
+    const QByteArray rozbita = "From: x@y.cz\r\nSubject: rozbito\r\nMessage-ID: <rozbita@test>\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\n"
+                               "Content-Type: application/pdf; name=\"rozbita.pdf\"\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                               pdf(QStringLiteral("rozbitá")).toBase64() + "\r\n";
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        dorucit(uplna_zprava());
+        dorucit(kodovane);
+        dorucit(rozbita);
+        if (imap)
+            nastavImap(true);
+        else
+            nastavPop3(true);
+        const VysledekPrijmu v = spust();
+        QStringList jmena;
+        for (const PrijatyDoklad& d : v.doklady)
+            jmena.append(QFileInfo(d.cesta).fileName());
+        if (imap)
+            EXPECT_EQ(jmena, (QStringList{QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("dodaci_list.pdf"),
+                                          QStringLiteral("objednavka.pdf"), QStringLiteral("Faktura č. 7.pdf"),
+                                          QStringLiteral("žluty.pdf"), QStringLiteral("rozbita.pdf")}));
+        else
+            EXPECT_EQ(jmena, (QStringList{QStringLiteral("dodaci_list.pdf"), QStringLiteral("Faktura_2023_015.pdf"),
+                                          QStringLiteral("Faktura č. 7.pdf"), QStringLiteral("žluty.pdf"),
+                                          QStringLiteral("rozbita.pdf")}));
+        ASSERT_GE(v.doklady.size(), 5);
+        const QDir prvni = QFileInfo(v.doklady[0].cesta).dir();
+        EXPECT_TRUE(prvni.exists(QStringLiteral("Faktura_2023_015.isdoc")));
+        EXPECT_EQ(prvni.exists(QStringLiteral("export_SIDUS_15.xml")), imap);
+        EXPECT_TRUE(read_text_file(prvni.filePath(QStringLiteral("dodaci_list.eml"))).contains(QStringLiteral("zasíláme fakturu")));
+        EXPECT_EQ(cti(v.doklady.last().cesta), pdf(QStringLiteral("rozbitá")));
+        // The names as the queue rows name them.
+        const DbVysledek r = db.dotaz(QStringLiteral("select nazev_pdf from vorna_message where mess_id = '<kodovane@test>' order by id"));
+        ASSERT_EQ(r.pocet(), 2);
+        EXPECT_EQ(r[0].text(QStringLiteral("nazev_pdf")), QStringLiteral("Faktura č. 7.pdf"));
+    }
+}

@@ -33,28 +33,12 @@ QStringList jmena(const QStringList& cesty) {
     return j;
 }
 
-// Preamble, plain text, HTML, a delivery note, the invoice with its ISDOC, an order as text (cp1250),
-// a SIDUS XML and an image.
-QByteArray uplnaZprava() {
-    return zprava(QStringLiteral("Faktura 2023/015"), "<faktura-015@dodavatel.cz>",
-                  {Cast{"text/plain; charset=utf-8", {}, "Dobrý den,\r\nzasíláme fakturu č. 015.\r\nS pozdravem"},
-                   Cast{"text/html; charset=iso-8859-2", {}, QByteArray("<p>Dobr\xfd den</p>")},
-                   pdf_cast(QStringLiteral("dodaci_list.pdf"), QStringLiteral("dodací list")),
-                   pdf_cast(QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("faktura")),
-                   Cast{"application/xml", "filename=\"Faktura_2023_015.isdoc\"", "<Invoice/>"},
-                   Cast{"text/plain; charset=windows-1250", "filename=\"objednavka.txt\"",
-                        to_cp1250(QStringLiteral("Objednávka: žluťoučký kůň úpěl ďábelské ódy"))},
-                   Cast{"application/xml", "filename=\"export_SIDUS_15.xml\"", "<sidus/>"},
-                   Cast{"application/xml", "filename=\"jiny.xml\"", "<x/>"},
-                   Cast{"image/png", "filename=\"logo.png\"", "PNG"}});
-}
-
 } // namespace
 
 TEST(Ukladani, ImapUlozVseFakturaNapredSPrubehem) {
     QTemporaryDir d;
     ZaznamPrubehu prubeh;
-    const PrijataZprava z = rozloz_zpravu(uplnaZprava());
+    const PrijataZprava z = rozloz_zpravu(uplna_zprava());
     EXPECT_EQ(z.hlavicka.messageId, QStringLiteral("<faktura-015@dodavatel.cz>"));
     EXPECT_EQ(z.hlavicka.odesilatel, QStringLiteral("faktury@dodavatel.cz"));
     EXPECT_EQ(z.hlavicka.predmet, QStringLiteral("Faktura 2023/015"));
@@ -92,7 +76,7 @@ TEST(Ukladani, ImapUlozVseFakturaNapredSPrubehem) {
 
 TEST(Ukladani, Pop3JenPdfAIsdocVPoradiPriloh) {
     QTemporaryDir d;
-    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(uplnaZprava()), d.path());
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(uplna_zprava()), d.path());
     EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dodaci_list.pdf"), QStringLiteral("Faktura_2023_015.pdf")}));
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Faktura_2023_015.eml"), QStringLiteral("Faktura_2023_015.isdoc"),
