@@ -17,14 +17,19 @@ bool PraceNaPozadi::spust(std::function<void()> prace) {
         return false;
     if (m_vlakno.joinable())
         m_vlakno.join();
-    m_hotovo = std::make_shared<std::atomic<bool>>(false);
-    m_vlakno = std::thread([prace = std::move(prace), hotovo = m_hotovo] {
+    m_stav = std::make_shared<Stav>();
+    m_stav->hotovo = false;
+    m_vlakno = std::thread([prace = std::move(prace), stav = m_stav] {
         try {
             prace();
         } catch (...) {
             // the work reports its own failures through its result
         }
-        hotovo->store(true);
+        {
+            std::lock_guard<std::mutex> z(stav->m);
+            stav->hotovo = true;
+        }
+        stav->cv.notify_all();
     });
     return true;
 }
@@ -32,10 +37,12 @@ bool PraceNaPozadi::spust(std::function<void()> prace) {
 void PraceNaPozadi::cekej(const std::function<void()>& udalosti, int krok_ms) {
     if (!m_vlakno.joinable())
         return;
-    while (!m_hotovo->load()) {
+    for (;;) {
         if (udalosti)
             udalosti();
-        std::this_thread::sleep_for(std::chrono::milliseconds(krok_ms));
+        std::unique_lock<std::mutex> z(m_stav->m);
+        if (m_stav->cv.wait_for(z, std::chrono::milliseconds(krok_ms), [&] { return m_stav->hotovo.load(); }))
+            break;
     }
     m_vlakno.join();
 }

@@ -160,7 +160,7 @@ SkenovaniDokladu::Sken SkenovaniDokladu::skenujStranku(OknoSkenu& okno) {
     return Sken::Stranka;
 }
 
-bool SkenovaniDokladu::pripojStranku(const QString& soubor, QString& chyba) {
+bool SkenovaniDokladu::pripojStranku(const QString& soubor, int stran, QString& chyba) {
     const QString str = cesta_str_pdf();
     if (!QFileInfo::exists(soubor)) {
         if (presun(str, soubor))
@@ -170,14 +170,13 @@ bool SkenovaniDokladu::pripojStranku(const QString& soubor, QString& chyba) {
     }
     const QString oba = cesta_oba_pdf();
     smaz(oba);
-    int pred = -1, po = -1;
+    int po = -1;
     na_pozadi([&] {
-        pred = pocet_stran_pdf(soubor);
         m_spojovac->spoj(soubor, str, QFileInfo(oba).fileName());
         po = pocet_stran_pdf(oba);
     });
     // The joined file replaces the work PDF only when it holds the pages so far and the new one.
-    if (pred < 0 || po != pred + 1 || !presun(oba, soubor)) {
+    if (po != stran + 1 || !presun(oba, soubor)) {
         smaz(oba);
         smaz(str);
         chyba = QStringLiteral("POZOR - chyba při spojování stránek PDF. Stránka nebyla připojena, dosud "
@@ -209,6 +208,7 @@ KonecSkenu SkenovaniDokladu::Button2Click(OknoSkenu& okno) {
             okno.vycisti();
             const QString prac = cesta_prac_pdf();
             smaz(prac);
+            int stran = 0; // pages in the work PDF
 
             for (;;) { // one page per pass; a retried page passes again
                 smaz(cesta_str_bmp());
@@ -237,12 +237,13 @@ KonecSkenu SkenovaniDokladu::Button2Click(OknoSkenu& okno) {
                 okno.nahledStranky(stranka);
 
                 QString chyba;
-                if (!pripojStranku(prac, chyba)) {
+                if (!pripojStranku(prac, stran, chyba)) {
                     show_error(chyba, titulekSkenu);
                     if (opakovat())
                         continue;
                     return KonecSkenu::Neopakovat;
                 }
+                ++stran;
 
                 zpracuj_udalosti();
                 const int odpoved = ask_buttons(titulek, QStringLiteral("Pokračovat další stranou?"),

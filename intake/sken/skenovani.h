@@ -96,7 +96,8 @@ class SkenovaniDokladu {
   private:
     enum class Sken { Stranka, Zadna, BezSkeneru };
     Sken skenujStranku(OknoSkenu& okno);
-    bool pripojStranku(const QString& soubor, QString& chyba);
+    // Appends "_str.pdf" to the work PDF `soubor` that holds `stran` pages.
+    bool pripojStranku(const QString& soubor, int stran, QString& chyba);
 
     std::function<std::unique_ptr<Skener>()> m_tvorba;
     std::shared_ptr<SpojovacStran> m_spojovac;
