@@ -2,11 +2,11 @@
 
 #include "common/chyba.h"
 #include "common/dialogy.h"
-#include "common/proces.h"
 #include "common/soubory.h"
 #include "intake/sken/pozadi.h"
 #include "intake/sken/stranka_pdf.h"
-#include "tools/nastroje.h"
+#include "tools/razitko/pdf.h"
+#include "tools/spojovac.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +46,17 @@ bool presun(const QString& z, const QString& na) {
     return !e;
 }
 
+// The page count of a PDF; -1 when it is missing or cannot be read.
+int strany(const QString& pdf) {
+    if (!QFileInfo(pdf).isFile())
+        return -1;
+    try {
+        return pocet_stran_pdf(pdf);
+    } catch (const Chyba&) {
+        return -1;
+    }
+}
+
 struct Priznak {
     bool& b;
     std::function<void()> potom;
@@ -72,9 +83,13 @@ QString cesta_oba_pdf() {
 }
 
 bool SpojovacNastroj::spoj(const QString& prvni, const QString& druhy, const QString& vystup) {
-    Proces p = prikaz_spojovac(prvni, druhy, vystup);
-    p.slozka = program_folder(); // a bare output name lands in the program folder
-    return start_process(p, true);
+    try {
+        // a bare output name lands in the program folder
+        spoj_pdf({prvni, druhy}, QFileInfo(vystup).isRelative() ? program_folder() + vystup : vystup);
+        return true;
+    } catch (const Chyba&) {
+        return false;
+    }
 }
 
 SkenovaniDokladu::SkenovaniDokladu(std::function<std::unique_ptr<Skener>()> tvorba,
@@ -173,7 +188,7 @@ bool SkenovaniDokladu::pripojStranku(const QString& soubor, int stran, QString& 
     int po = -1;
     na_pozadi([&] {
         m_spojovac->spoj(soubor, str, QFileInfo(oba).fileName());
-        po = pocet_stran_pdf(oba);
+        po = strany(oba);
     });
     // The joined file replaces the work PDF only when it holds the pages so far and the new one.
     if (po != stran + 1 || !presun(oba, soubor)) {

@@ -51,8 +51,8 @@ class SpojovacStran {
     virtual bool spoj(const QString& prvni, const QString& druhy, const QString& vystup) = 0;
 };
 
-// The external page joiner of the tool table (pdftk), run hidden in the program folder and
-// waited for.
+// The page joiner of the tools (spoj_pdf); a name without a folder is written into the program
+// folder. False when it failed (the output is then not there).
 class SpojovacNastroj : public SpojovacStran {
   public:
     bool spoj(const QString& prvni, const QString& druhy, const QString& vystup) override;

@@ -1,7 +1,5 @@
 #include "intake/sken/stranka_pdf.h"
 
-#include "platform/platforma.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -9,7 +7,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace vorna {
 
@@ -100,27 +97,6 @@ bool zapis_stranku_pdf(const QImage& stranka, const QString& pdf) {
     if (!ok)
         QFile::remove(pdf);
     return ok;
-}
-
-int pocet_stran_pdf(const QString& pdf) {
-    if (!QFileInfo(pdf).isFile())
-        return -1;
-    Proces p;
-    p.program = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (p.program.isEmpty())
-        return -1;
-    p.argumenty = {QStringLiteral("--show-npages"), pdf};
-    QByteArray vystup;
-    if (!platforma().spustSVystupem(p, vystup))
-        return -1;
-    // Warnings about a damaged file come on other lines; the count is the line of digits.
-    for (const QByteArray& radek : vystup.split('\n')) {
-        bool ok = false;
-        const int n = radek.trimmed().toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return -1;
 }
 
 } // namespace vorna

@@ -1,5 +1,5 @@
 #pragma once
-// A scanned page as a one-page A4 PDF, and the page count of a PDF.
+// A scanned page as a one-page A4 PDF.
 #include <QImage>
 #include <QString>
 
@@ -13,9 +13,5 @@ inline constexpr char16_t k_autor_stranky[] = u"dizeduv";
 // author, subject and creator "dizeduv". False when the image is null or the file cannot be
 // written (no file is left behind then).
 bool zapis_stranku_pdf(const QImage& stranka, const QString& pdf);
-
-// The number of pages of a PDF as qpdf reads it; -1 when the file is missing or is no
-// readable PDF.
-int pocet_stran_pdf(const QString& pdf);
 
 } // namespace vorna

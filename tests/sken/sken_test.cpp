@@ -4,6 +4,7 @@
 #include "common/soubory.h"
 #include "intake/sken/skenovani.h"
 #include "intake/sken/stranka_pdf.h"
+#include "tools/razitko/pdf.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>
@@ -141,6 +142,8 @@ class SkenerSeSelhanim : public Skener {
 };
 
 int strany(const QString& pdf) {
+    if (!QFileInfo::exists(pdf))
+        return -1;
     return pocet_stran_pdf(pdf);
 }
 
