@@ -108,6 +108,23 @@ class MlcisiServer {
     int m_port = 0;
 };
 
+// The program folder one level below a temporary folder of its own, so the update log beside
+// it ("../updlog") belongs to this test alone.
+class ProgramovaSlozka {
+  public:
+    ProgramovaSlozka() : m_predchozi(program_folder()) {
+        QDir().mkpath(m_d.filePath(u"program"_s));
+        set_program_folder(slozka());
+    }
+    ~ProgramovaSlozka() { set_program_folder(m_predchozi); }
+    QString slozka() const { return m_d.path() + u"/program/"_s; }
+    QString cesta(const QString& r) const { return slozka() + r; }
+
+  private:
+    QTemporaryDir m_d;
+    QString m_predchozi;
+};
+
 const QString k_vydavatel = u"Vorna Build Účtárna"_s;
 const QDateTime k_lokalni(QDate(2026, 3, 4), QTime(9, 5, 7));
 
@@ -166,9 +183,7 @@ class AktualizaceTest : public ::testing::Test {
         QFile f(QDir::cleanPath(slozka.slozka() + u"../updlog/vornafpdf.log"_s));
         return f.open(QIODevice::ReadOnly) ? from_cp1250(f.readAll()) : QString();
     }
-    void TearDown() override { QFile::remove(QDir::cleanPath(slozka.slozka() + u"../updlog/vornafpdf.log"_s)); }
-
-    test::ProgramovaSlozka slozka;
+    ProgramovaSlozka slozka;
     NastaveniAktualizace n;
     QString server, program;
 };
