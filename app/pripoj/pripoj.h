@@ -3,7 +3,8 @@
 // window-state values and the handlers that keep the controls in their states. The handlers are
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
 // (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
-// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document). The rules
+// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document),
+// sken_okna.cpp (intake from the scanner), aktualizace_okna.cpp (the update check). The rules
 // behind them live in inbox/ and vzhled.h.
 #include "app/start.h"
 #include "common/db.h"
@@ -29,7 +30,9 @@ class TForm1;
 }
 
 namespace vorna {
+class KontrolaAktualizace;
 class OknoNacitani;
+class SkenovaniDokladu;
 class PrehledModel;
 class Prohlizec;
 struct ZaznamZasobniku;
@@ -73,6 +76,9 @@ class TForm1 : public QWidget {
     void tlfokClick();      // the phone QR icon
     void Edit3Exit();       // the focus leaves "IČ"
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
+
+    // ---- intake from the scanner (sken_okna.cpp)
+    void Button2Click(); // "ze skenu"
 
     // ---- overview and records (prehled_okna.cpp)
     // Reopens the overview query with the current condition.
@@ -118,12 +124,17 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
+    class SkenOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
     vorna::OknoNacitani& nacitani();
     // The supplier lookup in `vorna_hla` over the window's connection.
     vorna::HledaniDodavatele hledaniDodavatele();
+
+    // The scanner, kept from the first scan to the closing of the window: cancels a page being
+    // acquired, closes the device and unloads the scanner library (sken_okna.cpp).
+    void uvolniSkener();
 
     // construction (pripoj.cpp)
     void pripravPrvky();
@@ -183,5 +194,7 @@ class TForm1 : public QWidget {
     QMenu* m_popup2 = nullptr;
     QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
+    std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
+    vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
 };
