@@ -7,7 +7,7 @@
 #include "common/soubory.h"
 #include "dialogs/sken/dialogy_skenu.h"
 #include "tests/okno/pristup_okna.h"
-#include "tests/okno/sane_test.h"
+#include "tests/okno/okno_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
@@ -110,11 +110,7 @@ class AktualizaceOkna : public ::testing::Test {
         m_predchozi = program_folder();
         set_program_folder(slozka());
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        test::zapis(cesta(u"vorna.ini"_s),
-                    u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                        .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                        .toLatin1());
+        zapis_vorna_ini(slozka());
         // The running program, built a second before the one on the server.
         zapis_spustitelny(cesta(u"vornafpdf"_s), "#!/bin/sh\n");
         QFile f(cesta(u"vornafpdf"_s));

@@ -8,7 +8,7 @@
 #include "dialogs/sken/nastaveni_skenu.h"
 #include "dialogs/sken/vyber_skeneru.h"
 #include "tests/okno/pristup_okna.h"
-#include "tests/okno/sane_test.h"
+#include "tests/okno/okno_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include "tools/razitko/pdf.h"
@@ -68,11 +68,7 @@ class SkenOkna : public ::testing::Test {
     void SetUp() override {
         sane_test_backend();
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_vorna_ini(slozka.slozka());
         w = std::make_unique<TForm1>(QStringList{});
         w->show();
         QCoreApplication::processEvents();
