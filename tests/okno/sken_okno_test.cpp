@@ -221,6 +221,27 @@ TEST_F(SkenOkna, KliknutiBehemSkenuSeZahodi) {
     EXPECT_EQ(dialogy.souborove.size(), 1);
 }
 
+// Closing the window while a page is being acquired cancels the page and ends the scan without a
+// question; the scanner is released and nothing is loaded.
+TEST_F(SkenOkna, ZavreniOknaBehemSkenuSkenUkonci) {
+    bool zavreno = false;
+    skenu.predSkenem = [&] {
+        QTimer::singleShot(0, w.get(), [&] {
+            zavreno = w->zaneprazdneno();
+            w->close();
+        });
+    };
+    zeSkenu({});
+    EXPECT_TRUE(zavreno);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(texty().isEmpty());
+    EXPECT_EQ(dialogy.neocekavane, 0);
+    EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+    EXPECT_FALSE(povoleno("Button4"));
+    EXPECT_FALSE(w->zaneprazdneno());
+}
+
 // ---------------------------------------------------------------------------- the dialogs
 
 // Acts on the next modal dialog of class T once it is open (the dialogs run their own loop).
