@@ -14,6 +14,8 @@ void StavOkna::vynuluj() {
     aktualni_pdf.clear();
     otevreny_zaznam.clear();
     davka_zpet = false;
+    fronta_emailu.clear();
+    pozice_fronty = 0;
     rusi = false;
     jen_cteni = false;
     nahrada_pdf = false;
