@@ -11,14 +11,10 @@ const QString klicStylu = u"Aktivni_skin"_s;
 } // namespace
 
 void StavOkna::vynuluj() {
-    aktualni_pdf.clear();
-    otevreny_zaznam.clear();
+    vycisti();
     davka_zpet = false;
     fronta_emailu.clear();
     pozice_fronty = 0;
-    rusi = false;
-    jen_cteni = false;
-    nahrada_pdf = false;
 }
 
 void StavOkna::vycisti() {

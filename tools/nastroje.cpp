@@ -12,16 +12,6 @@ namespace vorna {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString k_pripona = QStringLiteral(".exe");
-#else
-const QString k_pripona;
-#endif
-
-#ifndef Q_OS_WIN
-const QString k_prohlizecX11 = QStringLiteral("/usr/lib/mupdf/mupdf-x11");
-#endif
-
 const QString k_jarRazitka = QStringLiteral("pdfstamp.jar");
 const QString k_java = QStringLiteral("java");
 
@@ -55,7 +45,7 @@ Proces zaklad(Nastroj n, const QStringList& argumenty) {
     Proces p;
     p.program = cesta_nastroje(n);
     if (p.program.isEmpty()) // not found: a bare name that the start will not find either
-        p.program = d.systemovy.isEmpty() ? QFileInfo(d.umisteni).fileName() + k_pripona : d.systemovy;
+        p.program = d.systemovy.isEmpty() ? QFileInfo(d.umisteni).fileName() + platforma().priponaProgramu() : d.systemovy;
     p.argumenty = argumenty;
     p.skryty = d.skryty;
     switch (d.slozka) {
@@ -89,21 +79,17 @@ QString cesta_nastroje(Nastroj n) {
     if (n == Nastroj::Razitko && razitko_pres_javu())
         return QStandardPaths::findExecutable(k_java);
     if (!d.umisteni.isEmpty()) {
-        const QString cesta = program_folder() + d.umisteni + k_pripona;
+        const QString cesta = program_folder() + d.umisteni + platforma().priponaProgramu();
         const QFileInfo fi(cesta);
         if (fi.isFile() && fi.isExecutable())
             return cesta;
     }
-#ifndef Q_OS_WIN
-    // Debian's "mupdf" on the system path is a shell script that hands over to the X11 viewer
-    // (and splits the arguments into words for compressed files): the viewer itself is started,
-    // so its process is the one started and the path reaches it untouched.
+    // The viewer installed with the system is the platform's to name.
     if (n == Nastroj::Prohlizec) {
-        const QFileInfo x11(k_prohlizecX11);
-        if (x11.isFile() && x11.isExecutable())
-            return x11.filePath();
+        const QString systemovy = platforma().systemovyProhlizecPdf();
+        if (!systemovy.isEmpty())
+            return systemovy;
     }
-#endif
     if (!d.systemovy.isEmpty())
         return QStandardPaths::findExecutable(d.systemovy);
     return {};
@@ -116,7 +102,7 @@ Proces prikaz_extraktor(const QString& pdf) {
 Proces prikaz_ctecka_kodu(const QString& obrazek) {
     return zaklad(Nastroj::CtecKodu,
                   {QStringLiteral("--raw"), QStringLiteral("--nodisplay"), QStringLiteral("-Sqrcode.binary"),
-                   QStringLiteral("--nodbus"), obrazek});
+                   QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus"), obrazek});
 }
 
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup) {

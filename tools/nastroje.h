@@ -54,9 +54,10 @@ QString cesta_nastroje(Nastroj n);
 // start fails, which the callers treat as a tool that wrote nothing).
 // 1. image extractor: "extract", the PDF; hidden, working folder "vyber_dat"; the caller waits.
 Proces prikaz_extraktor(const QString& pdf);
-// 2. barcode reader: "--raw", "--nodisplay", "-Sqrcode.binary", "--nodbus", the image; run with
-//    run_captured. "-Sqrcode.binary" keeps the bytes of a QR code as they are (no guessing of the
-//    character set), "--nodbus" keeps bus messages out of the output.
+// 2. barcode reader: "--raw", "--nodisplay", "-Sqrcode.binary", "-Stest-inverted", "--nodbus", the
+//    image; run with run_captured. "-Sqrcode.binary" keeps the bytes of a QR code as they are (no
+//    guessing of the character set), "-Stest-inverted" also finds a code drawn light on dark (the
+//    extractor writes 1-bit stencil pictures so), "--nodbus" keeps bus messages out of the output.
 Proces prikaz_ctecka_kodu(const QString& obrazek);
 // 3. page joiner: first, second, "cat", "output", output; hidden; the caller waits.
 //    An output name without a folder is written into the caller's working folder.
