@@ -70,17 +70,6 @@ struct Prostredi {
     QByteArray malePdf, velkePdf;
 };
 
-void vytvorSchema(DbSpojeni& db) {
-    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(u"inbox/schema.sql není čitelný"_s);
-    QString text = QString::fromUtf8(f.readAll());
-    text.remove(QRegularExpression(u"--[^\n]*"_s));
-    for (const QString& prikaz : text.split(u';'))
-        if (!prikaz.trimmed().isEmpty())
-            db.prikaz(prikaz);
-}
-
 Prostredi& prostredi() {
     static Prostredi* p = [] {
         auto* p = new Prostredi;
@@ -99,7 +88,7 @@ Prostredi& prostredi() {
         p->db->prikaz(u"drop database if exists vorna_bench_pripojeni"_s);
         p->db->prikaz(u"create database vorna_bench_pripojeni default character set cp1250"_s);
         p->db->nastav(bench::nastaveni(kDatabaze));
-        vytvorSchema(*p->db);
+        bench::vytvor_schema(*p->db);
         // the invoices among other records of the inbox
         p->db->prikaz(u"insert into vorna_pdf_zasobnik (porsken, rada, firma, pdf) select 2023000000 + seq, "
                       "'1', concat('Dodavatel ', seq), repeat('P', 20) from seq_1_to_5000"_s);
