@@ -91,7 +91,11 @@ void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const Dokl
             doblobu(db, {u"vorna_pdf_zasobnik"_s, u"id"_s, id}, u"pdf"_s, soubory.spojeny);
         });
     }
-    zapis_doklad_zpet(db, doklad, StavZpravy::zpracovan.toString());
+    try {
+        zapis_doklad_zpet(db, doklad, StavZpravy::zpracovan.toString());
+    } catch (const Chyba& e) {
+        throw Chyba(e.zprava() + u"\nDoklad proto nebyl připojen k žádné faktuře."_s);
+    }
     zmena.potvrd();
 }
 

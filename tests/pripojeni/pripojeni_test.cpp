@@ -102,6 +102,7 @@ TEST_F(PripojeniTest, NoInvoiceChangesWhenOneOfThemFails) {
         bool bezDokladu = false; // "_doklad.pdf" missing
         bool smazanaFaktura = false; // the third invoice was deleted before the run
         QString vZprave;         // the message names this
+        bool bezRadkuFronty = false; // _nmess holds no row of the document
     } pripady[] = {
         {"a corrupt stored PDF of one invoice", "%PDF-1.4\nto není PDF\n", {}, false, false, u"2024000002"_s},
         {"an empty stored PDF of one invoice", QByteArray(""), {}, false, false, u"2024000002"_s},
@@ -110,6 +111,7 @@ TEST_F(PripojeniTest, NoInvoiceChangesWhenOneOfThemFails) {
         {"the joiner fails and writes nothing", {}, selhani, false, false, u"2024000001"_s},
         {"the document's copy is missing", {}, {}, true, false, u"_doklad.pdf"_s},
         {"an invoice that is no longer there", {}, {}, false, true, u"(id "_s},
+        {"the document's queue row is missing", {}, {}, false, false, u"dodak.pdf"_s, true},
     };
     for (const auto& c : pripady) {
         SCOPED_TRACE(c.popis);
@@ -131,7 +133,7 @@ TEST_F(PripojeniTest, NoInvoiceChangesWhenOneOfThemFails) {
             pred << ulozene_pdf(m_db, i);
         if (c.smazanaFaktura)
             m_db.prikaz(u"delete from vorna_pdf_zasobnik where id = ?"_s, {DbHodnota::cele(id[2])});
-        fronta_zprav(m_db, zprava, {u"dodak.pdf"_s});
+        fronta_zprav(m_db, zprava, {c.bezRadkuFronty ? u"jiny.pdf"_s : u"dodak.pdf"_s});
 
         try {
             pripoj_k_fakturam(m_db, id, {zprava, u"dodak.pdf"_s}, m_soubory);
@@ -156,6 +158,7 @@ TEST_F(PripojeniTest, NoInvoiceChangesWhenOneOfThemFails) {
     QFile::remove(pdftk);
     jednoduche_pdf(m_soubory.doklad, 2, u"Doklad "_s);
     const quint32 id = vloz_fakturu(m_db, 2024000009, u"Z "_s, 1, m_slozka);
+    fronta_zprav(m_db, zprava, {u"dodak.pdf"_s});
     pripoj_k_fakturam(m_db, {id}, {zprava, u"dodak.pdf"_s}, m_soubory);
     EXPECT_EQ(strany(id).size(), 3);
     EXPECT_EQ(stav_ve_fronte(m_db, zprava, u"dodak.pdf"_s), u"zpracován"_s);
