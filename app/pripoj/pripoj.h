@@ -92,6 +92,12 @@ class TForm1 : public QWidget {
     // The persons line for the overview's current row.
     void ukazosoby();
 
+    // ---- attaching a document to invoices (pripojeni_okna.cpp)
+    // The context-menu entry "připojit k fakturám".
+    void novpipojenPDFfaktury1Click();
+    // The attach run over the overview's selected rows.
+    void pripoj_pdf_kfakture();
+
     // ---- one action at a time
     // The busy token of the window. Every action that lets window events run (record opening,
     // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
@@ -125,6 +131,7 @@ class TForm1 : public QWidget {
     class FormularOkna;
     class NacitaniOkna;
     class SkenOkna;
+    class PripojeniOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
