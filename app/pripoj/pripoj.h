@@ -142,6 +142,9 @@ class TForm1 : public QWidget {
     // The scanner, kept from the first scan to the closing of the window: cancels a page being
     // acquired, closes the device and unloads the scanner library (sken_okna.cpp).
     void uvolniSkener();
+    // The update installer has started: the window closes once no action holds it, so that an
+    // action running meanwhile ends first (aktualizace_okna.cpp).
+    void zavriPoAktualizaci();
 
     // construction (pripoj.cpp)
     void pripravPrvky();

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -193,7 +194,8 @@ class AktualizaceOkna : public ::testing::Test {
 };
 
 // A newer signed build: the message, the installer started with the program folder, and the
-// window closed through its end steps (the scanner held since a scan is released).
+// window closed through its end steps (the scanner held since a scan is released) once the
+// action running at that moment has ended.
 TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
     nastaveni(env("VORNA_TEST_FTP_PORT").toInt());
     novaVerze();
@@ -221,8 +223,17 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
 
     dialogy.odpovez(mrOk); // the message
     timer->start();
+    // An action that holds the window when the installer starts ends before the window closes.
+    std::optional<ZaneprazdneniOkna> akce(w->zaneprazdni());
+    ASSERT_TRUE(*akce);
     ASSERT_TRUE(kontrolaSkoncila());
     EXPECT_FALSE(timer->isActive()); // once per start
+    const QString vystup = cesta(u"instalace.txt"_s);
+    ASSERT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
+    cekej([] { return false; }, 300);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    akce.reset();
     ASSERT_TRUE(cekej([this] { return !w->isVisible(); }));
 
     const QVector<Dialog> d = dialogyBezProhlizece();
@@ -233,8 +244,6 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
     EXPECT_EQ(d[0].druh, DruhDialogu::Informace);
     EXPECT_EQ(dialogy.neocekavane, 0);
 
-    const QString vystup = cesta(u"instalace.txt"_s);
-    ASSERT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
     EXPECT_EQ(QString::fromUtf8(test::spust(u"cat"_s, {vystup})), u"/DIR="_s + slozka() + u'\n');
     EXPECT_EQ(PristupKOknu::sken(*w), nullptr); // FormClose released the scanner
     EXPECT_TRUE(read_text_file(cesta(u"verze.log"_s)).contains(u"Verze internet: 2026-05-06 07:08:10"_s));
