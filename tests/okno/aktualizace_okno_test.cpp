@@ -33,7 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
 const QString k_vydavatel = u"Vorna Build Účtárna"_s;
 
 QString env(const char* n) {
@@ -176,13 +175,7 @@ class AktualizaceOkna : public ::testing::Test {
             return k && !k->bezi();
         });
     }
-    QVector<Dialog> dialogyBezProhlizece() const {
-        QVector<Dialog> d;
-        for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
-                d << x;
-        return d;
-    }
+    QVector<Dialog> dialogyBezProhlizece() const { return bez_prohlizece(dialogy.zobrazene); }
 
     QTemporaryDir m_d;
     QString m_predchozi;

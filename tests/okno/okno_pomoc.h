@@ -1,11 +1,21 @@
 #pragma once
 // Small helpers of the window tests: the database settings of a program folder and SANE with
 // its "test" backend.
+#include "common/dialogy.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+// The dialogs shown, without the viewer's notice that no viewer can be embedded offscreen.
+inline QVector<vorna::Dialog> bez_prohlizece(const QVector<vorna::Dialog>& zobrazene) {
+    QVector<vorna::Dialog> d;
+    for (const vorna::Dialog& x : zobrazene)
+        if (!x.text.startsWith(QStringLiteral("Nepodařilo se spustit mupdf.exe")))
+            d << x;
+    return d;
+}
 
 // "vorna.ini" in `slozka` (ending with "/") naming the test database.
 inline void zapis_vorna_ini(const QString& slozka) {

@@ -33,7 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
 
 // The scanner's dialogs answered by the test: the device chosen and the options confirmed at a
 // low resolution; every list and every set of options shown is kept.
@@ -97,9 +96,8 @@ class SkenOkna : public ::testing::Test {
     // embedded offscreen.
     QStringList texty() const {
         QStringList t;
-        for (const Dialog& d : dialogy.zobrazene)
-            if (!d.text.startsWith(zpravaProhlizece))
-                t << d.text;
+        for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
+            t << d.text;
         return t;
     }
 
