@@ -5,6 +5,7 @@
 #include "common/chyba.h"
 #include "common/dialogy.h"
 #include "common/soubory.h"
+#include "dialogs/qt_dialogy.h"
 #include "dialogs/duvod/duvod.h"
 #include "intake/seznam_email/seznam_email.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
     // Qt's own windows (file dialog, standard buttons, calendar) speak Czech as well.
     vorna::pouzij_cestinu(app);
+    vorna::pouzij_qt_dialogy();
     // The program folder is the folder of the executable and the working folder of the process.
     vorna::set_program_folder(QCoreApplication::applicationDirPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
