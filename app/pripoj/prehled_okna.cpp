@@ -233,8 +233,12 @@ void TForm1::otevriZaznam(const ZaneprazdneniOkna&) {
 }
 
 void TForm1::pripravOtevreni(const DbRadek& r) {
-    if (!m_stav.nahrada_pdf)
+    if (!m_stav.nahrada_pdf) {
+        // The cancel entry's flag outlives the clearing: its record is shown read-only.
+        const bool rusi = m_stav.rusi;
         Button3Click();
+        m_stav.rusi = rusi;
+    }
     ui->JvCaptionPanel3->setEnabled(true);
     ui->CheckBox3->setChecked(true);
     ui->GroupBox1->setEnabled(false);
