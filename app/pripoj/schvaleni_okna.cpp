@@ -37,8 +37,8 @@ template <typename F> auto obsluha(F f) {
 } // namespace
 
 void TForm1::pripravStrazRadku() {
-    ui->DBGrid1->setSelectionModel(new StrazRadku(
-        m_model, [this] { return hlidaRadek(); }, [this] { return ZQuery2BeforeScroll(); }, ui->DBGrid1));
+    new StrazRadku(
+        ui->DBGrid1, [this] { return hlidaRadek(); }, [this] { return ZQuery2BeforeScroll(); });
 }
 
 void TForm1::propojSchvaleni() {

@@ -278,6 +278,35 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
     }
 }
 
+TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const auto dvojklik = [&] {
+        const QPoint bod = grid->visualRect(grid->model()->index(2, 1)).center();
+        const QPoint g = grid->viewport()->mapToGlobal(bod);
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                     QEvent::MouseButtonRelease}) {
+            QMouseEvent m(t, bod, g, Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &m);
+        }
+    };
+    dialogy.naOtazku[otazkaOdchodu] = mrNo;
+    dvojklik();
+    EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    dvojklik();
+    EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+    EXPECT_EQ(aktualni(*w), u"2024000008"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
+}
+
 TEST_F(SchvaleniOkno, LeavingAfterPersonsWereSavedWithdrawsTheAssignments) {
     auto w = rezimN();
     tlacitko(*w, "Button7")->click();
