@@ -11,10 +11,13 @@ namespace vorna {
 
 namespace {
 
-DbHodnota kod(QStringView k) { return DbHodnota::text(k.toString()); }
+DbHodnota kod(QStringView k) {
+    return DbHodnota::text(k.toString());
+}
 
 // The person list in the order of the check list.
-const QString vyberOsob = u"select * from _osoby\norder by CAST(jmeno AS CHAR CHARACTER SET utf8) COLLATE utf8_unicode_ci"_s;
+const QString vyberOsob =
+    u"select * from _osoby\norder by CAST(jmeno AS CHAR CHARACTER SET utf8) COLLATE utf8_unicode_ci"_s;
 
 constexpr unsigned chybiTabulka = 1146; // ER_NO_SUCH_TABLE
 
@@ -47,7 +50,8 @@ void archivuj(const QString& pracovniPdf, qint64 porsken) {
     zdroj.close();
     const QString cil = archiv_soubor(porsken);
     if (!QDir().mkpath(QFileInfo(cil).absolutePath()))
-        throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(QFileInfo(cil).absolutePath())));
+        throw Chyba(
+            u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(QFileInfo(cil).absolutePath())));
     if (QFile::exists(cil) && !QFile::remove(cil))
         throw Chyba(u"Soubor %1 nelze přepsat."_s.arg(QDir::toNativeSeparators(cil)));
     if (!copy_file(pracovniPdf, cil)) {
@@ -91,7 +95,8 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zask
     // by the persons' side is neither lost nor copied half-way.
     db.dotaz(u"select osoba_id from vorna_potvrzeni where porsken = ? for update"_s, {cislo});
     db.prikaz(u"drop temporary table if exists _vorna_pot"_s);
-    db.prikaz(u"create temporary table _vorna_pot select * from vorna_potvrzeni where porsken = ?"_s, {cislo});
+    db.prikaz(u"create temporary table _vorna_pot select * from vorna_potvrzeni where porsken = ?"_s,
+              {cislo});
     smazPrirazeni(db, porsken);
     QStringList jmena;
     for (int i = 0; i < osoby.pocet(); ++i) {
@@ -102,12 +107,14 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zask
                   {DbHodnota::cele(osoby[i].cele(u"id"_s)), cislo, DbHodnota::text(jmeno)});
         jmena << jmeno;
     }
-    db.prikaz(u"update vorna_potvrzeni p join _vorna_pot v on v.osoba_id = p.osoba_id and v.porsken = p.porsken "
-              u"set p.typ = v.typ, p.poznamka = v.poznamka, p.potvrzeno = v.potvrzeno where p.porsken = ?"_s,
-              {cislo});
+    db.prikaz(
+        u"update vorna_potvrzeni p join _vorna_pot v on v.osoba_id = p.osoba_id and v.porsken = p.porsken "
+        u"set p.typ = v.typ, p.poznamka = v.poznamka, p.potvrzeno = v.potvrzeno where p.porsken = ?"_s,
+        {cislo});
     UlozeneOsoby u;
-    u.pocet = int(db.dotaz(u"select count(*) as pocetp from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
-        u"pocetp"_s));
+    u.pocet =
+        int(db.dotaz(u"select count(*) as pocetp from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
+            u"pocetp"_s));
     nastavKomplet(db, porsken, u.pocet > 0 ? Komplet::ceka : Komplet::zadne);
     zmena.potvrd();
     if (!jmena.isEmpty())
@@ -133,8 +140,9 @@ Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
         throw Chyba(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(porsken));
     bool povoleno = zaznam[0].text(u"komplet"_s) == Komplet::schvaleno;
     if (!povoleno)
-        povoleno = db.dotaz(u"select count(*) as pocet from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
-                       u"pocet"_s) > 0;
+        povoleno =
+            db.dotaz(u"select count(*) as pocet from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
+                u"pocet"_s) > 0;
     if (!povoleno)
         return Zarazeni::NeniOsoba;
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = ?"_s, {cislo});

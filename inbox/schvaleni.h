@@ -33,8 +33,8 @@ QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 por
 
 // The result of saving the person list.
 struct UlozeneOsoby {
-    int pocet = 0;  // assignments the document has now
-    QString radek;  // the persons line: "Ověřuje: " and the ticked names joined by ", ", or empty
+    int pocet = 0; // assignments the document has now
+    QString radek; // the persons line: "Ověřuje: " and the ticked names joined by ", ", or empty
 };
 
 // Saves the person list: `zaskrtnute[i]` ticks row i of _osoby (in the list's order). In one

@@ -134,7 +134,8 @@ class SchvaleniOkno : public ::testing::Test {
                                      u"vorna_potvrzeni p where p.porsken = z.porsken) as osob from "
                                      u"vorna_pdf_zasobnik z where porsken = ?"_s,
                                      {DbHodnota::cele(cislo)})[0];
-        return u"%1|%2|%3|%4|%5"_s.arg(r.text(u"komplet"_s), r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
+        return u"%1|%2|%3|%4|%5"_s.arg(r.text(u"komplet"_s),
+                                       r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
                                        r.text(u"odmitnuta"_s), r.text(u"poznamka"_s), r.text(u"osob"_s));
     }
     // "bez ověření" answered "pokračuj": the filing of the opened record is pending.
@@ -149,8 +150,8 @@ class SchvaleniOkno : public ::testing::Test {
         QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &stisk);
-        QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &pusteni);
     }
     static void klavesa(TForm1& w, int klic) {
@@ -238,8 +239,7 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         {"down arrow", [](SchvaleniOkno&, TForm1& w) { klavesa(w, Qt::Key_Down); }, u"2024000009"_s},
         {"mouse click", [](SchvaleniOkno&, TForm1& w) { klikni(w, 2); }, u"2024000008"_s},
         {"program", [](SchvaleniOkno&, TForm1& w) { w.nastavAktualniRadek(1); }, u"2024000009"_s},
-        {"filter box",
-         [](SchvaleniOkno& t, TForm1& w) { t.prvek<QCheckBox>(w, u"CheckBox1"_s)->click(); },
+        {"filter box", [](SchvaleniOkno& t, TForm1& w) { t.prvek<QCheckBox>(w, u"CheckBox1"_s)->click(); },
          u"2024000006"_s},
         {"reopening the overview", [](SchvaleniOkno&, TForm1& w) { w.otevriPrehled(); }, u"2024000010"_s},
     };
@@ -285,8 +285,8 @@ TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn
     const auto dvojklik = [&] {
         const QPoint bod = grid->visualRect(grid->model()->index(2, 1)).center();
         const QPoint g = grid->viewport()->mapToGlobal(bod);
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                     QEvent::MouseButtonRelease}) {
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
             QMouseEvent m(t, bod, g, Qt::LeftButton,
                           t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(grid->viewport(), &m);

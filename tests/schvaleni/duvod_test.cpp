@@ -52,7 +52,8 @@ TEST(Duvod, Layout) {
         QPushButton* b;
         QString text;
         QRect kde;
-    } tlacitka[] = {{d.Button1, u"potvrdit"_s, QRect(224, 132, 99, 30)}, {d.Button2, u"zpět"_s, QRect(329, 132, 99, 30)}};
+    } tlacitka[] = {{d.Button1, u"potvrdit"_s, QRect(224, 132, 99, 30)},
+                    {d.Button2, u"zpět"_s, QRect(329, 132, 99, 30)}};
     for (const auto& t : tlacitka) {
         SCOPED_TRACE(t.text.toStdString());
         EXPECT_EQ(t.b->text(), t.text);

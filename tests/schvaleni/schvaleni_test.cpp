@@ -66,10 +66,12 @@ class SchvaleniTest : public ::testing::Test {
     }
     // The status columns of a record: "komplet|porcis|odmitnuta|poznamka" (porcis NULL as "-").
     QString stav(qint64 porsken) {
-        const DbRadek r = m_kontrola.dotaz(u"select komplet, porcis, odmitnuta, poznamka from vorna_pdf_zasobnik "
-                                           u"where porsken = ?"_s,
-                                           {DbHodnota::cele(porsken)})[0];
-        return u"%1|%2|%3|%4"_s.arg(r.text(u"komplet"_s), r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
+        const DbRadek r =
+            m_kontrola.dotaz(u"select komplet, porcis, odmitnuta, poznamka from vorna_pdf_zasobnik "
+                             u"where porsken = ?"_s,
+                             {DbHodnota::cele(porsken)})[0];
+        return u"%1|%2|%3|%4"_s.arg(r.text(u"komplet"_s),
+                                    r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
                                     r.text(u"odmitnuta"_s), r.text(u"poznamka"_s));
     }
     static QStringList jmena(const QVector<OsobaSeznamu>& o) {
@@ -91,12 +93,20 @@ TEST_F(SchvaleniTest, PersonListMatchesTheSeriesAsTextAndSortsByCollatedName) {
         qint64 porsken;
         QStringList ocekavano;
     } pripady[] = {
-        {"series 1, two assigned", u"1"_s, 2024000001, {u"+Čeněk Dvořák"_s, u"+Žaneta Černá"_s, u"Zdeněk Adámek"_s}},
+        {"series 1, two assigned",
+         u"1"_s,
+         2024000001,
+         {u"+Čeněk Dvořák"_s, u"+Žaneta Černá"_s, u"Zdeněk Adámek"_s}},
         {"series 3", u"3"_s, 2024000002, {u"Čeněk Dvořák"_s, u"Žaneta Černá"_s, u"Zdeněk Adámek"_s}},
         {"series 5", u"5"_s, 2024000002, {u"Žaneta Černá"_s, u"Zdeněk Adámek"_s}},
-        {"\"13\" is a substring of \"135\", not of \"12345\"", u"13"_s, 2024000002,
+        {"\"13\" is a substring of \"135\", not of \"12345\"",
+         u"13"_s,
+         2024000002,
          {u"Čeněk Dvořák"_s, u"Žaneta Černá"_s}},
-        {"series 2, assigned to another document only", u"2"_s, 2024000002, {u"Adam Beneš"_s, u"Zdeněk Adámek"_s}},
+        {"series 2, assigned to another document only",
+         u"2"_s,
+         2024000002,
+         {u"Adam Beneš"_s, u"Zdeněk Adámek"_s}},
         {"no person of series 6", u"6"_s, 2024000002, {}},
         {"a pattern character is plain text", u"%"_s, 2024000002, {}},
         {"an SQL text is a value", u"1' or '1'='1"_s, 2024000002, {}},
@@ -120,16 +130,16 @@ TEST_F(SchvaleniTest, SavingPersonsReplacesTheAssignmentsAndKeepsTheDecisionsOfT
     UlozeneOsoby u = uloz_osoby(m_db, 2024000001, {false, true, true});
     EXPECT_EQ(u.pocet, 2);
     EXPECT_EQ(u.radek, u"Ověřuje: Žaneta Černá, Zdeněk Adámek"_s);
-    EXPECT_EQ(prirazeni(2024000001), (QStringList{u"1 Žaneta Černá|S|v pořádku|2024-03-05 10:00:00"_s,
-                                                  u"4 Zdeněk Adámek|||"_s}));
+    EXPECT_EQ(prirazeni(2024000001),
+              (QStringList{u"1 Žaneta Černá|S|v pořádku|2024-03-05 10:00:00"_s, u"4 Zdeněk Adámek|||"_s}));
     EXPECT_EQ(stav(2024000001), u"W|-||"_s);
     EXPECT_EQ(prirazeni(2024000004), jineDoklady) << "the same person's other document keeps its values";
 
     // Saved again with the same persons: nothing of theirs is lost.
     seznam_osob(m_db, u"1"_s, 2024000001);
     u = uloz_osoby(m_db, 2024000001, {false, true, true});
-    EXPECT_EQ(prirazeni(2024000001), (QStringList{u"1 Žaneta Černá|S|v pořádku|2024-03-05 10:00:00"_s,
-                                                  u"4 Zdeněk Adámek|||"_s}));
+    EXPECT_EQ(prirazeni(2024000001),
+              (QStringList{u"1 Žaneta Černá|S|v pořádku|2024-03-05 10:00:00"_s, u"4 Zdeněk Adámek|||"_s}));
 
     // A first assignment of a record without any.
     seznam_osob(m_db, u"1"_s, 2024000002);
@@ -159,7 +169,8 @@ TEST_F(SchvaleniTest, SavingPersonsOnANewConnectionChangesNothing) {
     } catch (const DbChyba& e) {
         FAIL() << "a raw database error: " << e.zprava().toStdString();
     } catch (const Chyba& e) {
-        EXPECT_TRUE(e.zprava().startsWith(u"Seznam osob k ověření už není k dispozici"_s)) << e.zprava().toStdString();
+        EXPECT_TRUE(e.zprava().startsWith(u"Seznam osob k ověření už není k dispozici"_s))
+            << e.zprava().toStdString();
     }
     seznam_osob(m_db, u"1"_s, 2024000001);
     m_db.odpoj();
