@@ -94,6 +94,7 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zask
     // The document's assignments stay locked until the change ends: a decision written meanwhile
     // by the persons' side is neither lost nor copied half-way.
     db.dotaz(u"select osoba_id from vorna_potvrzeni where porsken = ? for update"_s, {cislo});
+    // Creating and dropping a temporary table does not commit on the server: both belong to the change.
     db.prikaz(u"drop temporary table if exists _vorna_pot"_s);
     db.prikaz(u"create temporary table _vorna_pot select * from vorna_potvrzeni where porsken = ?"_s,
               {cislo});

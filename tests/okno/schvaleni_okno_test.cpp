@@ -307,6 +307,22 @@ TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn
     EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
 }
 
+TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    sql(u"rename table vorna_potvrzeni to vorna_potvrzeni_jinde"_s);
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    klavesa(*w, Qt::Key_Down);
+    sql(u"rename table vorna_potvrzeni_jinde to vorna_potvrzeni"_s);
+    int obecne = 0;
+    for (const Dialog& d : dialogy.zobrazene)
+        obecne += d.obecnaChyba;
+    EXPECT_EQ(obecne, 1) << "the database error is shown";
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+}
+
 TEST_F(SchvaleniOkno, LeavingAfterPersonsWereSavedWithdrawsTheAssignments) {
     auto w = rezimN();
     tlacitko(*w, "Button7")->click();
