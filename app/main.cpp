@@ -1,9 +1,11 @@
 // Program start: the application, the initial style, the three windows and the message loop.
+#include "app/cestina.h"
 #include "app/pripoj/pripoj.h"
 #include "app/pripoj/vzhled.h"
 #include "common/chyba.h"
 #include "common/dialogy.h"
 #include "common/soubory.h"
+#include "dialogs/qt_dialogy.h"
 #include "dialogs/duvod/duvod.h"
 #include "intake/seznam_email/seznam_email.h"
 
@@ -14,6 +16,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
+    // Qt's own windows (file dialog, standard buttons, calendar) speak Czech as well.
+    vorna::pouzij_cestinu(app);
+    vorna::pouzij_qt_dialogy();
     // The program folder is the folder of the executable and the working folder of the process.
     vorna::set_program_folder(QCoreApplication::applicationDirPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());

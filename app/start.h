@@ -1,26 +1,3 @@
 #pragma once
-// Start parameters and settings of the program.
-#include "common/db.h"
-#include <QString>
-#include <QStringList>
-
-namespace vorna {
-
-struct StartParametry {
-    QString rezim;  // VORNA: start mode; empty = standalone start
-    QString rada;   // RADA: start series
-    QString porcis; // PORCIS: start record number (only with a start mode)
-};
-
-// Reads the start parameters from the command-line arguments (without the program name).
-StartParametry cti_parametry(const QStringList& argumenty);
-
-// Database settings: section LogOn of "vorna.ini" in the program folder when it exists,
-// else of "vornafpdf.ini"; `vychozi` supplies the current values as defaults.
-// Throws ChybaPrevodu when SQLport is no whole number.
-DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi = {});
-
-// The program's own settings file "vornafpdf.ini" in the program folder.
-QString soubor_nastaveni();
-
-} // namespace vorna
+// The start parameters and settings are read by the core library (common/nastaveni.h).
+#include "common/nastaveni.h"

@@ -1,12 +1,7 @@
 #include "common/dialogy.h"
 #include "common/chyba.h"
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <array>
+#include <cstdio>
 
 namespace vorna {
 
@@ -34,67 +29,27 @@ constexpr std::array<StandardniTlacitko, 12> poradi{{
     {mbClose, mrClose, u"&Zavřít"},
 }};
 
-// A message box whose buttons stay in the order given and whose closing (the window's
-// close button or Escape) counts as Cancel, whatever buttons it has.
-class Zprava : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-    bool zavreno = false;
-
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        zavreno = true;
-        e->accept();
-        done(0);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-            zavreno = true;
-            done(0);
-            return;
-        }
-        QMessageBox::keyPressEvent(e);
-    }
-};
-
-class QtDialogy : public DialogyBackend {
+// Where no window backend was set up (a program without windows), a dialog is written to
+// standard error and answered as closed.
+class KonzoloveDialogy : public DialogyBackend {
 public:
     int ukaz(const Dialog& d) override {
-        Zprava box(QApplication::activeWindow());
-        box.setWindowTitle(d.caption);
-        box.setText(QString(d.text).replace(u'\r', u'\n'));
-        switch (d.druh) {
-        case DruhDialogu::Varovani: box.setIcon(QMessageBox::Warning); break;
-        case DruhDialogu::Chyba: box.setIcon(QMessageBox::Critical); break;
-        case DruhDialogu::Informace: box.setIcon(QMessageBox::Information); break;
-        case DruhDialogu::Potvrzeni: box.setIcon(QMessageBox::Question); break;
-        }
-        // One role for all buttons: the button box then keeps the order in which they are added.
-        QVector<QAbstractButton*> tlacitka;
-        for (qsizetype i = 0; i < d.captions.size(); ++i)
-            tlacitka.append(box.addButton(d.captions[i], QMessageBox::ActionRole));
-        if (!tlacitka.isEmpty())
-            box.setDefaultButton(qobject_cast<QPushButton*>(tlacitka.first()));
-        box.exec();
-        const qsizetype i = box.zavreno ? -1 : tlacitka.indexOf(box.clickedButton());
-        return i < 0 ? mrCancel : d.results.value(i, mrCancel);
+        const QByteArray text = (d.caption + QStringLiteral(": ") + QString(d.text).replace(u'\r', u'\n')).toUtf8();
+        std::fprintf(stderr, "%s\n", text.constData());
+        return mrCancel;
     }
-
-    QString otevritSoubor(const SouborovyDialog& d) override {
-        QFileDialog dlg(QApplication::activeWindow(), d.title, d.folder, d.filter);
-        dlg.setFileMode(d.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setOption(QFileDialog::ReadOnly, false);
-        if (!d.defaultSuffix.isEmpty())
-            dlg.setDefaultSuffix(d.defaultSuffix);
-        if (!d.acceptCaption.isEmpty())
-            dlg.setLabelText(QFileDialog::Accept, d.acceptCaption);
-        dlg.setSizeGripEnabled(true);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return {};
-        return dlg.selectedFiles().first();
-    }
+    QString otevritSoubor(const SouborovyDialog&) override { return {}; }
 };
+
+DialogyBackend& konzole() {
+    static KonzoloveDialogy k;
+    return k;
+}
+
+DialogyBackend*& vychozi() {
+    static DialogyBackend* b = &konzole();
+    return b;
+}
 
 DialogyBackend*& instalovany() {
     static DialogyBackend* b = nullptr;
@@ -128,12 +83,13 @@ int result_of(Tlacitko b) {
 }
 
 DialogyBackend& dialogy() {
-    static QtDialogy qt;
     DialogyBackend* b = instalovany();
-    return b ? *b : qt;
+    return b ? *b : *vychozi();
 }
 
 void set_dialogy(DialogyBackend* backend) { instalovany() = backend; }
+
+void set_vychozi_dialogy(DialogyBackend* backend) { vychozi() = backend ? backend : &konzole(); }
 
 int ask_buttons(const QString& caption, const QString& text, DruhDialogu druh, const QStringList& captions,
                 unsigned buttons) {

@@ -1,7 +1,8 @@
 #pragma once
 // Every message box and file dialog of the program goes through this seam.
-// The window backend shows real Qt dialogs; tests install ZkusebniDialogy
-// (dialogy_test.h), which answers from a queue and records each dialog.
+// The window backend (dialogs/qt_dialogy.h) shows real Qt dialogs; tests install ZkusebniDialogy
+// (dialogy_test.h), which answers from a queue and records each dialog. A program without
+// windows that sets up no backend gets its dialogs on standard error, answered as closed.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -73,9 +74,11 @@ public:
     virtual QString otevritSoubor(const SouborovyDialog& d) = 0;
 };
 
-// The installed backend (the Qt one unless a test installed its own).
+// The installed backend (the default one unless a test installed its own).
 DialogyBackend& dialogy();
-void set_dialogy(DialogyBackend* backend); // nullptr restores the Qt backend
+void set_dialogy(DialogyBackend* backend); // nullptr restores the default backend
+// The default backend (the windows' Qt backend; nullptr: standard error).
+void set_vychozi_dialogy(DialogyBackend* backend);
 
 // The standard message dialog; buttons relabelled in order with `captions`.
 int ask_buttons(const QString& caption, const QString& text, DruhDialogu druh, const QStringList& captions,

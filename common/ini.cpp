@@ -4,18 +4,50 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringConverter>
+#include <optional>
 
 namespace vorna {
 
 namespace {
 
+// The lines of a settings file and the encoding its byte-order mark names (none: the code page).
+// Notepad writes UTF-8 with a mark; such a file is read and written back in UTF-8 with the mark.
+struct Obsah {
+    QStringList radky;
+    std::optional<QStringConverter::Encoding> kodovani;
+};
+
+Obsah dekoduj(const QByteArray& data) {
+    Obsah o;
+    o.kodovani = QStringConverter::encodingForData(data);
+    if (!o.kodovani) {
+        o.radky = split_lines(from_cp1250(data));
+        return o;
+    }
+    QStringDecoder dec(*o.kodovani);
+    QString text = dec.decode(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    o.radky = split_lines(text);
+    return o;
+}
+
+QByteArray koduj(const QString& text, const std::optional<QStringConverter::Encoding>& kodovani) {
+    if (!kodovani)
+        return to_cp1250(text);
+    QStringEncoder enc(*kodovani, QStringEncoder::Flag::WriteBom);
+    return enc.encode(text);
+}
 
 QStringList nacti(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return split_lines(from_cp1250(f.readAll()));
+    return dekoduj(f.readAll()).radky;
 }
+
+bool maZalomeni(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 bool jeSekce(const QString& radek, QString* nazev = nullptr) {
     const QString t = radek.trimmed();
@@ -124,13 +156,19 @@ bool IniSoubor::readBool(const QString& section, const QString& key, bool def) c
 }
 
 void IniSoubor::writeString(const QString& section, const QString& key, const QString& value) {
+    // A line break would end the line and make the rest further keys or sections of the file:
+    // such a value is refused whole, nothing is written.
+    if (maZalomeni(section) || maZalomeni(key) || maZalomeni(value))
+        throw Chyba(QStringLiteral("Nastavení ") + key + QStringLiteral(" nelze zapsat do souboru ") + m_path +
+                    QStringLiteral(": hodnota obsahuje zalomení řádku."));
     // A file that exists but cannot be read is never replaced by the one key.
     QFile cteni(m_path);
     if (cteni.exists() && !cteni.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("Nelze číst nastavení ze souboru ") + m_path + QStringLiteral(": ") +
                     cteni.errorString());
-    QStringList radky = split_lines(from_cp1250(cteni.isOpen() ? cteni.readAll() : QByteArray()));
+    Obsah obsah = dekoduj(cteni.isOpen() ? cteni.readAll() : QByteArray());
     cteni.close();
+    QStringList& radky = obsah.radky;
     qsizetype sekce = -1, posledni = -1;
     const qsizetype i = najdi(radky, section, key, &sekce, &posledni, nullptr);
     if (i >= 0) {
@@ -148,7 +186,7 @@ void IniSoubor::writeString(const QString& section, const QString& key, const QS
     QString text;
     for (const QString& r : radky)
         text += r + QStringLiteral("\r\n");
-    const QByteArray data = to_cp1250(text);
+    const QByteArray data = koduj(text, obsah.kodovani);
     QSaveFile f(m_path);
     // A writable file in a folder where no new file can be made is written in place.
     f.setDirectWriteFallback(true);

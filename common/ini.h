@@ -1,7 +1,9 @@
 #pragma once
 // Ini files that behave like Windows ini files: section and key names compare
 // without regard to case, a missing key gives the default, writing one key keeps
-// every other line and comment of the file, the text is in the 8-bit code page.
+// every other line and comment of the file, the text is in the 8-bit code page; a file that
+// begins with a byte-order mark (Notepad's UTF-8) is read in that encoding and written back in it,
+// mark included.
 #include <QString>
 
 namespace vorna {
@@ -19,7 +21,8 @@ public:
     bool readBool(const QString& section, const QString& key, bool def) const;
     bool hasKey(const QString& section, const QString& key) const;
 
-    // Throws Chyba when the file cannot be written.
+    // Throws Chyba when the file cannot be written, and when the section, key or value holds a
+    // line break (it would end the line and turn the rest into further keys); the file stays as it was.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
 

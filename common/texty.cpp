@@ -1,5 +1,6 @@
 #include "common/texty.h"
 #include <QDir>
+#include <algorithm>
 
 namespace vorna {
 
@@ -47,9 +48,17 @@ QString add_backslash(const QString& text) {
 }
 
 QString companion_path(const QString& pdf, const QString& ext) {
-    if (!pdf.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    // Only the file name is changed: a folder such as "faktury.pdf.d" stays as it is.
+#ifdef Q_OS_WIN
+    const qsizetype lomitko = std::max(pdf.lastIndexOf(u'/'), pdf.lastIndexOf(u'\\'));
+#else
+    const qsizetype lomitko = pdf.lastIndexOf(u'/');
+#endif
+    const QString slozka = pdf.left(lomitko + 1);
+    const QString nazev = pdf.mid(lomitko + 1);
+    if (!nazev.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         return pdf + ext;
-    return replace_all(pdf, QStringLiteral(".pdf"), ext);
+    return slozka + replace_all(nazev, QStringLiteral(".pdf"), ext);
 }
 
 } // namespace vorna

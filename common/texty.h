@@ -17,8 +17,9 @@ QString right_n(const QString& text, int n);
 // The text with the platform's folder separator appended unless it already ends with one.
 QString add_backslash(const QString& text);
 
-// Companion of a PDF: `pdf` with ".pdf" (any case, every occurrence) replaced by `ext`.
-// A path that holds no ".pdf" gets `ext` appended, so a companion never overwrites the PDF itself.
+// Companion of a PDF: `pdf` with ".pdf" (any case, every occurrence in the file name; the
+// folders stay) replaced by `ext`. A file name that holds no ".pdf" gets `ext` appended, so a
+// companion never overwrites the PDF itself.
 QString companion_path(const QString& pdf, const QString& ext);
 
 } // namespace vorna

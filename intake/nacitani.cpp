@@ -17,8 +17,8 @@ namespace {
 const QString titulek = QStringLiteral("Zásobník PDF dokladů");
 
 // Deletes every span from an `otviraci` character through the first `zaviraci` after it,
-// repeatedly from the left. An `otviraci` with no `zaviraci` after it ends the text there:
-// that character and everything after it are dropped, the text before it is kept.
+// repeatedly from the left. An `otviraci` with no `zaviraci` after it is plain text ("Novák & syn",
+// "Cena < 1000 Kč"): it and everything after it are kept.
 QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
     QString out;
     out.reserve(text.size());
@@ -32,8 +32,10 @@ QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
         }
         out += QStringView(text).mid(i, od - i);
         const qsizetype po = text.indexOf(zaviraci, od + 1);
-        if (po < 0)
+        if (po < 0) {
+            out += QStringView(text).mid(od);
             break;
+        }
         i = po + 1;
     }
     return out;
@@ -66,6 +68,25 @@ QString clean_mail_text(const QString& text) {
     return s;
 }
 
+void over_pdf(const QString& pdffile) {
+    const QString nazev = QDir::toNativeSeparators(pdffile);
+    // The state of what the path (or the link) leads to; nothing is opened yet, so a named
+    // pipe cannot block and a device cannot be read without end.
+    const QFileInfo fi(pdffile);
+    if (!fi.exists())
+        throw Chyba(QStringLiteral("Soubor %1 neexistuje.").arg(nazev));
+    if (!fi.isFile())
+        throw Chyba(QStringLiteral("%1 není obyčejný soubor (je to složka, pojmenovaná roura nebo zařízení); "
+                                   "načíst lze jen soubor PDF.")
+                        .arg(nazev));
+    QFile f(pdffile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(nazev, f.errorString()));
+    // As PDF readers do: the header may follow up to 1024 bytes of other data.
+    if (!f.read(1024).contains("%PDF-"))
+        throw Chyba(QStringLiteral("Soubor %1 není dokument PDF; nebyl načten.").arg(nazev));
+}
+
 QDate datum_prijeti(const QString& edatm) {
     const QDate d = QDate::fromString(edatm.trimmed(), QStringLiteral("d.M.yyyy"));
     if (!d.isValid())
@@ -74,17 +95,20 @@ QDate datum_prijeti(const QString& edatm) {
 }
 
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
-                            const HledaniDodavatele& dodavatel) {
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+    const auto hledej = [&] {
+        return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber);
+    };
     Rozpoznani r;
     data.vyprazdni();
     if (!isdoc.isEmpty()) {
         CtiXmlIsdoc(isdoc, form, data);
         r.isdoc = true;
-        r.qr_nalezen = Prohledat_fa(pdffile, data);
+        r.qr_nalezen = hledej();
         ukaz_dataqr(data, form, dodavatel);
         r.faktura = true;
     } else {
-        r.qr_nalezen = Prohledat_fa(pdffile, data);
+        r.qr_nalezen = hledej();
         if (r.qr_nalezen) {
             ukaz_dataqr(data, form, dodavatel);
             r.faktura = true;
@@ -94,6 +118,8 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
 }
 
 void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid) {
+    // Before anything in the window changes or any file is written.
+    over_pdf(pdffile);
     okno.setMessId(emessid);
     okno.povolPoznamku();
     okno.ukazPdf(pdffile);

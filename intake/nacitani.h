@@ -55,6 +55,7 @@ class OknoNacitani {
 
 // The loading pipeline. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
 // e-mail's message id or empty. Catches nothing: an error ends it at the failing step.
+// A path that is no loadable PDF (over_pdf) ends it before the window changes.
 void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid);
 
 // "ze složky": asks before dropping a loaded document, clears the window, lets the operator
@@ -72,8 +73,14 @@ struct Rozpoznani {
 // (`isdoc` not empty) reads it, searches the PDF for QR data and shows the table in the form;
 // without one searches the PDF and shows the table only when QR data was found.
 // The caller marks the document as a received invoice when `faktura` is set.
+// The QR search works in `vyber` (an existing folder); empty: "vyber_dat" of the program folder.
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
-                            const HledaniDodavatele& dodavatel);
+                            const HledaniDodavatele& dodavatel, const QString& vyber = QString());
+
+// Checks that `pdffile` can be loaded: a regular file (a link to one counts; a folder, named
+// pipe or device does not) that holds the PDF header "%PDF-" within its first 1024 bytes.
+// Throws Chyba with a Czech message naming the file; opens nothing that is not a regular file.
+void over_pdf(const QString& pdffile);
 
 // The received date read from `edatm` (d.m.yyyy, one or two digits for day and month).
 // Throws ChybaPrevodu when it is no valid date.

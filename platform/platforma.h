@@ -41,6 +41,18 @@ class Platforma {
     // Ends every process of the current user whose executable file name equals `nazev`
     // without regard to case (never this process). Returns how many were ended.
     virtual int ukonciProcesy(const QString& nazev) = 0;
+    // Ends the process: asks it to end, and ends it for good when it has not ended within
+    // timeout_ms. True when it has ended (a child of ours is then reaped).
+    virtual bool ukonciProces(qint64 pid, int timeout_ms = 1000) = 0;
+    // What tells this process from a later one that gets the same id: its start time and its
+    // executable file, as one text. Empty when there is no such process.
+    virtual QString identitaProcesu(qint64 pid) = 0;
+
+    // The suffix of executable files (".exe" on Windows, empty here).
+    virtual QString priponaProgramu() = 0;
+    // The PDF viewer installed with the system, started when the program folder holds none
+    // (the X11 viewer itself, not the script that hands over to it); empty when there is none.
+    virtual QString systemovyProhlizecPdf() = 0;
 
     // Whether other programs' windows can be embedded here (false on a display without it,
     // e.g. the offscreen platform); the window functions below then do nothing.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
@@ -294,8 +295,61 @@ class LinuxPlatforma : public Platforma {
             if (::kill(pid, SIGTERM) == 0)
                 zasazene.push_back(pid);
         }
+        dokonciUkonceni(zasazene, 1000);
+        return static_cast<int>(zasazene.size());
+    }
+
+    bool ukonciProces(qint64 pid, int timeout_ms) override {
+        if (pid <= 0 || pid == ::getpid())
+            return false;
+        const pid_t id = static_cast<pid_t>(pid);
+        if (skoncil(id))
+            return true;
+        if (::kill(id, SIGTERM) != 0)
+            return skoncil(id);
+        std::vector<pid_t> jeden{id};
+        return dokonciUkonceni(jeden, timeout_ms);
+    }
+
+    QString identitaProcesu(qint64 pid) override {
+        if (pid <= 0)
+            return {};
+        const pid_t id = static_cast<pid_t>(pid);
+        QFile f(QStringLiteral("/proc/%1/stat").arg(id));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray s = f.readAll();
+        const qsizetype z = s.lastIndexOf(')'); // the name may hold blanks and parentheses
+        if (z < 0)
+            return {};
+        // after the name: state (field 3) ... start time (field 22), in clock ticks since boot
+        const QList<QByteArray> pole = s.mid(z + 2).split(' ');
+        if (pole.size() < 20)
+            return {};
+        char buf[4096];
+        const QByteArray odkaz = QByteArray("/proc/") + QByteArray::number(id) + "/exe";
+        const ssize_t n = ::readlink(odkaz.constData(), buf, sizeof buf - 1);
+        const QByteArray exe = n > 0 ? QByteArray(buf, n) : QByteArray();
+        return bootId() + u' ' + QString::fromLatin1(pole.at(19)) + u' ' + QFile::decodeName(exe);
+    }
+
+    QString priponaProgramu() override { return {}; }
+
+    QString systemovyProhlizecPdf() override {
+        // Debian's "mupdf" on the system path is a shell script that hands over to the X11 viewer
+        // (and splits the arguments into words for compressed files): the viewer itself is started,
+        // so its process is the one started and the path reaches it untouched.
+        const QFileInfo x11(QStringLiteral("/usr/lib/mupdf/mupdf-x11"));
+        if (x11.isFile() && x11.isExecutable())
+            return x11.filePath();
+        return QStandardPaths::findExecutable(QStringLiteral("mupdf"));
+    }
+
+  private:
+    // Waits for the processes sent SIGTERM; those still running after `ms` get SIGKILL.
+    bool dokonciUkonceni(const std::vector<pid_t>& zasazene, int ms) {
         // Give them a moment to end, then end the rest for good.
-        auto pockej = [&](int ms) {
+        auto pockej = [&](int cas) {
             QElapsedTimer t;
             t.start();
             while (true) {
@@ -303,19 +357,28 @@ class LinuxPlatforma : public Platforma {
                 for (pid_t pid : zasazene)
                     if (!skoncil(pid))
                         vse = false;
-                if (vse || t.elapsed() >= ms)
+                if (vse || t.elapsed() >= cas)
                     return vse;
                 ::usleep(5000);
             }
         };
-        if (!pockej(1000)) {
-            for (pid_t pid : zasazene)
-                if (!skoncil(pid))
-                    ::kill(pid, SIGKILL);
-            pockej(2000);
-        }
-        return static_cast<int>(zasazene.size());
+        if (pockej(ms))
+            return true;
+        for (pid_t pid : zasazene)
+            if (!skoncil(pid))
+                ::kill(pid, SIGKILL);
+        return pockej(2000);
     }
+
+    static QString bootId() {
+        static const QString id = [] {
+            QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+            return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
+        }();
+        return id;
+    }
+
+  public:
 
     bool umiVlozitOkno() override { return displej() != nullptr; }
 

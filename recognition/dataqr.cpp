@@ -4,8 +4,11 @@
 #include "common/dialogy.h"
 #include "common/kodovani.h"
 #include "common/texty.h"
-#include <QLocale>
-#include <cmath>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -70,61 +73,137 @@ QString text_data(const QString& v) {
     return right_n(v, 2) + u'.' + v.mid(4, 2) + u'.' + left_n(v, 4);
 }
 
-// An amount with a decimal comma ("397,11"); throws ChybaPrevodu when it is no number.
-double cislo(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = 0;
-    if (t.count(u',') <= 1) {
-        QString s = t;
-        s.replace(u',', u'.');
-        v = QLocale::c().toDouble(s, &ok);
-    }
-    if (!ok || !std::isfinite(v))
-        throw ChybaPrevodu(u"\"%1\" není platné číslo."_s.arg(text));
-    return v;
-}
-
-// A sum of amounts. The amounts are decimal numbers, so the sum is rounded to the most decimal
-// places of its addends: binary rounding noise (100.10 - 100.00 - 0.10) never shows.
-struct Soucet {
-    double hodnota = 0;
-    int mist = 0;
-
-    void pricti(const QString& text) {
-        hodnota += cislo(text);
-        const QString t = text.trimmed();
-        const qsizetype carka = t.indexOf(u',');
-        if (carka >= 0 && !t.contains(u'e', Qt::CaseInsensitive))
-            mist = std::max(mist, int(std::min<qsizetype>(15, t.size() - carka - 1)));
-    }
-    double vysledek() const {
-        const double nasobek = std::pow(10.0, mist);
-        const double r = std::round(hodnota * nasobek) / nasobek;
-        return std::isfinite(r) ? r : hodnota;
-    }
+// An amount as the exact decimal number its text reads: sign, digits without leading zeros,
+// and the power of ten of the last digit ("-12,50" -> -, "1250", -2).
+struct Desetinne {
+    bool zaporne = false;
+    std::string cislice; // empty for zero
+    long long rad = 0;
 };
 
-// A plain decimal number with a decimal comma: no thousands separator, no exponent,
-// no trailing zeros, at most 15 significant digits.
-QString text_cisla(double v) {
-    if (v == 0)
-        return u"0"_s;
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(u'e')) {
-        const double zaokrouhleno = s.toDouble();
-        const int rad = int(std::floor(std::log10(std::fabs(zaokrouhleno))));
-        s = QString::number(zaokrouhleno, 'f', std::max(0, 14 - rad));
-        if (s.contains(u'.')) {
-            while (s.endsWith(u'0'))
-                s.chop(1);
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
-    }
-    s.replace(u'.', u',');
-    return s;
+// Reads an amount with a decimal comma ("397,11", "1e-3", "-0,5"); throws ChybaPrevodu when it is
+// no number.
+Desetinne cislo(const QString& text) {
+    static const QRegularExpression vzor(u"^([+-]?)(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d{1,9}))?$"_s);
+    const QRegularExpressionMatch m = vzor.match(text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        throw ChybaPrevodu(u"\"%1\" není platné číslo."_s.arg(text));
+    Desetinne d;
+    d.zaporne = m.captured(1) == u"-";
+    const QString cislice = m.captured(2) + m.captured(3);
+    d.cislice = cislice.toStdString();
+    d.rad = (m.capturedLength(4) ? m.captured(4).toLongLong() : 0) - m.capturedLength(3);
+    const auto prvni = d.cislice.find_first_not_of('0');
+    d.cislice.erase(0, prvni == std::string::npos ? d.cislice.size() : prvni);
+    if (d.cislice.empty())
+        d.zaporne = false;
+    return d;
 }
+
+// Digit strings without leading zeros: comparison, sum and difference (a >= b).
+int porovnej(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+std::string secti(const std::string& a, const std::string& b) {
+    std::string v;
+    int prenos = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) || prenos; ++i) {
+        const int c = prenos + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) +
+                      (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        v.push_back(char('0' + c % 10));
+        prenos = c / 10;
+    }
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+std::string odecti(const std::string& a, const std::string& b) {
+    std::string v;
+    int vypujcka = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int c = (a[a.size() - 1 - i] - '0') - vypujcka - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        vypujcka = c < 0;
+        v.push_back(char('0' + (c + 10) % 10));
+    }
+    while (v.size() > 1 && v.back() == '0')
+        v.pop_back();
+    std::reverse(v.begin(), v.end());
+    return v == "0" ? std::string() : v;
+}
+
+// Most digits a sum may have (from its first significant digit to its last digit, the zeros
+// before the decimal comma included), and most decimal places, to be shown.
+constexpr long long k_platnych = 15;
+// Amounts whose last digits lie further apart than this are not summed exactly.
+constexpr long long k_rozpeti = 400;
+
+// A sum of amounts in exact decimal arithmetic, so no binary rounding noise and no rounding
+// to whole numbers ever shows. A sum that needs more than 15 digits or decimal places, or whose
+// addends lie too far apart to be summed exactly, has no text: its field is left empty.
+class Soucet {
+  public:
+    void pricti(const QString& text) {
+        const Desetinne d = cislo(text);
+        if (!d.cislice.empty())
+            m_scitance.push_back(d);
+    }
+
+    // The sum as a plain decimal number with a decimal comma ("0" when nothing was added);
+    // nullopt when it cannot be shown exactly.
+    std::optional<QString> text() const {
+        if (m_scitance.empty())
+            return u"0"_s;
+        long long nejnizsi = m_scitance.front().rad;
+        long long nejvyssi = nejnizsi;
+        for (const Desetinne& d : m_scitance) {
+            nejnizsi = std::min(nejnizsi, d.rad);
+            nejvyssi = std::max(nejvyssi, d.rad + (long long)d.cislice.size());
+        }
+        if (nejvyssi - nejnizsi > k_rozpeti)
+            return std::nullopt;
+        bool zaporne = false;
+        std::string soucet; // in units of 10^nejnizsi
+        for (const Desetinne& d : m_scitance) {
+            const std::string c = d.cislice + std::string(size_t(d.rad - nejnizsi), '0');
+            if (zaporne == d.zaporne || soucet.empty()) {
+                soucet = secti(soucet, c);
+                zaporne = d.zaporne;
+            } else if (porovnej(soucet, c) >= 0) {
+                soucet = odecti(soucet, c);
+            } else {
+                soucet = odecti(c, soucet);
+                zaporne = d.zaporne;
+            }
+            if (soucet.empty())
+                zaporne = false;
+        }
+        if (soucet.empty())
+            return u"0"_s;
+        long long rad = nejnizsi;
+        while (soucet.back() == '0') {
+            soucet.pop_back();
+            ++rad;
+        }
+        const long long cislic = (long long)soucet.size() + std::max(0LL, rad);
+        if (cislic > k_platnych || -rad > k_platnych)
+            return std::nullopt;
+        std::string t;
+        if (rad >= 0) {
+            t = soucet + std::string(size_t(rad), '0');
+        } else {
+            const long long mist = -rad;
+            if ((long long)soucet.size() <= mist)
+                soucet.insert(0, size_t(mist - (long long)soucet.size() + 1), '0');
+            t = soucet.substr(0, soucet.size() - size_t(mist)) + ',' +
+                soucet.substr(soucet.size() - size_t(mist));
+        }
+        return QString::fromLatin1(zaporne ? "-" + t : t);
+    }
+
+  private:
+    std::vector<Desetinne> m_scitance;
+};
 
 } // namespace
 
@@ -216,8 +295,8 @@ void ukaz_dataqr(const DataQr& data, Formular& form, const HledaniDodavatele& do
             dan.pricti(QString(v).replace(u'.', u','));
         }
     }
-    form.setText(Pole::Zaklad, text_cisla(zaklad.vysledek()));
-    form.setText(Pole::Dph, text_cisla(dan.vysledek()));
+    form.setText(Pole::Zaklad, zaklad.text().value_or(QString()));
+    form.setText(Pole::Dph, dan.text().value_or(QString()));
 }
 
 QStringList text_qdata(const DataQr& data) {

@@ -1,8 +1,10 @@
 #include "recognition/isdoc.h"
 #include "common/chyba.h"
 #include <QDate>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -61,20 +63,72 @@ QString text_data(const QString& datum) {
     return d.toString(u"dd.MM.yyyy"_s);
 }
 
+// Limits of what an invoice file may be: far above any real invoice, far below what would
+// keep the window busy or take the machine's memory.
+constexpr qint64 k_nejvetsi_soubor = 8 * 1024 * 1024; // 8 MiB
+constexpr int k_nejvetsi_hloubka = 64;                // nesting of elements
+
+QString nazev_souboru(const QString& soubor) {
+    return QDir::toNativeSeparators(soubor);
+}
+
+Chyba chyba_xml(const QString& soubor, const QString& zprava, qint64 radek, qint64 sloupec) {
+    return Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
+        nazev_souboru(soubor), zprava, QString::number(radek), QString::number(sloupec)));
+}
+
+// One pass of the stream reader over the whole file before the document model is built:
+// a DOCTYPE (an invoice never has one; its entities could take gigabytes) and a nesting
+// deeper than any invoice needs are refused before anything is expanded or built.
+void over_obsah(const QString& soubor, const QByteArray& obsah) {
+    QXmlStreamReader r(obsah);
+    int hloubka = 0;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+            throw Chyba(u"Soubor ISDOC %1 obsahuje deklaraci DOCTYPE, kterou faktura ISDOC nemá; "
+                        u"soubor nebyl načten."_s.arg(nazev_souboru(soubor)));
+        case QXmlStreamReader::StartElement:
+            if (++hloubka > k_nejvetsi_hloubka)
+                throw Chyba(
+                    u"Soubor ISDOC %1 má prvky vnořené hlouběji než %2 úrovní; soubor nebyl načten."_s.arg(
+                        nazev_souboru(soubor), QString::number(k_nejvetsi_hloubka)));
+            break;
+        case QXmlStreamReader::EndElement:
+            --hloubka;
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        throw chyba_xml(soubor, r.errorString(), r.lineNumber(), r.columnNumber());
+}
+
 QDomDocument nacti(const QString& soubor) {
     QFile f(soubor);
+    const QFileInfo fi(soubor);
+    if (fi.exists() && !fi.isFile())
+        throw Chyba(u"Soubor ISDOC %1 není obyčejný soubor."_s.arg(nazev_souboru(soubor)));
     if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(u"Soubor ISDOC %1 nelze otevřít: %2"_s.arg(soubor, f.errorString()));
+        throw Chyba(u"Soubor ISDOC %1 nelze otevřít: %2"_s.arg(nazev_souboru(soubor), f.errorString()));
+    // One byte more than allowed tells a file over the limit, whatever its size claims.
+    const QByteArray obsah = f.read(k_nejvetsi_soubor + 1);
+    if (obsah.size() > k_nejvetsi_soubor)
+        throw Chyba(u"Soubor ISDOC %1 je větší než %2 MB; soubor nebyl načten."_s.arg(
+            nazev_souboru(soubor), QString::number(k_nejvetsi_soubor / (1024 * 1024))));
+    if (f.error() != QFileDevice::NoError)
+        throw Chyba(u"Soubor ISDOC %1 nelze přečíst: %2"_s.arg(nazev_souboru(soubor), f.errorString()));
+    over_obsah(soubor, obsah);
     // The stream reader resolves no external entity and reads no external DTD: only what the
     // file itself holds is parsed.
-    QXmlStreamReader r(&f);
+    QXmlStreamReader r(obsah);
     QDomDocument doc;
     QString zprava;
     int radek = 0;
     int sloupec = 0;
     if (!doc.setContent(&r, true, &zprava, &radek, &sloupec))
-        throw Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
-            soubor, zprava, QString::number(radek), QString::number(sloupec)));
+        throw chyba_xml(soubor, zprava, radek, sloupec);
     return doc;
 }
 
@@ -98,7 +152,8 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
             const QDomElement party = povinny(e, u"Party"_s);
             ico = text(povinny(party, u"PartyIdentification"_s), u"ID"_s);
             nazev = text(povinny(party, u"PartyName"_s), u"Name"_s);
-            dic = text(povinny(party, u"PartyTaxScheme"_s), u"CompanyID"_s);
+            // A supplier who is not a VAT payer has no PartyTaxScheme: the DIČ stays empty.
+            dic = text(najdi(party, u"PartyTaxScheme"_s), u"CompanyID"_s);
         }
         if (jmenuje_se(e, u"TaxTotal"_s)) {
             // Subtotals are taken by their full name only.
@@ -119,9 +174,28 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
             sDph = povinny(e, u"TaxInclusiveAmount"_s).text().trimmed();
         }
         if (jmenuje_se(e, u"PaymentMeans"_s)) {
-            const QDomElement details = povinny(povinny(e, u"Payment"_s), u"Details"_s);
-            vs = text(details, u"VariableSymbol"_s);
-            splatnost = text(details, u"PaymentDueDate"_s);
+            // Several payments may be listed (cash first, then bank transfers): the variable symbol
+            // and the due date each come from the first payment that carries them. A payment
+            // without "Details" carries neither; when no payment has them, that is an error.
+            povinny(e, u"Payment"_s);
+            QString prvniVs, prvniSplatnost;
+            bool details = false;
+            for (QDomElement pl = e.firstChildElement(); !pl.isNull(); pl = pl.nextSiblingElement()) {
+                if (!jmenuje_se(pl, u"Payment"_s))
+                    continue;
+                const QDomElement d = najdi(pl, u"Details"_s);
+                if (d.isNull())
+                    continue;
+                details = true;
+                if (prvniVs.isEmpty())
+                    prvniVs = text(d, u"VariableSymbol"_s);
+                if (prvniSplatnost.isEmpty())
+                    prvniSplatnost = text(d, u"PaymentDueDate"_s);
+            }
+            if (!details)
+                throw Chyba(u"V souboru ISDOC chybí prvek Details."_s);
+            vs = prvniVs;
+            splatnost = prvniSplatnost;
         }
     }
 

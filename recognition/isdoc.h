@@ -10,7 +10,10 @@ namespace vorna {
 // Throws Chyba (Czech message) for a file that cannot be read or parsed or a missing element
 // on a path; ChybaPrevodu for a date that is present but not "YYYY-MM-DD" (the fields before
 // it stay written). A missing or empty date leaves its field empty.
-// External entities and DTDs are never read.
+// A file with a DOCTYPE, with elements nested deeper than 64 levels or larger than 8 MiB is
+// refused (Chyba naming the file) before it is parsed; external entities and DTDs are never read.
+// The supplier's PartyTaxScheme is optional (no DIČ); the variable symbol and the due date come
+// from the first Payment whose Details carry them.
 void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data);
 
 } // namespace vorna

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace vorna {
 
@@ -45,21 +46,37 @@ class ZpetDoProgramoveSlozky {
 } // namespace
 
 bool Prohledat_fa(const QString& pdff, DataQr& data) {
+    return Prohledat_fa(pdff, data, program_folder() + QStringLiteral("vyber_dat"));
+}
+
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
     ZpetDoProgramoveSlozky zpet;
-    const QString slozka = program_folder() + QStringLiteral("vyber_dat");
     if (!QFileInfo(slozka).isDir())
         throw Chyba(QStringLiteral("Složka vyber_dat neexistuje: ") + QDir::toNativeSeparators(slozka));
+
+    // One search at a time in a folder: another run (a second program started from the same
+    // folder, or a load started while this one waits for the reader) would delete this run's
+    // pictures or read them as its own. The lock goes with its process, so a crashed run
+    // does not block the folder.
+    QLockFile zamek(slozka + QStringLiteral("/.hledani_qr.lock"));
+    zamek.setStaleLockTime(0);
+    if (!zamek.tryLock(0))
+        throw Chyba(QStringLiteral("Ve složce %1 právě hledá QR kódy jiné načítání dokladu "
+                                   "(i z jiného spuštění programu). Načtěte doklad znovu, až skončí.")
+                        .arg(QDir::toNativeSeparators(slozka)));
 
     // 1. The pictures of the previous search go.
     for (const QString& stary : obrazky(slozka))
         QFile::remove(stary);
 
-    // 2.-3. The extractor writes into the working folder: "vyber_dat" while it runs.
+    // 2.-3. The extractor writes into the working folder: the search folder while it runs.
     {
         ZpetDoProgramoveSlozky poExtrakci;
         if (!QDir::setCurrent(slozka))
             throw Chyba(QStringLiteral("Nelze přejít do složky ") + QDir::toNativeSeparators(slozka));
-        start_process(prikaz_extraktor(pdff), true);
+        Proces extraktor = prikaz_extraktor(pdff);
+        extraktor.slozka = slozka;
+        start_process(extraktor, true);
     }
 
     // 4.-5. Every picture is read; a later code overwrites the keys it shares with an earlier one.

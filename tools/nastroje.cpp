@@ -12,15 +12,8 @@ namespace vorna {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString k_pripona = QStringLiteral(".exe");
-#else
-const QString k_pripona;
-#endif
-
-#ifndef Q_OS_WIN
-const QString k_prohlizecX11 = QStringLiteral("/usr/lib/mupdf/mupdf-x11");
-#endif
+const QString k_jarRazitka = QStringLiteral("pdfstamp.jar");
+const QString k_java = QStringLiteral("java");
 
 using PS = PracovniSlozka;
 
@@ -33,8 +26,9 @@ const std::array<PopisNastroje, 8>& tabulka() {
          PS::Soucasna},
         {Nastroj::Spojovac, QStringLiteral("pdfm/pdftk"), QStringLiteral("pdftk"), true, true, true,
          PS::Soucasna},
-        // The Java runtime runs "pdfstamp.jar" from the program folder.
-        {Nastroj::Razitko, QString(), QStringLiteral("java"), true, true, true, PS::ProgramovaSlozka},
+        // Our stamping program in the program folder; where "pdfstamp.jar" lies there, the Java
+        // runtime runs that instead (razitko_pres_javu).
+        {Nastroj::Razitko, QStringLiteral("razitko"), QString(), true, true, true, PS::ProgramovaSlozka},
         {Nastroj::Prohlizec, QStringLiteral("mupdf"), QStringLiteral("mupdf"), true, false, false,
          PS::Soucasna},
         // Driven through the word processor's automation object, not started as a program.
@@ -51,7 +45,7 @@ Proces zaklad(Nastroj n, const QStringList& argumenty) {
     Proces p;
     p.program = cesta_nastroje(n);
     if (p.program.isEmpty()) // not found: a bare name that the start will not find either
-        p.program = d.systemovy.isEmpty() ? QFileInfo(d.umisteni).fileName() + k_pripona : d.systemovy;
+        p.program = d.systemovy.isEmpty() ? QFileInfo(d.umisteni).fileName() + platforma().priponaProgramu() : d.systemovy;
     p.argumenty = argumenty;
     p.skryty = d.skryty;
     switch (d.slozka) {
@@ -76,26 +70,26 @@ const PopisNastroje& popis_nastroje(Nastroj n) {
     return tabulka().front(); // every enumerator has its row
 }
 
+bool razitko_pres_javu() { return QFileInfo(program_folder() + k_jarRazitka).isFile(); }
+
 QString cesta_nastroje(Nastroj n) {
     const PopisNastroje& d = popis_nastroje(n);
     if (!d.proces)
         return {};
+    if (n == Nastroj::Razitko && razitko_pres_javu())
+        return QStandardPaths::findExecutable(k_java);
     if (!d.umisteni.isEmpty()) {
-        const QString cesta = program_folder() + d.umisteni + k_pripona;
+        const QString cesta = program_folder() + d.umisteni + platforma().priponaProgramu();
         const QFileInfo fi(cesta);
         if (fi.isFile() && fi.isExecutable())
             return cesta;
     }
-#ifndef Q_OS_WIN
-    // Debian's "mupdf" on the system path is a shell script that hands over to the X11 viewer
-    // (and splits the arguments into words for compressed files): the viewer itself is started,
-    // so its process is the one started and the path reaches it untouched.
+    // The viewer installed with the system is the platform's to name.
     if (n == Nastroj::Prohlizec) {
-        const QFileInfo x11(k_prohlizecX11);
-        if (x11.isFile() && x11.isExecutable())
-            return x11.filePath();
+        const QString systemovy = platforma().systemovyProhlizecPdf();
+        if (!systemovy.isEmpty())
+            return systemovy;
     }
-#endif
     if (!d.systemovy.isEmpty())
         return QStandardPaths::findExecutable(d.systemovy);
     return {};
@@ -108,7 +102,7 @@ Proces prikaz_extraktor(const QString& pdf) {
 Proces prikaz_ctecka_kodu(const QString& obrazek) {
     return zaklad(Nastroj::CtecKodu,
                   {QStringLiteral("--raw"), QStringLiteral("--nodisplay"), QStringLiteral("-Sqrcode.binary"),
-                   QStringLiteral("--nodbus"), obrazek});
+                   QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus"), obrazek});
 }
 
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup) {
@@ -116,10 +110,15 @@ Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString
 }
 
 Proces prikaz_razitko(int x, int y, const QString& pdf) {
-    return zaklad(Nastroj::Razitko, {QStringLiteral("-jar"), QStringLiteral("pdfstamp.jar"),
-                                     QStringLiteral("-i"), QStringLiteral("stamp.png"), QStringLiteral("-l"),
-                                     QString::number(x) + u',' + QString::number(y), QStringLiteral("-p"),
-                                     QStringLiteral("1"), pdf});
+    QStringList argumenty{QStringLiteral("-i"), QStringLiteral("stamp.png"), QStringLiteral("-l"),
+                          QString::number(x) + u',' + QString::number(y), QStringLiteral("-p"),
+                          QStringLiteral("1"), pdf};
+    if (!razitko_pres_javu())
+        return zaklad(Nastroj::Razitko, argumenty);
+    Proces p = zaklad(Nastroj::Razitko, QStringList{QStringLiteral("-jar"), k_jarRazitka} + argumenty);
+    if (cesta_nastroje(Nastroj::Razitko).isEmpty())
+        p.program = k_java; // not found: the start fails like that of any missing tool
+    return p;
 }
 
 Proces prikaz_prohlizec(const QString& pdf) {

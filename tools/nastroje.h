@@ -13,7 +13,7 @@ enum class Nastroj {
     Extraktor,  // mutool: "extract", PDF
     CtecKodu,   // zbarimg
     Spojovac,   // pdftk: A B "cat" "output" OUT
-    Razitko,    // the stamper
+    Razitko,    // the stamper: "razitko" in the program folder, or "pdfstamp.jar" through java
     Prohlizec,  // the mupdf viewer
     TextDoPdf,  // text to PDF
     Instalator, // update installer
@@ -42,6 +42,9 @@ struct PopisNastroje {
 // The table row of a tool.
 const PopisNastroje& popis_nastroje(Nastroj n);
 
+// Whether the stamper is "pdfstamp.jar" in the program folder, run by the Java runtime.
+bool razitko_pres_javu();
+
 // Full path of the tool's program: first where it lies below the program folder
 // (e.g. "vyber_dat/mutool"), then on the system path. Empty when not found.
 QString cesta_nastroje(Nastroj n);
@@ -51,16 +54,19 @@ QString cesta_nastroje(Nastroj n);
 // start fails, which the callers treat as a tool that wrote nothing).
 // 1. image extractor: "extract", the PDF; hidden, working folder "vyber_dat"; the caller waits.
 Proces prikaz_extraktor(const QString& pdf);
-// 2. barcode reader: "--raw", "--nodisplay", "-Sqrcode.binary", "--nodbus", the image; run with
-//    run_captured. "-Sqrcode.binary" keeps the bytes of a QR code as they are (no guessing of the
-//    character set), "--nodbus" keeps bus messages out of the output.
+// 2. barcode reader: "--raw", "--nodisplay", "-Sqrcode.binary", "-Stest-inverted", "--nodbus", the
+//    image; run with run_captured. "-Sqrcode.binary" keeps the bytes of a QR code as they are (no
+//    guessing of the character set), "-Stest-inverted" also finds a code drawn light on dark (the
+//    extractor writes 1-bit stencil pictures so), "--nodbus" keeps bus messages out of the output.
 Proces prikaz_ctecka_kodu(const QString& obrazek);
 // 3. page joiner: first, second, "cat", "output", output; hidden; the caller waits.
 //    An output name without a folder is written into the caller's working folder.
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup);
-// 4. stamper: "-jar", "pdfstamp.jar", "-i", "stamp.png", "-l", "x,y", "-p", "1", the PDF;
-//    hidden, working folder the program folder; the caller polls for its end while window
-//    events run. Output: the PDF's companion "_stamped.pdf".
+// 4. stamper: "-i", "stamp.png", "-l", "x,y", "-p", "1", the PDF, given to the program "razitko"
+//    in the program folder; where "pdfstamp.jar" lies in the program folder, "java" from the
+//    system path with "-jar", "pdfstamp.jar" before them. Hidden, working folder the program
+//    folder; the caller polls for its end while window events run. Output: the PDF's companion
+//    "_stamped.pdf".
 Proces prikaz_razitko(int x, int y, const QString& pdf);
 // 5. viewer: the PDF; shown minimised, started by the viewer (start_viewer).
 Proces prikaz_prohlizec(const QString& pdf);

@@ -4,11 +4,14 @@
 #include "tools/nastroje.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace vorna {
 
@@ -18,7 +21,9 @@ const QString k_titulek = QStringLiteral("Zásobník PDF dokladů");
 const QString k_nespusten = QStringLiteral("Nepodařilo se spustit mupdf.exe");
 const QString k_bezNahledu = QStringLiteral("Náhled dokladu není na této obrazovce k dispozici.");
 
-constexpr int k_cekaniNaOkno = 2000;
+// After the main window is shown the viewer may need a moment before it takes the focus.
+constexpr int k_pokusuPoZobrazeni = 40;
+constexpr int k_mezeraPokusu = 50;
 // The viewer handles a new size on its own; key strokes sent right after it could reach it
 // before it has taken the new size, and would fit the page to the old one.
 constexpr int k_prevzetiVelikosti = 100;
@@ -49,16 +54,30 @@ QSize velikost_v_bodech(const QWidget* w) {
     return QSize(qRound(w->width() * dpr), qRound(w->height() * dpr));
 }
 
-// Trims blanks and control characters at both ends.
-QString orizni(const QString& s) {
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && s.at(a).unicode() <= 0x20)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 0x20)
-        --b;
-    return s.mid(a, b - a);
-}
+// Calls `akce` once the window it watches is on the screen (exposed).
+class HlidacZobrazeni : public QObject {
+  public:
+    HlidacZobrazeni(QWindow* okno, std::function<void()> akce) : m_okno(okno), m_akce(std::move(akce)) {
+        okno->installEventFilter(this);
+    }
+    ~HlidacZobrazeni() override {
+        if (m_okno)
+            m_okno->removeEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_okno && e->type() == QEvent::Expose && m_okno->isExposed()) {
+            // after the event: the window's own handling of it comes first
+            QTimer::singleShot(0, this, m_akce);
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWindow> m_okno;
+    std::function<void()> m_akce;
+};
 
 } // namespace
 
@@ -66,7 +85,10 @@ Prohlizec::Prohlizec(ProhlizecOkno okno) : m_w(std::move(okno)) {}
 
 Prohlizec::~Prohlizec() {
     zavri();
-    uklid_pozdni();
+    // The program ends: viewers whose window came too late end with it.
+    for (qint64 pid : m_pozdni)
+        platforma().ukonciProces(pid);
+    m_pozdni.clear();
 }
 
 void Prohlizec::UkazPDF(const QString& pdffile) {
@@ -124,11 +146,20 @@ void Prohlizec::vloz() {
 }
 
 void Prohlizec::zavri() {
-    if (!nas())
+    m_ceka = false;
+    m_hlidac.reset();
+    if (m_okno == 0)
         return;
-    platforma().zavriOkno(m_okno);
-    if (m_pid > 0 && !platforma().cekej(m_pid, 2000))
-        m_pozdni.push_back(m_pid);
+    const bool bezi = m_pid > 0 && !platforma().cekej(m_pid, 0);
+    if (bezi && platforma().procesOkna(m_okno) == m_pid) {
+        platforma().zavriOkno(m_okno);
+        if (!platforma().cekej(m_pid, 2000))
+            platforma().ukonciProces(m_pid);
+    } else if (bezi) {
+        // Its window is gone (the main window gave up its own windows, which took the viewer's
+        // with them) or is another program's now: the process started here is ended directly.
+        platforma().ukonciProces(m_pid);
+    }
     m_okno = 0;
     m_pid = 0;
     m_velikost = QSize();
@@ -144,23 +175,55 @@ void Prohlizec::uklid_pozdni() {
 }
 
 void Prohlizec::Button12Click() {
+    m_ceka = false;
+    m_hlidac.reset();
+    // Without a viewer there is no window to send the keys to (they would land in this program):
+    // only the caption switches.
+    if (nas() && !posliPrizpusobeni()) {
+        cekejNaZobrazeni();
+        return;
+    }
+    prepniTlacitko();
+}
+
+bool Prohlizec::posliPrizpusobeni() {
     const int tag = m_w.tlacitko ? m_w.tlacitko->property("tag").toInt() : 0;
-    // Without a viewer there is no window to send the keys to (they would land in this program).
-    const bool prohlizec = nas();
-    if (tag == 0) {
-        if (prohlizec)
-            platforma().posliShiftKlavesu(m_okno, u'W');
-        if (m_w.tlacitko) {
-            m_w.tlacitko->setProperty("tag", 1);
-            m_w.tlacitko->setText(QStringLiteral("PDF strana"));
-        }
+    return platforma().posliShiftKlavesu(m_okno, tag == 0 ? u'W' : u'Z');
+}
+
+void Prohlizec::prepniTlacitko() {
+    if (!m_w.tlacitko)
+        return;
+    const int tag = m_w.tlacitko->property("tag").toInt();
+    m_w.tlacitko->setProperty("tag", tag == 0 ? 1 : 0);
+    m_w.tlacitko->setText(tag == 0 ? QStringLiteral("PDF strana") : QStringLiteral("PDF šířka"));
+}
+
+void Prohlizec::cekejNaZobrazeni() {
+    // While the main window is not on the screen (the first document at start-up) the viewer
+    // inside it cannot take the focus: the keys are sent once it is shown.
+    QWindow* okno = m_w.panel ? m_w.panel->window()->windowHandle() : nullptr;
+    if (!okno || okno->isExposed())
+        return;
+    m_ceka = true;
+    m_hlidac = std::make_unique<HlidacZobrazeni>(okno, [this] { dosliCekajici(0); });
+}
+
+void Prohlizec::dosliCekajici(int pokus) {
+    if (!m_ceka)
+        return;
+    if (!nas()) {
+        m_ceka = false;
+        return;
+    }
+    if (posliPrizpusobeni()) {
+        m_ceka = false;
+        prepniTlacitko();
+    } else if (pokus + 1 < k_pokusuPoZobrazeni) {
+        // the viewer takes the focus a moment after its parent is shown
+        QTimer::singleShot(k_mezeraPokusu, m_hlidac.get(), [this, pokus] { dosliCekajici(pokus + 1); });
     } else {
-        if (prohlizec)
-            platforma().posliShiftKlavesu(m_okno, u'Z');
-        if (m_w.tlacitko) {
-            m_w.tlacitko->setProperty("tag", 0);
-            m_w.tlacitko->setText(QStringLiteral("PDF šířka"));
-        }
+        m_ceka = false;
     }
 }
 
@@ -173,73 +236,6 @@ void Prohlizec::FormResize() {
     if (m_w.tlacitko)
         m_w.tlacitko->setProperty("tag", 1);
     Button12Click();
-}
-
-OknoId find_process_window(qint64 pid) {
-    return platforma().oknoProcesu(pid);
-}
-
-OknoId start_viewer(const Proces& p, qint64& pid) {
-    pid = platforma().spust(p);
-    if (pid <= 0) {
-        pid = 0;
-        return 0;
-    }
-    // The viewer keeps running; it gets up to two seconds to show its window.
-    QElapsedTimer t;
-    t.start();
-    OknoId okno = 0;
-    while (true) {
-        okno = find_process_window(pid);
-        if (okno != 0 && platforma().oknoZobrazeno(okno))
-            break;
-        if (t.elapsed() >= k_cekaniNaOkno || platforma().cekej(pid, 0))
-            break;
-        QThread::msleep(20);
-    }
-    if (okno == 0 && !platforma().cekej(pid, 0))
-        okno = find_process_window(pid);
-    return okno;
-}
-
-QString read_page_count(const QString& pdf) {
-    QFile f(pdf);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(QStringLiteral("Nelze otevřít soubor ") + pdf + QStringLiteral(": ") + f.errorString());
-    const QByteArray obsah = f.readAll();
-    const qsizetype kde = obsah.indexOf("/Count");
-    if (kde < 0)
-        return {};
-    QString s = QString::fromLatin1(obsah.mid(kde, 12));
-    s.remove(QStringLiteral("/Count"));
-    const qsizetype lomitko = s.indexOf(u'/');
-    if (lomitko >= 0)
-        s.truncate(lomitko);
-    s = orizni(s);
-    // The number ends where the next token begins: a blank or a delimiter. Without this
-    // cut, "/Count 3>>" followed by a bare line feed would show as "3e" once ">" is deleted.
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isSpace() || QStringView(u"<>[](){}%").contains(c)) {
-            s.truncate(i);
-            break;
-        }
-    }
-    s.remove(u'\r');
-    s.remove(u'\n');
-    s.remove(u'<');
-    s.remove(u'>');
-    return s;
-}
-
-int ukonci_stare_prohlizece() {
-#ifdef Q_OS_WIN
-    return platforma().ukonciProcesy(QStringLiteral("mupdf.exe"));
-#else
-    // Debian's "mupdf" is a script that hands over to the X11 viewer "mupdf-x11".
-    return platforma().ukonciProcesy(QStringLiteral("mupdf")) +
-           platforma().ukonciProcesy(QStringLiteral("mupdf-x11"));
-#endif
 }
 
 } // namespace vorna

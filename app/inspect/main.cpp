@@ -4,10 +4,11 @@
 //   vornafpdf-inspect FILE.pdf [--isdoc FILE]
 //
 // The ISDOC file is the one given, else the PDF's ".isdoc" companion when it exists.
+// The pictures of the PDF are extracted into a temporary folder of this run.
 // The supplier lookup in `vorna_hla` runs only when the settings in the program folder
 // name a database host. Errors: exit code 1 and one Czech line on standard error;
 // a wrong command line: exit code 2.
-#include "app/start.h"
+#include "common/nastaveni.h"
 #include "common/chyba.h"
 #include "common/db.h"
 #include "common/dialogy.h"
@@ -17,7 +18,7 @@
 #include "intake/nacitani.h"
 #include "recognition/dataqr.h"
 #include "tools/nastroje.h"
-#include "viewer/prohlizec.h"
+#include "viewer/proces_prohlizece.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -83,14 +85,15 @@ void over_citelnost(const QString& path, const QString& popis) {
     const QFileInfo fi(path);
     if (!fi.exists())
         throw Chyba(popis + u" "_s + path + u" neexistuje."_s);
+    // A named pipe or a device is never opened: it could block or read without end.
     QFile f(path);
-    if (fi.isDir() || !f.open(QIODevice::ReadOnly))
+    if (!fi.isFile() || !f.open(QIODevice::ReadOnly))
         throw Chyba(popis + u" "_s + path + u" nelze přečíst."_s);
 }
 
 int spust(const Parametry& p) {
     const QString pdf = QFileInfo(p.pdf).absoluteFilePath();
-    over_citelnost(pdf, u"Soubor"_s);
+    over_pdf(pdf);
     const QString pocetStran = read_page_count(pdf);
 
     QString isdoc;
@@ -106,10 +109,11 @@ int spust(const Parametry& p) {
     if (cesta_nastroje(Nastroj::CtecKodu).isEmpty())
         throw Chyba(u"Čtečka čárových kódů (zbarimg) nebyla nalezena."_s);
 
-    // The working area of the QR search, below the program folder.
-    const QString vyber = program_folder() + u"vyber_dat"_s;
-    if (!QDir().mkpath(vyber))
-        throw Chyba(u"Složku "_s + vyber + u" nelze vytvořit."_s);
+    // The QR search works in a temporary folder of its own: the program's "vyber_dat" belongs
+    // to the program, and two inspections at once must not read each other's pictures.
+    const QTemporaryDir vyber(QDir::tempPath() + u"/vornafpdf-inspect-XXXXXX"_s);
+    if (!vyber.isValid())
+        throw Chyba(u"Dočasnou složku pro obrázky nelze vytvořit: "_s + vyber.errorString());
     QDir::setCurrent(program_folder());
 
     std::unique_ptr<DbSpojeni> db;
@@ -126,7 +130,7 @@ int spust(const Parametry& p) {
     DataQr data;
     Rozpoznani r;
     try {
-        r = rozpoznej_doklad(pdf, isdoc, form, data, dodavatel);
+        r = rozpoznej_doklad(pdf, isdoc, form, data, dodavatel, vyber.path());
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }

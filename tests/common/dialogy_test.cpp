@@ -1,6 +1,7 @@
 #include "common/dialogy.h"
 #include "common/chyba.h"
 #include "common/dialogy_test.h"
+#include "dialogs/qt_dialogy.h"
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,4 +102,16 @@ TEST(ZkusebniDialogy, RecordsAndAnswersWithoutBlocking) {
     EXPECT_TRUE(d.zobrazene[2].obecnaChyba);
     EXPECT_EQ(d.zobrazene[2].text, QStringLiteral("Spojení selhalo"));
     EXPECT_EQ(d.neocekavane, 2); // the two error boxes had no queued answer: answered as closed
+}
+
+// A program without windows that sets up no backend: the dialog goes to standard error and
+// counts as closed, nothing waits for an answer.
+TEST(BezOken, DialogsAnswerAsClosed) {
+    set_vychozi_dialogy(nullptr);
+    EXPECT_EQ(message_box(QStringLiteral("Uložit?"), QStringLiteral("Zásobník PDF dokladů"), DruhDialogu::Potvrzeni,
+                          mbYes | mbNo),
+              mrCancel);
+    EXPECT_TRUE(dialogy().otevritSoubor(SouborovyDialog{}).isEmpty());
+    EXPECT_FALSE(hlidej([] { throw Chyba(QStringLiteral("Spojení selhalo")); }));
+    pouzij_qt_dialogy();
 }

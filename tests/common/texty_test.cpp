@@ -1,5 +1,6 @@
 #include "common/texty.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vorna;
 
@@ -56,4 +57,17 @@ TEST(CompanionPath, NeverThePdfItself) {
     EXPECT_EQ(companion_path(QStringLiteral("/x/FA.PDF"), QStringLiteral(".isdoc")), QStringLiteral("/x/FA.isdoc"));
     EXPECT_EQ(companion_path(QStringLiteral("/x/doklad"), QStringLiteral(".txq")), QStringLiteral("/x/doklad.txq"));
     EXPECT_EQ(companion_path(QStringLiteral("/x/fa.pdfa"), QStringLiteral(".txq")), QStringLiteral("/x/fa.txqa"));
+}
+
+// Only the file name changes; folders whose names hold ".pdf" stay as they are.
+TEST(CompanionPath, FoldersStay) {
+    const std::vector<std::pair<QString, QString>> pripady{
+        {QStringLiteral("/d/faktury.pdf.d/doc.pdf"), QStringLiteral("/d/faktury.pdf.d/doc.isdoc")},
+        {QStringLiteral("/A.PDF/b.Pdf/c.pdf"), QStringLiteral("/A.PDF/b.Pdf/c.isdoc")},
+        {QStringLiteral("/x.pdf/doklad"), QStringLiteral("/x.pdf/doklad.isdoc")},
+        {QStringLiteral("fa.pdf.pdf"), QStringLiteral("fa.isdoc.isdoc")},
+        {QStringLiteral("/x.pdf/"), QStringLiteral("/x.pdf/.isdoc")},
+    };
+    for (const auto& [pdf, ocekavano] : pripady)
+        EXPECT_EQ(companion_path(pdf, QStringLiteral(".isdoc")), ocekavano) << pdf.toStdString();
 }

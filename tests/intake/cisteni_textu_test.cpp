@@ -58,14 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         Pripad{"first_lt_to_first_gt", u"<<<>x<a>y"_s, u"xy"_s}),
     jmeno);
 
-INSTANTIATE_TEST_SUITE_P(Nedokoncene, CisteniTextu,
-                         ::testing::Values(Pripad{"lt_without_gt", u"Cena < 100 Kč\na dál"_s, u"Cena "_s},
-                                           Pripad{"lt_without_gt_after_tags", u"a<b>c<d"_s, u"ac"_s},
-                                           Pripad{"amp_without_semicolon", u"Tom & Jerry"_s, u"Tom "_s},
-                                           Pripad{"amp_after_entity", u"x&amp;y & z"_s, u"xy "_s},
-                                           Pripad{"only_openers", u"<<<<"_s, u""_s},
-                                           Pripad{"empty", u""_s, u""_s}),
-                         jmeno);
+// A "<" or "&" with nothing to close it is plain text: it and all after it stay.
+INSTANTIATE_TEST_SUITE_P(
+    Nedokoncene, CisteniTextu,
+    ::testing::Values(Pripad{"lt_without_gt", u"Cena < 1000 Kč\na dál"_s, u"Cena < 1000 Kč\na dál"_s},
+                      Pripad{"lt_without_gt_after_tags", u"a<b>c<d"_s, u"ac<d"_s},
+                      Pripad{"amp_without_semicolon", u"Novák & syn"_s, u"Novák & syn"_s},
+                      Pripad{"amp_after_entity", u"x&amp;y & z"_s, u"xy & z"_s},
+                      Pripad{"lt_and_amp_unclosed", u"Novák & syn, cena < 1000 Kč"_s,
+                             u"Novák & syn, cena < 1000 Kč"_s},
+                      Pripad{"lt_unclosed_after_entity", u"A&nbsp;B < C"_s, u"AB < C"_s},
+                      Pripad{"only_openers", u"<<<<"_s, u"<<<<"_s}, Pripad{"empty", u""_s, u""_s}),
+    jmeno);
 
 INSTANTIATE_TEST_SUITE_P(Krizky, CisteniTextu,
                          ::testing::Values(Pripad{"escaped_crlf", u"řádek1#$D#$Adva"_s, u"řádek1\rdva"_s},
@@ -75,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Krizky, CisteniTextu,
                                            Pripad{"pipe_sequence_in_text", u"a|$D|$Ab"_s, u"a\rb"_s}),
                          jmeno);
 
-// Long texts full of unterminated marks still end, keeping what stands before the first one.
+// Long texts full of unterminated marks still end, keeping them as text.
 TEST(CisteniTextuDlouhe, NedokonceneZnackyKonci) {
     const QString zacatek = u"Začátek "_s;
-    EXPECT_EQ(clean_mail_text(zacatek + QString(200000, u'<')), zacatek);
-    EXPECT_EQ(clean_mail_text(zacatek + QString(200000, u'&')), zacatek);
+    EXPECT_EQ(clean_mail_text(zacatek + QString(200000, u'<')), zacatek + QString(200000, u'<'));
+    EXPECT_EQ(clean_mail_text(zacatek + QString(200000, u'&')), zacatek + QString(200000, u'&'));
     QString tagy;
     for (int i = 0; i < 50000; ++i)
         tagy += u"<b>x"_s;

@@ -12,6 +12,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace vorna::test;
 using namespace Qt::Literals::StringLiterals;
@@ -29,7 +32,7 @@ class Inspektor : public ::testing::Test {
   public:
     void SetUp() override {
         ASSERT_TRUE(program.isValid() && doklady.isValid());
-        // Its own program folder (and so its own "vyber_dat"), apart from other tests.
+        // Its own program folder, apart from other tests.
         ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
     }
 
@@ -103,7 +106,8 @@ TEST_F(Inspektor, IsdocZParametruAQr) {
     ASSERT_EQ(txq.size(), 42);
     EXPECT_TRUE(txq[11].toString().startsWith(u"X-VS:   222 "_s));
     EXPECT_TRUE(txq[0].toString().endsWith(u"Účet"_s)); // UTF-8 output
-    EXPECT_TRUE(QFileInfo(program.filePath(u"vyber_dat"_s)).isDir());
+    // The pictures went into a temporary folder of the run, not into the program folder.
+    EXPECT_FALSE(QFileInfo::exists(program.filePath(u"vyber_dat"_s)));
     // Nothing is written beside the PDF.
     EXPECT_FALSE(QFileInfo::exists(doklad(u"faktura.txq"_s)));
 }
@@ -151,6 +155,10 @@ TEST_P(InspektorChyby, KodAZprava) {
     const ChybovyPripad& c = GetParam();
     pdf_s_qr(doklad(u"faktura.pdf"_s));
     zapis(doklad(u"rozbity.isdoc"_s), "<Invoice><ID>1</ID>");
+    zapis(doklad(u"text.pdf"_s), "Toto není PDF.\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(doklad(u"roura.pdf"_s)).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(doklad(u"roura.isdoc"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, doklad(u"nuly.pdf"_s)));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (c.bezNastroju)
         env.insert(u"PATH"_s, doklad(u"zadne_nastroje"_s));
@@ -168,7 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
     Inspektor, InspektorChyby,
     ::testing::Values(
         ChybovyPripad{"missing_pdf", {u"neni.pdf"_s}, false, 1, u"neexistuje"_s},
-        ChybovyPripad{"folder_as_pdf", {u"."_s}, false, 1, u"nelze přečíst"_s},
+        ChybovyPripad{"folder_as_pdf", {u"."_s}, false, 1, u"není obyčejný soubor"_s},
+        ChybovyPripad{"text_as_pdf", {u"text.pdf"_s}, false, 1, u"není dokument PDF"_s},
+        ChybovyPripad{"named_pipe_as_pdf", {u"roura.pdf"_s}, false, 1, u"není obyčejný soubor"_s},
+        ChybovyPripad{"device_as_pdf", {u"nuly.pdf"_s}, false, 1, u"není obyčejný soubor"_s},
+        ChybovyPripad{"named_pipe_as_isdoc",
+                      {u"faktura.pdf"_s, u"--isdoc"_s, u"roura.isdoc"_s},
+                      false,
+                      1,
+                      u"nelze přečíst"_s},
         ChybovyPripad{
             "broken_isdoc", {u"faktura.pdf"_s, u"--isdoc"_s, u"rozbity.isdoc"_s}, false, 1, u"ISDOC"_s},
         ChybovyPripad{
@@ -178,6 +194,33 @@ INSTANTIATE_TEST_SUITE_P(
         ChybovyPripad{"isdoc_without_file", {u"faktura.pdf"_s, u"--isdoc"_s}, false, 2, u"Použití"_s},
         ChybovyPripad{"two_files", {u"a.pdf"_s, u"b.pdf"_s}, false, 2, u"Použití"_s}),
     [](const auto& info) { return std::string(info.param.nazev); });
+
+// Inspections run at once from one program folder each read only their own PDF's pictures.
+TEST_F(Inspektor, SoubezneBehyNemichajiVysledky) {
+    const QStringList symboly{u"123"_s, u"456"_s, u"789"_s};
+    for (const QString& vs : symboly)
+        pdf_s_qr(doklad(u"fa"_s + vs + u".pdf"_s), "SPD*1.0*ACC:CZ6508000000192000145399*AM:" +
+                                                       vs.toLatin1() + ".00*CC:CZK*X-VS:" + vs.toLatin1());
+    for (int kolo = 0; kolo < 3; ++kolo) {
+        SCOPED_TRACE(kolo);
+        std::vector<std::unique_ptr<QProcess>> behy;
+        for (const QString& vs : symboly) {
+            auto p = std::make_unique<QProcess>();
+            p->setWorkingDirectory(doklady.path());
+            p->start(program.filePath(u"vornafpdf-inspect"_s), {u"fa"_s + vs + u".pdf"_s});
+            behy.push_back(std::move(p));
+        }
+        for (size_t i = 0; i < behy.size(); ++i) {
+            QProcess& p = *behy[i];
+            ASSERT_TRUE(p.waitForFinished(120000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            const QJsonObject j = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+            EXPECT_TRUE(j[u"qr_nalezen"_s].toBool());
+            EXPECT_EQ(polozka(j, 11)[u"hodnota"_s].toString(), symboly[int(i)]);
+            EXPECT_EQ(polozka(j, 1)[u"hodnota"_s].toString(), symboly[int(i)] + u".00"_s);
+        }
+    }
+}
 
 // With a database host in the settings the company ID is looked up in `vorna_hla`.
 TEST_F(Inspektor, DodavatelZDatabaze) {

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -189,7 +191,7 @@ TEST_F(Nacitani, QrSBlokemFakturyPrepiseVsZIsdoc) {
 }
 
 // Companions are named by replacing ".pdf" in any letter case; a path without it gets the
-// extension appended, so the QR data file never replaces the PDF.
+// extension appended, so the QR data file never replaces the PDF; folders keep their names.
 struct Nazev {
     const char* nazev;
     QString pdf;
@@ -206,6 +208,7 @@ class NacitaniNazvy : public Nacitani, public ::testing::WithParamInterface<Naze
 TEST_P(NacitaniNazvy, Spolecnici) {
     const Nazev& n = GetParam();
     const QString pdf = doklad(n.pdf);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).path()));
     pdf_bez_qr(pdf);
     const QByteArray puvodni = obsah(pdf);
     ASSERT_FALSE(puvodni.isEmpty());
@@ -216,14 +219,18 @@ TEST_P(NacitaniNazvy, Spolecnici) {
     EXPECT_EQ(obsah(pdf), puvodni);
     EXPECT_EQ(split_lines(read_text_file(doklad(n.txq))).size(), 42);
     EXPECT_EQ(okno.form.text(Pole::Varsymbol), u"444"_s);
-    EXPECT_EQ(okno.stav, u"Zpracovávám: "_s + n.pdf);
+    EXPECT_EQ(okno.stav, u"Zpracovávám: "_s + QFileInfo(n.pdf).fileName());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Nacitani, NacitaniNazvy,
     ::testing::Values(Nazev{"capitals", u"DOKLAD.PDF"_s, u"DOKLAD.isdoc"_s, u"DOKLAD.txq"_s},
                       Nazev{"no_extension", u"doklad"_s, u"doklad.isdoc"_s, u"doklad.txq"_s},
-                      Nazev{"other_extension", u"sken.bin"_s, u"sken.bin.isdoc"_s, u"sken.bin.txq"_s}),
+                      Nazev{"other_extension", u"sken.bin"_s, u"sken.bin.isdoc"_s, u"sken.bin.txq"_s},
+                      Nazev{"folder_named_pdf", u"faktury.pdf.d/doc.pdf"_s, u"faktury.pdf.d/doc.isdoc"_s,
+                            u"faktury.pdf.d/doc.txq"_s},
+                      Nazev{"folder_named_pdf_no_extension", u"Došlé.PDF/sken"_s, u"Došlé.PDF/sken.isdoc"_s,
+                            u"Došlé.PDF/sken.txq"_s}),
     [](const auto& info) { return std::string(info.param.nazev); });
 
 // The e-mail text is read in the code page, or in the encoding its byte-order mark names.
@@ -295,8 +302,12 @@ TEST_P(NacitaniSelhani, KonciVKroku) {
     ASSERT_TRUE(chyba);
     EXPECT_EQ(prevod, s.prevod);
     const QStringList volani = okno.volani();
-    ASSERT_FALSE(volani.isEmpty());
-    EXPECT_TRUE(volani.last().startsWith(s.posledni)) << volani.join(u'\n').toStdString();
+    if (s.posledni.isEmpty()) { // refused before the window changed
+        EXPECT_TRUE(volani.isEmpty()) << volani.join(u'\n').toStdString();
+    } else {
+        ASSERT_FALSE(volani.isEmpty());
+        EXPECT_TRUE(volani.last().startsWith(s.posledni)) << volani.join(u'\n').toStdString();
+    }
     EXPECT_FALSE(okno.button4);
     EXPECT_FALSE(okno.groupBox1);
     EXPECT_EQ(QFileInfo::exists(doklad(u"doklad.txq"_s)), s.txq);
@@ -305,32 +316,44 @@ TEST_P(NacitaniSelhani, KonciVKroku) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nacitani, NacitaniSelhani,
-    ::testing::Values(Selhani{"unreadable_pdf", [](Nacitani&, QString&, QString&) {}, u"ukazPdf:"_s, false,
-                              false},
-                      Selhani{"no_vyber_dat",
-                              [](Nacitani& t, QString& pdf, QString&) {
-                                  pdf_s_qr(pdf);
-                                  ASSERT_TRUE(QDir(t.slozka.cesta(u"vyber_dat"_s)).removeRecursively());
-                              },
-                              u"setStav:"_s, false, false},
-                      Selhani{"broken_isdoc",
-                              [](Nacitani& t, QString& pdf, QString&) {
-                                  pdf_s_qr(pdf);
-                                  zapis(t.doklad(u"doklad.isdoc"_s), "<Invoice><ID>1</ID>");
-                              },
-                              u"setStav:"_s, false, false},
-                      Selhani{"unreadable_edatm",
-                              [](Nacitani&, QString& pdf, QString& edatm) {
-                                  pdf_s_qr(pdf);
-                                  edatm = u"31.02.2024"_s;
-                              },
-                              u"zakazPrijatoDne"_s, true, true},
-                      Selhani{"edatm_no_date",
-                              [](Nacitani&, QString& pdf, QString& edatm) {
-                                  pdf_bez_qr(pdf);
-                                  edatm = u"včera"_s;
-                              },
-                              u"zakazPrijatoDne"_s, true, true}),
+    ::testing::Values(
+        Selhani{"missing_pdf", [](Nacitani&, QString&, QString&) {}, QString(), false, false},
+        Selhani{"not_a_pdf", [](Nacitani&, QString& pdf, QString&) { zapis(pdf, "Toto je text.\n"); },
+                QString(), false, false},
+        Selhani{"named_pipe",
+                [](Nacitani&, QString& pdf, QString&) {
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
+                },
+                QString(), false, false},
+        Selhani{"link_to_device",
+                [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, pdf)); },
+                QString(), false, false},
+        Selhani{"folder", [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QDir().mkpath(pdf)); },
+                QString(), false, false},
+        Selhani{"no_vyber_dat",
+                [](Nacitani& t, QString& pdf, QString&) {
+                    pdf_s_qr(pdf);
+                    ASSERT_TRUE(QDir(t.slozka.cesta(u"vyber_dat"_s)).removeRecursively());
+                },
+                u"setStav:"_s, false, false},
+        Selhani{"broken_isdoc",
+                [](Nacitani& t, QString& pdf, QString&) {
+                    pdf_s_qr(pdf);
+                    zapis(t.doklad(u"doklad.isdoc"_s), "<Invoice><ID>1</ID>");
+                },
+                u"setStav:"_s, false, false},
+        Selhani{"unreadable_edatm",
+                [](Nacitani&, QString& pdf, QString& edatm) {
+                    pdf_s_qr(pdf);
+                    edatm = u"31.02.2024"_s;
+                },
+                u"zakazPrijatoDne"_s, true, true},
+        Selhani{"edatm_no_date",
+                [](Nacitani&, QString& pdf, QString& edatm) {
+                    pdf_bez_qr(pdf);
+                    edatm = u"včera"_s;
+                },
+                u"zakazPrijatoDne"_s, true, true}),
     [](const auto& info) { return std::string(info.param.nazev); });
 
 TEST(DatumPrijeti, Formaty) {
@@ -339,6 +362,58 @@ TEST(DatumPrijeti, Formaty) {
     EXPECT_EQ(datum_prijeti(u"29.02.2024"_s), QDate(2024, 2, 29));
     for (const QString& spatne : {u"29.02.2023"_s, u"2024-03-05"_s, u"05.13.2024"_s, u"05/03/2024"_s, u" "_s})
         EXPECT_THROW(datum_prijeti(spatne), ChybaPrevodu) << spatne.toStdString();
+}
+
+// Only a regular file (or a link to one) with the PDF header in its first 1024 bytes is loaded.
+TEST_F(Nacitani, OverPdf) {
+    const QString pdf = doklad(u"doklad.pdf"_s);
+    pdf_bez_qr(pdf);
+    const QByteArray pravy = obsah(pdf);
+    struct Pripad {
+        const char* nazev;
+        std::function<void(const QString&)> priprava;
+        QString zprava; // empty: accepted
+    };
+    const QString neniPdf = u"Soubor %1 není dokument PDF; nebyl načten."_s;
+    const QString neobycejny =
+        u"%1 není obyčejný soubor (je to složka, pojmenovaná roura nebo zařízení); načíst lze jen soubor PDF."_s;
+    const std::vector<Pripad> pripady{
+        {"pdf", [&](const QString& c) { zapis(c, pravy); }, {}},
+        {"header_after_1019_bytes", [&](const QString& c) { zapis(c, QByteArray(1019, 'x') + pravy); }, {}},
+        {"link_to_pdf", [&](const QString& c) { ASSERT_TRUE(QFile::link(pdf, c)); }, {}},
+        {"header_after_1020_bytes", [&](const QString& c) { zapis(c, QByteArray(1020, 'x') + pravy); },
+         neniPdf},
+        {"text", [](const QString& c) { zapis(c, "Faktura č. 17\n"); }, neniPdf},
+        {"empty", [](const QString& c) { zapis(c, QByteArray()); }, neniPdf},
+        {"missing", [](const QString&) {}, u"Soubor %1 neexistuje."_s},
+        {"named_pipe",
+         [](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); },
+         neobycejny},
+        {"link_to_named_pipe",
+         [&](const QString& c) {
+             const QString roura = c + u".roura"_s;
+             ASSERT_EQ(::mkfifo(QFile::encodeName(roura).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(roura, c));
+         },
+         neobycejny},
+        {"device", [](const QString& c) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, c)); }, neobycejny},
+        {"folder", [](const QString& c) { ASSERT_TRUE(QDir().mkpath(c)); }, neobycejny},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        const QString cesta = doklad(QString::fromLatin1(p.nazev) + u".pdf"_s);
+        p.priprava(cesta);
+        if (p.zprava.isEmpty()) {
+            EXPECT_NO_THROW(over_pdf(cesta));
+            continue;
+        }
+        try {
+            over_pdf(cesta);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), p.zprava.arg(cesta));
+        }
+    }
 }
 
 // --- the folder route "ze složky"
@@ -429,6 +504,28 @@ TEST_F(ZeSlozky, NezdareneNacteniNekopiruje) {
     EXPECT_FALSE(QFileInfo::exists(propojeni()));
     EXPECT_FALSE(okno.button4);
     EXPECT_EQ(okno.volani().last(), u"setStav:Zpracovávám: faktura.pdf"_s);
+}
+
+// A file that is not a PDF chosen in the dialog: nothing is loaded, written or copied.
+TEST_F(ZeSlozky, SouborKteryNeniPdf) {
+    const QString pdf = doklad(u"poznámky.pdf"_s);
+    zapis(pdf, "Toto není PDF.\n");
+    dialogy.vyberSoubor(pdf);
+
+    try {
+        Button1Click(okno);
+        ADD_FAILURE() << "no error";
+    } catch (const Chyba& e) {
+        EXPECT_EQ(e.zprava(), u"Soubor %1 není dokument PDF; nebyl načten."_s.arg(pdf));
+    }
+
+    EXPECT_EQ(okno.volani(), QStringList{u"vycisti"_s});
+    EXPECT_FALSE(okno.button4);
+    EXPECT_FALSE(okno.groupBox1);
+    EXPECT_TRUE(okno.aktualniPdf.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(doklad(u"poznámky.txq"_s)));
+    EXPECT_FALSE(QFileInfo::exists(propojeni()));
+    EXPECT_EQ(dialogy.neocekavane, 0);
 }
 
 } // namespace

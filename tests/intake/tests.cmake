@@ -1,4 +1,4 @@
-vorna_test(intake LIBS vorna_intake DB)
+vorna_test(intake LIBS vorna_intake vorna_viewer DB)
 # The inspector tests run the built program.
 add_dependencies(test_intake vornafpdf-inspect)
 target_compile_definitions(test_intake PRIVATE VORNA_INSPECT="$<TARGET_FILE:vornafpdf-inspect>")

@@ -3,7 +3,7 @@
 // every call in order ("udalosti"), form writes as "pole:<column>=<value>".
 #include "common/formular.h"
 #include "intake/nacitani.h"
-#include "viewer/prohlizec.h"
+#include "viewer/proces_prohlizece.h"
 #include <QDate>
 #include <QFileInfo>
 #include <QMap>

@@ -76,6 +76,8 @@ class X11Pohled {
         const auto m = re.match(titulek(w));
         return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
     }
+    // The resolution the viewer shows once it has settled after the last key stroke.
+    double ustalene_dpi(Window w);
     bool maMotifBezRamu(Window w) {
         zachytej();
         const Atom motif = XInternAtom(m_d, "_MOTIF_WM_HINTS", False);
@@ -164,6 +166,19 @@ inline bool dockej(const std::function<bool()>& podminka, int ms = 10000) {
 // The real X11 viewer under a name of the test's own. Other programs of the same user end every
 // "mupdf-x11" they find when they start (stray viewers of an earlier run); a test's viewer must
 // not be one of them.
+inline double X11Pohled::ustalene_dpi(Window w) {
+    double posledni = -1;
+    double hodnota = 0;
+    int stejne = 0;
+    dockej([&] {
+        hodnota = dpi(w);
+        stejne = (hodnota > 0 && hodnota == posledni) ? stejne + 1 : 0;
+        posledni = hodnota;
+        return stejne >= 20;
+    });
+    return hodnota;
+}
+
 inline QString soukromy_prohlizec() {
     static QTemporaryDir slozka;
     static const QString cesta = [] {

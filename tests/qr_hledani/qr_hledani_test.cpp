@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -247,4 +250,133 @@ TEST_F(QrHledani, NothingExtractedFromAMissingPdf) {
     test::zapis(vyberDat() + u"/image-0001.png"_s, "stary");
     EXPECT_FALSE(Prohledat_fa(dokumenty() + u"/není.pdf"_s, m_data));
     EXPECT_TRUE(vypis().isEmpty()) << vypis().join(u' ').toStdString();
+}
+
+namespace {
+
+// A PDF whose only picture is the QR code of `symbol` drawn as a 1-bit stencil (/ImageMask true):
+// a set bit leaves the page white, a clear bit paints it black.
+void pdf_se_sablonou(const QByteArray& symbol, const QString& png, const QString& cesta) {
+    test::qr_png(symbol, png, 4);
+    const QImage img = QImage(png).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(img.isNull());
+    const int w = img.width();
+    const int h = img.height();
+    QByteArray bity;
+    for (int y = 0; y < h; ++y) {
+        QByteArray radek((w + 7) / 8, '\0');
+        for (int x = 0; x < w; ++x)
+            if (qGray(img.pixel(x, y)) >= 128) // light: not painted
+                radek[x / 8] = char(radek[x / 8] | (0x80 >> (x % 8)));
+        bity += radek;
+    }
+    const QByteArray obsah = "q 0 g 200 0 0 200 100 500 cm /Im1 Do Q\n";
+    QList<QByteArray> objekty{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(obsah.size()) + " >>\nstream\n" + obsah + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " +
+            QByteArray::number(h) + " /ImageMask true /BitsPerComponent 1 /Length " +
+            QByteArray::number(bity.size()) + " >>\nstream\n" + bity + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> posuny;
+    for (int i = 0; i < objekty.size(); ++i) {
+        posuny << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekty[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objekty.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : posuny)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    test::zapis(cesta, pdf);
+}
+
+} // namespace
+
+// A code drawn as a 1-bit stencil picture: the extractor writes it light on dark, and it is found.
+TEST_F(QrHledani, StencilPictureCodeIsFound) {
+    const QString soubor = dokumenty() + u"/šablona.pdf"_s;
+    pdf_se_sablonou(k_prvni, dokumenty() + u"/zdroj.png"_s, soubor);
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data));
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), u"1480.50"_s);
+    EXPECT_EQ(hodnota(m_data, u"RN"_s), u"Žluťoučký kůň s.r.o."_s);
+
+    // the fixture shows the fault: the extracted picture is inverted, a plain read finds nothing
+    const QStringList obrazky = vypis().filter(u".png"_s);
+    ASSERT_EQ(obrazky.size(), 1) << vypis().join(u' ').toStdString();
+    QProcess zbarimg;
+    zbarimg.start(u"zbarimg"_s,
+                  {u"--raw"_s, u"-q"_s, u"-Sqrcode.binary"_s, u"--nodbus"_s, vyberDat() + u'/' + obrazky[0]});
+    ASSERT_TRUE(zbarimg.waitForFinished(30000));
+    EXPECT_EQ(zbarimg.exitCode(), 4);
+    EXPECT_TRUE(zbarimg.readAllStandardOutput().isEmpty());
+}
+
+// One search at a time in "vyber_dat": a second one, from another program instance or started
+// while the first waits for the reader, is refused and takes none of the first one's pictures.
+TEST_F(QrHledani, SecondSearchAtOnceIsRefused) {
+    const QString a = pdf({qr(k_prvni, u"a.png"_s)}, u"a.pdf"_s);
+    const QString b = pdf({qr(k_druhy, u"b.png"_s)}, u"b.pdf"_s);
+    const QString zprava =
+        u"Ve složce %1 právě hledá QR kódy jiné načítání dokladu (i z jiného spuštění "
+        u"programu). Načtěte doklad znovu, až skončí."_s.arg(QDir::toNativeSeparators(vyberDat()));
+    // A reader that takes its time, so window events run while it works.
+    const QString ctecka = vyberDat() + u"/zbarimg"_s;
+    test::zapis(ctecka, "#!/bin/sh\nsleep 0.3\nexec zbarimg \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(ctecka, QFile::permissions(ctecka) | QFileDevice::ExeOwner));
+
+    // started from a window event while the first search waits for the reader
+    DataQr druha;
+    QString chyba;
+    bool bezel = false;
+    QTimer::singleShot(0, [&] {
+        bezel = true;
+        try {
+            Prohledat_fa(b, druha);
+        } catch (const Chyba& e) {
+            chyba = e.zprava();
+        }
+    });
+    EXPECT_TRUE(Prohledat_fa(a, m_data));
+    ASSERT_TRUE(bezel);
+    EXPECT_EQ(chyba, zprava);
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), u"1480.50"_s);
+    EXPECT_EQ(hodnota(m_data, u"CC"_s), u"CZK"_s);
+    for (int i = 0; i < DataQr::pocet; ++i)
+        EXPECT_TRUE(druha[i].hodnota.isEmpty()) << i;
+
+    // another program instance holds the folder: refused without touching its pictures
+    {
+        QLockFile jiny(vyberDat() + u"/.hledani_qr.lock"_s);
+        ASSERT_TRUE(jiny.tryLock(0));
+        const QStringList jehoObrazky = vypis();
+        ASSERT_FALSE(jehoObrazky.isEmpty());
+        try {
+            Prohledat_fa(b, druha);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), zprava);
+        }
+        EXPECT_EQ(vypis(), jehoObrazky);
+        EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
+    }
+    // free again
+    EXPECT_TRUE(Prohledat_fa(b, druha));
+    EXPECT_EQ(hodnota(druha, u"AM"_s), u"99.90"_s);
+}
+
+// The search in a folder of its own leaves "vyber_dat" alone.
+TEST_F(QrHledani, SearchInAFolderOfItsOwn) {
+    QTemporaryDir vlastni;
+    test::zapis(vyberDat() + u"/image-0001.png"_s, "cizí");
+    EXPECT_TRUE(Prohledat_fa(pdf({qr(k_prvni, u"platba.png"_s)}, u"kód.pdf"_s), m_data, vlastni.path()));
+    EXPECT_EQ(hodnota(m_data, u"AM"_s), u"1480.50"_s);
+    EXPECT_EQ(vypis(), QStringList{u"image-0001.png"_s});
+    EXPECT_FALSE(QDir(vlastni.path()).entryList({u"*.png"_s}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
 }

@@ -304,6 +304,22 @@ TEST(UkazDataqr, Sums) {
           {u"T1"_s, u"0.2"_s}, {u"T2"_s, u"0.3"_s}},
          u"0"_s,
          u"0,6"_s},
+        // exponent forms keep their decimal places
+        {{{u"T0"_s, u"1e-3"_s}}, u"0"_s, u"0,001"_s},
+        {{{u"TB0"_s, u"2.5E-2"_s}, {u"TB1"_s, u"0.0015"_s}, {u"T0"_s, u"-1e-3"_s}, {u"T1"_s, u"0.001"_s}},
+         u"0,0265"_s,
+         u"0"_s},
+        {{{u"TB0"_s, u"0.1e1"_s}, {u"T0"_s, u"1e14"_s}}, u"1"_s, u"100000000000000"_s},
+        // fifteen digits (and decimal places) are shown, more are not: the field stays empty,
+        // never "inf" or noise digits
+        {{{u"TB0"_s, u"999999999999999"_s}, {u"T0"_s, u"9999999999999999"_s}}, u"999999999999999"_s, u""_s},
+        {{{u"TB0"_s, u"1e308"_s}, {u"TB1"_s, u"1e308"_s}, {u"T0"_s, u"123456789012345678901"_s}}, u""_s, u""_s},
+        {{{u"TB0"_s, u"1e15"_s}, {u"T0"_s, u"0.1234567890123456"_s}}, u""_s, u""_s},
+        {{{u"TB0"_s, u"1e400"_s}, {u"NTB"_s, u"-1e400"_s}, {u"TB1"_s, u"1.5"_s}, {u"T0"_s, u"1e-999"_s}},
+         u""_s,
+         u""_s},
+        {{{u"TB0"_s, u"1e30"_s}, {u"NTB"_s, u"-1e30"_s}, {u"TB1"_s, u"0.25"_s}}, u"0,25"_s, u"0"_s},
+        {{{u"TB0"_s, u"1e-15"_s}, {u"T0"_s, u"1e-16"_s}}, u"0,000000000000001"_s, u""_s},
     };
     for (const Pripad& p : pripady) {
         DataQr d;

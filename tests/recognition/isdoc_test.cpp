@@ -3,12 +3,14 @@
 #include "recognition/dataqr.h"
 #include "recognition/isdoc.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -328,7 +330,6 @@ TEST_F(Isdoc, MissingElementOnAPathEndsTheReading) {
         {u"Party"_s, "PARTY", {}},
         {u"PartyIdentification"_s, "PARTYID", {}},
         {u"PartyName"_s, "PARTYNAME", {}},
-        {u"PartyTaxScheme"_s, "PARTYTAX", {}},
         {u"TaxCategory"_s, "SUBTOTALS", bez_kategorie},
         {u"TaxAmount"_s, "TAXAMOUNT", {}},
         {u"TaxExclusiveAmount"_s, "EXCL", {}},
@@ -400,6 +401,24 @@ TEST_F(Isdoc, MissingFileIsAnError) {
     EXPECT_TRUE(form.hodnoty().isEmpty());
 }
 
+// A named pipe or a device given as the ISDOC file is never opened (it could block or read
+// without end).
+TEST_F(Isdoc, OnlyARegularFileIsRead) {
+    const QString roura = dir.filePath(u"roura.isdoc"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(roura).constData(), 0600), 0);
+    const QString nuly = dir.filePath(u"nuly.isdoc"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, nuly));
+    for (const QString& soubor : {roura, nuly}) {
+        try {
+            CtiXmlIsdoc(soubor, form, data);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), u"Soubor ISDOC %1 není obyčejný soubor."_s.arg(soubor));
+        }
+    }
+    EXPECT_TRUE(form.hodnoty().isEmpty());
+}
+
 // Watches a file for being opened or read.
 class Hlidac {
   public:
@@ -423,11 +442,17 @@ class Hlidac {
     int m_wd = -1;
 };
 
-TEST_F(Isdoc, ExternalEntitiesAndDtdAreNotRead) {
+// Any DOCTYPE is refused before anything in it is read or expanded; the file is named.
+TEST_F(Isdoc, DoctypeIsRefused) {
     const QString tajne = zapis(u"TAJNY-OBSAH-4711"_s, u"tajne.txt"_s);
     const QString dtd = zapis(u"<!ENTITY nazev \"Z-DTD-4711\">"_s, u"vnejsi.dtd"_s);
     const QString url_tajne = u"file://"_s + tajne;
     const QString url_dtd = u"file://"_s + dtd;
+    // Many uses of one large internal entity: expanded, it would take gigabytes.
+    const QString velka = u"<!DOCTYPE Invoice [<!ENTITY v \"%1\">]>\n"_s.arg(QString(4000, u'x'));
+    QString pouziti;
+    for (int i = 0; i < 100000; ++i)
+        pouziti += u"&v;"_s;
 
     struct Pripad {
         const char* nazev;
@@ -443,39 +468,174 @@ TEST_F(Isdoc, ExternalEntitiesAndDtdAreNotRead) {
         {"external parameter entity",
          u"<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [<!ENTITY % p SYSTEM \"%1\"> %p;]>\n"_s.arg(url_dtd),
          u"&nazev;"_s},
+        {"internal entity",
+         u"<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [<!ENTITY firma \"Dodavatel 4711\">]>\n"_s,
+         u"&firma;"_s},
+        {"doctype without declarations", u"<!DOCTYPE Invoice>\n"_s, u"4711"_s},
+        {"large entity used many times", velka, pouziti},
     };
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.nazev);
         data.vyprazdni();
+        data[0].hodnota = u"predtim"_s;
         form = FormularMapa();
         Faktura f;
         f.prolog = p.prolog;
         f.casti[u"ID"_s] = u"<ID>%1</ID>"_s.arg(p.id);
         f.casti[u"PARTYNAME"_s] = u"<PartyName><Name>%1</Name></PartyName>"_s.arg(p.id);
-        const QString soubor = zapis(f.text());
+        const QString soubor = zapis(f.text(), u"faktura s DTD.isdoc"_s);
 
         Hlidac h1(tajne), h2(dtd);
         ASSERT_TRUE(h1.funguje() && h2.funguje());
-        EXPECT_NO_THROW(CtiXmlIsdoc(soubor, form, data));
+        try {
+            CtiXmlIsdoc(soubor, form, data);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), u"Soubor ISDOC %1 obsahuje deklaraci DOCTYPE, kterou faktura ISDOC nemá; "
+                                  u"soubor nebyl načten."_s.arg(soubor));
+        }
         EXPECT_FALSE(h1.otevreno());
         EXPECT_FALSE(h2.otevreno());
-        for (const QString& v : form.hodnoty())
-            EXPECT_FALSE(v.contains(u"4711"_s)) << v.toStdString();
-        for (const auto& [k, v] : neprazdne())
-            EXPECT_FALSE(v.contains(u"4711"_s)) << k.toStdString();
-        // The rest of the invoice is read.
-        EXPECT_EQ(form.text(Pole::Ico), u"12345678"_s);
-        EXPECT_EQ(form.text(Pole::Celkem), u"1000.00"_s);
+        EXPECT_TRUE(form.hodnoty().isEmpty());
+        EXPECT_EQ(neprazdne(), (std::map<QString, QString>{{u"0 ACC"_s, u"predtim"_s}}));
     }
 }
 
-TEST_F(Isdoc, InternalEntityIsExpanded) {
+// Nesting up to 64 levels is read; deeper nesting and files over 8 MiB are refused before the
+// document is built.
+TEST_F(Isdoc, NestingAndSizeLimits) {
+    // The invoice's own deepest path is Invoice/AccountingSupplierParty/Party/PartyIdentification/ID.
+    const auto vnoreni = [](int urovni) -> QString {
+        QString t;
+        for (int i = 0; i < urovni; ++i)
+            t += u"<E>"_s;
+        for (int i = 0; i < urovni; ++i)
+            t += u"</E>"_s;
+        return t;
+    };
+    const auto s_rozsirenim = [](const QString& obsah) -> QString {
+        Faktura f;
+        f.casti[u"ID"_s] = u"<ID>FV-2024-0017</ID><Extensions>"_s + obsah + u"</Extensions>"_s;
+        return f.text();
+    };
+    const QString hloubka = u"Soubor ISDOC %1 má prvky vnořené hlouběji než 64 úrovní; soubor nebyl načten."_s;
+    const QString velikost = u"Soubor ISDOC %1 je větší než 8 MB; soubor nebyl načten."_s;
+    const qsizetype mez = 8 * 1024 * 1024;
+    const QString zaklad = s_rozsirenim(QString());
+    const auto doplnek = [&](qsizetype celkem) -> QString { // a comment that brings the file to `celkem` bytes
+        return u"<!--"_s + QString(celkem - zaklad.toUtf8().size() - 7, u' ') + u"-->"_s;
+    };
+
+    struct Pripad {
+        const char* nazev;
+        QString xml;
+        QString chyba; // empty: read
+    };
+    const std::vector<Pripad> pripady{
+        {"64 levels", s_rozsirenim(vnoreni(62)), {}},
+        {"65 levels", s_rozsirenim(vnoreni(63)), hloubka},
+        {"100000 levels", s_rozsirenim(vnoreni(100000)), hloubka},
+        {"100000 levels not well-formed", s_rozsirenim(vnoreni(100000)).left(600000), hloubka},
+        {"exactly 8 MiB", s_rozsirenim(doplnek(mez)), {}},
+        {"one byte over 8 MiB", s_rozsirenim(doplnek(mez + 1)), velikost},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        data.vyprazdni();
+        form = FormularMapa();
+        const QString soubor = zapis(p.xml, u"hluboká.isdoc"_s);
+        if (p.chyba.isEmpty()) {
+            if (QByteArray(p.nazev).contains("MiB")) {
+                ASSERT_EQ(QFileInfo(soubor).size(), mez);
+            }
+            EXPECT_NO_THROW(CtiXmlIsdoc(soubor, form, data));
+            EXPECT_EQ(form.hodnoty(), uplny_formular);
+            continue;
+        }
+        try {
+            CtiXmlIsdoc(soubor, form, data);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), p.chyba.arg(soubor));
+        }
+        EXPECT_TRUE(form.hodnoty().isEmpty());
+        EXPECT_TRUE(neprazdne().empty());
+    }
+}
+
+// A supplier who is not a VAT payer has no PartyTaxScheme: no DIČ, the rest is read.
+TEST_F(Isdoc, NoPartyTaxSchemeLeavesTheVatNumberEmpty) {
+    for (const QString& bez : {QString(), u"<PartyTaxScheme><TaxScheme>VAT</TaxScheme></PartyTaxScheme>"_s}) {
+        SCOPED_TRACE(bez.toStdString());
+        form = FormularMapa();
+        data.vyprazdni();
+        Faktura f;
+        f.casti[u"PARTYTAX"_s] = bez;
+        cti(f.text());
+        QMap<Pole, QString> ocekavane = uplny_formular;
+        ocekavane[Pole::Dic] = QString();
+        EXPECT_EQ(form.hodnoty(), ocekavane);
+        EXPECT_EQ(hodnota("VII"), QString());
+        EXPECT_EQ(hodnota("INI"), u"12345678"_s);
+        EXPECT_EQ(hodnota("X-VS"), u"20240017"_s);
+    }
+}
+
+// Several payments: the variable symbol and the due date each from the first payment carrying it.
+TEST_F(Isdoc, FirstPaymentCarryingTheValues) {
+    const QString hotove = u"<Payment partialPayment=\"true\"><PaidAmount>100</PaidAmount>"
+                           u"<PaymentMeansCode>10</PaymentMeansCode></Payment>"_s;
+    const QString hotove_s_dokladem =
+        u"<Payment partialPayment=\"true\"><PaidAmount>100</PaidAmount><PaymentMeansCode>10</PaymentMeansCode>"
+        u"<Details><DocumentID>PPD-7</DocumentID><IssueDate>2024-03-01</IssueDate></Details></Payment>"_s;
+    const auto banka = [](const QString& details) -> QString {
+        return u"<Payment><PaidAmount>900</PaidAmount><PaymentMeansCode>42</PaymentMeansCode><Details>"_s +
+               details + u"<ID>1234567890</ID><BankCode>0100</BankCode></Details></Payment>"_s;
+    };
+    const QString vs1 = u"<VariableSymbol>111999</VariableSymbol>"_s;
+    const QString vs2 = u"<VariableSymbol>222888</VariableSymbol>"_s;
+    const QString due1 = u"<PaymentDueDate>2024-03-20</PaymentDueDate>"_s;
+    const QString due2 = u"<PaymentDueDate>2024-04-30</PaymentDueDate>"_s;
+
+    struct Pripad {
+        const char* nazev;
+        QString platby;
+        QString vs, splatnost;
+    };
+    const std::vector<Pripad> pripady{
+        {"cash without details first", hotove + banka(due1 + vs1) + banka(due2 + vs2), u"111999"_s,
+         u"20.03.2024"_s},
+        {"cash with a receipt first", hotove_s_dokladem + banka(due1 + vs1), u"111999"_s, u"20.03.2024"_s},
+        {"due date and symbol in different payments", banka(due1) + banka(vs2 + due2), u"222888"_s,
+         u"20.03.2024"_s},
+        {"only the first carries them", banka(due2 + vs2) + banka(QString()), u"222888"_s, u"30.04.2024"_s},
+        {"none carries them", hotove_s_dokladem + banka(QString()), QString(), QString()},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        form = FormularMapa();
+        data.vyprazdni();
+        Faktura f;
+        f.casti[u"PAYMENTMEANS"_s] = u"<PaymentMeans>"_s + p.platby + u"</PaymentMeans>"_s;
+        cti(f.text());
+        EXPECT_EQ(form.text(Pole::Varsymbol), p.vs);
+        EXPECT_EQ(form.text(Pole::Splatnost), p.splatnost);
+        EXPECT_EQ(hodnota("X-VS"), p.vs);
+        EXPECT_EQ(hodnota("VS"), p.vs);
+        EXPECT_EQ(hodnota("DT", 1), QString(p.splatnost).remove(u'.').isEmpty()
+                                         ? QString()
+                                         : p.splatnost.right(4) + p.splatnost.mid(3, 2) + p.splatnost.left(2));
+        EXPECT_EQ(form.text(Pole::Dic), u"CZ12345678"_s);
+    }
+    // Payments of which none has details: as a single payment without them.
     Faktura f;
-    f.prolog =
-        u"<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [<!ENTITY firma \"Dodavatel Říčany s.r.o.\">]>\n"_s;
-    f.casti[u"PARTYNAME"_s] = u"<PartyName><Name>&firma;</Name></PartyName>"_s;
-    cti(f.text());
-    EXPECT_EQ(form.text(Pole::Firma), u"Dodavatel Říčany s.r.o."_s);
+    f.casti[u"PAYMENTMEANS"_s] = u"<PaymentMeans>"_s + hotove + hotove + u"</PaymentMeans>"_s;
+    try {
+        cti(f.text());
+        ADD_FAILURE() << "no error";
+    } catch (const Chyba& e) {
+        EXPECT_EQ(e.zprava(), u"V souboru ISDOC chybí prvek Details."_s);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/start.h"
+#include "common/nastaveni.h"
 #include "common/chyba.h"
 #include "tests/support/fixtures.h"
 #include <gtest/gtest.h>

@@ -22,6 +22,15 @@ ProgramovaSlozka::~ProgramovaSlozka() {
 QString ProgramovaSlozka::slozka() const { return program_folder(); }
 QString ProgramovaSlozka::cesta(const QString& relativni) const { return slozka() + relativni; }
 
+bool proces_ukoncen(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray s = f.readAll();
+    const qsizetype z = s.lastIndexOf(')'); // the name may hold blanks and parentheses
+    return z < 0 || s.mid(z + 2, 1) == "Z";
+}
+
 QByteArray spust(const QString& program, const QStringList& args, const QByteArray& vstup) {
     QProcess p;
     p.start(program, args);

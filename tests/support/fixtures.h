@@ -25,6 +25,8 @@ QByteArray spust(const QString& program, const QStringList& args, const QByteArr
 void qr_png(const QByteArray& bytes, const QString& path, int modul = 4);
 // A PDF made of the given images, one page each (img2pdf).
 void pdf_z_obrazku(const QStringList& obrazky, const QString& path);
+// Whether the process has ended: it is gone, or a zombie not reaped yet.
+bool proces_ukoncen(qint64 pid);
 // Writes bytes to a file (throws on failure).
 void zapis(const QString& path, const QByteArray& bytes);
 

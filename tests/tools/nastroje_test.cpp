@@ -51,7 +51,7 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
         {Nastroj::Spojovac, u"pdfm/pdftk"_s, u"pdftk"_s},
         {Nastroj::Prohlizec, u"mupdf"_s, u"mupdf"_s},
         {Nastroj::Instalator, u"setupvornafa"_s, QString()},
-        {Nastroj::Razitko, QString(), u"java"_s},
+        {Nastroj::Razitko, u"razitko"_s, QString()},
     };
     for (const Pripad& c : pripady) {
         SCOPED_TRACE(c.umisteni.toStdString() + " / " + c.systemovy.toStdString());
@@ -75,6 +75,27 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
     EXPECT_TRUE(cesta_nastroje(Nastroj::TextDoPdf).isEmpty());
     EXPECT_TRUE(cesta_nastroje(Nastroj::OtevritPdf).isEmpty());
     EXPECT_FALSE(popis_nastroje(Nastroj::TextDoPdf).proces);
+}
+
+TEST(TabulkaNastroju, StamperIsOurProgramUnlessTheJarLiesInTheProgramFolder) {
+    test::ProgramovaSlozka slozka;
+    const QString pdf = slozka.cesta(u"došlé/faktura č. 1.pdf"_s);
+    const QStringList argumenty{u"-i"_s, u"stamp.png"_s, u"-l"_s, u"465,811"_s, u"-p"_s, u"1"_s, pdf};
+    spustitelny(slozka.cesta(u"razitko"_s));
+    Proces p = prikaz_razitko(465, 811, pdf);
+    EXPECT_FALSE(razitko_pres_javu());
+    EXPECT_EQ(p.program, slozka.cesta(u"razitko"_s));
+    EXPECT_EQ(p.argumenty, argumenty);
+    EXPECT_EQ(p.slozka, slozka.slozka());
+    EXPECT_TRUE(p.skryty);
+
+    test::zapis(slozka.cesta(u"pdfstamp.jar"_s), "PK");
+    p = prikaz_razitko(465, 811, pdf);
+    EXPECT_TRUE(razitko_pres_javu());
+    const QString java = QStandardPaths::findExecutable(u"java"_s);
+    EXPECT_EQ(p.program, java.isEmpty() ? u"java"_s : java);
+    EXPECT_EQ(p.argumenty, QStringList({u"-jar"_s, u"pdfstamp.jar"_s}) + argumenty);
+    EXPECT_EQ(p.slozka, slozka.slozka());
 }
 
 TEST(TabulkaNastroju, ViewerFromTheSystemIsTheX11ProgramWithThePathAsItsOnlyArgument) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 // last: the X headers define short macros
 #include "tests/platform/x11_pomoc.h"
 
@@ -37,7 +38,7 @@ struct HlavniOkno {
     QString panel9;
     std::unique_ptr<Prohlizec> prohlizec;
 
-    HlavniOkno() {
+    explicit HlavniOkno(bool ukazat = true) {
         okno.resize(1100, 600);
         pole = new QLineEdit(&okno);
         pole->setGeometry(10, 10, 150, 30);
@@ -51,6 +52,8 @@ struct HlavniOkno {
         w.tlacitko = button12;
         w.titulek = [this](const QString& t) { panel9 = t; };
         prohlizec = std::make_unique<Prohlizec>(w);
+        if (!ukazat)
+            return;
         okno.show();
         test::dockej([&] { return okno.isVisible() && panel8->isVisible(); });
         QCoreApplication::processEvents();
@@ -75,16 +78,6 @@ struct HlavniOkno {
 
 bool proces_bezi(qint64 pid) {
     return pid > 0 && QFileInfo::exists(u"/proc/%1"_s.arg(pid));
-}
-
-// Ended: gone, or a zombie not reaped yet.
-bool ukoncen(qint64 pid) {
-    QFile f(u"/proc/%1/stat"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray s = f.readAll();
-    const qsizetype z = s.lastIndexOf(')');
-    return z < 0 || s.mid(z + 2, 1) == "Z";
 }
 
 // The arguments a process was started with.
@@ -128,19 +121,6 @@ class Vlozeny : public ::testing::Test {
     }
     QString dokument(const QString& nazev, int stran = 1) {
         return vysoke_pdf(m_slozka.cesta(u"doklady/"_s + nazev), stran);
-    }
-    // The resolution the viewer shows once it has settled after the last key stroke.
-    double ustalene_dpi(Window w) {
-        double posledni = -1;
-        double dpi = 0;
-        int stejne = 0;
-        test::dockej([&] {
-            dpi = x.dpi(w);
-            stejne = (dpi > 0 && dpi == posledni) ? stejne + 1 : 0;
-            posledni = dpi;
-            return stejne >= 20;
-        });
-        return dpi;
     }
 
     test::ProgramovaSlozka m_slozka;
@@ -214,7 +194,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     EXPECT_TRUE(x.titulek(w1).startsWith(u"faktura č. 1 (tři strany).pdf"_s)) << x.titulek(w1).toStdString();
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     EXPECT_EQ(h.tag(), 1);
-    const double sirka = ustalene_dpi(w1);
+    const double sirka = x.ustalene_dpi(w1);
 
     h.prohlizec->UkazPDF(d2);
     ASSERT_TRUE(h.prohlizec->zobrazen());
@@ -225,7 +205,7 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
     EXPECT_EQ(h.tag(), 0);
     // the same page shape: fitting the whole page of 1:2 into 800 x 400 is a quarter of the width fit
-    const double strana = ustalene_dpi(w2);
+    const double strana = x.ustalene_dpi(w2);
     ASSERT_GT(strana, 0);
     EXPECT_NEAR(sirka / strana, 4.0, 0.05) << sirka << " " << strana;
 
@@ -233,7 +213,46 @@ TEST_F(Vlozeny, ShownInThePanelFitAlternatesFromDocumentToDocument) {
     ASSERT_TRUE(h.prohlizec->zobrazen());
     EXPECT_EQ(h.button12->text(), u"PDF strana"_s);
     EXPECT_EQ(h.tag(), 1);
-    EXPECT_NEAR(ustalene_dpi(Window(h.prohlizec->mHWnd())), sirka, 0.5);
+    EXPECT_NEAR(x.ustalene_dpi(Window(h.prohlizec->mHWnd())), sirka, 0.5);
+    EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
+}
+
+// Start-up: the first document is shown while the main window is being shown, before it is on
+// the screen, when the viewer cannot take the focus yet. It is fitted once the window is shown,
+// and the caption follows the fit that was sent.
+TEST_F(Vlozeny, FirstDocumentAtStartUpIsFittedOnceTheWindowIsShown) {
+    HlavniOkno h(false);
+    const QString d1 = dokument(u"první.pdf"_s);
+    const QString d2 = dokument(u"druhý.pdf"_s);
+    struct PriZobrazeni : QObject {
+        std::function<void()> akce;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show && !e->spontaneous() && akce)
+                std::exchange(akce, nullptr)();
+            return false;
+        }
+    } priZobrazeni;
+    QString popisekPriZobrazeni;
+    priZobrazeni.akce = [&] {
+        h.prohlizec->UkazPDF(d1);
+        popisekPriZobrazeni = h.button12->text();
+    };
+    h.okno.installEventFilter(&priZobrazeni);
+    h.okno.show();
+    ASSERT_TRUE(h.prohlizec->zobrazen());
+    EXPECT_EQ(popisekPriZobrazeni, u"PDF šířka"_s); // nothing was sent yet
+    ASSERT_TRUE(test::dockej([&] { return h.button12->text() == u"PDF strana"_s; }));
+    EXPECT_EQ(h.tag(), 1);
+    EXPECT_FALSE(h.prohlizec->prizpusobeniCeka());
+    const double sirka = x.ustalene_dpi(Window(h.prohlizec->mHWnd()));
+
+    // the next document fits the whole page: a quarter of the width fit for pages of 1:2 in 800 x 400
+    h.prohlizec->UkazPDF(d2);
+    ASSERT_TRUE(h.prohlizec->zobrazen());
+    EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
+    const double strana = x.ustalene_dpi(Window(h.prohlizec->mHWnd()));
+    ASSERT_GT(strana, 0);
+    EXPECT_NEAR(sirka / strana, 4.0, 0.05) << sirka << " " << strana;
     EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
 }
 
@@ -242,7 +261,7 @@ TEST_F(Vlozeny, ResizeRefitsTheWholePage) {
     h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
     ASSERT_TRUE(h.prohlizec->zobrazen());
     const Window w = Window(h.prohlizec->mHWnd());
-    const double sirka = ustalene_dpi(w); // width of 800 fitted
+    const double sirka = x.ustalene_dpi(w); // width of 800 fitted
 
     h.panel8->resize(600, 600); // e.g. the e-mail text panel shown beside it
     h.prohlizec->FormResize();
@@ -251,13 +270,13 @@ TEST_F(Vlozeny, ResizeRefitsTheWholePage) {
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
     EXPECT_EQ(h.tag(), 0);
     // whole page of 1:2 in 600 x 600: 300 points of width against 800 before
-    EXPECT_NEAR(sirka / ustalene_dpi(w), 800.0 / 300.0, 0.03);
+    EXPECT_NEAR(sirka / x.ustalene_dpi(w), 800.0 / 300.0, 0.03);
     // and again: always the whole page after a resize
     h.panel8->resize(700, 300);
     h.prohlizec->FormResize();
     EXPECT_EQ(x.geometrie(w), QRect(0, 0, 700, 300));
     EXPECT_EQ(h.button12->text(), u"PDF šířka"_s);
-    EXPECT_NEAR(sirka / ustalene_dpi(w), 800.0 / 150.0, 0.05);
+    EXPECT_NEAR(sirka / x.ustalene_dpi(w), 800.0 / 150.0, 0.05);
 }
 
 TEST_F(Vlozeny, ClosingEndsTheViewer) {
@@ -284,6 +303,36 @@ TEST_F(Vlozeny, ClosingEndsTheViewer) {
     }
     EXPECT_FALSE(x.existuje(w));
     EXPECT_FALSE(proces_bezi(pid));
+}
+
+// The program ends: its main window is closed (hidden and its native windows given up by the
+// toolkit) before the destroy handler closes the viewer; the viewer process ends all the same.
+TEST_F(Vlozeny, ClosingTheProgramEndsTheViewer) {
+    struct Pripad {
+        const char* popis;
+        std::function<void(HlavniOkno&)> zavri;
+    } pripady[] = {
+        {"window closed", [](HlavniOkno& h) { h.okno.close(); }},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        qint64 pid = 0;
+        {
+            HlavniOkno h;
+            h.prohlizec->UkazPDF(dokument(u"doklad.pdf"_s));
+            ASSERT_TRUE(h.prohlizec->zobrazen());
+            pid = h.prohlizec->pid();
+            c.zavri(h);
+            QCoreApplication::processEvents();
+            h.prohlizec.reset(); // the destroy handler
+        }
+        EXPECT_TRUE(test::dockej([&] { return test::proces_ukoncen(pid); }));
+        if (!test::proces_ukoncen(pid)) {
+            ::kill(pid_t(pid), SIGKILL);
+            platforma().cekej(pid, 5000);
+        }
+        EXPECT_FALSE(proces_bezi(pid));
+    }
 }
 
 TEST_F(Vlozeny, UnreadableFileEndsTheRoutineAfterClosingTheOldViewer) {
@@ -377,7 +426,7 @@ TEST_F(Vlozeny, ViewerThatEndedByItselfIsForgotten) {
             const qint64 pid = h.prohlizec->pid();
             const Window w = Window(h.prohlizec->mHWnd());
             k.ukonci(pid, OknoId(w));
-            ASSERT_TRUE(test::dockej([&] { return !x.existuje(w) && ukoncen(pid); }));
+            ASSERT_TRUE(test::dockej([&] { return !x.existuje(w) && test::proces_ukoncen(pid); }));
 
             // another program's window, usually under the id the viewer's window had
             Proces p;

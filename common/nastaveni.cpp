@@ -1,4 +1,4 @@
-#include "app/start.h"
+#include "common/nastaveni.h"
 #include "common/chyba.h"
 #include "common/ini.h"
 #include "common/soubory.h"
