@@ -27,7 +27,11 @@ QString soubor_nastaveni() { return program_folder() + QStringLiteral("vornafpdf
 
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi) {
     const QString vorna = program_folder() + QStringLiteral("vorna.ini");
-    const IniSoubor ini(QFileInfo::exists(vorna) ? vorna : soubor_nastaveni());
+    return cti_nastaveni_db_ze_souboru(QFileInfo::exists(vorna) ? vorna : soubor_nastaveni(), vychozi);
+}
+
+DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni& vychozi) {
+    const IniSoubor ini(soubor);
     const QString sekce = QStringLiteral("LogOn");
     DbNastaveni n = vychozi;
     n.host = ini.readString(sekce, QStringLiteral("IP"), vychozi.host);

@@ -19,6 +19,8 @@ StartParametry cti_parametry(const QStringList& argumenty);
 // else of "vornafpdf.ini"; `vychozi` supplies the current values as defaults.
 // Throws ChybaPrevodu when SQLport is no whole number.
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi = {});
+// The same keys of section LogOn from the settings file `soubor`.
+DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni& vychozi = {});
 
 // The program's own settings file "vornafpdf.ini" in the program folder.
 QString soubor_nastaveni();

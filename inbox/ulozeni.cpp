@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <atomic>
 #include <limits>
 
@@ -26,6 +27,9 @@ using Velke = __int128;
 
 // The range of the amounts the check reads: ±922337203685477,5807 (ten-thousandths in 64 bits).
 constexpr qint64 kNejvetsi = std::numeric_limits<qint64>::max();
+
+// How long (ms) a save waits for another save of the same program folder to finish its stamp.
+constexpr int kCekaniNaRazitko = 120000;
 
 QString obecny_tvar_velky(Velke v) {
     const bool zaporne = v < 0;
@@ -146,6 +150,13 @@ QString qdata_dokladu(const QString& pdf) {
 // Draws "stamp.png" and puts it onto the first page of the loaded PDF: the stamped copy's path.
 QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno) {
     const QString text = text_razitka_dokladu(db, p.mess_id, f.text(Pole::Doslodne));
+    // "stamp.png" is one file of the program folder: two saves from one folder (two imports, or
+    // a window and an import) take turns with it until the stamped copy is made.
+    QLockFile obrazek(program_folder() + u"stamp.png.lock"_s);
+    obrazek.setStaleLockTime(0); // only a lock whose program has ended is taken over
+    if (!obrazek.tryLock(kCekaniNaRazitko))
+        throw Chyba(u"Obrázek razítka právě používá jiné ukládání v této složce programu (%1); doklad nebyl "
+                    "uložen, zkuste to znovu."_s.arg(QDir::toNativeSeparators(program_folder())));
     if (!uloz_razitko(u"stamp.png"_s, text, u"blue"_s, 40))
         throw Chyba(u"Obrázek razítka %1 nelze zapsat, doklad nebyl uložen."_s.arg(
             QDir::toNativeSeparators(program_folder() + u"stamp.png"_s)));
