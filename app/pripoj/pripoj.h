@@ -74,6 +74,9 @@ class TForm1 : public QWidget {
     void Edit3Exit();       // the focus leaves "IČ"
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
 
+    // ---- saving (ulozeni_okna.cpp)
+    void Button4Click(); // "uložit"
+
     // ---- overview and records (prehled_okna.cpp)
     // Reopens the overview query with the current condition.
     void otevriPrehled();
@@ -118,6 +121,7 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
+    class UlozeniOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
