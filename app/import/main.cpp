@@ -12,6 +12,7 @@
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
 // (command line, settings, database connection, missing tools; one Czech line on standard error).
+#include "app/konzole.h"
 #include "common/chyba.h"
 #include "common/db.h"
 #include "common/dialogy.h"
@@ -39,24 +40,6 @@ namespace {
 
 constexpr int kOdmitnuto = 1;
 constexpr int kChybaNastaveni = 2;
-
-void vypis_chybu(const QString& zprava) {
-    QString radek = zprava.simplified();
-    if (radek.isEmpty())
-        radek = u"Neznámá chyba."_s;
-    const QByteArray b = radek.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
-
-// Nothing is asked: a message meant for a dialog goes to standard error and counts as closed.
-class BezDialogu : public DialogyBackend {
-  public:
-    int ukaz(const Dialog& d) override {
-        vypis_chybu(d.text);
-        return mrCancel;
-    }
-    QString otevritSoubor(const SouborovyDialog&) override { return {}; }
-};
 
 // The main window as loading and saving see it, without a window: the form, the document type,
 // the working state.
@@ -228,7 +211,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     set_program_folder(QCoreApplication::applicationDirPath());
-    BezDialogu bezDialogu;
+    KonzoloveDialogy bezDialogu; // nothing is asked
     set_dialogy(&bezDialogu);
 
     QStringList argumenty = QCoreApplication::arguments();

@@ -47,17 +47,7 @@ class Slozka {
         }
     }
     QString cesta(const QString& r = {}) const { return m_dir.filePath(r); }
-    // Section LogOn of the test server in `soubor`, the port as given.
-    static void zapis_nastaveni(const QString& soubor, int port) {
-        const DbNastaveni n = nastaveni_testdb();
-        IniSoubor ini(soubor);
-        ini.writeString(u"LogOn"_s, u"IP"_s, n.host);
-        ini.writeString(u"LogOn"_s, u"SQLport"_s, QString::number(port));
-        ini.writeString(u"LogOn"_s, u"User"_s, n.user);
-        ini.writeString(u"LogOn"_s, u"Password"_s, n.password);
-        ini.writeString(u"LogOn"_s, u"Database"_s, n.database);
-    }
-    void nastaveni() const { zapis_nastaveni(cesta(u"vorna.ini"_s), nastaveni_testdb().port); }
+    void nastaveni() const { zapis_nastaveni_testdb(cesta(u"vorna.ini"_s)); }
 
     QProcess* spust(const QStringList& argumenty, const QString& pracovni) const {
         auto* p = new QProcess;
@@ -173,7 +163,7 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
 TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
     Slozka s; // no settings file in it
     const QString ini = doklady.filePath(u"jinde.ini"_s);
-    Slozka::zapis_nastaveni(ini, nastaveni_testdb().port);
+    zapis_nastaveni_testdb(ini);
     faktura(u"a.pdf"_s, u"1"_s);
     const Beh b = importuj(s, {u"--ini"_s, ini, u"--rada"_s, u"1"_s, u"a.pdf"_s});
     EXPECT_EQ(b.kod, 0) << b.chyby.toStdString();
@@ -181,11 +171,11 @@ TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
     EXPECT_EQ(b.radky[0][u"porsken"_s].toInteger(), cislo(1));
 
     // vornafpdf.ini when there is no vorna.ini
-    Slozka::zapis_nastaveni(s.cesta(u"vornafpdf.ini"_s), nastaveni_testdb().port);
+    zapis_nastaveni_testdb(s.cesta(u"vornafpdf.ini"_s));
     faktura(u"b.pdf"_s, u"2"_s);
     EXPECT_EQ(importuj(s, {u"--rada"_s, u"1"_s, u"b.pdf"_s}).kod, 0);
     // vorna.ini comes first: one that names a closed port is a setup error
-    Slozka::zapis_nastaveni(s.cesta(u"vorna.ini"_s), 1);
+    zapis_nastaveni_testdb(s.cesta(u"vorna.ini"_s), 1);
     faktura(u"c.pdf"_s, u"3"_s);
     const Beh zavreny = importuj(s, {u"--rada"_s, u"1"_s, u"c.pdf"_s});
     EXPECT_EQ(zavreny.kod, 2);

@@ -278,28 +278,19 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
                                   "where porsken = 2024000001"_s);
     ASSERT_EQ(r.pocet(), 1);
     const DbRadek& z = r[0];
-    EXPECT_EQ(z.datum(u"doslodne"_s), QDate(2024, 3, 15));
-    EXPECT_EQ(z.text(u"rada"_s), u"2"_s);
-    EXPECT_EQ(z.text(u"ico"_s), u"12345678"_s);
-    EXPECT_EQ(z.text(u"varsymbol"_s), u"2024001"_s);
-    EXPECT_EQ(z.text(u"evcislo"_s), u"FV-1/24"_s);
-    EXPECT_EQ(z.text(u"dic"_s), u"CZ12345678"_s);
-    EXPECT_EQ(z.text(u"firma"_s), u"Dodavatel s.r.o."_s);
-    EXPECT_EQ(z.datum(u"vystaveno"_s), QDate(2024, 3, 1));
-    EXPECT_EQ(z.datum(u"plneni"_s), QDate(2024, 2, 29));
-    EXPECT_EQ(z.datum(u"splatnost"_s), QDate(2024, 4, 15));
-    EXPECT_EQ(z.text(u"zaklad"_s), u"1000.50"_s);
-    EXPECT_EQ(z.text(u"dph"_s), u"210.25"_s);
-    EXPECT_EQ(z.text(u"celkem"_s), u"1210.75"_s);
-    EXPECT_EQ(z.text(u"mena"_s), u"CZK"_s);
-    EXPECT_EQ(z.text(u"text_email"_s), u"Dobrý den,\r\nfaktura v příloze."_s);
-    EXPECT_EQ(z.text(u"vlozeno_poznamka"_s), u"poznámka"_s);
-    EXPECT_EQ(z.text(u"mess_id"_s), QString());
+    const std::pair<const char*, QString> sloupce[] = {
+        {"doslodne", u"2024-03-15"_s}, {"rada", u"2"_s},           {"ico", u"12345678"_s},
+        {"varsymbol", u"2024001"_s},   {"evcislo", u"FV-1/24"_s},  {"dic", u"CZ12345678"_s},
+        {"firma", u"Dodavatel s.r.o."_s}, {"vystaveno", u"2024-03-01"_s}, {"plneni", u"2024-02-29"_s},
+        {"splatnost", u"2024-04-15"_s}, {"zaklad", u"1000.50"_s},  {"dph", u"210.25"_s},
+        {"celkem", u"1210.75"_s},      {"mena", u"CZK"_s},         {"text_email", u"Dobrý den,\r\nfaktura v příloze."_s},
+        {"vlozeno_poznamka", u"poznámka"_s}, {"mess_id", QString()}, {"komplet", Komplet::zadne.toString()},
+        {"odmitnuta", QString()}};
+    for (const auto& [sloupec, hodnota] : sloupce)
+        EXPECT_EQ(z.text(QString::fromLatin1(sloupec)), hodnota) << sloupec;
     EXPECT_EQ(z.cele(u"ted"_s), 1);
     EXPECT_EQ(z.cele(u"ted2"_s), 1);
-    EXPECT_EQ(z.text(u"komplet"_s), Komplet::zadne.toString());
     EXPECT_TRUE(z.jeNull(u"porcis"_s));
-    EXPECT_EQ(z.text(u"odmitnuta"_s), QString());
     EXPECT_EQ(z.text(u"qdata"_s), u"SPD*1.0*ACC:CZ12*AM:1210.75*X-VS:2024001\r\nČŘ\r\n"_s);
 
     // the stored PDF is the stamped copy: the blue stamp at 465,811 of the A4 page

@@ -32,15 +32,13 @@ class UlozeniOkna : public ::testing::Test {
   protected:
     void SetUp() override {
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"doklady"_s)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/razitko"), slozka.cesta(u"razitko"_s)));
         QFile::setPermissions(slozka.cesta(u"razitko"_s), QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
+        db.nastavTrace(QString());
+        db.nastav(nastaveni_testdb());
         w = std::make_unique<TForm1>(QStringList{});
         w->show();
         QCoreApplication::processEvents();
@@ -117,8 +115,6 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(QDir(slozka.cesta(u"archiv"_s)).entryList({u"*_faktura.pdf"_s}, QDir::Files).size(), 1);
 
-    db.nastavTrace(QString());
-    db.nastav(nastaveni_testdb());
     const DbVysledek r = db.dotaz(u"select rada, varsymbol, ico, doslodne, length(pdf) > 0 as p from vorna_pdf_zasobnik"_s);
     ASSERT_EQ(r.pocet(), 1);
     EXPECT_EQ(r[0].text(u"rada"_s), u"1"_s);
@@ -149,8 +145,6 @@ TEST_F(UlozeniOkna, OpenedRecordIsCorrected) {
     ulozit();
     EXPECT_TRUE(zpravy().isEmpty()) << zpravy().first().text.toStdString();
     EXPECT_TRUE(PristupKOknu::stav(*w).otevreny_zaznam.isEmpty());
-    db.nastavTrace(QString());
-    db.nastav(nastaveni_testdb());
     const DbVysledek r = db.dotaz(u"select firma, rada from vorna_pdf_zasobnik"_s);
     ASSERT_EQ(r.pocet(), 1);
     EXPECT_EQ(r[0].text(u"firma"_s), u"Opravený dodavatel"_s);
