@@ -165,27 +165,39 @@ QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni&
     return orazitkuj(p.aktualni_pdf, pozice);
 }
 
+// `cil`, or when a file of that name is there already (two saves of same-named files in one
+// second), the first free name with "_2", "_3", … before the extension: an archived file is never
+// overwritten.
+QString volny_nazev(const QString& cil) {
+    if (!QFileInfo::exists(cil))
+        return cil;
+    const QFileInfo f(cil);
+    const QString pripona = f.suffix().isEmpty() ? QString() : u'.' + f.suffix();
+    const QString zaklad = f.path() + u'/' + f.completeBaseName();
+    for (int i = 2;; ++i) {
+        const QString jiny = zaklad + u'_' + QString::number(i) + pripona;
+        if (!QFileInfo::exists(jiny))
+            return jiny;
+    }
+}
+
 // Moves `zdroj` to `cil`: the copy first; the source goes only when the copy is whole. A failed copy
 // leaves the source where it was.
 void presun(const QString& zdroj, const QString& cil) {
-    if (copy_file(zdroj, cil))
+    if (copy_file(zdroj, volny_nazev(cil)))
         QFile::remove(zdroj);
 }
 
-QString slozka_archivu() {
-    const QString a = program_folder() + u"archiv"_s;
-    if (!QDir().mkpath(a))
-        throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(a)));
-    return a + u'/';
-}
-
-// The loaded PDF and its ISDOC companion into "archiv" under the names given.
+// The loaded PDF and its ISDOC companion into "archiv" under the names given. It runs once the
+// record is stored: what cannot be archived stays where it was (the record keeps its PDF).
 void archivuj(const QString& pdf, const QString& nazevPdf, const QString& nazevIsdoc) {
-    const QString archiv = slozka_archivu();
-    presun(pdf, archiv + nazevPdf);
+    const QString archiv = program_folder() + u"archiv"_s;
+    if (!QDir().mkpath(archiv))
+        return;
+    presun(pdf, archiv + u'/' + nazevPdf);
     const QString isdoc = companion_path(pdf, u".isdoc"_s);
     if (QFileInfo::exists(isdoc))
-        presun(isdoc, archiv + nazevIsdoc);
+        presun(isdoc, archiv + u'/' + nazevIsdoc);
 }
 
 // The fields of the form as the update and the insert bind them, in the order of kSloupce.

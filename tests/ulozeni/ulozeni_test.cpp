@@ -324,6 +324,17 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     f.setText(Pole::Varsymbol, u"2024002"_s);
     EXPECT_EQ(uloz_doklad(db, f, novy(druhe), okno, nastaveni).porsken, 2024000002);
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"archiv/240315142530_druha.pdf"_s)));
+    // a file of the same name from another folder in the same second does not overwrite the first
+    QDir().mkpath(doklady.filePath(u"jinde"_s));
+    const QString stejne = nactene_pdf(u"jinde/faktura 1.pdf"_s, true);
+    test::zapis(companion_path(stejne, u".isdoc"_s), "<Invoice>2</Invoice>");
+    const QByteArray stejneObsah = obsah(stejne);
+    f.setText(Pole::Varsymbol, u"2024004"_s);
+    EXPECT_EQ(uloz_doklad(db, f, novy(stejne), okno, nastaveni).porsken, 2024000003);
+    EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1.pdf"_s)), puvodni);
+    EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1_2.pdf"_s)), stejneObsah);
+    EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1.isdoc"_s)), QByteArray("<Invoice/>"));
+    EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1_2.isdoc"_s)), QByteArray("<Invoice>2</Invoice>"));
     // a received date in the previous year continues that year
     const QString treti = nactene_pdf(u"treti.pdf"_s);
     f.setText(Pole::Varsymbol, u"2024003"_s);
