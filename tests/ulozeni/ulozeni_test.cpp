@@ -467,6 +467,29 @@ TEST_F(Ulozeni, KilledConnectionLeavesNoRecordNoQueueChangeAndTheFilesInPlace) {
     }
 }
 
+TEST_F(Ulozeni, NumberingWaitsForAnotherWorkstationAndGivesUpCleanly) {
+    const QString pdf = nactene_pdf(u"ceka.pdf"_s, true);
+    DbSpojeni jina;
+    jina.nastavTrace(QString());
+    jina.nastav(test::nastaveni_testdb());
+    NastaveniUlozeni n = nastaveni;
+    n.cekaniNaCislo = 1;
+    {
+        const DbZamek cislovani(jina, u"vorna_porsken.kelmar"_s, 5);
+        try {
+            uloz_doklad(db, faktura(), novy(pdf), okno, n);
+            ADD_FAILURE() << "saved while another workstation numbers";
+        } catch (const DbChyba& e) {
+            EXPECT_TRUE(e.zprava().contains(u"Jiná stanice"_s)) << e.zprava().toStdString();
+        }
+        EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 0);
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
+        EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"ceka_stamped.pdf"_s)));
+    }
+    EXPECT_EQ(uloz_doklad(db, faktura(), novy(pdf), okno, n).porsken, 2024000001);
+}
+
 TEST_F(Ulozeni, StampThatCannotBeWrittenEndsTheSaveBeforeAnyWrite) {
     const QString pdf = nactene_pdf(u"faktura.pdf"_s);
     QDir().mkpath(slozka.cesta(u"stamp.png"_s)); // a folder in the way
