@@ -264,9 +264,9 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     if (!z.doslodne.isValid())
         throw Chyba(u"Datum přijetí dokladu „%1“ není platné, doklad nebyl uložen."_s.arg(f.text(Pole::Doslodne)));
 
+    const QString qdata = qdata_dokladu(p.aktualni_pdf);
     const QString orazitkovany = orazitkuj_doklad(db, f, p, okno);
     const SmazatPriKonci smazat(orazitkovany);
-    const QString qdata = qdata_dokladu(p.aktualni_pdf);
     krok(n, KrokUlozeni::Orazitkovano);
 
     qint64 porsken = 0;

@@ -385,6 +385,7 @@ TEST_F(Ulozeni, DocumentOtherThanAScanNeedsItsQrDataFile) {
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"bez_txq_stamped.pdf"_s)));
     EXPECT_FALSE(QDir(slozka.cesta(u"archiv"_s)).exists());
+    EXPECT_FALSE(okno.kroky.contains(u"prohlizec"_s)) << "the viewer closed for a save that cannot run";
 }
 
 TEST_F(Ulozeni, EmailDocumentIsMarkedProcessedAndStampedWithItsSendingDate) {
