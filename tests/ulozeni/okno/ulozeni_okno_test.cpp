@@ -131,6 +131,31 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     EXPECT_EQ(zpravy()[1].text, u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
 }
 
+TEST_F(UlozeniOkna, DuringEmailProcessingTheNextDocumentFollowsOnceTheWindowIsFree) {
+    nacti(u"priloha.pdf"_s, u"5"_s);
+    prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
+    prvek("JvCaptionPanel7")->show();
+    int kliknuti = 0;
+    bool volne = false;
+    QObject::connect(prvek<QPushButton>("Button9"), &QPushButton::clicked, [&] {
+        ++kliknuti;
+        volne = !w->zaneprazdneno();
+    });
+    ulozit();
+    EXPECT_TRUE(zpravy().isEmpty());
+    EXPECT_EQ(kliknuti, 1) << "\"další z emailu\" not clicked after the save";
+    EXPECT_TRUE(volne) << "the next document would find the window busy";
+    EXPECT_EQ(vypsane().size(), 1);
+
+    // without the panel nothing follows
+    nacti(u"dalsi.pdf"_s, u"6"_s);
+    prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
+    prvek("JvCaptionPanel7")->hide();
+    ulozit();
+    EXPECT_EQ(kliknuti, 1);
+    EXPECT_EQ(vypsane().size(), 2);
+}
+
 TEST_F(UlozeniOkna, OpenedRecordIsCorrected) {
     nacti(u"faktura.pdf"_s, u"4711"_s);
     prvek<QComboBox>("Edit10")->setEditText(u"2"_s);
