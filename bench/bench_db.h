@@ -16,7 +16,7 @@ inline DbNastaveni nastaveni(const QString& databaze) {
     return n;
 }
 
-// Creates the tables of inbox/schema.sql in the connection's database.
+// Creates the tables of inbox/schema.sql in the connection's database, statement by statement.
 inline void vytvor_schema(DbSpojeni& db) {
     QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))

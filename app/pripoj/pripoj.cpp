@@ -178,6 +178,7 @@ void TForm1::pripravMenu() {
 
 void TForm1::propojUdalosti() {
     propojAkce();
+    propojSchvaleni();
     connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
     connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
     connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
@@ -207,6 +208,8 @@ void TForm1::propojAkce() {
     connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
     connect(ui->zmnaskinu1, &QAction::triggered, this, obsluha([this] { zmnaskinu1Click(false); }));
     connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
+    connect(ui->novpipojenPDFfaktury1, &QAction::triggered, this,
+            obsluha([this] { novpipojenPDFfaktury1Click(); }));
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
 }
 

@@ -3,7 +3,8 @@
 // window-state values and the handlers that keep the controls in their states. The handlers are
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
 // (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
-// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document). The rules
+// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document),
+// schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row). The rules
 // behind them live in inbox/ and vzhled.h.
 #include "app/start.h"
 #include "common/db.h"
@@ -89,6 +90,23 @@ class TForm1 : public QWidget {
     // The persons line for the overview's current row.
     void ukazosoby();
 
+    // ---- attaching a document to invoices (pripojeni_okna.cpp)
+    // The context-menu entry "připojit k fakturám".
+    void novpipojenPDFfaktury1Click();
+    // The attach run over the overview's selected rows.
+    void pripoj_pdf_kfakture();
+    // ---- verification and approval (schvaleni_okna.cpp)
+    void Button7Click();     // "ověřuje": the person panel
+    void Button5Click();     // "uložit" of the person panel
+    void Button6Click();     // "storno" of the person panel
+    void Button15Click();    // "bez ověření"
+    void Button13Click();    // "zařadit"
+    void Button16Click();    // "odmítnout"
+    void zruitzznam1Click(); // "označit záznam jako zrušený"
+    // Before the overview's current row moves (every move: mouse, keys, reopening the overview):
+    // in start mode N with a filing pending, asks whether to withdraw it; false keeps the row.
+    bool ZQuery2BeforeScroll();
+
     // ---- one action at a time
     // The busy token of the window. Every action that lets window events run (record opening,
     // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
@@ -122,6 +140,7 @@ class TForm1 : public QWidget {
     class FormularOkna;
     class NacitaniOkna;
     class UlozeniOkna;
+    class PripojeniOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
@@ -162,6 +181,15 @@ class TForm1 : public QWidget {
     void ovladaniZaznamu(const vorna::DbRadek& r, bool zaznamovyPohled);
     void zamkniPole(bool zamknout);
     QString radekText(const QString& sloupec) const; // a column of the overview's current row
+
+    // verification and approval (schvaleni_okna.cpp)
+    void pripravStrazRadku();
+    void propojSchvaleni();
+    // Leaving the current row has to be asked now (start mode N, filing pending).
+    bool hlidaRadek() const;
+    qint64 otevrenyPorsken() const;
+    // After filing or rejection: the overview reopened, the window cleared, its current row opened.
+    void dalsiZaznam(const vorna::ZaneprazdneniOkna& z);
 
     // colours (vzhled_okna.cpp)
     void barvyStylu(int index);

@@ -270,7 +270,7 @@ TEST_F(PrehledTest, ConditionsOfTheViewsListTheirRecordsNewestFirst) {
          podminka_rezimu(u"n"_s, u"1"_s),
          {2024000010, 2024000007, 2024000006, 2024000005, 2024000001}},
         {"series is a value, not SQL", podminka_rezimu(u"N"_s, u"1' or '1'='1"_s), {}},
-        {"cancelled, not rejected", podminka_zrusene(), {2024000005}},
+        {"cancelled and rejected, every series", podminka_zrusene(), {2024000006, 2024000005}},
         {"with a note", podminka_poznamky(), {2024000006, 2024000004, 2024000003}},
     };
     for (const auto& p : pripady) {
