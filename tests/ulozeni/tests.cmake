@@ -1,8 +1,9 @@
 vorna_test(ulozeni LIBS vorna_inbox DB)
-# PDF fixtures and their rendering are those of the stamper's tests; the save runs the stamping
-# program of the program folder.
+# PDF fixtures, their rendering and file contents are those of the stamper's and the intake tests;
+# the save runs the stamping program of the program folder.
 target_sources(test_ulozeni PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/razitko/pdf_pomoc.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/razitko/pdf_pomoc.h)
+  ${CMAKE_CURRENT_SOURCE_DIR}/razitko/pdf_pomoc.h ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.h)
 add_dependencies(test_ulozeni razitko)
 
 # "uložit" on the real main window (its own executable: it links the window library).

@@ -10,6 +10,7 @@
 #include "inbox/razitko.h"
 #include "inbox/stavy.h"
 #include "inbox/ulozeni.h"
+#include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
@@ -25,10 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray obsah(const QString& cesta) {
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::obsah;
 
 // The window as the save sees it: what it was asked to do, in order.
 class ZaznamoveOkno : public OknoUlozeni {
