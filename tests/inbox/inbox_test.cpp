@@ -218,6 +218,13 @@ TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
         uklid_pri_ukonceni(m_db, rezim);
         EXPECT_EQ(radky(), puvodni) << "mode " << rezim.toStdString();
     }
+    // a failure after the assignments were deleted leaves every record as it was
+    test::sql(u"CREATE TRIGGER selhani BEFORE UPDATE ON vorna_pdf_zasobnik FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'server odmítl změnu';"_s);
+    EXPECT_THROW(uklid_pri_ukonceni(m_db, u"N"_s), DbChyba);
+    EXPECT_FALSE(m_db.vTransakci());
+    EXPECT_EQ(radky(), puvodni) << "the withdrawn assignments came back";
+    test::sql(u"DROP TRIGGER selhani;"_s);
     uklid_pri_ukonceni(m_db, u"N"_s);
     EXPECT_EQ(radky(), (QStringList{
                            u"2024000001 W '' 0"_s,
