@@ -204,6 +204,7 @@ void TForm1::propojAkce() {
     connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
     connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
+    connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
     connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
     connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));

@@ -81,6 +81,9 @@ class TForm1 : public QWidget {
     // ---- intake from the scanner (sken_okna.cpp)
     void Button2Click(); // "ze skenu"
 
+    // ---- saving (ulozeni_okna.cpp)
+    void Button4Click(); // "uložit"
+
     // ---- overview and records (prehled_okna.cpp)
     // Reopens the overview query with the current condition.
     void otevriPrehled();
@@ -143,6 +146,7 @@ class TForm1 : public QWidget {
     class FormularOkna;
     class NacitaniOkna;
     class SkenOkna;
+    class UlozeniOkna;
     class PripojeniOkna;
 
     vorna::Formular& formular();

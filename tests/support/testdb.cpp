@@ -1,4 +1,5 @@
 #include "tests/support/testdb.h"
+#include "common/ini.h"
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -46,6 +47,17 @@ DbNastaveni nastaveni_testdb() {
     n.password = env("VORNA_TEST_DB_PASSWORD", "");
     n.database = QStringLiteral("kelmar");
     return n;
+}
+
+void zapis_nastaveni_testdb(const QString& soubor, int port) {
+    const DbNastaveni n = nastaveni_testdb();
+    IniSoubor ini(soubor);
+    const QString s = QStringLiteral("LogOn");
+    ini.writeString(s, QStringLiteral("IP"), n.host);
+    ini.writeString(s, QStringLiteral("SQLport"), QString::number(port ? port : n.port));
+    ini.writeString(s, QStringLiteral("User"), n.user);
+    ini.writeString(s, QStringLiteral("Password"), n.password);
+    ini.writeString(s, QStringLiteral("Database"), n.database);
 }
 
 void obnov_schema() {
