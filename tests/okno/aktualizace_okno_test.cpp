@@ -7,8 +7,8 @@
 #include "common/soubory.h"
 #include "dialogs/sken/dialogy_skenu.h"
 #include "tests/okno/pristup_okna.h"
-#include "tests/okno/okno_pomoc.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
@@ -110,7 +110,7 @@ class AktualizaceOkna : public ::testing::Test {
         m_predchozi = program_folder();
         set_program_folder(slozka());
         obnov_schema();
-        zapis_vorna_ini(slozka());
+        zapis_nastaveni_testdb(cesta(u"vorna.ini"_s));
         // The running program, built a second before the one on the server.
         zapis_spustitelny(cesta(u"vornafpdf"_s), "#!/bin/sh\n");
         QFile f(cesta(u"vornafpdf"_s));
@@ -160,9 +160,7 @@ class AktualizaceOkna : public ::testing::Test {
     }
     // The window shown; its Timer1 started by the start-up.
     void spust() {
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        w = spust_okno();
         timer = w->findChild<QTimer*>(u"Timer1"_s);
         ASSERT_NE(timer, nullptr);
         EXPECT_TRUE(timer->isActive());

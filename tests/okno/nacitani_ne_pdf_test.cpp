@@ -5,6 +5,7 @@
 #include "common/dialogy_test.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -36,16 +37,10 @@ class NacitaniNePdf : public ::testing::TestWithParam<Soubor> {
   protected:
     void SetUp() override {
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"doklady"_s)));
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        w = spust_okno();
     }
     void TearDown() override { w.reset(); }
 

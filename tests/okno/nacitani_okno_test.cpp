@@ -9,6 +9,7 @@
 #include "intake/nacitani.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -32,23 +33,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
 const QString dnes = QDate::currentDate().toString(u"dd.MM.yyyy"_s);
 
 class NacitaniOkna : public ::testing::Test {
   protected:
     void SetUp() override {
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"doklady"_s)));
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        w = spust_okno();
     }
 
     void TearDown() override { w.reset(); }
@@ -93,13 +87,7 @@ class NacitaniOkna : public ::testing::Test {
     }
 
     // The dialogs shown, without the viewer's notice that nothing can be embedded offscreen.
-    QVector<Dialog> jineDialogy() const {
-        QVector<Dialog> d;
-        for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
-                d << x;
-        return d;
-    }
+    QVector<Dialog> jineDialogy() const { return bez_prohlizece(dialogy.zobrazene); }
 
     // The form fields of the identification panel, by control name.
     QMap<QString, QString> formular() const {

@@ -10,6 +10,7 @@
 #include "inbox/prehled_model.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QAction>
@@ -37,8 +38,6 @@ using namespace vorna::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
 
 // A small PDF-like file: enough for the page count of the viewer.
 const QByteArray pdfBajty = "%PDF-1.4\n1 0 obj << /Type /Pages /Count 2 /Kids [] >> endobj\n%%EOF\n";
@@ -73,22 +72,10 @@ class OknoTest : public ::testing::Test {
     void SetUp() override {
         obnov_schema();
         sql(zaznamy);
-        zapisVornaIni(nastaveni_testdb());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
     }
 
-    void zapisVornaIni(const DbNastaveni& n) {
-        const QString text =
-            u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s.arg(
-                n.host, n.user, n.password, QString::number(n.port), n.database);
-        zapis(slozka.cesta(u"vorna.ini"_s), text.toLatin1());
-    }
-
-    std::unique_ptr<TForm1> spust(const QStringList& argumenty) {
-        auto w = std::make_unique<TForm1>(argumenty);
-        w->show();
-        QCoreApplication::processEvents();
-        return w;
-    }
+    static std::unique_ptr<TForm1> spust(const QStringList& argumenty) { return spust_okno(argumenty); }
 
     template <typename T> static T* prvek(const TForm1& w, const QString& nazev) {
         T* p = w.findChild<T*>(nazev);
@@ -118,13 +105,7 @@ class OknoTest : public ::testing::Test {
     }
 
     // Dialogs other than the viewer's notice that no viewer can be embedded offscreen.
-    QVector<Dialog> jineDialogy() const {
-        QVector<Dialog> d;
-        for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
-                d << x;
-        return d;
-    }
+    QVector<Dialog> jineDialogy() const { return bez_prohlizece(dialogy.zobrazene); }
 
     ProgramovaSlozka slozka;
     ZkusebniDialogy dialogy;
@@ -465,9 +446,7 @@ TEST_F(OknoTest, ZobrazeniNeexistujicihoZaznamu) {
 }
 
 TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
-    DbNastaveni n = nastaveni_testdb();
-    n.port = 1; // nobody listens there
-    zapisVornaIni(n);
+    zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s), 1); // nobody listens on port 1
     auto w = spust({});
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
@@ -1038,7 +1017,7 @@ TEST_F(OknoTest, OknoSePrekresliPredZpravou) {
     otevriZaznam(*w, u"2024000002"_s);
 
     ASSERT_EQ(svedek.pri_zprave.size(), 1); // the viewer's notice offscreen
-    EXPECT_EQ(svedek.zobrazene[0].text.left(zpravaProhlizece.size()), zpravaProhlizece);
+    EXPECT_EQ(svedek.zobrazene[0].text.left(zprava_prohlizece.size()), zprava_prohlizece);
     EXPECT_TRUE(svedek.pri_zprave[0].first);
     EXPECT_GT(svedek.pri_zprave[0].second, 0);
     w->removeEventFilter(&pocitadlo);

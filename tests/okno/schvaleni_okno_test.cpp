@@ -8,6 +8,7 @@
 #include "inbox/prehled_model.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QAction>
@@ -83,21 +84,12 @@ class SchvaleniOkno : public ::testing::Test {
     void SetUp() override {
         obnov_schema();
         sql(zaznamy);
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         m_db.nastavTrace(QString());
-        m_db.nastav(n);
+        m_db.nastav(nastaveni_testdb());
     }
 
-    std::unique_ptr<TForm1> spust(const QStringList& argumenty) {
-        auto w = std::make_unique<TForm1>(argumenty);
-        w->show();
-        QCoreApplication::processEvents();
-        return w;
-    }
+    static std::unique_ptr<TForm1> spust(const QStringList& argumenty) { return spust_okno(argumenty); }
     std::unique_ptr<TForm1> rezimN() { return spust({u"VORNA=N"_s, u"RADA=1"_s}); }
 
     template <typename T> static T* prvek(const TForm1& w, const QString& nazev) {

@@ -8,8 +8,8 @@
 #include "dialogs/sken/nastaveni_skenu.h"
 #include "dialogs/sken/vyber_skeneru.h"
 #include "tests/okno/pristup_okna.h"
-#include "tests/okno/okno_pomoc.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 #include "tools/razitko/pdf.h"
 
@@ -67,10 +67,8 @@ class SkenOkna : public ::testing::Test {
     void SetUp() override {
         sane_test_backend();
         obnov_schema();
-        zapis_vorna_ini(slozka.slozka());
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
+        w = spust_okno();
     }
     void TearDown() override { w.reset(); }
 

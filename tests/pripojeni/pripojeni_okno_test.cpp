@@ -9,6 +9,7 @@
 #include "tests/pripojeni/pomoc.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QAction>
@@ -30,19 +31,14 @@ void PrintTo(const QString& s, std::ostream* os);
 namespace {
 
 const QString titulek = u"Zásobník PDF dokladů"_s;
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
 
 class PripojeniOkno : public ::testing::Test {
   protected:
     void SetUp() override {
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         db.nastavTrace(QString());
-        db.nastav(n);
+        db.nastav(nastaveni_testdb());
         soubory = soubory_pripojeni();
         QDir().mkpath(slozka.cesta(u"davka"_s));
         QDir().mkpath(soubory.slozka);
@@ -54,9 +50,7 @@ class PripojeniOkno : public ::testing::Test {
         a = vloz_fakturu(db, 2024000001, u"A "_s, 1, slozka);
         b = vloz_fakturu(db, 2024000002, u"B "_s, 2, slozka);
         c = vloz_fakturu(db, 2024000003, u"C "_s, 1, slozka);
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        w = spust_okno();
     }
 
     // A document of the e-mail batch folder, loaded as the intake routes load it: its copy in
@@ -97,13 +91,7 @@ class PripojeniOkno : public ::testing::Test {
         return p;
     }
     // The dialogs shown, but the viewer's notice that no viewer can be embedded offscreen.
-    QVector<Dialog> dialogyBezProhlizece() const {
-        QVector<Dialog> d;
-        for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
-                d << x;
-        return d;
-    }
+    QVector<Dialog> dialogyBezProhlizece() const { return bez_prohlizece(dialogy.zobrazene); }
     QStringList strany(quint32 id) { return strany_zaznamu(db, id, slozka.cesta(u"kontrola.pdf"_s)); }
 
     ProgramovaSlozka slozka;

@@ -8,6 +8,7 @@
 #include "tests/intake/doklady.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -26,8 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
-
 class UlozeniOkna : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,9 +38,7 @@ class UlozeniOkna : public ::testing::Test {
         QFile::setPermissions(slozka.cesta(u"razitko"_s), QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
         db.nastavTrace(QString());
         db.nastav(nastaveni_testdb());
-        w = std::make_unique<TForm1>(QStringList{});
-        w->show();
-        QCoreApplication::processEvents();
+        w = spust_okno();
     }
     void TearDown() override { w.reset(); }
 
@@ -65,13 +62,7 @@ class UlozeniOkna : public ::testing::Test {
         prvek<QPushButton>("Button4")->click();
         QCoreApplication::processEvents();
     }
-    QVector<Dialog> zpravy() const {
-        QVector<Dialog> d;
-        for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
-                d << x;
-        return d;
-    }
+    QVector<Dialog> zpravy() const { return bez_prohlizece(dialogy.zobrazene); }
     // The porsken values the overview lists.
     QList<qint64> vypsane() const {
         QList<qint64> c;

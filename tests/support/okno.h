@@ -1,0 +1,52 @@
+#pragma once
+// Set-up shared by the tests that drive the real main window: the window shown, the dialogs
+// without the viewer's notice, and SANE with its "test" backend. The program folder's
+// "vorna.ini" naming the test database is written by zapis_nastaveni_testdb (testdb.h).
+#include "app/pripoj/pripoj.h"
+#include "common/dialogy.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vorna::test {
+
+// The start of the viewer's notice that no viewer can be embedded offscreen.
+inline const QString zprava_prohlizece = QStringLiteral("Nepodařilo se spustit mupdf.exe");
+
+// The dialogs shown, without the viewer's notice.
+inline QVector<Dialog> bez_prohlizece(const QVector<Dialog>& zobrazene) {
+    QVector<Dialog> d;
+    for (const Dialog& x : zobrazene)
+        if (!x.text.startsWith(zprava_prohlizece))
+            d << x;
+    return d;
+}
+
+// The main window started with `argumenty`, shown, its first events handled.
+inline std::unique_ptr<TForm1> spust_okno(const QStringList& argumenty = {}) {
+    auto w = std::make_unique<TForm1>(argumenty);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// SANE with its "test" backend only. SANE reads SANE_CONFIG_DIR once per process, so the
+// folder is made once and stays for the whole run.
+inline void sane_test_backend() {
+    static QTemporaryDir d;
+    static const bool hotovo = [] {
+        const QDir slozka(d.path());
+        zapis(slozka.filePath(QStringLiteral("dll.conf")), "test\n");
+        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), slozka.filePath(QStringLiteral("test.conf")));
+        qputenv("SANE_CONFIG_DIR", d.path().toLocal8Bit());
+        return true;
+    }();
+    Q_UNUSED(hotovo);
+}
+
+} // namespace vorna::test
