@@ -11,16 +11,9 @@
 set -euo pipefail
 # The server programs live in sbin, which a normal user's PATH may lack.
 PATH="$PATH:/usr/sbin:/sbin"
-
-usage() {
-    echo "usage: $0 start DATADIR PORT | stop DATADIR | freeport" >&2
-    exit 2
-}
-
-die() {
-    echo "testdb.sh: $*" >&2
-    exit 1
-}
+server_name=testdb.sh
+server_usage="start DATADIR PORT | stop DATADIR | freeport"
+. "$(cd "$(dirname "$0")" && pwd)/lib/server.sh"
 
 # The Unix socket path is limited to about 107 bytes; a deep data folder gets its socket in /tmp.
 socket_for() {
@@ -32,36 +25,7 @@ socket_for() {
     printf '%s\n' "$s"
 }
 
-port_in_use() {
-    local p=$1
-    if command -v ss >/dev/null 2>&1; then
-        [ -n "$(ss -Htln "sport = :$p" 2>/dev/null)" ] && return 0
-    fi
-    # Something answers a connect on this port.
-    (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && return 0
-    return 1
-}
-
-server_pid() {
-    local d=$1
-    [ -f "$d/mysqld.pid" ] || return 1
-    local pid
-    pid=$(cat "$d/mysqld.pid" 2>/dev/null) || return 1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 1
-    printf '%s\n' "$pid"
-}
-
-cmd_freeport() {
-    local i p
-    for i in $(seq 1 200); do
-        p=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-        if ! port_in_use "$p"; then
-            echo "$p"
-            return 0
-        fi
-    done
-    die "no free port found"
-}
+server_pid() { pid_in "$1/mysqld.pid"; }
 
 cmd_start() {
     [ $# -eq 2 ] || usage
@@ -123,14 +87,7 @@ cmd_stop() {
     local pid
     pid=$(server_pid "$d") || return 0
     # SIGTERM makes mariadbd shut down cleanly.
-    kill -TERM "$pid" 2>/dev/null || return 0
-    local i
-    for i in $(seq 1 600); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    die "the server (pid $pid) did not end within 30 s and was killed"
+    stop_pid "$pid" 30 || die "the server (pid $pid) did not end within 30 s and was killed"
 }
 
 [ $# -ge 1 ] || usage
@@ -139,6 +96,6 @@ shift
 case "$c" in
 start) cmd_start "$@" ;;
 stop) cmd_stop "$@" ;;
-freeport) [ $# -eq 0 ] || usage; cmd_freeport ;;
+freeport) [ $# -eq 0 ] || usage; free_port ;;
 *) usage ;;
 esac

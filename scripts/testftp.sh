@@ -11,24 +11,11 @@
 # accounts); passive data ports are PORT+1 .. PORT+20. Started as root it works as "nobody".
 set -euo pipefail
 PATH="$PATH:/usr/sbin:/sbin"
-here=$(cd "$(dirname "$0")" && pwd)
+server_name=testftp.sh
+server_usage="start DIR PORT USER PASSWORD | stop DIR | freeport"
+. "$(cd "$(dirname "$0")" && pwd)/lib/server.sh"
 
-usage() {
-    echo "usage: $0 start DIR PORT USER PASSWORD | stop DIR | freeport" >&2
-    exit 2
-}
-die() {
-    echo "testftp.sh: $*" >&2
-    exit 1
-}
-
-server_pid() {
-    local d=$1 pid
-    [ -f "$d/proftpd.pid" ] || return 1
-    pid=$(cat "$d/proftpd.pid" 2>/dev/null) || return 1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 1
-    printf '%s\n' "$pid"
-}
+server_pid() { pid_in "$1/proftpd.pid"; }
 
 cmd_start() {
     [ $# -eq 4 ] || usage
@@ -107,17 +94,12 @@ cmd_start() {
 
 cmd_stop() {
     [ $# -eq 1 ] || usage
-    local d=$1 pid i
+    local d=$1 pid
     [ -d "$d" ] || return 0
     d=$(cd "$d" && pwd)
     pid=$(server_pid "$d") || return 0
     # The server leads its own process group (setsid): its sessions end with it.
-    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || return 0
-    for i in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+    stop_pid "$pid" 5 group || true
 }
 
 [ $# -ge 1 ] || usage
@@ -126,6 +108,6 @@ shift
 case "$c" in
 start) cmd_start "$@" ;;
 stop) cmd_stop "$@" ;;
-freeport) "$here/testdb.sh" freeport ;;
+freeport) free_port ;;
 *) usage ;;
 esac

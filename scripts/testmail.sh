@@ -14,28 +14,11 @@
 # "Prectene" exists from the start.
 set -euo pipefail
 PATH="$PATH:/usr/sbin:/sbin"
-root=$(cd "$(dirname "$0")/.." && pwd)
+server_name=testmail.sh
+server_usage="start DIR | stop DIR | ports DIR"
+. "$(cd "$(dirname "$0")" && pwd)/lib/server.sh"
 
-usage() {
-    echo "usage: $0 start DIR | stop DIR | ports DIR" >&2
-    exit 2
-}
-
-die() {
-    echo "testmail.sh: $*" >&2
-    exit 1
-}
-
-freeport() { "$root/scripts/testdb.sh" freeport; }
-
-server_pid() {
-    local d=$1
-    [ -f "$d/run/master.pid" ] || return 1
-    local pid
-    pid=$(cat "$d/run/master.pid" 2>/dev/null) || return 1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 1
-    printf '%s\n' "$pid"
-}
+server_pid() { pid_in "$1/run/master.pid"; }
 
 make_certs() {
     local d=$1
@@ -86,10 +69,10 @@ cmd_start() {
     printf '%s:{PLAIN}%s\n' "$user" "$pass" >"$d/passwd"
     chmod 0644 "$d/passwd"
     local pimap pimaps ppop3 ppop3s
-    pimap=$(freeport)
-    pimaps=$(freeport)
-    ppop3=$(freeport)
-    ppop3s=$(freeport)
+    pimap=$(free_port)
+    pimaps=$(free_port)
+    ppop3=$(free_port)
+    ppop3s=$(free_port)
     cat >"$d/dovecot.conf" <<EOF
 base_dir = $d/run
 state_dir = $d/state
@@ -193,14 +176,7 @@ cmd_stop() {
     d=$(cd "$d" && pwd)
     local pid
     pid=$(server_pid "$d") || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    local i
-    for i in $(seq 1 200); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    die "dovecot (pid $pid) did not end within 10 s and was killed"
+    stop_pid "$pid" 10 || die "dovecot (pid $pid) did not end within 10 s and was killed"
 }
 
 cmd_ports() {
