@@ -4,6 +4,7 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/nacitani_okna.h"
+#include "app/pripoj/obsluha.h"
 #include "app/pripoj/prvky.h"
 #include "app/aktualizace/aktualizace.h"
 #include "intake/sken/skenovani.h"
@@ -51,11 +52,6 @@ QPixmap obrazek_telefonu() {
     p.setBrush(QColor(200, 200, 200));
     p.drawEllipse(QPointF(12, 27.5), 1.6, 1.6);
     return pm;
-}
-
-// Runs a handler of a control; an error it raises goes to the general error dialog.
-template <typename F> auto obsluha(F f) {
-    return [f]() { hlidej(f); };
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // overview's current row may have moved since the record was opened, while the form, the persons
 // line and "_opravaf.pdf" still belong to the opened record.
 #include "app/pripoj/jvcaptionpanel.h"
+#include "app/pripoj/obsluha.h"
 #include "app/pripoj/pripoj.h"
 #include "app/pripoj/straz_radku.h"
 #include "common/dialogy.h"
@@ -28,10 +29,6 @@ const QString titulekVorna = u"Vorna - zasobnik PDF"_s;
 // A confirmation: the first button confirms, the second or closing declines.
 bool potvrzeno(const QString& otazka, const QString& ano, const QString& ne) {
     return ask_buttons(titulek, otazka, DruhDialogu::Potvrzeni, {ano, ne}, mbYes | mbNo) == mrYes;
-}
-
-template <typename F> auto obsluha(F f) {
-    return [f]() { hlidej(f); };
 }
 
 } // namespace
