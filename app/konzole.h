@@ -1,9 +1,12 @@
 #pragma once
 // The headless tools (vornafpdf-inspect, vornafpdf-import) never show a window: a message goes to
 // standard error as one line, and a dialog counts as closed.
+#include "common/chyba.h"
 #include "common/dialogy.h"
 #include <QString>
 #include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace vorna {
 
@@ -25,5 +28,20 @@ class KonzoloveDialogy : public DialogyBackend {
     }
     QString otevritSoubor(const SouborovyDialog&) override { return {}; }
 };
+
+// Runs the tool's work and gives its exit code; a failure it raises goes to standard error as
+// one line and gives `kodChyby`.
+inline int spust_hlidane(const std::function<int()>& prace, int kodChyby) {
+    try {
+        return prace();
+    } catch (const Chyba& e) {
+        vypis_chybu(e.zprava());
+    } catch (const std::exception& e) {
+        vypis_chybu(QStringLiteral("Neočekávaná chyba: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        vypis_chybu(QStringLiteral("Neočekávaná chyba."));
+    }
+    return kodChyby;
+}
 
 } // namespace vorna

@@ -221,13 +221,7 @@ int main(int argc, char** argv) {
     if (!p) {
         vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] [--rada R] SOUBOR.pdf…"_s);
     } else {
-        try {
-            kod = spust(*p);
-        } catch (const Chyba& e) {
-            vypis_chybu(e.zprava());
-        } catch (const std::exception& e) {
-            vypis_chybu(u"Neočekávaná chyba: "_s + QString::fromLocal8Bit(e.what()));
-        }
+        kod = spust_hlidane([&] { return spust(*p); }, kChybaNastaveni);
     }
     set_dialogy(nullptr);
     return kod;

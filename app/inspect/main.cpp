@@ -159,16 +159,7 @@ int main(int argc, char** argv) {
         set_dialogy(nullptr);
         return chybaPouziti;
     }
-    int kod = chybaBehu;
-    try {
-        kod = spust(*p);
-    } catch (const Chyba& e) {
-        vypis_chybu(e.zprava());
-    } catch (const std::exception& e) {
-        vypis_chybu(u"Neočekávaná chyba: "_s + QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        vypis_chybu(u"Neočekávaná chyba."_s);
-    }
+    const int kod = spust_hlidane([&] { return spust(*p); }, chybaBehu);
     set_dialogy(nullptr);
     return kod;
 }
