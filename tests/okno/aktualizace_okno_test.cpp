@@ -20,11 +20,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vorna;
@@ -69,21 +66,6 @@ class Podpis {
   private:
     QTemporaryDir m_d;
 };
-
-// A loopback port on which nothing listens.
-int zavreny_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), l) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 void zapis_spustitelny(const QString& cesta, const QByteArray& obsah) {
     test::zapis(cesta, obsah);
@@ -244,7 +226,7 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
 
 // The server down: nothing is shown and the window goes on; the check does not run again.
 TEST_F(AktualizaceOkna, ServerNedostupnyNicNeukaze) {
-    nastaveni(zavreny_port());
+    nastaveni(volny_port());
     novaVerze();
     spust();
     ASSERT_TRUE(kontrolaSkoncila());

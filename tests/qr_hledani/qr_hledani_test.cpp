@@ -281,19 +281,7 @@ void pdf_se_sablonou(const QByteArray& symbol, const QString& png, const QString
             QByteArray::number(h) + " /ImageMask true /BitsPerComponent 1 /Length " +
             QByteArray::number(bity.size()) + " >>\nstream\n" + bity + "\nendstream",
     };
-    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> posuny;
-    for (int i = 0; i < objekty.size(); ++i) {
-        posuny << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objekty.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype p : posuny)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    test::zapis(cesta, pdf);
+    test::zapis_pdf_objekty(cesta, objekty);
 }
 
 } // namespace

@@ -57,19 +57,7 @@ void zapis_pdf(const DokumentPdf& d, const QString& cesta) {
             s.predText.toLatin1() + "\nBT /F1 24 Tf " + x + " " + y + " Td (" + s.text.toLatin1() + ") Tj ET\n";
         objekty << "<< /Length " + QByteArray::number(obsah.size()) + " >>\nstream\n" + obsah + "endstream";
     }
-    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> posuny;
-    for (int i = 0; i < objekty.size(); ++i) {
-        posuny << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekty[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objekty.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype p : posuny)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    zapis(cesta, pdf);
+    zapis_pdf_objekty(cesta, objekty);
 }
 
 void jednoduche_pdf(const QString& cesta, int strany, const QString& predpona) {

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QProcess>
 #include <stdexcept>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vorna::test {
 
@@ -62,6 +66,38 @@ void zapis(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+}
+
+int volny_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
+        if (s >= 0)
+            ::close(s);
+        throw std::runtime_error("no free port");
+    }
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+void zapis_pdf_objekty(const QString& path, const QList<QByteArray>& objekty) {
+    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> posuny;
+    for (int i = 0; i < objekty.size(); ++i) {
+        posuny << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekty[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objekty.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : posuny)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objekty.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    zapis(path, pdf);
 }
 
 } // namespace vorna::test

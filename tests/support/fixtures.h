@@ -27,7 +27,12 @@ void qr_png(const QByteArray& bytes, const QString& path, int modul = 4);
 void pdf_z_obrazku(const QStringList& obrazky, const QString& path);
 // Whether the process has ended: it is gone, or a zombie not reaped yet.
 bool proces_ukoncen(qint64 pid);
+// A loopback port nobody listens on: bound once by the system's choice and released.
+int volny_port();
 // Writes bytes to a file (throws on failure).
 void zapis(const QString& path, const QByteArray& bytes);
+// Writes a PDF of `objekty` (numbered from 1, object 1 the catalog) with a correct
+// cross-reference table.
+void zapis_pdf_objekty(const QString& path, const QList<QByteArray>& objekty);
 
 } // namespace vorna::test
