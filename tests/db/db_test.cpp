@@ -2,15 +2,13 @@
 // connection, BLOBs up to the server's packet limit, reconnects and the statement trace.
 #include "common/db.h"
 #include "common/kodovani.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vorna;
@@ -25,20 +23,6 @@ namespace {
 QByteArray obsah(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A loopback port nobody listens on: bound once by the system's choice and released.
-int volnyPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0)
-        throw std::runtime_error("no free port");
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 class DbTest : public ::testing::Test {
@@ -241,22 +225,7 @@ TEST_F(DbTest, BlobsKeepEveryByte) {
 
 // A BLOB or text beyond max_allowed_packet is refused before anything is sent.
 TEST_F(DbTest, ValueBeyondThePacketLimitIsRefusedAndTheConnectionStays) {
-    DbSpojeni spravce;
-    spravce.nastavTrace(QString());
-    spravce.nastav(test::nastaveni_testdb());
-    const qint64 puvodni = spravce.dotaz(u"select @@global.max_allowed_packet as m"_s)[0].cele(u"m"_s);
-    spravce.prikaz(u"set global max_allowed_packet = 1048576"_s);
-    struct Obnov {
-        DbSpojeni& s;
-        qint64 h;
-        ~Obnov() {
-            try {
-                s.prikaz(u"set global max_allowed_packet = "_s + QString::number(h));
-            } catch (const Chyba& e) {
-                ADD_FAILURE() << "max_allowed_packet not restored: " << e.zprava().toStdString();
-            }
-        }
-    } obnov{spravce, puvodni};
+    const test::MaxPaket limit(1048576);
 
     m_db.odpoj(); // the new session takes the new limit
     ASSERT_EQ(m_db.maxPaket(), 1048576u);
@@ -286,7 +255,7 @@ TEST_F(DbTest, ValueBeyondThePacketLimitIsRefusedAndTheConnectionStays) {
 
 TEST_F(DbTest, ConnectsByTheFirstStatementAndAgainAfterAFailure) {
     DbNastaveni spatne = test::nastaveni_testdb();
-    spatne.port = volnyPort();
+    spatne.port = test::volny_port();
     m_db.nastav(spatne);
     EXPECT_FALSE(m_db.pripojeno());
     try {

@@ -291,16 +291,7 @@ TEST_F(InboxZaznamTest, AFileThatCannotBeStoredLeavesTheRowAsItWas) {
     }
 
     // A file larger than the server takes is refused before it is read, naming the file and the limit.
-    DbSpojeni spravce;
-    spravce.nastavTrace(QString());
-    spravce.nastav(test::nastaveni_testdb());
-    const qint64 puvodni = spravce.dotaz(u"select @@global.max_allowed_packet as m"_s)[0].cele(u"m"_s);
-    spravce.prikaz(u"set global max_allowed_packet = 1048576"_s);
-    struct Obnov {
-        DbSpojeni& s;
-        qint64 h;
-        ~Obnov() { s.prikaz(u"set global max_allowed_packet = "_s + QString::number(h)); }
-    } obnov{spravce, puvodni};
+    const test::MaxPaket limit(1048576);
     m_db.odpoj();
     const QString velky = dir.filePath(u"velky.pdf"_s);
     test::zapis(velky, QByteArray(1048577, 'x'));

@@ -71,4 +71,19 @@ void obnov_schema() {
 
 void sql(const QString& prikazy) { spustKlienta(prikazy.toUtf8(), true); }
 
+MaxPaket::MaxPaket(qint64 bajty) {
+    m_spravce.nastavTrace(QString());
+    m_spravce.nastav(nastaveni_testdb());
+    m_puvodni = m_spravce.dotaz(QStringLiteral("select @@global.max_allowed_packet as m"))[0].cele(QStringLiteral("m"));
+    m_spravce.prikaz(QStringLiteral("set global max_allowed_packet = ") + QString::number(bajty));
+}
+
+MaxPaket::~MaxPaket() {
+    try {
+        m_spravce.prikaz(QStringLiteral("set global max_allowed_packet = ") + QString::number(m_puvodni));
+    } catch (const Chyba& e) {
+        ADD_FAILURE() << "max_allowed_packet not restored: " << e.zprava().toStdString();
+    }
+}
+
 } // namespace vorna::test

@@ -15,4 +15,18 @@ void obnov_schema();
 // Runs SQL text (several statements) with the mariadb client against "kelmar".
 void sql(const QString& prikazy);
 
+// While it lives, the test server's global max_allowed_packet is `bajty` (sessions opened from
+// then on take it); the previous value is set again at its end.
+class MaxPaket {
+  public:
+    explicit MaxPaket(qint64 bajty);
+    ~MaxPaket();
+    MaxPaket(const MaxPaket&) = delete;
+    MaxPaket& operator=(const MaxPaket&) = delete;
+
+  private:
+    DbSpojeni m_spravce;
+    qint64 m_puvodni = 0;
+};
+
 } // namespace vorna::test
