@@ -81,11 +81,8 @@ cmd_start() {
 
 cmd_stop() {
     [ $# -eq 1 ] || usage
-    local d=$1
-    [ -d "$d" ] || return 0
-    d=$(cd "$d" && pwd)
     local pid
-    pid=$(server_pid "$d") || return 0
+    pid=$(running_server "$1") || return 0
     # SIGTERM makes mariadbd shut down cleanly.
     stop_pid "$pid" 30 || die "the server (pid $pid) did not end within 30 s and was killed"
 }

@@ -94,10 +94,8 @@ cmd_start() {
 
 cmd_stop() {
     [ $# -eq 1 ] || usage
-    local d=$1 pid
-    [ -d "$d" ] || return 0
-    d=$(cd "$d" && pwd)
-    pid=$(server_pid "$d") || return 0
+    local pid
+    pid=$(running_server "$1") || return 0
     # The server leads its own process group (setsid): its sessions end with it.
     stop_pid "$pid" 5 group || true
 }

@@ -171,11 +171,8 @@ EOF
 
 cmd_stop() {
     [ $# -eq 1 ] || usage
-    local d=$1
-    [ -d "$d" ] || return 0
-    d=$(cd "$d" && pwd)
     local pid
-    pid=$(server_pid "$d") || return 0
+    pid=$(running_server "$1") || return 0
     stop_pid "$pid" 10 || die "dovecot (pid $pid) did not end within 10 s and was killed"
 }
 

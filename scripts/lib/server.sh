@@ -44,6 +44,14 @@ free_port() {
     die "no free port found"
 }
 
+# running_server DIR: prints the process id of the server of folder DIR (the sourcing script's
+# server_pid) while it runs; fails when the folder or its server is gone.
+running_server() {
+    local d=$1
+    [ -d "$d" ] || return 1
+    server_pid "$(cd "$d" && pwd)"
+}
+
 # stop_pid PID SECONDS [group]: SIGTERM to the process (with "group": to the process group it
 # leads), then waits for its end. One still running after SECONDS gets SIGKILL and the call
 # returns 1; a process already gone is fine.
