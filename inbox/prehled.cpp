@@ -1,4 +1,5 @@
 #include "inbox/prehled.h"
+#include "inbox/stavy.h"
 #include "inbox/zaznam.h"
 #include <QStringList>
 
@@ -7,21 +8,24 @@ using namespace Qt::StringLiterals;
 namespace vorna {
 
 PodminkaPrehledu podminka_nezpracovane() {
-    return {u"(komplet = \"N\")"_s, {}};
+    return {u"(komplet = \""_s + Komplet::zadne + u"\")"_s, {}};
 }
 
 PodminkaPrehledu podminka_rezimu(const QString& rezimStartu, const QString& radaStartu) {
     const DbHodnota rada = DbHodnota::text(radaStartu);
-    if (rezimStartu == u"N"_s)
+    if (rezimStartu == RezimStartu::zarazeni)
         return {u"(porcis is null and rada = ?)"_s, {rada}};
-    if (rezimStartu == u"W"_s)
-        return {u"(porcis is not null and komplet = 'W' and rada = ?)"_s, {rada}};
-    if (rezimStartu == u"K"_s)
-        return {u"(komplet = 'K' and rada = ?)"_s, {rada}};
+    if (rezimStartu == RezimStartu::overovani)
+        return {u"(porcis is not null and komplet = ? and rada = ?)"_s,
+                {DbHodnota::text(Komplet::ceka.toString()), rada}};
+    if (rezimStartu == RezimStartu::schvalene)
+        return {u"(komplet = ? and rada = ?)"_s, {DbHodnota::text(Komplet::schvaleno.toString()), rada}};
     return podminka_nezpracovane();
 }
 
 PodminkaPrehledu podminka_zrusene() {
+    // The letters are the condition as the accounting system's users know it: the server compares
+    // them with the whole-number column as 0, which is Porcis::zruseny.
     return {u"(porcis = \"Z\" or porcis = \"O\")"_s, {}};
 }
 

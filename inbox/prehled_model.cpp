@@ -1,4 +1,5 @@
 #include "inbox/prehled_model.h"
+#include "inbox/stavy.h"
 #include <QFont>
 
 namespace vorna {
@@ -76,7 +77,7 @@ Qt::ItemFlags PrehledModel::flags(const QModelIndex& index) const {
 BarvyRadku barvy_radku(const QString& odmitnuta, const QString& poznamka, const QString& komplet,
                        bool vybrany, bool rezimN) {
     BarvyRadku b;
-    if (odmitnuta == QStringLiteral("Z") && !vybrany) {
+    if (odmitnuta == Odmitnuta::zrusena && !vybrany) {
         b.pozadi = QColor(255, 225, 225);
         b.text = QColor(255, 0, 0);
     }
@@ -84,7 +85,7 @@ BarvyRadku barvy_radku(const QString& odmitnuta, const QString& poznamka, const 
         b.pozadi = QColor(191, 255, 223);
         b.text = QColor(0, 128, 0);
     }
-    if (rezimN && komplet == QStringLiteral("K")) {
+    if (rezimN && komplet == Komplet::schvaleno) {
         b.pozadi = QColor(255, 226, 213);
         b.text = QColor(0, 128, 0);
     }

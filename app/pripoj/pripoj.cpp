@@ -4,11 +4,12 @@
 #include "app/pripoj/nacitani_okna.h"
 #include "app/pripoj/prvky.h"
 #include "app/pripoj/vzhled.h"
-#include "app/pripoj/zaznam.h"
 #include "common/dialogy.h"
 #include "common/ini.h"
 #include "common/soubory.h"
+#include "inbox/blob.h"
 #include "inbox/prehled_model.h"
+#include "inbox/zaznam.h"
 #include "inbox/uklid.h"
 #include "ui_pripoj.h"
 #include "viewer/prohlizec.h"
@@ -31,9 +32,6 @@ using namespace Qt::StringLiterals;
 using namespace vorna;
 
 namespace {
-
-const QString sekceOkna = u"TForm1"_s;
-const QString klicStylu = u"Aktivni_skin"_s;
 
 // Colours of the overview rows: the delegate knows whether the row being drawn is selected.
 class PrehledDelegate : public QStyledItemDelegate {
@@ -244,7 +242,7 @@ void TForm1::pripravPrvky() {
     ui->DBGrid1->setModel(m_model);
     // The colouring rule of complete records holds in start mode N only.
     ui->DBGrid1->setItemDelegate(new PrehledDelegate(
-        m_model, [this] { return m_start.rezim == u"N"_s; }, ui->DBGrid1));
+        m_model, [this] { return rezim_zarazeni(m_start.rezim); }, ui->DBGrid1));
     ui->DBGrid1->verticalHeader()->setVisible(true);
     QFont nadpisy = ui->DBGrid1->horizontalHeader()->font();
     nadpisy.setItalic(true);
@@ -468,11 +466,7 @@ void TForm1::Button3Click() {
     ui->Edit10->setEditText(QString());
     ui->Panel2->clear();
 
-    m_stav.aktualni_pdf.clear();
-    m_stav.otevreny_zaznam.clear();
-    m_stav.jen_cteni = false;
-    m_stav.rusi = false;
-    m_stav.nahrada_pdf = false;
+    m_stav.vycisti();
 
     ui->JvCaptionPanel8->hide();
     ui->Memo2->clear();
@@ -609,8 +603,7 @@ void TForm1::JvCaptionPanel9ButtonClick() {
 
 void TForm1::zmnaskinu1Click(bool pri_startu) {
     Priznak prepina(m_stav.styl_prepina);
-    IniSoubor ini(soubor_nastaveni());
-    int index = ini.readInteger(sekceOkna, klicStylu, 0);
+    int index = cti_styl(soubor_nastaveni());
     if (!pri_startu)
         index = dalsi_styl(index);
     m_stav.styl = index;
@@ -618,7 +611,7 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
     if (!nazev.isEmpty())
         pouzij_styl(nazev);
     QCoreApplication::processEvents();
-    ini.writeInteger(sekceOkna, klicStylu, index);
+    zapis_styl(soubor_nastaveni(), index);
 
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
     for (JvCaptionPanel* p : {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3,
@@ -773,7 +766,7 @@ void TForm1::DBGrid1DblClick() {
     ui->JvCaptionPanel3->setEnabled(true);
     ui->CheckBox3->setChecked(true);
     ui->GroupBox1->setEnabled(false);
-    if (text_sloupce(r, u"odmitnuta"_s) == u"Z"_s) {
+    if (text_sloupce(r, u"odmitnuta"_s) == Odmitnuta::zrusena) {
         m_stav.jen_cteni = true;
         ui->Button4->setEnabled(false);
         ui->JvCaptionPanel3->setEnabled(false);
@@ -800,50 +793,41 @@ void TForm1::DBGrid1DblClick() {
     m_zaznam = nacti_zaznam(*m_db, m_stav.otevreny_zaznam);
     wait_ms(100);
 
-    const QMap<Pole, QString> hodnoty = formular_ze_zaznamu(m_zaznam);
-    for (auto i = hodnoty.cbegin(); i != hodnoty.cend(); ++i)
-        m_formular->setText(i.key(), i.value());
-    ui->Edit11->setText(text_sloupce(m_zaznam, u"porcis"_s));
+    const ZaznamZasobniku z = zaznam_z_radku(m_zaznam);
+    vypln_formular(*m_formular, z);
+    ui->Edit11->setText(z.porcis ? QString::number(*z.porcis) : QString());
     barvaPorcis();
 
-    const QString poznamka = text_sloupce(m_zaznam, u"poznamka"_s);
-    if (!poznamka.isEmpty() || zaznamovyPohled) {
-        ui->Memo1->setPlainText(poznamka);
+    if (!z.poznamka.isEmpty() || zaznamovyPohled) {
+        ui->Memo1->setPlainText(z.poznamka);
         ui->JvCaptionPanel6->show();
         if (zaznamovyPohled) {
             ui->JvCaptionPanel6->setMaximumHeight(QWIDGETSIZE_MAX);
             ui->JvCaptionPanel6->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         }
     }
-    const QString textEmailu = text_sloupce(m_zaznam, u"text_email"_s);
-    if (!textEmailu.isEmpty()) {
+    if (!z.text_email.isEmpty()) {
         ui->Button10->setEnabled(true);
-        ui->Memo2->setPlainText(textEmailu);
+        ui->Memo2->setPlainText(z.text_email);
     }
-    const QString poznamkaDokladu = text_sloupce(m_zaznam, u"vlozeno_poznamka"_s);
-    if (!poznamkaDokladu.isEmpty()) {
-        ui->Memo3->setPlainText(poznamkaDokladu);
+    if (!z.vlozeno_poznamka.isEmpty()) {
+        ui->Memo3->setPlainText(z.vlozeno_poznamka);
         ui->JvCaptionPanel9->show();
     }
 
     wait_ms(100);
     const QString pdf = program_folder() + u"_opravaf.pdf"_s;
     QFile::remove(pdf);
-    const QDateTime vlozeno = m_zaznam.ma(u"vlozeno"_s) ? m_zaznam.datumCas(u"vlozeno"_s) : QDateTime();
-    ui->Panel2->setText(stav_nacteni(ui->Edit1->text(), ui->Edit5->text(), vlozeno));
+    ui->Panel2->setText(stav_nacteni(ui->Edit1->text(), ui->Edit5->text(), z.vlozeno));
     wait_ms(100);
     zblobu(pdf);
     wait_ms(100);
     m_prohlizec->UkazPDF(pdf);
     ui->Button12->setEnabled(true);
 
-    OvladaniZaznamu o = ovladani_zaznamu(m_stav.rusi || m_stav.jen_cteni, !m_argumenty.isEmpty(),
-                                         m_start.rezim, text_sloupce(r, u"komplet"_s), r.jeNull(u"porcis"_s));
-    // Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření".
-    if (zakazane_schvalovani(m_start.rezim))
-        o.overuje = o.bezOvereni = o.zaradit = false;
-    if (zaznamovyPohled)
-        o.bezOvereni = false;
+    const OvladaniZaznamu o = ovladani_zaznamu({m_stav.rusi || m_stav.jen_cteni, !m_argumenty.isEmpty(),
+                                                m_start.rezim, zaznamovyPohled, text_sloupce(r, u"komplet"_s),
+                                                r.jeNull(u"porcis"_s)});
     if (o.zamknoutPole) {
         zamkniPole(true);
     } else {
@@ -865,10 +849,5 @@ void TForm1::DBGrid1DblClick() {
 }
 
 void TForm1::zblobu(const QString& soubor) {
-    QFile f(soubor);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Chyba(u"Nelze vytvořit soubor "_s + soubor + u": "_s + f.errorString());
-    const QByteArray data = m_zaznam.ma(u"pdf"_s) ? m_zaznam.bajty(u"pdf"_s) : QByteArray();
-    if (f.write(data) != data.size())
-        throw Chyba(u"Nelze zapsat soubor "_s + soubor + u": "_s + f.errorString());
+    vorna::zblobu(m_zaznam, soubor);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The main window "Vorna - zásobník PDF" (TForm1): the designer layout of pripoj.ui, the
 // window-state values and the handlers that keep the controls in their states. The rules
-// behind the handlers live in stav.h, zaznam.h, vzhled.h and inbox/.
-#include "app/pripoj/stav.h"
+// behind the handlers live in vzhled.h and inbox/.
 #include "app/start.h"
+#include "inbox/stav_okna.h"
 #include "common/db.h"
 #include "common/formular.h"
 #include "inbox/prehled.h"
@@ -84,7 +84,7 @@ class TForm1 : public QWidget {
     vorna::StavOkna& stav() { return m_stav; }
     const vorna::StavOkna& stav() const { return m_stav; }
     const vorna::StartParametry& start() const { return m_start; }
-    vorna::Rozvrzeni rozvrzeni() const { return vorna::rozvrzeni(m_start); }
+    vorna::Rozvrzeni rozvrzeni() const { return vorna::rozvrzeni(m_start.rezim, m_start.porcis); }
     bool samostatny() const { return m_start.rezim.isEmpty(); }
     vorna::DbSpojeni& db() { return *m_db; }
     vorna::DataQr& dataqr() { return m_dataqr; }

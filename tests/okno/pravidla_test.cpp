@@ -1,9 +1,10 @@
 // Rules of the main window that need no window: row colours, values of an opened record,
 // the menu and icon rules, the date field.
 #include "app/pripoj/jvdateedit.h"
-#include "app/pripoj/stav.h"
 #include "app/pripoj/vzhled.h"
 #include "inbox/prehled_model.h"
+#include "inbox/stav_okna.h"
+#include "inbox/zaznam.h"
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -56,8 +57,10 @@ TEST(OknoZaznam, CastkyADataProFormular) {
         {"-12.30", "-12,3"}, {"12.34", "12,34"},  {"", ""},
         {"700", "700"},
     };
-    for (const auto& [z, na] : castky)
-        EXPECT_EQ(castka_zaznamu(QString::fromLatin1(z)), QString::fromLatin1(na)) << z;
+    for (const auto& [z, na] : castky) {
+        const std::optional<Castka> c = Castka::zTextu(QString::fromLatin1(z));
+        EXPECT_EQ(c ? c->proFormular() : QString(), QString::fromLatin1(na)) << z;
+    }
 
     EXPECT_FALSE(datum_zaznamu(QDate(1899, 12, 30)).isValid());
     EXPECT_FALSE(datum_zaznamu(QDate()).isValid());

@@ -1,9 +1,7 @@
 #pragma once
-// Window-state values of the main window and the rules that decide its control states.
-// The window applies the decisions to its controls; everything here is plain logic.
-#include "app/start.h"
-#include <QDate>
-#include <QDateTime>
+// The working state of the main window and the rules that decide its control states. The window
+// applies the decisions to its controls; everything here is plain logic, usable without widgets.
+#include "inbox/stavy.h"
 #include <QString>
 
 namespace vorna {
@@ -23,8 +21,11 @@ struct StavOkna {
     bool davka_zpet = false;    // a batch was taken back from the e-mail queue
 
     bool nacten() const { return !aktualni_pdf.isEmpty(); }
+    bool zaznamOtevren() const { return !otevreny_zaznam.isEmpty(); }
     // Resets what the creation of the window resets (the style values stay).
     void vynuluj();
+    // Resets what clearing ("vyčistit") resets: document, opened record and their flags.
+    void vycisti();
 };
 
 // The layout the window takes for its start.
@@ -33,10 +34,13 @@ enum class Rozvrzeni {
     Schvalovani, // any start mode without a record number: the approval view
     Zaznam,      // start mode with a start record number: the record view
 };
-Rozvrzeni rozvrzeni(const StartParametry& p);
+// From the start mode (VORNA) and the start record number (PORCIS).
+Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu);
 
 // Start modes W and K show the records without letting the workflow buttons act.
-bool zakazane_schvalovani(const QString& rezim);
+bool zakazane_schvalovani(const QString& rezimStartu);
+// Start mode N: the mode of verification and filing (complete rows coloured, filing guard, clean-up).
+bool rezim_zarazeni(const QString& rezimStartu);
 
 // What the context menu of the overview does before it opens.
 struct MenuPrehledu {
@@ -53,15 +57,18 @@ QString popis_zobrazeni(bool zruseny);
 enum class Telefon { Nechat, Ukazat, Skryt };
 Telefon akt_tel_pravidlo(bool samostatny, bool aktivni, const QString& ico);
 
-// The style index after a switch: above 5 starts again at 0.
-int dalsi_styl(int index);
+// Whether a record may be opened now: not while e-mail documents are processed or a document is loaded.
+bool lze_otevrit_zaznam(bool zpracovaniEmailu, bool nacten);
 
-// Record opening: a date of the row as the date field shows it (1899-12-30 is the stored empty date).
-QDate datum_zaznamu(const QDate& d);
-// An amount of the row ("480.50") as the form shows it ("480,5"): decimal comma, no trailing zeros.
-QString castka_zaznamu(const QString& hodnota);
-// The status line after opening a record.
-QString stav_nacteni(const QString& varsymbol, const QString& firma, const QDateTime& vlozeno);
+// What record opening has to know about the start and the record.
+struct PodkladOvladani {
+    bool jenCteni = false;        // the cancelling flag or the read-only record flag is set
+    bool sParametry = false;      // the program was started with any command-line parameter
+    QString rezimStartu;          // start mode (VORNA)
+    bool zaznamovyPohled = false; // the record view (a start record number was given)
+    QString komplet;              // komplet of the overview's row
+    bool porcisNull = false;      // porcis of the overview's row is NULL
+};
 
 // Control states at the end of record opening.
 struct OvladaniZaznamu {
@@ -72,8 +79,15 @@ struct OvladaniZaznamu {
     bool zaradit = false;      // "zařadit" and "odmítnout" enabled
     bool zakazatVstup = false; // "ze složky" and "ze skenu" disabled
 };
-OvladaniZaznamu ovladani_zaznamu(bool rusiNeboJenCteni, bool sParametry, const QString& rezim,
-                                 const QString& komplet, bool porcisNull);
+// Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření".
+OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p);
+
+// The style index after a switch: above 5 starts again at 0.
+int dalsi_styl(int index);
+// The stored style index: key "Aktivni_skin" of section "TForm1" in the settings file `ini`, default 0.
+int cti_styl(const QString& ini);
+// Stores the style index there. Throws Chyba when the file cannot be written.
+void zapis_styl(const QString& ini, int index);
 
 // A flag that is set for the lifetime of the object.
 class Priznak {
