@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -104,7 +105,7 @@ void BM_StartOkna(benchmark::State& state) {
         okno->show();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        radku = okno->prehled().rowCount();
+        radku = okno->findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount();
         okno.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();

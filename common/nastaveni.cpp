@@ -23,11 +23,31 @@ StartParametry cti_parametry(const QStringList& argumenty) {
     return p;
 }
 
-QString soubor_nastaveni() { return program_folder() + QStringLiteral("vornafpdf.ini"); }
+QString soubor_nastaveni() {
+    return program_folder() + QStringLiteral("vornafpdf.ini");
+}
+
+QString soubor_nastaveni_db() {
+    const QString vorna = program_folder() + QStringLiteral("vorna.ini");
+    return QFileInfo::exists(vorna) ? vorna : soubor_nastaveni();
+}
+
+void pripoj_databazi(DbSpojeni& db) {
+    try {
+        db.pripoj();
+    } catch (const DbChyba& e) {
+        const DbNastaveni& n = db.nastaveni();
+        const QString server = n.port ? n.host + u':' + QString::number(n.port) : n.host;
+        throw DbChyba(QStringLiteral("Nelze se připojit k databázi na serveru ") + server +
+                          QStringLiteral(" (nastavení v souboru ") +
+                          QFileInfo(soubor_nastaveni_db()).fileName() +
+                          QStringLiteral(", oddíl [LogOn]).\r") + e.zprava(),
+                      e.kod());
+    }
+}
 
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi) {
-    const QString vorna = program_folder() + QStringLiteral("vorna.ini");
-    const IniSoubor ini(QFileInfo::exists(vorna) ? vorna : soubor_nastaveni());
+    const IniSoubor ini(soubor_nastaveni_db());
     const QString sekce = QStringLiteral("LogOn");
     DbNastaveni n = vychozi;
     n.host = ini.readString(sekce, QStringLiteral("IP"), vychozi.host);
@@ -37,7 +57,8 @@ DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi) {
     bool ok = false;
     n.port = port.trimmed().toInt(&ok);
     if (!ok)
-        throw ChybaPrevodu(QStringLiteral("\u201E") + port + QStringLiteral("\u201C není platné celé číslo."));
+        throw ChybaPrevodu(QStringLiteral("\u201E") + port +
+                           QStringLiteral("\u201C není platné celé číslo."));
     n.database = ini.readString(sekce, QStringLiteral("Database"), vychozi.database);
     return n;
 }

@@ -20,6 +20,14 @@ StartParametry cti_parametry(const QStringList& argumenty);
 // Throws ChybaPrevodu when SQLport is no whole number.
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi = {});
 
+// The file the database settings are read from: "vorna.ini" in the program folder when it exists,
+// else the program's own settings file.
+QString soubor_nastaveni_db();
+
+// Connects the database at start-up. A failure raises DbChyba whose first line names the server and
+// the settings file, followed by the client library's message.
+void pripoj_databazi(DbSpojeni& db);
+
 // The program's own settings file "vornafpdf.ini" in the program folder.
 QString soubor_nastaveni();
 

@@ -1,4 +1,5 @@
 #include "inbox/blob.h"
+#include "common/soubory.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,6 +18,17 @@ void over_nazev(const QString& nazev) {
 }
 
 } // namespace
+
+QString pracovni_pdf_zaznamu() {
+    return program_folder() + u"_opravaf.pdf"_s;
+}
+
+void smaz_pracovni_pdf() {
+    const QString pdf = pracovni_pdf_zaznamu();
+    QFile f(pdf);
+    if (f.exists() && !f.remove())
+        throw Chyba(u"Nelze smazat soubor "_s + pdf + u": "_s + f.errorString());
+}
 
 void zblobu(const DbRadek& radek, const QString& soubor, const QString& sloupec) {
     const QByteArray data = radek.ma(sloupec) ? radek.bajty(sloupec) : QByteArray();

@@ -10,6 +10,13 @@ namespace vorna {
 // an empty file. Throws Chyba naming the file when it cannot be written.
 void zblobu(const DbRadek& radek, const QString& soubor, const QString& sloupec = QStringLiteral("pdf"));
 
+// The working copy of the opened record's PDF: "_opravaf.pdf" in the program folder. The viewer
+// shows it and filing archives it.
+QString pracovni_pdf_zaznamu();
+// Deletes the working copy, so that a failed opening never leaves the previous record's PDF there.
+// Throws Chyba naming the file when it exists and cannot be deleted.
+void smaz_pracovni_pdf();
+
 // One row of a table, found by the value of a key column (bound).
 struct RadekTabulky {
     QString tabulka; // e.g. "vorna_pdf_zasobnik", or an inbox temporary table "_F..."

@@ -51,7 +51,14 @@ std::optional<Castka> Castka::zTextu(const QString& text) {
 }
 
 QString Castka::proFormular() const {
-    return bez_nul(m_text).replace(u'.', u',');
+    QString t = bez_nul(m_text);
+    const qsizetype tecka = t.indexOf(u'.');
+    const qsizetype mist = tecka < 0 ? 0 : t.size() - tecka - 1;
+    if (tecka < 0)
+        t += u'.';
+    if (mist < 2)
+        t += QString(2 - mist, u'0');
+    return t.replace(u'.', u',');
 }
 
 bool Castka::operator==(const Castka& o) const {

@@ -16,7 +16,8 @@ class Castka {
 
     // "-1210.50": the digits as read, leading zeros of the whole part dropped, a decimal point.
     const QString& text() const { return m_text; }
-    // As the form shows it: decimal comma, trailing zeros of the decimal part dropped ("480,5").
+    // As the form shows it: decimal comma and at least two decimals ("480,50", "420,00"); further
+    // decimals only as far as they are not zero ("0,001").
     QString proFormular() const;
     // Bound as a decimal value.
     DbHodnota hodnota() const { return DbHodnota::desetinne(m_text); }

@@ -55,6 +55,10 @@ DotazPrehledu dotaz_zaznamu(const QString& porcisStartu) {
         {cislo_zaznamu(porcisStartu)}};
 }
 
+QString zprava_prazdneho_zobrazeni(const QString& porcisStartu) {
+    return u"Záznam s číslem %1 (parametr PORCIS) v zásobníku PDF dokladů není."_s.arg(porcisStartu);
+}
+
 DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz) {
     return db.dotaz(dotaz.sql, dotaz.parametry);
 }

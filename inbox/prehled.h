@@ -36,6 +36,9 @@ DotazPrehledu dotaz_prehledu(const PodminkaPrehledu& podminka);
 // A number that is not a whole number finds nothing.
 DotazPrehledu dotaz_zaznamu(const QString& porcisStartu);
 
+// The message of the record view when no record has the start record number.
+QString zprava_prazdneho_zobrazeni(const QString& porcisStartu);
+
 // Runs a query of this unit.
 DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz);
 

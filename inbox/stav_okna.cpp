@@ -11,12 +11,8 @@ const QString klicStylu = u"Aktivni_skin"_s;
 } // namespace
 
 void StavOkna::vynuluj() {
-    aktualni_pdf.clear();
-    otevreny_zaznam.clear();
+    vycisti();
     davka_zpet = false;
-    rusi = false;
-    jen_cteni = false;
-    nahrada_pdf = false;
 }
 
 void StavOkna::vycisti() {

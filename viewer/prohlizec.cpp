@@ -92,30 +92,40 @@ Prohlizec::~Prohlizec() {
 }
 
 void Prohlizec::UkazPDF(const QString& pdffile) {
-    PozastavKresleni pozastav(m_w.panel);
-    zavri();
-    uklid_pozdni();
-    if (m_w.titulek)
-        m_w.titulek(QStringLiteral("Počet stran: ") + read_page_count(pdffile));
+    QString chyba;
+    {
+        PozastavKresleni pozastav(m_w.panel);
+        zavri();
+        uklid_pozdni();
+        if (m_w.titulek)
+            m_w.titulek(QStringLiteral("Počet stran: ") + read_page_count(pdffile));
 
-    if (!platforma().umiVlozitOkno()) {
-        // Nowhere to embed a viewer: the document loads without a preview.
-        show_error(k_nespusten + u'\r' + k_bezNahledu, k_titulek);
-    } else {
-        qint64 pid = 0;
-        m_okno = start_viewer(prikaz_prohlizec(pdffile), pid);
-        if (m_okno == 0) {
-            if (pid > 0)
-                m_pozdni.push_back(pid);
-            show_error(k_nespusten, k_titulek);
+        if (!platforma().umiVlozitOkno()) {
+            // Nowhere to embed a viewer: the document loads without a preview.
+            chyba = k_nespusten + u'\r' + k_bezNahledu;
         } else {
-            m_pid = pid;
-            vloz();
-            Button12Click();
+            qint64 pid = 0;
+            m_okno = start_viewer(prikaz_prohlizec(pdffile), pid);
+            if (m_okno == 0) {
+                if (pid > 0)
+                    m_pozdni.push_back(pid);
+                chyba = k_nespusten;
+            } else {
+                m_pid = pid;
+                vloz();
+                Button12Click();
+            }
         }
+        if (m_w.panel)
+            m_w.panel->lower();
     }
-    if (m_w.panel)
-        m_w.panel->lower();
+    if (!chyba.isEmpty()) {
+        // The message is shown once the window draws again and has been drawn: whatever lay over it
+        // meanwhile (the file dialog just closed) would otherwise stay painted behind the message.
+        if (m_w.panel)
+            m_w.panel->window()->repaint();
+        show_error(chyba, k_titulek);
+    }
 }
 
 bool Prohlizec::nas() {

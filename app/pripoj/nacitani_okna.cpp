@@ -96,18 +96,17 @@ HledaniDodavatele TForm1::hledaniDodavatele() {
 }
 
 void TForm1::Button1Click() {
-    // The QR search lets window events run while the barcode reader works; a second click
-    // meanwhile would load another document into the middle of this one.
-    if (m_nacita)
-        return;
-    Priznak nacita(m_nacita);
-    vorna::Button1Click(*m_nacitani);
+    // The QR search lets window events run while the barcode reader works; the busy token keeps
+    // any other action out of the middle of the loading.
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (z)
+        vorna::Button1Click(*m_nacitani);
 }
 
 void TForm1::tlfokClick() {
-    if (m_nacita)
-        return;
-    tlfok_akce(*m_db, m_dataqr, formular(), m_stav.aktualni_pdf, hledaniDodavatele());
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (z)
+        tlfok_akce(*m_db, m_dataqr, formular(), m_stav.aktualni_pdf, hledaniDodavatele());
 }
 
 void TForm1::Edit3Exit() {

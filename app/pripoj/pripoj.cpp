@@ -1,15 +1,12 @@
+// The main window: construction, the wiring of its events, start-up and shutdown, and the window's
+// event filter (Enter as Tab, right clicks on the grid, the busy window dropping input).
 #include "app/pripoj/pripoj.h"
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/nacitani_okna.h"
 #include "app/pripoj/prvky.h"
-#include "app/pripoj/vzhled.h"
 #include "common/dialogy.h"
-#include "common/ini.h"
-#include "common/soubory.h"
-#include "inbox/blob.h"
 #include "inbox/prehled_model.h"
-#include "inbox/zaznam.h"
 #include "inbox/uklid.h"
 #include "ui_pripoj.h"
 #include "viewer/prohlizec.h"
@@ -17,14 +14,12 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -32,34 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace vorna;
 
 namespace {
-
-// Colours of the overview rows: the delegate knows whether the row being drawn is selected.
-class PrehledDelegate : public QStyledItemDelegate {
-  public:
-    PrehledDelegate(const PrehledModel* model, std::function<bool()> rezimN, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_rezimN(std::move(rezimN)) {}
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.isValid() || index.row() >= m_model->rowCount())
-            return;
-        const bool vybrany = option->state & QStyle::State_Selected;
-        const BarvyRadku b = barvy_radku(m_model->radek(index.row()), vybrany, m_rezimN());
-        if (b.pozadi) {
-            option->backgroundBrush = *b.pozadi;
-            option->palette.setColor(QPalette::Highlight, *b.pozadi);
-        }
-        if (b.text) {
-            option->palette.setColor(QPalette::Text, *b.text);
-            option->palette.setColor(QPalette::HighlightedText, *b.text);
-        }
-    }
-
-  private:
-    const PrehledModel* m_model;
-    std::function<bool()> m_rezimN;
-};
 
 // The picture of the phone QR icon: a phone with a small QR pattern on its screen.
 QPixmap obrazek_telefonu() {
@@ -89,97 +56,50 @@ template <typename F> auto obsluha(F f) {
     return [f]() { hlidej(f); };
 }
 
-
 } // namespace
 
 // The document form over the controls of the identification panel.
 class TForm1::FormularOkna : public Formular {
   public:
-    explicit FormularOkna(Ui::TForm1* ui) : ui(ui) {}
+    explicit FormularOkna(Ui::TForm1* ui)
+        : m_pole{{Pole::Doslodne, ui->JvDateEdit4},
+                 {Pole::Rada, ui->Edit10},
+                 {Pole::Ico, ui->Edit3},
+                 {Pole::Varsymbol, ui->Edit1},
+                 {Pole::Evcislo, ui->Edit2},
+                 {Pole::Dic, ui->Edit4},
+                 {Pole::Firma, ui->Edit5},
+                 {Pole::Vystaveno, ui->JvDateEdit1},
+                 {Pole::Plneni, ui->JvDateEdit2},
+                 {Pole::Splatnost, ui->JvDateEdit3},
+                 {Pole::Zaklad, ui->Edit6},
+                 {Pole::Dph, ui->Edit7},
+                 {Pole::Celkem, ui->Edit8},
+                 {Pole::Mena, ui->Edit9}} {}
 
     QString text(Pole p) const override {
-        switch (p) {
-        case Pole::Doslodne:
-            return ui->JvDateEdit4->text();
-        case Pole::Rada:
-            return ui->Edit10->currentText();
-        case Pole::Ico:
-            return ui->Edit3->text();
-        case Pole::Varsymbol:
-            return ui->Edit1->text();
-        case Pole::Evcislo:
-            return ui->Edit2->text();
-        case Pole::Dic:
-            return ui->Edit4->text();
-        case Pole::Firma:
-            return ui->Edit5->text();
-        case Pole::Vystaveno:
-            return ui->JvDateEdit1->text();
-        case Pole::Plneni:
-            return ui->JvDateEdit2->text();
-        case Pole::Splatnost:
-            return ui->JvDateEdit3->text();
-        case Pole::Zaklad:
-            return ui->Edit6->text();
-        case Pole::Dph:
-            return ui->Edit7->text();
-        case Pole::Celkem:
-            return ui->Edit8->text();
-        case Pole::Mena:
-            return ui->Edit9->currentText();
-        }
+        QWidget* w = m_pole.value(p);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentText();
+        if (auto* d = qobject_cast<JvDateEdit*>(w))
+            return d->text();
         return {};
     }
 
     void setText(Pole p, const QString& v) override {
-        switch (p) {
-        case Pole::Doslodne:
-            ui->JvDateEdit4->setText(v);
-            break;
-        case Pole::Rada:
-            ui->Edit10->setEditText(v);
-            break;
-        case Pole::Ico:
-            ui->Edit3->setText(v);
-            break;
-        case Pole::Varsymbol:
-            ui->Edit1->setText(v);
-            break;
-        case Pole::Evcislo:
-            ui->Edit2->setText(v);
-            break;
-        case Pole::Dic:
-            ui->Edit4->setText(v);
-            break;
-        case Pole::Firma:
-            ui->Edit5->setText(v);
-            break;
-        case Pole::Vystaveno:
-            ui->JvDateEdit1->setText(v);
-            break;
-        case Pole::Plneni:
-            ui->JvDateEdit2->setText(v);
-            break;
-        case Pole::Splatnost:
-            ui->JvDateEdit3->setText(v);
-            break;
-        case Pole::Zaklad:
-            ui->Edit6->setText(v);
-            break;
-        case Pole::Dph:
-            ui->Edit7->setText(v);
-            break;
-        case Pole::Celkem:
-            ui->Edit8->setText(v);
-            break;
-        case Pole::Mena:
-            ui->Edit9->setEditText(v);
-            break;
-        }
+        QWidget* w = m_pole.value(p);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(v);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEditText(v);
+        else if (auto* d = qobject_cast<JvDateEdit*>(w))
+            d->setText(v);
     }
 
   private:
-    Ui::TForm1* ui;
+    QMap<Pole, QWidget*> m_pole;
 };
 
 TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
@@ -212,7 +132,26 @@ void TForm1::pripravPrvky() {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    pripravMenu();
+    pripravPrehled();
+    pripravBarvy();
 
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(1000);
+
+    m_prohlizec = std::make_unique<Prohlizec>(
+        ProhlizecOkno{ui->Panel8, ui->Button12, [this](const QString& t) { ui->Panel9->setText(t); }});
+
+    // Enter moves on like Tab; the viewer follows the size of its panel.
+    qApp->installEventFilter(this);
+    ui->Panel8->installEventFilter(this);
+    ui->DBGrid1->viewport()->installEventFilter(this);
+    ui->JvCaptionPanel2->setFocus();
+}
+
+void TForm1::pripravMenu() {
     // The overview's context menu and the drop-down menu of the tool strip.
     m_popup1 = new QMenu(this);
     m_popup1->setObjectName(u"PopupMenu1"_s);
@@ -235,80 +174,18 @@ void TForm1::pripravPrvky() {
     ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
     ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
-
-    // The overview grid.
-    m_model = new PrehledModel(this);
-    ui->DBGrid1->setVerticalHeader(new UkazatelRadku(ui->DBGrid1));
-    ui->DBGrid1->setModel(m_model);
-    // The colouring rule of complete records holds in start mode N only.
-    ui->DBGrid1->setItemDelegate(new PrehledDelegate(
-        m_model, [this] { return rezim_zarazeni(m_start.rezim); }, ui->DBGrid1));
-    ui->DBGrid1->verticalHeader()->setVisible(true);
-    QFont nadpisy = ui->DBGrid1->horizontalHeader()->font();
-    nadpisy.setItalic(true);
-    ui->DBGrid1->horizontalHeader()->setFont(nadpisy);
-    ui->DBGrid1->horizontalHeader()->setHighlightSections(false);
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(false);
-    ui->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const auto& sloupce = sloupce_prehledu();
-    for (int i = 0; i < sloupce.size(); ++i)
-        ui->DBGrid1->setColumnWidth(i, sloupce[i].sirka);
-    QPalette pm = ui->DBGrid1->palette();
-    pm.setColor(QPalette::Base, Qt::white);
-    ui->DBGrid1->setPalette(pm);
-
-    // Colours of the layout: the key labels and the filter boxes.
-    for (QWidget* w : {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-                       static_cast<QWidget*>(ui->CheckBox1)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        w->setPalette(p);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(ui->CheckBox2), static_cast<QWidget*>(ui->Label17)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
-        w->setPalette(p);
-    }
-    ui->Label17->setAlignment(Qt::AlignCenter);
-    for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
-                       static_cast<QWidget*>(ui->Memo3)})
-        barvaMemo(m, QPalette::Button);
-    barvaPorcis();
-    ui->JvCaptionPanel10->setCaptionColor(ui->JvCaptionPanel1->captionColor());
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(u"Timer1"_s);
-    m_timer1->setSingleShot(true);
-    m_timer1->setInterval(1000);
-
-    m_prohlizec = std::make_unique<Prohlizec>(
-        ProhlizecOkno{ui->Panel8, ui->Button12, [this](const QString& t) { ui->Panel9->setText(t); }});
-
-    // Enter moves on like Tab; the viewer follows the size of its panel.
-    qApp->installEventFilter(this);
-    ui->Panel8->installEventFilter(this);
-    ui->DBGrid1->viewport()->installEventFilter(this);
-    ui->JvCaptionPanel2->setFocus();
 }
 
 void TForm1::propojUdalosti() {
-    connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
-    connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
-    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    propojAkce();
     connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
     connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
     connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
     connect(ui->CheckBox2, &QCheckBox::toggled, this, obsluha([this] { CheckBox2Click(); }));
-    connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
-    connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
-    connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
     connect(ui->JvCaptionPanel8, &JvCaptionPanel::buttonClick, this,
             obsluha([this] { JvCaptionPanel8ButtonClick(); }));
     connect(ui->JvCaptionPanel9, &JvCaptionPanel::buttonClick, this,
             obsluha([this] { JvCaptionPanel9ButtonClick(); }));
-    connect(ui->zmnaskinu1, &QAction::triggered, this, obsluha([this] { zmnaskinu1Click(false); }));
-    connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
-    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
     connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& kde) {
         bool otevrit = false;
         hlidej([&] { otevrit = PopupMenu1Popup(); });
@@ -318,6 +195,18 @@ void TForm1::propojUdalosti() {
     connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged,
             ui->DBGrid1->verticalHeader(), [this] { ui->DBGrid1->verticalHeader()->viewport()->update(); });
     connect(m_timer1, &QTimer::timeout, this, obsluha([this] { Timer1Timer(); }));
+}
+
+void TForm1::propojAkce() {
+    connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
+    connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
+    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
+    connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
+    connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
+    connect(ui->zmnaskinu1, &QAction::triggered, this, obsluha([this] { zmnaskinu1Click(false); }));
+    connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
+    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
 }
 
 // ----------------------------------------------------------------------------
@@ -338,6 +227,7 @@ void TForm1::FormShow() {
     if (m_stav.styl_prepina)
         return;
     Button3Click();
+    pripoj_databazi(*m_db);
     m_podminka = podminka_nezpracovane();
     switch (rozvrzeni()) {
     case Rozvrzeni::Samostatny:
@@ -349,11 +239,9 @@ void TForm1::FormShow() {
     case Rozvrzeni::Schvalovani:
         m_podminka = podminka_rezimu(m_start.rezim, m_start.rada);
         if (zakazane_schvalovani(m_start.rezim)) {
-            ui->Button7->setEnabled(false);
-            ui->Button15->setEnabled(false);
-            ui->Button13->setEnabled(false);
+            for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
+                b->setEnabled(false);
             m_stav.zarazeni_ceka = false;
-            ui->Button16->setEnabled(false);
         }
         otevriPrehled();
         schvalovaciPohled();
@@ -402,7 +290,31 @@ void TForm1::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+// ----------------------------------------------------------------------------
+// Events of the whole window
+
+bool TForm1::zahoditVstup(QObject* o, QEvent* e) const {
+    if (!zaneprazdneno() || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != this)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    // While an action runs, the user's clicks and keys on this window are dropped.
+    if (zahoditVstup(o, e))
+        return true;
     // A right click opens the context menu over the current row and keeps the selection:
     // the grid's own handling would move the current row and replace a multi-selection.
     if (o == ui->DBGrid1->viewport() &&
@@ -431,423 +343,4 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-// ----------------------------------------------------------------------------
-// Clearing and the document type
-
-void TForm1::Button3Click() {
-    m_prohlizec->zavri();
-    akt_tel(false);
-    ui->JvCaptionPanel3->setEnabled(false);
-    ui->mess_id->clear();
-    ui->Label15->clear();
-
-    ui->JvDateEdit4->setEnabled(true);
-    ui->Button7->setEnabled(false);
-    ui->Button15->setEnabled(false);
-    ui->Button13->setEnabled(false);
-    m_stav.zarazeni_ceka = false;
-    ui->Button16->setEnabled(false);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->Edit10, ui->Edit3, ui->Edit1, ui->Edit2, ui->Edit4,
-                                                      ui->Edit5, ui->JvDateEdit1, ui->JvDateEdit2,
-                                                      ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(true);
-
-    for (QLineEdit* e :
-         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit11})
-        e->clear();
-    ui->Edit9->setEditText(u"Kč"_s);
-    ui->JvDateEdit1->setDate({});
-    ui->JvDateEdit2->setDate({});
-    ui->JvDateEdit3->setDate({});
-    ui->JvDateEdit4->setDate(QDate::currentDate());
-    ui->Edit10->setEditText(QString());
-    ui->Panel2->clear();
-
-    m_stav.vycisti();
-
-    ui->JvCaptionPanel8->hide();
-    ui->Memo2->clear();
-    ui->JvCaptionPanel9->hide();
-    ui->Memo3->clear();
-    ui->JvCaptionPanel6->hide();
-
-    ui->Button4->setEnabled(false);
-    ui->Button1->setEnabled(true);
-    ui->Button2->setEnabled(true);
-
-    {
-        Priznak cisti(m_stav.cisti);
-        ui->CheckBox3->setChecked(false);
-        ui->CheckBox4->setChecked(false);
-        ui->GroupBox1->setEnabled(false);
-        if (vicenasobnyVyber())
-            ui->DBGrid1->selectionModel()->clearSelection();
-    }
-
-    ui->JvCaptionPanel3->show();
-    ui->Button10->setEnabled(false);
-    ui->Button11->setEnabled(false);
-    ui->Button12->setEnabled(false);
-}
-
-void TForm1::obnovPismena() {
-    ui->JvCaptionPanel3->setEnabled(true);
-    ui->JvCaptionPanel3->show();
-    ui->JvCaptionPanel3->repaint();
-    if (!ui->JvDateEdit4->isEnabled()) {
-        ui->JvDateEdit4->setEnabled(true);
-        ui->JvDateEdit4->repaint();
-        ui->JvDateEdit4->setEnabled(false);
-    }
-    QCoreApplication::processEvents();
-}
-
-void TForm1::CheckBox3Click() {
-    if (m_stav.cisti)
-        return;
-    ui->CheckBox4->setChecked(!ui->CheckBox3->isChecked());
-    if (ui->CheckBox3->isChecked()) {
-        obnovPismena();
-        m_stav.jiny_doklad = false;
-        nastavVicenasobnyVyber(false);
-        if (ui->Edit3->text().isEmpty())
-            akt_tel(true);
-        ui->Button10->setEnabled(true);
-        ui->Button11->setEnabled(true);
-    } else {
-        ui->JvCaptionPanel3->setEnabled(false);
-        ui->JvCaptionPanel3->hide();
-        m_stav.jiny_doklad = true;
-        nastavVicenasobnyVyber(true);
-        akt_tel(false);
-        ui->Button10->setEnabled(false);
-        ui->Button11->setEnabled(false);
-    }
-}
-
-void TForm1::CheckBox4Click() {
-    if (m_stav.cisti)
-        return;
-    ui->CheckBox3->setChecked(!ui->CheckBox4->isChecked());
-    if (!ui->CheckBox3->isChecked()) {
-        ui->JvCaptionPanel3->setEnabled(false);
-        ui->JvCaptionPanel3->hide();
-        m_stav.jiny_doklad = true;
-        nastavVicenasobnyVyber(true);
-    } else {
-        obnovPismena();
-        m_stav.jiny_doklad = false;
-        nastavVicenasobnyVyber(false);
-    }
-}
-
-void TForm1::akt_tel(bool aktivni) {
-    switch (akt_tel_pravidlo(samostatny(), aktivni, ui->Edit3->text())) {
-    case Telefon::Nechat:
-        break;
-    case Telefon::Ukazat:
-        ui->tlfok->show();
-        ui->tlfok->setEnabled(true);
-        break;
-    case Telefon::Skryt:
-        ui->tlfok->hide();
-        ui->tlfok->setEnabled(false);
-        break;
-    }
-}
-
-// ----------------------------------------------------------------------------
-// Menus and panel toggles
-
-bool TForm1::PopupMenu1Popup() {
-    const MenuPrehledu m =
-        menu_prehledu(samostatny(), m_stav.nacten(), ui->CheckBox4->isChecked(), radekText(u"odmitnuta"_s));
-    if (m.jenPripojit) {
-        ui->zobrazitzznam1->setVisible(false);
-        ui->zruitzznam1->setVisible(false);
-        m_oddelovac1->setVisible(false);
-    }
-    if (m.vse) {
-        ui->zobrazitzznam1->setVisible(true);
-        ui->zruitzznam1->setVisible(true);
-        m_oddelovac1->setVisible(true);
-        ui->novpipojenPDFfaktury1->setVisible(true);
-        ui->zruitzznam1->setEnabled(!m.zruseny);
-        ui->novpipojenPDFfaktury1->setEnabled(!m.zruseny);
-        ui->zobrazitzznam1->setText(popis_zobrazeni(m.zruseny));
-    }
-    return m.otevrit;
-}
-
-void TForm1::Button10Click() {
-    ui->JvCaptionPanel8->setVisible(ui->JvCaptionPanel8->isHidden());
-}
-
-void TForm1::Button11Click() {
-    if (!ui->JvCaptionPanel9->isHidden())
-        ui->JvCaptionPanel9->hide();
-    else if (m_stav.nacten() || !m_stav.otevreny_zaznam.isEmpty())
-        ui->JvCaptionPanel9->show();
-}
-
-void TForm1::JvCaptionPanel8ButtonClick() {
-    ui->JvCaptionPanel8->hide();
-}
-
-void TForm1::JvCaptionPanel9ButtonClick() {
-    ui->JvCaptionPanel9->hide();
-}
-
-void TForm1::zmnaskinu1Click(bool pri_startu) {
-    Priznak prepina(m_stav.styl_prepina);
-    int index = cti_styl(soubor_nastaveni());
-    if (!pri_startu)
-        index = dalsi_styl(index);
-    m_stav.styl = index;
-    const QString nazev = nazev_stylu(index);
-    if (!nazev.isEmpty())
-        pouzij_styl(nazev);
-    QCoreApplication::processEvents();
-    zapis_styl(soubor_nastaveni(), index);
-
-    const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
-    for (JvCaptionPanel* p : {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3,
-                              ui->JvCaptionPanel4, ui->JvCaptionPanel5, ui->JvCaptionPanel6,
-                              ui->JvCaptionPanel7, ui->JvCaptionPanel8, ui->JvCaptionPanel9})
-        p->setCaptionColor(akcent);
-    ui->Shape1->setPenColor(akcent);
-    for (QLabel* l : {ui->Label1, ui->Label2}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, akcent);
-        l->setPalette(p);
-    }
-}
-
-// ----------------------------------------------------------------------------
-// Overview and record opening
-
-void TForm1::otevriPrehled() {
-    m_model->vyprazdni();
-    const DotazPrehledu dotaz =
-        rozvrzeni() == Rozvrzeni::Zaznam ? dotaz_zaznamu(m_start.porcis) : dotaz_prehledu(m_podminka);
-    m_model->nastav(otevri(*m_db, dotaz));
-    if (m_model->rowCount() > 0)
-        nastavAktualniRadek(0);
-}
-
-void TForm1::CheckBox1Click() {
-    m_model->vyprazdni();
-    if (ui->CheckBox1->isChecked()) {
-        m_podminka = podminka_zrusene();
-    } else {
-        ui->CheckBox2->setChecked(false);
-        m_podminka = podminka_nezpracovane();
-    }
-    otevriPrehled();
-}
-
-void TForm1::CheckBox2Click() {
-    m_model->vyprazdni();
-    if (ui->CheckBox2->isChecked()) {
-        m_podminka = podminka_poznamky();
-    } else {
-        ui->CheckBox1->setChecked(false);
-        m_podminka = podminka_nezpracovane();
-    }
-    otevriPrehled();
-}
-
-int TForm1::aktualniRadek() const {
-    const QModelIndex i = ui->DBGrid1->currentIndex();
-    return i.isValid() && i.row() < m_model->rowCount() ? i.row() : -1;
-}
-
-void TForm1::nastavAktualniRadek(int radek) {
-    const QModelIndex i = m_model->index(radek, 0);
-    const auto jak = vicenasobnyVyber() ? QItemSelectionModel::NoUpdate
-                                        : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
-    ui->DBGrid1->selectionModel()->setCurrentIndex(i, jak);
-}
-
-bool TForm1::vicenasobnyVyber() const {
-    return ui->DBGrid1->selectionMode() == QAbstractItemView::ExtendedSelection;
-}
-
-void TForm1::nastavVicenasobnyVyber(bool ano) {
-    if (ano == vicenasobnyVyber())
-        return;
-    ui->DBGrid1->setSelectionMode(ano ? QAbstractItemView::ExtendedSelection
-                                      : QAbstractItemView::SingleSelection);
-    // Leaving multi-selection forgets the selected rows; the current row stays selected.
-    ui->DBGrid1->selectionModel()->clearSelection();
-    if (!ano && aktualniRadek() >= 0)
-        nastavAktualniRadek(aktualniRadek());
-}
-
-QList<int> TForm1::vybraneRadky() const {
-    QList<int> r;
-    for (const QModelIndex& i : ui->DBGrid1->selectionModel()->selectedRows())
-        r.append(i.row());
-    std::sort(r.begin(), r.end());
-    return r;
-}
-
-QString TForm1::radekText(const QString& sloupec) const {
-    const int r = aktualniRadek();
-    return r < 0 ? QString() : text_sloupce(m_model->radek(r), sloupec);
-}
-
-QString TForm1::messId() const {
-    return ui->mess_id->text();
-}
-void TForm1::setMessId(const QString& id) {
-    ui->mess_id->setText(id);
-}
-
-void TForm1::ukazosoby() {
-    ui->Label15->setText(osoby_zaznamu(*m_db, radekText(u"porsken"_s)));
-}
-
-void TForm1::zobrazeniZaznamu() {
-    otevriPrehled();
-    ui->JvCaptionPanel4->hide();
-    ui->JvCaptionPanel5->hide();
-    ui->Button14->hide();
-    ui->Button8->setEnabled(false);
-    ui->Button15->setEnabled(false);
-    ui->zobrazitodmtnut1->setEnabled(false);
-    ukazosoby();
-}
-
-void TForm1::zamkniPole(bool zamknout) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->JvDateEdit4, ui->Edit10, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5,
-             ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(!zamknout);
-}
-
-void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {
-    auto* m = static_cast<QPlainTextEdit*>(memo);
-    m->viewport()->setBackgroundRole(role);
-    m->viewport()->setAutoFillBackground(true);
-}
-
-void TForm1::barvaPorcis() {
-    QPalette p = ui->Edit11->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::red);
-    p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
-    ui->Edit11->setPalette(p);
-}
-
-void TForm1::DBGrid1DblClick() {
-    const bool zaznamovyPohled = rozvrzeni() == Rozvrzeni::Zaznam;
-    if (zaznamovyPohled)
-        zobrazeniZaznamu();
-    if (!ui->JvCaptionPanel7->isHidden() || m_stav.nacten())
-        return;
-    // A double-click queued while a record is being opened does not start a second opening
-    // in the middle of the first: the form would mix the two records.
-    if (m_otevira)
-        return;
-    const int radek = aktualniRadek();
-    if (radek < 0)
-        return; // nothing to open
-    // A copy of the current row: the steps below let pending events run, and one of them
-    // may reopen the overview.
-    const DbRadek r = m_model->radek(radek);
-    Priznak otevira(m_otevira);
-    if (!m_stav.nahrada_pdf)
-        Button3Click();
-
-    ui->JvCaptionPanel3->setEnabled(true);
-    ui->CheckBox3->setChecked(true);
-    ui->GroupBox1->setEnabled(false);
-    if (text_sloupce(r, u"odmitnuta"_s) == Odmitnuta::zrusena) {
-        m_stav.jen_cteni = true;
-        ui->Button4->setEnabled(false);
-        ui->JvCaptionPanel3->setEnabled(false);
-    }
-
-    // The busy panel, centred on the window, for as long as the record is being read.
-    JvCaptionPanel* busy = ui->JvCaptionPanel10;
-    ui->JvSpecialProgress2->start();
-    busy->move(width() / 2 - busy->width() / 2, height() / 2 - busy->height() / 2);
-    busy->setCaptionColor(ui->JvCaptionPanel1->captionColor());
-    busy->show();
-    busy->raise();
-    QCoreApplication::processEvents();
-    struct Skryj {
-        TForm1* okno;
-        ~Skryj() {
-            okno->ui->JvSpecialProgress2->stop();
-            okno->ui->JvCaptionPanel10->hide();
-            QCoreApplication::processEvents();
-        }
-    } skryj{this};
-
-    m_stav.otevreny_zaznam = text_sloupce(r, u"porsken"_s);
-    m_zaznam = nacti_zaznam(*m_db, m_stav.otevreny_zaznam);
-    wait_ms(100);
-
-    const ZaznamZasobniku z = zaznam_z_radku(m_zaznam);
-    vypln_formular(*m_formular, z);
-    ui->Edit11->setText(z.porcis ? QString::number(*z.porcis) : QString());
-    barvaPorcis();
-
-    if (!z.poznamka.isEmpty() || zaznamovyPohled) {
-        ui->Memo1->setPlainText(z.poznamka);
-        ui->JvCaptionPanel6->show();
-        if (zaznamovyPohled) {
-            ui->JvCaptionPanel6->setMaximumHeight(QWIDGETSIZE_MAX);
-            ui->JvCaptionPanel6->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        }
-    }
-    if (!z.text_email.isEmpty()) {
-        ui->Button10->setEnabled(true);
-        ui->Memo2->setPlainText(z.text_email);
-    }
-    if (!z.vlozeno_poznamka.isEmpty()) {
-        ui->Memo3->setPlainText(z.vlozeno_poznamka);
-        ui->JvCaptionPanel9->show();
-    }
-
-    wait_ms(100);
-    const QString pdf = program_folder() + u"_opravaf.pdf"_s;
-    QFile::remove(pdf);
-    ui->Panel2->setText(stav_nacteni(ui->Edit1->text(), ui->Edit5->text(), z.vlozeno));
-    wait_ms(100);
-    zblobu(pdf);
-    wait_ms(100);
-    m_prohlizec->UkazPDF(pdf);
-    ui->Button12->setEnabled(true);
-
-    const OvladaniZaznamu o = ovladani_zaznamu({m_stav.rusi || m_stav.jen_cteni, !m_argumenty.isEmpty(),
-                                                m_start.rezim, zaznamovyPohled, text_sloupce(r, u"komplet"_s),
-                                                r.jeNull(u"porcis"_s)});
-    if (o.zamknoutPole) {
-        zamkniPole(true);
-    } else {
-        ui->Button4->setEnabled(o.ulozit);
-        if (o.overuje)
-            ui->Button7->setEnabled(true);
-        if (o.bezOvereni)
-            ui->Button15->setEnabled(true);
-        if (o.zaradit) {
-            ui->Button13->setEnabled(true);
-            ui->Button16->setEnabled(true);
-        }
-        if (o.zakazatVstup) {
-            ui->Button1->setEnabled(false);
-            ui->Button2->setEnabled(false);
-        }
-    }
-    ukazosoby();
-}
-
-void TForm1::zblobu(const QString& soubor) {
-    vorna::zblobu(m_zaznam, soubor);
 }

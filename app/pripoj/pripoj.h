@@ -1,12 +1,16 @@
 #pragma once
 // The main window "Vorna - zásobník PDF" (TForm1): the designer layout of pripoj.ui, the
-// window-state values and the handlers that keep the controls in their states. The rules
-// behind the handlers live in vzhled.h and inbox/.
+// window-state values and the handlers that keep the controls in their states. The handlers are
+// split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
+// (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
+// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document). The rules
+// behind them live in inbox/ and vzhled.h.
 #include "app/start.h"
-#include "inbox/stav_okna.h"
 #include "common/db.h"
 #include "common/formular.h"
+#include "common/zaneprazdneni.h"
 #include "inbox/prehled.h"
+#include "inbox/stav_okna.h"
 #include "recognition/dataqr.h"
 #include <QPalette>
 #include <QStringList>
@@ -17,6 +21,8 @@ class QMenu;
 class QAction;
 class QTimer;
 class QFocusEvent;
+class JvCaptionPanel;
+class QCheckBox;
 
 namespace Ui {
 class TForm1;
@@ -26,7 +32,11 @@ namespace vorna {
 class OknoNacitani;
 class PrehledModel;
 class Prohlizec;
+struct ZaznamZasobniku;
 } // namespace vorna
+
+// Tests reach the window's working parts through this one access (tests/okno/pristup_okna.h).
+struct PristupKOknu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -63,12 +73,8 @@ class TForm1 : public QWidget {
     void tlfokClick();      // the phone QR icon
     void Edit3Exit();       // the focus leaves "IČ"
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
-    // The window as the loading pipeline (NacistPDF) sees it.
-    vorna::OknoNacitani& nacitani();
-    // The supplier lookup in `vorna_hla` over the window's connection.
-    vorna::HledaniDodavatele hledaniDodavatele();
 
-    // ---- overview and records
+    // ---- overview and records (prehled_okna.cpp)
     // Reopens the overview query with the current condition.
     void otevriPrehled();
     void CheckBox1Click();
@@ -80,17 +86,19 @@ class TForm1 : public QWidget {
     // The persons line for the overview's current row.
     void ukazosoby();
 
-    // ---- what other parts of the program read and write
-    vorna::StavOkna& stav() { return m_stav; }
+    // ---- one action at a time
+    // The busy token of the window. Every action that lets window events run (record opening,
+    // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
+    // another action runs, and the caller returns without doing anything. While it is held, the
+    // user's clicks and keys on this window are dropped.
+    vorna::ZaneprazdneniOkna zaneprazdni() { return m_zaneprazdneni.zaber(); }
+    bool zaneprazdneno() const { return m_zaneprazdneni.obsazeno(); }
+
+    // ---- what other parts of the program read
     const vorna::StavOkna& stav() const { return m_stav; }
     const vorna::StartParametry& start() const { return m_start; }
     vorna::Rozvrzeni rozvrzeni() const { return vorna::rozvrzeni(m_start.rezim, m_start.porcis); }
     bool samostatny() const { return m_start.rezim.isEmpty(); }
-    vorna::DbSpojeni& db() { return *m_db; }
-    vorna::DataQr& dataqr() { return m_dataqr; }
-    vorna::Formular& formular();
-    vorna::Prohlizec& prohlizec() { return *m_prohlizec; }
-    vorna::PrehledModel& prehled() { return *m_model; }
     // The overview's current row, -1 when the overview is empty.
     int aktualniRadek() const;
     void nastavAktualniRadek(int radek);
@@ -99,12 +107,7 @@ class TForm1 : public QWidget {
     void nastavVicenasobnyVyber(bool ano);
     // The rows selected in the overview, in order.
     QList<int> vybraneRadky() const;
-    // The record read by the last record opening.
-    const vorna::DbRadek& zaznam() const { return m_zaznam; }
     QString messId() const;
-    void setMessId(const QString& id);
-    QMenu* popupMenu1() const { return m_popup1; }
-    QMenu* popupMenu2() const { return m_popup2; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -112,19 +115,56 @@ class TForm1 : public QWidget {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    void pripravPrvky();
-    void propojUdalosti();
-    void schvalovaciPohled();
-    void zobrazeniZaznamu();
-    void zamkniPole(bool zamknout);
-    void barvaMemo(QWidget* memo, QPalette::ColorRole role);
-    void barvaPorcis();
-    void obnovPismena();
-    QString radekText(const QString& sloupec) const; // a column of the overview's current row
-    // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.
-    void opousteniPole(QObject* o, QFocusEvent* e);
+    friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
+
+    vorna::Formular& formular();
+    // The window as the loading pipeline (NacistPDF) sees it.
+    vorna::OknoNacitani& nacitani();
+    // The supplier lookup in `vorna_hla` over the window's connection.
+    vorna::HledaniDodavatele hledaniDodavatele();
+
+    // construction (pripoj.cpp)
+    void pripravPrvky();
+    void pripravMenu();
+    void pripravPrehled();
+    void pripravBarvy();
+    void propojUdalosti();
+    void propojAkce();
+    void schvalovaciPohled();
+    // Whether a user's input event on this window is dropped because an action runs.
+    bool zahoditVstup(QObject* o, QEvent* e) const;
+    // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.
+    void opousteniPole(QObject* o, QFocusEvent* e);
+
+    // clearing (ovladani_okna.cpp)
+    void vycistiFormular();
+    void vycistiPanely();
+    void vycistiTyp();
+    void ukazFakturu();
+    void ukazJinyDoklad();
+    void obnovPismena();
+
+    // overview and record opening (prehled_okna.cpp)
+    // A filter box: ticked, its condition; unticked, the other box unticked and the unfinished records.
+    void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const vorna::PodminkaPrehledu& podminka);
+    void otevriZaznam(const vorna::ZaneprazdneniOkna& drzeno);
+    void zobrazeniZaznamu();
+    void prazdneZobrazeni();
+    void pripravOtevreni(const vorna::DbRadek& r);
+    void vyplnZaznam(const vorna::ZaznamZasobniku& z, bool zaznamovyPohled);
+    void ukazPdfZaznamu(const vorna::ZaznamZasobniku& z);
+    void ovladaniZaznamu(const vorna::DbRadek& r, bool zaznamovyPohled);
+    void zamkniPole(bool zamknout);
+    QString radekText(const QString& sloupec) const; // a column of the overview's current row
+
+    // colours (vzhled_okna.cpp)
+    void barvyStylu(int index);
+    // A title strip in that colour, its caption in a colour that stays readable on it.
+    void barvaTitulku(JvCaptionPanel* p, const QColor& pruh);
+    void barvaMemo(QWidget* memo, QPalette::ColorRole role);
+    void barvaPorcis();
 
     std::unique_ptr<Ui::TForm1> ui;
     QStringList m_argumenty;
@@ -138,11 +178,10 @@ class TForm1 : public QWidget {
     vorna::PrehledModel* m_model = nullptr;
     vorna::PodminkaPrehledu m_podminka;
     vorna::DbRadek m_zaznam;
+    vorna::Zaneprazdneni m_zaneprazdneni;
     QMenu* m_popup1 = nullptr;
     QMenu* m_popup2 = nullptr;
     QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_zniceno = false;
-    bool m_otevira = false; // record opening is running
-    bool m_nacita = false;  // a document is being loaded
 };

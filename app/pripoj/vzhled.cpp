@@ -3,7 +3,9 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorna {
 
@@ -115,6 +117,37 @@ QColor barva_zamereni() {
 
 QColor barva_titulku_systemu() {
     return stav().systemovaPaleta.color(QPalette::Active, QPalette::Highlight);
+}
+
+namespace {
+
+double jas(const QColor& c) {
+    auto slozka = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * slozka(c.redF()) + 0.7152 * slozka(c.greenF()) + 0.0722 * slozka(c.blueF());
+}
+
+} // namespace
+
+double kontrast(const QColor& a, const QColor& b) {
+    const double ja = jas(a), jb = jas(b);
+    return (std::max(ja, jb) + 0.05) / (std::min(ja, jb) + 0.05);
+}
+
+QColor citelna_barva(const QColor& barva, const QColor& pozadi, double nejmene) {
+    if (kontrast(barva, pozadi) >= nejmene)
+        return barva;
+    // Black or white reaches at least 4.58 on any background.
+    const QColor cil =
+        kontrast(Qt::black, pozadi) >= kontrast(Qt::white, pozadi) ? QColor(Qt::black) : QColor(Qt::white);
+    for (int krok = 1; krok <= 20; ++krok) {
+        const double t = krok / 20.0;
+        const QColor c = QColor::fromRgbF(float(barva.redF() + (cil.redF() - barva.redF()) * t),
+                                          float(barva.greenF() + (cil.greenF() - barva.greenF()) * t),
+                                          float(barva.blueF() + (cil.blueF() - barva.blueF()) * t));
+        if (kontrast(c, pozadi) >= nejmene)
+            return c;
+    }
+    return cil;
 }
 
 } // namespace vorna

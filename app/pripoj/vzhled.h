@@ -22,4 +22,10 @@ QColor barva_zamereni();
 // The system's colour of an active window caption.
 QColor barva_titulku_systemu();
 
+// The contrast ratio of two colours (relative luminance, 1 to 21).
+double kontrast(const QColor& a, const QColor& b);
+// Text colour `barva` when it reaches the contrast `nejmene` on `pozadi`; otherwise the colour moved
+// towards black or white (whichever contrasts more with the background) just far enough.
+QColor citelna_barva(const QColor& barva, const QColor& pozadi, double nejmene = 4.5);
+
 } // namespace vorna

@@ -26,16 +26,16 @@ TEST(InboxCastka, ReadsExactDecimalTextAndRefusesTheRest) {
         const char* text; // nullptr: no amount
         const char* formular;
     } pripady[] = {
-        {"480.50", "480.50", "480,5"},
-        {"1210,5", "1210.5", "1210,5"},
-        {" 88,20 ", "88.20", "88,2"},
-        {"-12.30", "-12.30", "-12,3"},
-        {"+7", "7", "7"},
-        {"007,10", "7.10", "7,1"},
-        {"0.00", "0.00", "0"},
-        {"-0.00", "-0.00", "0"},
-        {",5", "0.5", "0,5"},
-        {"5,", "5", "5"},
+        {"480.50", "480.50", "480,50"},
+        {"1210,5", "1210.5", "1210,50"},
+        {" 88,20 ", "88.20", "88,20"},
+        {"-12.30", "-12.30", "-12,30"},
+        {"+7", "7", "7,00"},
+        {"007,10", "7.10", "7,10"},
+        {"0.00", "0.00", "0,00"},
+        {"-0.00", "-0.00", "0,00"},
+        {",5", "0.5", "0,50"},
+        {"5,", "5", "5,00"},
         {"1234567890123.45", "1234567890123.45", "1234567890123,45"},
         {"0.0001", "0.0001", "0,0001"},
         {"", nullptr, nullptr},
@@ -66,6 +66,17 @@ TEST(InboxCastka, ReadsExactDecimalTextAndRefusesTheRest) {
     EXPECT_TRUE(*Castka::zTextu(u"-0"_s) == *Castka::zTextu(u"0.00"_s));
     EXPECT_FALSE(*Castka::zTextu(u"1.5"_s) == *Castka::zTextu(u"1.05"_s));
     EXPECT_FALSE(*Castka::zTextu(u"15"_s) == *Castka::zTextu(u"1.5"_s));
+}
+
+// An opened record shows its amounts with two decimals; more decimals stay as stored.
+TEST(InboxCastka, TheFormShowsTwoDecimals) {
+    const std::pair<const char*, const char*> pripady[] = {
+        {"88.20", "88,20"},   {"3120.5", "3120,50"}, {"420", "420,00"},      {"420.00", "420,00"},
+        {"-12.30", "-12,30"}, {"0.00", "0,00"},      {"-0.00", "0,00"},      {"0.001", "0,001"},
+        {"1.2340", "1,234"},  {"7.10000", "7,10"},   {"1210,75", "1210,75"},
+    };
+    for (const auto& [z, na] : pripady)
+        EXPECT_EQ(Castka::zTextu(QString::fromLatin1(z))->proFormular(), QString::fromLatin1(na)) << z;
 }
 
 // ------------------------------------------------------------------ rows of the server

@@ -3,6 +3,7 @@
 // completion of the form when the focus leaves "IČ" or "Vystaveno".
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/pripoj.h"
+#include "tests/okno/pristup_okna.h"
 #include "common/dialogy_test.h"
 #include "common/kodovani.h"
 #include "intake/nacitani.h"
@@ -180,7 +181,7 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     ASSERT_EQ(txq.size(), 42);
     EXPECT_EQ(hodnota_qdata(txq, u"X-VS"_s), u"222"_s);
     EXPECT_EQ(hodnota_qdata(txq, u"AM"_s), u"480.50"_s);
-    EXPECT_EQ(w->dataqr()[w->dataqr().najdi(u"CC"_s)].hodnota, u"CZK"_s);
+    EXPECT_EQ(PristupKOknu::dataqr(*w)[PristupKOknu::dataqr(*w).najdi(u"CC"_s)].hodnota, u"CZK"_s);
 }
 
 TEST_F(NacitaniOkna, ZeSlozkyBezQrKoduNechaVolbuTypu) {
@@ -309,7 +310,7 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     zapis(doklad(u"zprava.isdoc"_s), isdoc_text(u"111"_s));
     zapis(doklad(u"zprava.eml"_s), to_cp1250(u"Dobrý den,\r\n> posílám fakturu.\r\n"_s));
 
-    const bool ok = hlidej([&] { NacistPDF(w->nacitani(), pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
+    const bool ok = hlidej([&] { NacistPDF(PristupKOknu::nacitani(*w), pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
 
     ASSERT_TRUE(ok) << (jineDialogy().isEmpty() ? "" : jineDialogy().first().text.toStdString());
     EXPECT_TRUE(jineDialogy().isEmpty());

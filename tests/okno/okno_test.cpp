@@ -8,6 +8,7 @@
 #include "app/pripoj/vzhled.h"
 #include "common/dialogy_test.h"
 #include "inbox/prehled_model.h"
+#include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
@@ -15,19 +16,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -97,14 +99,14 @@ class OknoTest : public ::testing::Test {
 
     static QStringList porsken(const TForm1& w) {
         QStringList s;
-        for (const DbRadek& r : const_cast<TForm1&>(w).prehled().vysledek().radky)
+        for (const DbRadek& r : PristupKOknu::prehled(w).vysledek().radky)
             s << r.text(u"porsken"_s);
         return s;
     }
 
     static int radekZaznamu(TForm1& w, const QString& cislo) {
-        for (int i = 0; i < w.prehled().rowCount(); ++i)
-            if (w.prehled().radek(i).text(u"porsken"_s) == cislo)
+        for (int i = 0; i < PristupKOknu::prehled(w).rowCount(); ++i)
+            if (PristupKOknu::prehled(w).radek(i).text(u"porsken"_s) == cislo)
                 return i;
         ADD_FAILURE() << "record " << cislo.toStdString() << " not in the overview";
         return -1;
@@ -267,9 +269,9 @@ TEST_F(OknoTest, NavrhOknaNesePojmenovaneOvladaceSTexty) {
 
     // Menus in their order.
     QStringList menu1, menu2;
-    for (QAction* a : w->popupMenu1()->actions())
+    for (QAction* a : PristupKOknu::popupMenu1(*w)->actions())
         menu1 << (a->isSeparator() ? u"-"_s : a->objectName() + u"="_s + a->text());
-    for (QAction* a : w->popupMenu2()->actions())
+    for (QAction* a : PristupKOknu::popupMenu2(*w)->actions())
         menu2 << (a->isSeparator() ? u"-"_s : a->objectName() + u"="_s + a->text());
     EXPECT_EQ(menu1, (QStringList{u"zobrazitzznam1=zobrazit, nebo opravit záznam"_s,
                                   u"zruitzznam1=označit záznam jako zrušený"_s, u"-"_s,
@@ -320,7 +322,7 @@ TEST_P(RezimyStartu, RozvrzeniAPrehled) {
     EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo3"_s)->isReadOnly(), r.schvalovani);
     // The note of an attached document is shown only for an opened record that has one.
     const bool poznamkaDokladu = !w->stav().otevreny_zaznam.isEmpty() &&
-                                 !w->zaznam().text(u"vlozeno_poznamka"_s).isEmpty();
+                                 !PristupKOknu::zaznam(*w).text(u"vlozeno_poznamka"_s).isEmpty();
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel9"), poznamkaDokladu);
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel6"), r.schvaleni);
     EXPECT_FALSE(viditelne(*w, "tlfok"));
@@ -443,6 +445,25 @@ TEST_F(OknoTest, ZobrazeniZaznamu) {
     EXPECT_TRUE(jineDialogy().isEmpty());
 }
 
+// The record view of a record that is not in the inbox says so and still fills the window.
+TEST_F(OknoTest, ZobrazeniNeexistujicihoZaznamu) {
+    auto w = spust({u"VORNA=N"_s, u"PORCIS=2099000001"_s});
+    EXPECT_TRUE(porsken(*w).isEmpty());
+    EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_EQ(jineDialogy()[0].text,
+              u"Záznam s číslem 2099000001 (parametr PORCIS) v zásobníku PDF dokladů není."_s);
+    EXPECT_EQ(jineDialogy()[0].druh, DruhDialogu::Informace);
+    EXPECT_FALSE(viditelne(*w, "JvCaptionPanel4"));
+    // "schválení" takes the height the hidden overview leaves free, down to the bottom of the window.
+    auto* schvaleni = prvek<QWidget>(*w, u"JvCaptionPanel6"_s);
+    EXPECT_TRUE(schvaleni->isVisible());
+    EXPECT_GT(schvaleni->height(), 105);
+    const int spodek = schvaleni->mapTo(w.get(), QPoint(0, schvaleni->height())).y();
+    EXPECT_GE(spodek, w->height() - 20);
+    EXPECT_FALSE(povoleno(*w, "Button4"));
+}
+
 TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     DbNastaveni n = nastaveni_testdb();
     n.port = 1; // nobody listens there
@@ -451,10 +472,34 @@ TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->prehled().rowCount(), 0);
+    EXPECT_EQ(PristupKOknu::prehled(*w).rowCount(), 0);
     EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
     // The clearing before the query ran.
     EXPECT_EQ(text(*w, "Edit9"), u"Kč"_s);
+}
+
+// A start whose database cannot be reached says first which server and which settings file.
+TEST_F(OknoTest, ChybaPripojeniPriStartuJmenujeServerANastaveni) {
+    DbNastaveni n = nastaveni_testdb();
+    n.port = 1; // nobody listens there
+    for (const char* soubor : {"vorna.ini", "vornafpdf.ini"}) {
+        SCOPED_TRACE(soubor);
+        QFile::remove(slozka.cesta(u"vorna.ini"_s));
+        const QString text = u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nSQLport=1\r\n"_s.arg(n.host, n.user);
+        zapis(slozka.cesta(QString::fromLatin1(soubor)), text.toLatin1());
+        dialogy.zobrazene.clear();
+        auto w = spust({});
+        ASSERT_EQ(dialogy.zobrazene.size(), 1);
+        const QString zprava = dialogy.zobrazene[0].text;
+        const QString prvni = zprava.section(u'\r', 0, 0);
+        EXPECT_EQ(
+            prvni,
+            u"Nelze se připojit k databázi na serveru %1:1 (nastavení v souboru %2, oddíl [LogOn])."_s.arg(
+                n.host, QString::fromLatin1(soubor)));
+        // The client library's own message follows.
+        EXPECT_FALSE(zprava.section(u'\r', 1).trimmed().isEmpty()) << zprava.toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 TEST_F(OknoTest, PortKteryNeniCislemZastaviVytvoreniOkna) {
@@ -503,9 +548,9 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     ocekavejVycisteno(*w);
     otevriZaznam(*w, u"2024000002"_s);
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
-    w->setMessId(u"<abc@example.org>"_s);
-    w->stav().zarazeni_ceka = true;
-    w->stav().nahrada_pdf = true;
+    PristupKOknu::nacitani(*w).setMessId(u"<abc@example.org>"_s);
+    PristupKOknu::stav(*w).zarazeni_ceka = true;
+    PristupKOknu::stav(*w).nahrada_pdf = true;
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));
     prvek<QPlainTextEdit>(*w, u"Memo1"_s)->setPlainText(u"bez ověření"_s);
@@ -521,7 +566,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
 
 TEST_F(OknoTest, VycisteniZJinehoDokladuNechaVicenasobnyVyber) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());
@@ -563,7 +608,7 @@ TEST_P(TypDokladu, DvoucestnyPrepinac) {
     const PrepnutiTypu& p = GetParam();
     auto w = spust({});
     // A loaded e-mail document: the pipeline enabled the group and both e-mail buttons.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button10"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button11"_s)->setEnabled(true);
@@ -601,14 +646,14 @@ INSTANTIATE_TEST_SUITE_P(Okno, TypDokladu,
 
 TEST_F(OknoTest, PrijatoDneZustaneZakazanePoVolbeTypu) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<JvDateEdit>(*w, u"JvDateEdit4"_s)->setEnabled(false);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     EXPECT_FALSE(povoleno(*w, "JvDateEdit4"));
     // With "IČ" filled the phone icon stays hidden.
     w->Button3Click();
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QLineEdit>(*w, u"Edit3"_s)->setText(u"12345678"_s);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
@@ -662,7 +707,7 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     ASSERT_NE(oddelovac, nullptr);
 
     // A loaded other document: only "připojit k fakturám", its enabled state left alone.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     pripojit->setEnabled(false);
@@ -698,11 +743,11 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     // The right click opens the menu through the same rule.
     auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
     emit grid->customContextMenuRequested(QPoint(10, 10));
-    EXPECT_TRUE(w->popupMenu1()->isVisible());
-    w->popupMenu1()->close();
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    EXPECT_TRUE(PristupKOknu::popupMenu1(*w)->isVisible());
+    PristupKOknu::popupMenu1(*w)->close();
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     emit grid->customContextMenuRequested(QPoint(10, 10));
-    EXPECT_FALSE(w->popupMenu1()->isVisible());
+    EXPECT_FALSE(PristupKOknu::popupMenu1(*w)->isVisible());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
 }
 
@@ -713,10 +758,10 @@ TEST_F(OknoTest, PrepinaniPanelu) {
     // "poznámka k dokladu" with nothing loaded and no record open does nothing.
     w->Button11Click();
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     w->Button11Click();
     EXPECT_TRUE(viditelne(*w, "JvCaptionPanel9"));
-    w->stav().aktualni_pdf.clear();
+    PristupKOknu::stav(*w).aktualni_pdf.clear();
     w->Button11Click(); // hiding needs no document
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
 
@@ -739,7 +784,7 @@ TEST_F(OknoTest, PrepinaniPanelu) {
 
 TEST_F(OknoTest, EnterPosunePoleJakoTab) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     QApplication::setActiveWindow(w.get());
@@ -840,6 +885,63 @@ TEST_F(OknoTest, StylMimoRozsahNechaPlatnyStyl) {
     ocekavejAkcent(*w2, barva_zamereni());
 }
 
+// A settings file that cannot be written does not stop the start: its message shows, the style is
+// applied and the window works.
+TEST_F(OknoTest, NezapsatelneNastaveniNezastaviStart) {
+    // A folder in the place of the file: neither root nor anyone else can write it as a file.
+    ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vornafpdf.ini"_s)));
+    std::unique_ptr<TForm1> w;
+    ASSERT_NO_THROW(w = spust({}));
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_TRUE(jineDialogy()[0].obecnaChyba);
+    EXPECT_TRUE(jineDialogy()[0].text.contains(u"vornafpdf.ini"_s)) << jineDialogy()[0].text.toStdString();
+    EXPECT_EQ(aktivni_styl(), u"Coral"_s);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000003"_s, u"2024000002"_s, u"2024000001"_s}));
+    // A switch later goes on the same way.
+    akce(*w, "zmnaskinu1")->trigger();
+    EXPECT_EQ(aktivni_styl(), u"Emerald"_s);
+    EXPECT_EQ(jineDialogy().size(), 2);
+}
+
+// Every caption stays readable on its strip in every style (contrast at least 4.5:1).
+TEST_F(OknoTest, TitulkyCitelneVKazdemStylu) {
+    auto w = spust({});
+    for (int i = 0; i < pocet_stylu; ++i) {
+        zapis(slozka.cesta(u"vornafpdf.ini"_s), u"[TForm1]\r\nAktivni_skin=%1\r\n"_s.arg(i).toLatin1());
+        w->zmnaskinu1Click(true);
+        ASSERT_EQ(aktivni_styl(), nazev_stylu(i));
+        for (JvCaptionPanel* p : w->findChildren<JvCaptionPanel*>()) {
+            const double k = kontrast(p->captionFontColor(), p->captionColor());
+            EXPECT_GE(k, 4.5) << nazev_stylu(i).toStdString() << " " << p->objectName().toStdString() << " "
+                              << p->captionFontColor().name().toStdString() << " on "
+                              << p->captionColor().name().toStdString();
+        }
+        // The strips keep the style's colour; a caption that reads well keeps the layout's colour.
+        EXPECT_EQ(pruh(*w, "JvCaptionPanel2"), i > 5 ? barva_titulku_systemu() : barva_zamereni());
+    }
+    pouzij_styl(u"Coral"_s);
+}
+
+TEST(OknoKontrast, PomerAVolbaBarvy) {
+    EXPECT_NEAR(kontrast(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(kontrast(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(kontrast(QColor(0x777777), QColor(0x777777)), 1.0, 1e-9);
+    // Green text on the coral strip: the reported 1.7:1.
+    EXPECT_NEAR(kontrast(QColor(0, 128, 0), QColor(0xe8734f)), 1.71, 0.01);
+    // A colour that reads well stays as it is.
+    EXPECT_EQ(citelna_barva(Qt::white, QColor(0, 84, 147)), QColor(Qt::white));
+    // Any text on any background ends up readable.
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                for (const QColor& text : {QColor(Qt::white), QColor(0, 128, 0), QColor(Qt::black)}) {
+                    const QColor pozadi(r, g, b);
+                    EXPECT_GE(kontrast(citelna_barva(text, pozadi), pozadi), 4.5)
+                        << text.name().toStdString() << " on " << pozadi.name().toStdString();
+                }
+}
+
 // ---------------------------------------------------------------------------- record opening
 
 TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
@@ -860,9 +962,9 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
         {"JvDateEdit1", QString()},
         {"JvDateEdit2", QString()},
         {"JvDateEdit3", u"01.04.2024"_s},
-        {"Edit6", u"480,5"_s},
-        {"Edit7", u"100,9"_s},
-        {"Edit8", u"581,4"_s},
+        {"Edit6", u"480,50"_s},
+        {"Edit7", u"100,90"_s},
+        {"Edit8", u"581,40"_s},
         {"Edit9", u"EUR"_s},
         {"Edit11", QString()},
         {"Memo2", u"Dobrý den,\nfaktura v příloze."_s},
@@ -899,6 +1001,47 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
     EXPECT_TRUE(jineDialogy().isEmpty());
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_EQ(dialogy.zobrazene[0].caption, u"Zásobník PDF dokladů"_s);
+}
+
+// A message shown while a document goes into the viewer finds the window drawn anew: the picture of
+// whatever lay over it before (the closed file dialog) does not stay behind the message.
+TEST_F(OknoTest, OknoSePrekresliPredZpravou) {
+    auto w = spust({});
+    struct Svedek : ZkusebniDialogy {
+        TForm1* okno = nullptr;
+        int* malovani = nullptr;
+        QVector<std::pair<bool, int>> pri_zprave; // updates enabled, paints before the message
+        int ukaz(const Dialog& d) override {
+            pri_zprave.append({okno->updatesEnabled(), *malovani});
+            return ZkusebniDialogy::ukaz(d);
+        }
+    } svedek;
+    int malovani = 0;
+    svedek.okno = w.get();
+    svedek.malovani = &malovani;
+    struct Pocitadlo : QObject {
+        int& n;
+        TForm1* okno;
+        Pocitadlo(int& n, TForm1* okno) : n(n), okno(okno) {}
+        // Paints of the window once the viewer's title line shows the new document, that is from
+        // the moment the document goes into the viewer.
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o == okno &&
+                okno->findChild<QLabel*>(u"Panel9"_s)->text().startsWith(u"Počet stran:"_s))
+                ++n;
+            return false;
+        }
+    } pocitadlo(malovani, w.get());
+    w->installEventFilter(&pocitadlo);
+    malovani = 0;
+
+    otevriZaznam(*w, u"2024000002"_s);
+
+    ASSERT_EQ(svedek.pri_zprave.size(), 1); // the viewer's notice offscreen
+    EXPECT_EQ(svedek.zobrazene[0].text.left(zpravaProhlizece.size()), zpravaProhlizece);
+    EXPECT_TRUE(svedek.pri_zprave[0].first);
+    EXPECT_GT(svedek.pri_zprave[0].second, 0);
+    w->removeEventFilter(&pocitadlo);
 }
 
 TEST_F(OknoTest, ZrusenyZaznamJenKeCteni) {
@@ -938,18 +1081,83 @@ TEST_F(OknoTest, PoznamkaZaznamuUkazeSchvaleni) {
 
 TEST_F(OknoTest, DvojklikSNactenymDoklademNicNeotevre) {
     auto w = spust({});
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QLineEdit>(*w, u"Edit5"_s)->setText(u"rozpracovaný"_s);
     otevriZaznam(*w, u"2024000001"_s);
     EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
     EXPECT_EQ(text(*w, "Edit5"), u"rozpracovaný"_s);
 
     // Nor while e-mail documents are being processed.
-    w->stav().aktualni_pdf.clear();
+    PristupKOknu::stav(*w).aktualni_pdf.clear();
     prvek<QWidget>(*w, u"JvCaptionPanel7"_s)->show();
     otevriZaznam(*w, u"2024000001"_s);
     EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+}
+
+// A click on "ze složky" that arrives while a record is being opened (the opening lets window events
+// run while it reads the record) is dropped: the opening ends with its record open and consistent,
+// and once it has ended the button works again.
+TEST_F(OknoTest, KliknutiBehemOtevreniZaznamuSeZahodi) {
+    auto w = spust({});
+    auto* zeSlozky = prvek<QPushButton>(*w, u"Button1"_s);
+    auto* ulozit = prvek<QPushButton>(*w, u"Button4"_s);
+    // The click is queued once the opening has taken its record, as a real click would arrive.
+    bool kliknuto = false;
+    QTimer cekani;
+    cekani.setInterval(1);
+    QObject::connect(&cekani, &QTimer::timeout, [&] {
+        if (w->stav().otevreny_zaznam.isEmpty() || kliknuto)
+            return;
+        kliknuto = true;
+        cekani.stop();
+        const QPointF stred = QRectF(zeSlozky->rect()).center();
+        const QPointF globalne = zeSlozky->mapToGlobal(stred);
+        QCoreApplication::postEvent(zeSlozky,
+                                    new QMouseEvent(QEvent::MouseButtonPress, stred, globalne, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonRelease, stred, globalne,
+                                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    cekani.start();
+    otevriZaznam(*w, u"2024000002"_s);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(kliknuto);
+
+    EXPECT_TRUE(dialogy.souborove.isEmpty()); // "ze složky" did not run
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(text(*w, "Edit5"), u"Beta a.s."_s);
+    EXPECT_TRUE(povoleno(*w, "Button4"));
+    EXPECT_FALSE(povoleno(*w, "Button1"));
+    EXPECT_FALSE(w->zaneprazdneno());
+
+    // Afterwards the window takes actions again: clearing and "ze složky" (its dialog cancelled).
+    w->Button3Click();
+    zeSlozky->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogy.souborove.size(), 1);
+    EXPECT_FALSE(ulozit->isEnabled());
+}
+
+// An action started while another one holds the window does nothing, however it is started.
+TEST_F(OknoTest, ZaneprazdneneOknoNespustiDalsiAkci) {
+    auto w = spust({});
+    {
+        ZaneprazdneniOkna z = w->zaneprazdni();
+        ASSERT_TRUE(z);
+        EXPECT_TRUE(w->zaneprazdneno());
+        EXPECT_FALSE(w->zaneprazdni()); // one token at a time
+        otevriZaznam(*w, u"2024000002"_s);
+        EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+        w->Button1Click();
+        EXPECT_TRUE(dialogy.souborove.isEmpty());
+        const int styl = w->stav().styl;
+        w->zmnaskinu1Click(false);
+        EXPECT_EQ(w->stav().styl, styl);
+    }
+    EXPECT_FALSE(w->zaneprazdneno());
+    otevriZaznam(*w, u"2024000002"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
 }
 
 TEST_F(OknoTest, FiltryPrehledu) {
@@ -1028,14 +1236,14 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
     const auto stiskni = [&](int radek, Qt::MouseButton tlacitko) {
         const QPoint bod = grid->visualRect(grid->model()->index(radek, 1)).center();
-        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), tlacitko, tlacitko,
-                          Qt::NoModifier);
+        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), tlacitko,
+                          tlacitko, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &stisk);
         QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod), tlacitko,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &pusteni);
     };
-    ASSERT_GE(w->prehled().rowCount(), 3);
+    ASSERT_GE(PristupKOknu::prehled(*w).rowCount(), 3);
     w->nastavAktualniRadek(0);
     stiskni(2, Qt::RightButton);
     EXPECT_EQ(w->aktualniRadek(), 0); // the context menu works on the current row
@@ -1043,7 +1251,7 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     EXPECT_EQ(w->aktualniRadek(), 2); // a left click still moves it
 
     // In multi-selection ("jiný doklad k faktuře") the operator's selection stays.
-    w->stav().aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());

@@ -53,9 +53,9 @@ TEST(OknoBarvyRadku, PravidlaVPoradi) {
 
 TEST(OknoZaznam, CastkyADataProFormular) {
     const std::pair<const char*, const char*> castky[] = {
-        {"480.50", "480,5"}, {"1000.00", "1000"}, {"0.00", "0"},
-        {"-12.30", "-12,3"}, {"12.34", "12,34"},  {"", ""},
-        {"700", "700"},
+        {"480.50", "480,50"}, {"1000.00", "1000,00"}, {"0.00", "0,00"},
+        {"-12.30", "-12,30"}, {"12.34", "12,34"},     {"", ""},
+        {"700", "700,00"},
     };
     for (const auto& [z, na] : castky) {
         const std::optional<Castka> c = Castka::zTextu(QString::fromLatin1(z));

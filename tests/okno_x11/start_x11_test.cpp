@@ -1,6 +1,7 @@
 // The main window on the X display with the real viewer: the document shown at start-up and the
 // viewer at the end of the program.
 #include "app/pripoj/pripoj.h"
+#include "tests/okno/pristup_okna.h"
 #include "common/dialogy_test.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
@@ -71,12 +72,12 @@ class OknoNaDispleji : public ::testing::Test {
 TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
     auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
     w->show();
-    ASSERT_TRUE(w->prohlizec().zobrazen());
+    ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());
     auto* button12 = w->findChild<QPushButton*>(u"Button12"_s);
     auto* panel8 = w->findChild<QWidget*>(u"Panel8"_s);
     ASSERT_TRUE(button12 && panel8);
     ASSERT_TRUE(dockej([&] { return button12->text() == u"PDF strana"_s; })) << button12->text().toStdString();
-    const Window v = Window(w->prohlizec().mHWnd());
+    const Window v = Window(PristupKOknu::prohlizec(*w).mHWnd());
     const double sirka = x.ustalene_dpi(v);
 
     // the other fit: the whole page
@@ -96,8 +97,8 @@ TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
 TEST_F(OknoNaDispleji, ClosingTheProgramEndsItsViewer) {
     auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
     w->show();
-    ASSERT_TRUE(w->prohlizec().zobrazen());
-    const qint64 pid = w->prohlizec().pid();
+    ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());
+    const qint64 pid = PristupKOknu::prohlizec(*w).pid();
     ASSERT_GT(pid, 0);
     QTimer::singleShot(0, w.get(), [&] { w->close(); });
     QTimer zaruka; // a loop that did not end with the window must not hang the test

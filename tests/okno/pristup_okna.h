@@ -1,0 +1,18 @@
+#pragma once
+// The tests' one access to the working parts of the main window that the program keeps private.
+#include "app/pripoj/pripoj.h"
+#include "inbox/prehled_model.h"
+#include "intake/nacitani.h"
+#include "viewer/prohlizec.h"
+#include <QMenu>
+
+struct PristupKOknu {
+    static vorna::StavOkna& stav(TForm1& w) { return w.m_stav; }
+    static vorna::DataQr& dataqr(TForm1& w) { return w.m_dataqr; }
+    static vorna::OknoNacitani& nacitani(TForm1& w) { return w.nacitani(); }
+    static vorna::PrehledModel& prehled(const TForm1& w) { return *w.m_model; }
+    static const vorna::DbRadek& zaznam(const TForm1& w) { return w.m_zaznam; }
+    static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
+    static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
+    static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
+};
