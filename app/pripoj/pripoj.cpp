@@ -4,6 +4,7 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/nacitani_okna.h"
+#include "app/pripoj/posta_okna.h"
 #include "app/pripoj/prvky.h"
 #include "common/dialogy.h"
 #include "inbox/prehled_model.h"
@@ -108,6 +109,7 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
     ui->setupUi(this);
     m_formular = std::make_unique<FormularOkna>(ui.get());
     m_nacitani = std::make_unique<NacitaniOkna>(*this);
+    propojFrontu();
     pripravPrvky();
     propojUdalosti();
     FormCreate();

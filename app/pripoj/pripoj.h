@@ -11,11 +11,14 @@
 #include "common/zaneprazdneni.h"
 #include "inbox/prehled.h"
 #include "inbox/stav_okna.h"
+#include "intake/davka.h"
 #include "recognition/dataqr.h"
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QAction;
@@ -23,6 +26,7 @@ class QTimer;
 class QFocusEvent;
 class JvCaptionPanel;
 class QCheckBox;
+class Tseznam;
 
 namespace Ui {
 class TForm1;
@@ -86,6 +90,14 @@ class TForm1 : public QWidget {
     // The persons line for the overview's current row.
     void ukazosoby();
 
+    // ---- e-mail documents (posta_okna.cpp)
+    // Starts the batch of the protocol file at that full path (a retrieval run, the e-mail
+    // documents window) and opens its first document.
+    void zpracujfa(const QString& protokol);
+    void Button9Click();          // "další z emailu" / "hotovo"
+    void Button14Click();         // "nezpracované"
+    void zobrazitodmtnut1Click(); // "protokol přijatých PDF emailem"
+
     // ---- one action at a time
     // The busy token of the window. Every action that lets window events run (record opening,
     // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
@@ -118,6 +130,7 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
+    class FrontaOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
@@ -159,6 +172,11 @@ class TForm1 : public QWidget {
     void zamkniPole(bool zamknout);
     QString radekText(const QString& sloupec) const; // a column of the overview's current row
 
+    // e-mail documents (posta_okna.cpp)
+    void propojFrontu();
+    // The e-mail documents window, made when first asked for.
+    Tseznam& seznamEmailu();
+
     // colours (vzhled_okna.cpp)
     void barvyStylu(int index);
     // A title strip in that colour, its caption in a colour that stays readable on it.
@@ -174,6 +192,11 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::DbSpojeni> m_db;
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
+    std::unique_ptr<FrontaOkna> m_fronta;
+    vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
+    Tseznam* m_seznam = nullptr; // a child window
+    // Asks the reason of a rejection (the Rejection reason dialog); nothing when cancelled.
+    std::function<std::optional<QString>()> m_duvodOdmitnuti;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::PodminkaPrehledu m_podminka;

@@ -1,0 +1,155 @@
+// E-mail documents in the main window: the batch panel "Zpracování dokladu" with "další z emailu",
+// the commands "nezpracované" and "protokol přijatých PDF emailem", and the e-mail documents
+// window they open. The logic lives in intake/davka.h.
+#include "app/pripoj/posta_okna.h"
+#include "app/pripoj/jvcaptionpanel.h"
+#include "common/dialogy.h"
+#include "common/soubory.h"
+#include "intake/nacitani.h"
+#include "intake/seznam_email/seznam_email.h"
+#include "ui_pripoj.h"
+
+#include <QInputDialog>
+
+using namespace Qt::StringLiterals;
+using namespace vorna;
+
+namespace {
+const QString dalsiZEmailu = u"další z emailu"_s;
+const QString hotovoText = u"hotovo"_s;
+} // namespace
+
+DbSpojeni& TForm1::FrontaOkna::db() {
+    return *m_okno.m_db;
+}
+
+DavkaEmailu& TForm1::FrontaOkna::davka() {
+    return m_okno.m_davka;
+}
+
+bool TForm1::FrontaOkna::nahradaPdf() const {
+    return m_okno.m_stav.nahrada_pdf;
+}
+
+QString TForm1::FrontaOkna::messId() const {
+    return m_okno.ui->mess_id->text();
+}
+
+QString TForm1::FrontaOkna::aktualniPdf() const {
+    return m_okno.m_stav.aktualni_pdf;
+}
+
+bool TForm1::FrontaOkna::ulozeniPovoleno() const {
+    return m_okno.ui->Button4->isEnabled();
+}
+
+bool TForm1::FrontaOkna::frontaZobrazena() const {
+    return !m_okno.ui->JvCaptionPanel7->isHidden();
+}
+
+bool TForm1::FrontaOkna::hotovo() const {
+    return m_okno.ui->Button9->text() == hotovoText;
+}
+
+void TForm1::FrontaOkna::vycisti() {
+    m_okno.Button3Click();
+}
+
+void TForm1::FrontaOkna::ukazFrontu(const QString& pozice, const QString& doklad) {
+    m_okno.ui->Label17->setText(pozice);
+    m_okno.ui->Label16->setText(doklad);
+    m_okno.ui->JvCaptionPanel7->show();
+    m_okno.ui->JvCaptionPanel7->raise();
+}
+
+void TForm1::FrontaOkna::zacniFrontu() {
+    m_okno.ui->GroupBox1->setEnabled(true);
+    for (QWidget* b : {m_okno.ui->Button8, m_okno.ui->Button1, m_okno.ui->Button2})
+        b->setEnabled(false);
+}
+
+void TForm1::FrontaOkna::nacti(const RadekProtokolu& r) {
+    NacistPDF(m_okno.nacitani(), r.pdf, r.datum, r.messId);
+}
+
+void TForm1::FrontaOkna::nastavHotovo(bool hotovo) {
+    m_okno.ui->Button9->setText(hotovo ? hotovoText : dalsiZEmailu);
+}
+
+void TForm1::FrontaOkna::ukonciFrontu() {
+    for (QWidget* b : {m_okno.ui->Button8, m_okno.ui->Button1, m_okno.ui->Button2, m_okno.ui->Button3})
+        b->setEnabled(true);
+    m_okno.ui->JvCaptionPanel7->hide();
+}
+
+void TForm1::FrontaOkna::zakazVycisteni() {
+    m_okno.ui->Button3->setEnabled(false);
+}
+
+std::optional<QString> TForm1::FrontaOkna::duvodOdmitnuti() {
+    return m_okno.m_duvodOdmitnuti();
+}
+
+bool TForm1::FrontaOkna::ukazSeznam(bool jennezpracovane) {
+    Tseznam& s = m_okno.seznamEmailu();
+    s.nastavBarvu(m_okno.ui->JvCaptionPanel1->captionColor());
+    s.jennezpracovane = jennezpracovane;
+    s.exec();
+    s.jennezpracovane = false;
+    const bool pripraveno = m_okno.m_stav.davka_zpet;
+    m_okno.m_stav.davka_zpet = false;
+    return pripraveno;
+}
+
+QString TForm1::FrontaOkna::programovaSlozka() const {
+    return program_folder();
+}
+
+// ----------------------------------------------------------------------------
+// Handlers of the window
+
+void TForm1::propojFrontu() {
+    m_fronta = std::make_unique<FrontaOkna>(*this);
+    // The reason of a rejection until the Rejection reason dialog answers through the dialogs seam.
+    m_duvodOdmitnuti = [this]() -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getMultiLineText(this, u"Důvod odmítnutí"_s, QString(), QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+    const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
+    connect(ui->Button9, &QPushButton::clicked, this, hlidane([this] { Button9Click(); }));
+    connect(ui->Button14, &QPushButton::clicked, this, hlidane([this] { Button14Click(); }));
+    connect(ui->zobrazitodmtnut1, &QAction::triggered, this, hlidane([this] { zobrazitodmtnut1Click(); }));
+}
+
+Tseznam& TForm1::seznamEmailu() {
+    if (!m_seznam)
+        m_seznam = new Tseznam(*m_db, m_stav.davka_zpet, this);
+    return *m_seznam;
+}
+
+void TForm1::zpracujfa(const QString& protokol) {
+    // Loading lets window events run; inside another action (retrieval) the token is that action's.
+    const ZaneprazdneniOkna z = zaneprazdni();
+    vorna::zpracujfa(*m_fronta, protokol);
+}
+
+void TForm1::Button9Click() {
+    // Saving clicks "další z emailu" while it still holds the window: the token is then the save's.
+    const ZaneprazdneniOkna z = zaneprazdni();
+    vorna::Button9Click(*m_fronta);
+}
+
+void TForm1::Button14Click() {
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (z)
+        otevri_seznam_emailu(*m_fronta, true);
+}
+
+void TForm1::zobrazitodmtnut1Click() {
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (z)
+        otevri_seznam_emailu(*m_fronta, false);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The main window as e-mail queue processing sees it: OknoFronty over the controls of TForm1.
+#include "app/pripoj/pripoj.h"
+#include "intake/davka.h"
+
+class TForm1::FrontaOkna : public vorna::OknoFronty {
+  public:
+    explicit FrontaOkna(TForm1& okno) : m_okno(okno) {}
+
+    vorna::DbSpojeni& db() override;
+    vorna::DavkaEmailu& davka() override;
+    bool nahradaPdf() const override;
+    QString messId() const override;
+    QString aktualniPdf() const override;
+    bool ulozeniPovoleno() const override;
+    bool frontaZobrazena() const override;
+    bool hotovo() const override;
+    void vycisti() override;
+    void ukazFrontu(const QString& pozice, const QString& doklad) override;
+    void zacniFrontu() override;
+    void nacti(const vorna::RadekProtokolu& r) override;
+    void nastavHotovo(bool hotovo) override;
+    void ukonciFrontu() override;
+    void zakazVycisteni() override;
+    std::optional<QString> duvodOdmitnuti() override;
+    bool ukazSeznam(bool jennezpracovane) override;
+    QString programovaSlozka() const override;
+
+  private:
+    TForm1& m_okno;
+};
