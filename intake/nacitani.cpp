@@ -146,7 +146,7 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
     okno.povolUlozeni();
 }
 
-void Button1Click(OknoNacitani& okno) {
+void nacti_ze_slozky(OknoNacitani& okno) {
     if (okno.ulozeniPovoleno()) {
         const int odpoved =
             ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,

@@ -1,6 +1,6 @@
 #pragma once
 // Loading a PDF document into the main window: the pipeline that every intake route
-// ends in (NacistPDF) and the folder route "ze složky" (Button1Click).
+// ends in (NacistPDF) and the folder route "ze složky" (nacti_ze_slozky).
 //
 // The logic reaches the main window only through OknoNacitani; the main window
 // implements it over its controls, tests over a recording fake.
@@ -60,7 +60,7 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
 
 // "ze složky": asks before dropping a loaded document, clears the window, lets the operator
 // pick a PDF, loads it and copies it to "propojeni/_doklad.pdf" in the program folder.
-void Button1Click(OknoNacitani& okno);
+void nacti_ze_slozky(OknoNacitani& okno);
 
 // What the recognition steps of the pipeline found.
 struct Rozpoznani {

@@ -95,3 +95,16 @@ class Platforma {
 Platforma& platforma();
 
 } // namespace vorna
+
+namespace vorna {
+
+// Verifies the digital signature of a downloaded program before it is started: valid,
+// unchanged since signing, issued by a trusted authority (the system's trusted roots, or only
+// the authorities in `ca_soubor` when it is set) for code signing, and the signer's name equal
+// to `vydavatel` letter for letter. An empty `vydavatel` never passes. On Linux the signature
+// is the detached CMS signature beside the program (its path + ".p7s", DER or PEM) and the
+// name is the subject's common name of the signing certificate. `duvod` receives why it failed.
+bool over_podpis_programu(const QString& program, const QString& vydavatel, const QString& ca_soubor = {},
+                          QString* duvod = nullptr);
+
+} // namespace vorna

@@ -316,7 +316,7 @@ void uloz_qdata(const DataQr& data, const QString& dosouboru) {
     write_text_file(dosouboru, text_qdata(data));
 }
 
-void tlfok_akce(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
+void nacti_qr_z_telefonu(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
                 const HledaniDodavatele& dodavatel) {
     const DbVysledek v = db.dotaz(u"select android from _nmess"_s);
     const QString kod = v.prazdny() ? QString() : v[0].text(u"android"_s);

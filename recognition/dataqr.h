@@ -57,7 +57,7 @@ void uloz_qdata(const DataQr& data, const QString& dosouboru);
 // The phone action (image "tlfok"): takes the code that the phone application "QRtoma" left in
 // `_nmess`, parses it into the table, shows it in the form and writes the QR data file of
 // `aktualni_pdf` (none when no document is loaded). With no code it shows an error box.
-void tlfok_akce(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
+void nacti_qr_z_telefonu(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
                 const HledaniDodavatele& dodavatel);
 
 } // namespace vorna

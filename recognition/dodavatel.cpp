@@ -11,7 +11,7 @@ bool prazdne_datum(const QString& text) {
     return t.isEmpty() || t == u"..";
 }
 
-void Edit3Exit(DbSpojeni& db, Formular& form) {
+void dopln_dodavatele(DbSpojeni& db, Formular& form) {
     const QString ico = form.text(Pole::Ico);
     if (ico.trimmed().isEmpty())
         return;
@@ -28,7 +28,7 @@ void Edit3Exit(DbSpojeni& db, Formular& form) {
     form.setText(Pole::Firma, v[0].text(u"nazevpodni"_s));
 }
 
-void JvDateEdit1Exit(Formular& form) {
+void dopln_plneni(Formular& form) {
     const QString vystaveno = form.text(Pole::Vystaveno);
     if (prazdne_datum(vystaveno))
         return;

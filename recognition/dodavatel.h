@@ -10,10 +10,10 @@ class DbSpojeni;
 // Leaving "IČ" (Edit3): with an IČ and no supplier name yet, the first usable `adresar` row
 // (by id) with that `ico` fills "DIČ" and "Dodavatel". Rows flagged `lic_vnitro` "N" or
 // without the flag are not used. Nothing changes when no row is found.
-void Edit3Exit(DbSpojeni& db, Formular& form);
+void dopln_dodavatele(DbSpojeni& db, Formular& form);
 
 // Leaving "Vystaveno" (JvDateEdit1): an empty "Plnění" takes the issue date.
-void JvDateEdit1Exit(Formular& form);
+void dopln_plneni(Formular& form);
 
 // A date field counts as empty when its text without blanks is "" or the bare mask "..".
 bool prazdne_datum(const QString& text);

@@ -100,21 +100,21 @@ void TForm1::Button1Click() {
     // any other action out of the middle of the loading.
     const ZaneprazdneniOkna z = zaneprazdni();
     if (z)
-        vorna::Button1Click(*m_nacitani);
+        vorna::nacti_ze_slozky(*m_nacitani);
 }
 
 void TForm1::tlfokClick() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (z)
-        tlfok_akce(*m_db, m_dataqr, formular(), m_stav.aktualni_pdf, hledaniDodavatele());
+        nacti_qr_z_telefonu(*m_db, m_dataqr, formular(), m_stav.aktualni_pdf, hledaniDodavatele());
 }
 
 void TForm1::Edit3Exit() {
-    vorna::Edit3Exit(*m_db, formular());
+    vorna::dopln_dodavatele(*m_db, formular());
 }
 
 void TForm1::JvDateEdit1Exit() {
-    vorna::JvDateEdit1Exit(formular());
+    vorna::dopln_plneni(formular());
 }
 
 void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {

@@ -1,4 +1,4 @@
-// The loading pipeline NacistPDF and the folder route Button1Click, with the real QR search,
+// The loading pipeline NacistPDF and the folder route nacti_ze_slozky, with the real QR search,
 // ISDOC reader and QR table over a recording main window.
 #include "common/chyba.h"
 #include "common/dialogy_test.h"
@@ -430,7 +430,7 @@ TEST_F(ZeSlozky, ZpetNechaNactenyDoklad) {
     okno.form.hodnoty[Pole::Varsymbol] = u"999"_s;
     dialogy.odpovez(mrCancel);
 
-    Button1Click(okno);
+    nacti_ze_slozky(okno);
 
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     const Dialog& d = dialogy.zobrazene[0];
@@ -454,7 +454,7 @@ TEST_F(ZeSlozky, ZrusenyVyberNechaOknoVycistene) {
     dialogy.odpovez(mrOk);
     dialogy.vyberSoubor(QString());
 
-    Button1Click(okno);
+    nacti_ze_slozky(okno);
 
     EXPECT_EQ(okno.udalosti, QStringList{u"vycisti"_s});
     EXPECT_FALSE(okno.button4);
@@ -475,7 +475,7 @@ TEST_F(ZeSlozky, NactenyDokladSeZkopiruje) {
     pdf_s_qr(pdf);
     dialogy.vyberSoubor(pdf);
 
-    Button1Click(okno);
+    nacti_ze_slozky(okno);
 
     EXPECT_TRUE(dialogy.zobrazene.isEmpty()); // nothing loaded: no question
     const QStringList volani = okno.volani();
@@ -499,7 +499,7 @@ TEST_F(ZeSlozky, NezdareneNacteniNekopiruje) {
     zapis(propojeni(), "stary doklad");
     dialogy.vyberSoubor(pdf);
 
-    EXPECT_THROW(Button1Click(okno), Chyba);
+    EXPECT_THROW(nacti_ze_slozky(okno), Chyba);
 
     EXPECT_FALSE(QFileInfo::exists(propojeni()));
     EXPECT_FALSE(okno.button4);
@@ -513,7 +513,7 @@ TEST_F(ZeSlozky, SouborKteryNeniPdf) {
     dialogy.vyberSoubor(pdf);
 
     try {
-        Button1Click(okno);
+        nacti_ze_slozky(okno);
         ADD_FAILURE() << "no error";
     } catch (const Chyba& e) {
         EXPECT_EQ(e.zprava(), u"Soubor %1 není dokument PDF; nebyl načten."_s.arg(pdf));

@@ -17,7 +17,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Supply date default (no database)
 
-TEST(JvDateEdit1Exit, SupplyDateDefault) {
+TEST(DoplnPlneni, SupplyDateDefault) {
     struct Pripad {
         QString vystaveno, plneni, vysledek;
     };
@@ -32,7 +32,7 @@ TEST(JvDateEdit1Exit, SupplyDateDefault) {
         FormularMapa f;
         f.setText(Pole::Vystaveno, p.vystaveno);
         f.setText(Pole::Plneni, p.plneni);
-        JvDateEdit1Exit(f);
+        dopln_plneni(f);
         EXPECT_EQ(f.text(Pole::Plneni), p.vysledek)
             << p.vystaveno.toStdString() << " / " << p.plneni.toStdString();
         EXPECT_EQ(f.text(Pole::Vystaveno), p.vystaveno);
@@ -40,12 +40,12 @@ TEST(JvDateEdit1Exit, SupplyDateDefault) {
     }
 }
 
-TEST(JvDateEdit1Exit, LaterChangeDoesNotFollow) {
+TEST(DoplnPlneni, LaterChangeDoesNotFollow) {
     FormularMapa f;
     f.setText(Pole::Vystaveno, u"15.03.2024"_s);
-    JvDateEdit1Exit(f);
+    dopln_plneni(f);
     f.setText(Pole::Vystaveno, u"20.03.2024"_s);
-    JvDateEdit1Exit(f);
+    dopln_plneni(f);
     EXPECT_EQ(f.text(Pole::Plneni), u"15.03.2024"_s);
 }
 
@@ -132,7 +132,7 @@ TEST_F(RecognitionDb, SupplierFromAddressBook) {
         f.setText(Pole::Dic, p.dic);
         f.setText(Pole::Firma, p.firma);
         const int dotazu = pocetDotazuAdresare();
-        Edit3Exit(db, f);
+        dopln_dodavatele(db, f);
         EXPECT_EQ(pocetDotazuAdresare() - dotazu, p.dotaz ? 1 : 0);
         EXPECT_EQ(f.text(Pole::Ico), p.ico);
         EXPECT_EQ(f.text(Pole::Dic), p.dic_po);
@@ -177,7 +177,7 @@ TEST_F(TlfokAkce, NoCodeShowsTheErrorBox) {
         data[1].hodnota = u"480.50"_s;
         const QString doklad = pdf(u"doklad.pdf"_s);
         dialogy.odpovez(mrOk);
-        tlfok_akce(db, data, form, doklad, hla());
+        nacti_qr_z_telefonu(db, data, form, doklad, hla());
         ASSERT_EQ(dialogy.zobrazene.size(), 1);
         const Dialog& d = dialogy.zobrazene[0];
         EXPECT_EQ(d.caption, u"Vorna - zasobnik PDF"_s);
@@ -200,7 +200,7 @@ TEST_F(TlfokAkce, CodeFillsTheFormAndWritesTheQrDataFile) {
               u"('m2', 'SPD*1.0*AM:999');"_s);
     data[7].hodnota = u"z minula"_s;
     const QString doklad = pdf(u"Faktura.PDF"_s);
-    tlfok_akce(db, data, form, doklad, hla());
+    nacti_qr_z_telefonu(db, data, form, doklad, hla());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
 
     const QMap<Pole, QString> ocekavane{
@@ -250,7 +250,7 @@ TEST_F(TlfokAkce, CompanionNeverThePdf) {
         for (const QString& s : soubory())
             QFile::remove(dir.filePath(s));
         const QString doklad = pdf(p.jmeno);
-        tlfok_akce(db, data, form, doklad, hla());
+        nacti_qr_z_telefonu(db, data, form, doklad, hla());
         EXPECT_EQ(soubory(), p.soubory);
         EXPECT_EQ(obsah(doklad), QByteArray("%PDF-1.4 puvodni"));
         EXPECT_EQ(obsah(dir.filePath(p.soubory[1])).count("\r\n"), 42);
@@ -261,7 +261,7 @@ TEST_F(TlfokAkce, NoDocumentLoadedWritesNoFile) {
     test::sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:12.30*CC:EUR');"_s);
     const QString puvodni = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    tlfok_akce(db, data, form, QString(), hla());
+    nacti_qr_z_telefonu(db, data, form, QString(), hla());
     QDir::setCurrent(puvodni);
     EXPECT_EQ(form.text(Pole::Celkem), u"12,30"_s);
     EXPECT_EQ(form.text(Pole::Mena), u"EUR"_s);
@@ -272,7 +272,7 @@ TEST_F(TlfokAkce, NoDocumentLoadedWritesNoFile) {
 TEST_F(TlfokAkce, MissingWorkTableIsAnError) {
     test::sql(u"drop table if exists _nmess;"_s);
     data[1].hodnota = u"5"_s;
-    EXPECT_THROW(tlfok_akce(db, data, form, pdf(u"doklad.pdf"_s), hla()), DbChyba);
+    EXPECT_THROW(nacti_qr_z_telefonu(db, data, form, pdf(u"doklad.pdf"_s), hla()), DbChyba);
     EXPECT_EQ(data[1].hodnota, u"5"_s);
     EXPECT_TRUE(form.hodnoty().isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());

@@ -1,0 +1,352 @@
+#include "app/aktualizace/aktualizace.h"
+
+#include "common/chyba.h"
+#include "common/dialogy.h"
+#include "common/kodovani.h"
+#include "common/proces.h"
+#include "common/soubory.h"
+#include "common/texty.h"
+#include "platform/platforma.h"
+#include "tools/nastroje.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace vorna {
+
+namespace {
+
+const QString sekce = QStringLiteral("LogOn");
+
+#ifdef Q_OS_WIN
+const QString k_instalator = QStringLiteral("setupvornafa.exe");
+const QString k_program = QStringLiteral("vornafpdf.exe");
+#else
+// One server serves every workstation: the Linux installer lies beside the Windows one.
+const QString k_instalator = QStringLiteral("setupvornafa.run");
+const QString k_program = QStringLiteral("vornafpdf");
+#endif
+
+void smaz(const QString& cesta) {
+    if (QFileInfo::exists(cesta))
+        QFile::remove(cesta);
+}
+
+// One FTP session: connect and log in once, then download files from the server folder.
+class Ftp {
+  public:
+    Ftp(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) : m_n(n), m_zrus(zrus) {
+        static std::once_flag init;
+        std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_c = curl_easy_init();
+    }
+    ~Ftp() {
+        if (m_c)
+            curl_easy_cleanup(m_c);
+    }
+
+    // Downloads `nazev` from the server folder into `cil`; a partly written file is deleted.
+    CURLcode stahni(const QString& nazev, const QString& cil) {
+        if (!m_c)
+            return CURLE_FAILED_INIT;
+        QFile f(cil);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return CURLE_WRITE_ERROR;
+        curl_easy_reset(m_c);
+        const QByteArray url = adresa(nazev);
+        const QByteArray user = m_n.uzivatel.toUtf8(), pass = m_n.heslo.toUtf8();
+        curl_easy_setopt(m_c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(m_c, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(m_c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(m_c, CURLOPT_PASSWORD, pass.constData());
+        curl_easy_setopt(m_c, CURLOPT_TRANSFERTEXT, 0L); // image mode: byte for byte
+        curl_easy_setopt(m_c, CURLOPT_FTPPORT, m_n.pasivni ? nullptr : "-");
+        curl_easy_setopt(m_c, CURLOPT_CONNECTTIMEOUT_MS, long(m_n.casovyLimitMs));
+        curl_easy_setopt(m_c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_n.casovyLimitMs + 999) / 1000));
+        curl_easy_setopt(m_c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_n.casovyLimitMs));
+        // A transfer that stalls ends too.
+        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_TIME, long((m_n.casovyLimitMs + 999) / 1000) * 2);
+        curl_easy_setopt(m_c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_c, CURLOPT_WRITEFUNCTION, &Ftp::zapis);
+        curl_easy_setopt(m_c, CURLOPT_WRITEDATA, &f);
+        curl_easy_setopt(m_c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(m_c, CURLOPT_XFERINFOFUNCTION, &Ftp::prubeh);
+        curl_easy_setopt(m_c, CURLOPT_XFERINFODATA, this);
+        char chyba[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, chyba);
+        const CURLcode r = curl_easy_perform(m_c);
+        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, nullptr);
+        m_chyba = r == CURLE_OK ? QString() : QString::fromUtf8(*chyba ? chyba : curl_easy_strerror(r));
+        f.close();
+        if (r != CURLE_OK)
+            QFile::remove(cil);
+        return r;
+    }
+    const QString& chyba() const { return m_chyba; }
+
+  private:
+    QByteArray adresa(const QString& nazev) const {
+        QByteArray cesta;
+        for (const QString& cast : QString(m_n.slozka).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts))
+            cesta += QUrl::toPercentEncoding(cast) + '/';
+        QByteArray host = QUrl::toAce(m_n.host);
+        if (host.isEmpty())
+            host = m_n.host.toUtf8();
+        if (host.contains(':')) // an IPv6 address
+            host = '[' + host + ']';
+        return "ftp://" + host + ':' + QByteArray::number(m_n.port) + '/' + cesta + QUrl::toPercentEncoding(nazev);
+    }
+    static size_t zapis(char* data, size_t, size_t n, void* f) {
+        return size_t(static_cast<QFile*>(f)->write(data, qint64(n)));
+    }
+    static int prubeh(void* ja, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        const Ftp* f = static_cast<Ftp*>(ja);
+        return f->m_zrus && f->m_zrus->load() ? 1 : 0;
+    }
+
+    const NastaveniAktualizace& m_n;
+    const std::atomic<bool>* m_zrus;
+    CURL* m_c = nullptr;
+    QString m_chyba;
+};
+
+// Failures of connecting and logging in: the check stops silently.
+bool spojeni_selhalo(CURLcode r) {
+    switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASS_REPLY:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_URL_MALFORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString cteni(const QString& cesta) {
+    QFile f(cesta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return from_cp1250(f.readAll());
+}
+
+void zapis_log(const QDateTime& cas) {
+    const QString log = cesta_updlog();
+    QDir().mkpath(QFileInfo(log).path());
+    QStringList radky;
+    if (QFileInfo::exists(log))
+        radky = split_lines(read_text_file(log));
+    while (!radky.isEmpty() && radky.last().isEmpty())
+        radky.removeLast();
+    radky << cas.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + cas.toString(QStringLiteral("H:mm:ss")) +
+                 QStringLiteral(" - NOVÁ VERZE programu");
+    write_text_file(log, radky);
+}
+
+} // namespace
+
+NastaveniAktualizace NastaveniAktualizace::nacti(const IniSoubor& ini) {
+    NastaveniAktualizace n;
+    n.host = ini.readString(sekce, QStringLiteral("FTP"));
+    n.uzivatel = ini.readString(sekce, QStringLiteral("FTPuser"));
+    n.heslo = ini.readString(sekce, QStringLiteral("FTPpassword"));
+    const QString port = ini.readString(sekce, QStringLiteral("FTPport"), QStringLiteral("21"));
+    bool ok = false;
+    n.port = port.trimmed().toInt(&ok);
+    if (!ok)
+        throw ChybaPrevodu(QStringLiteral("\u201E") + port + QStringLiteral("\u201C není platné celé číslo."));
+    n.pasivni = ini.readInteger(sekce, QStringLiteral("FTPpassive"), 1) == 1;
+    n.slozka = ini.readString(sekce, QStringLiteral("FTPdir"));
+    n.vydavatel = ini.readString(sekce, QStringLiteral("SetupSigner"));
+    n.ca = ini.readString(sekce, QStringLiteral("SetupCA"));
+    if (!n.ca.isEmpty() && QFileInfo(n.ca).isRelative())
+        n.ca = program_folder() + n.ca;
+    return n;
+}
+
+NastaveniAktualizace NastaveniAktualizace::nacti() {
+    return nacti(IniSoubor(program_folder() + QStringLiteral("vornafpdf.ini")));
+}
+
+QString cesta_souboru_verze() {
+    return program_folder() + QStringLiteral("setupvornafa.ver");
+}
+QString cesta_instalatoru() {
+    return program_folder() + k_instalator;
+}
+QString cesta_verze_log() {
+    return program_folder() + QStringLiteral("verze.log");
+}
+QString cesta_updlog() {
+    return QDir::cleanPath(program_folder() + QStringLiteral("../updlog/vornafpdf.log"));
+}
+QString cesta_programu() {
+    return program_folder() + k_program;
+}
+
+QString razitko_verze(const QDateTime& cas) {
+    return cas.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString razitko_serveru(const QString& obsah) {
+    const QStringList radky = split_lines(obsah);
+    for (qsizetype i = 1; i < radky.size(); ++i)
+        if (radky[i].contains(QStringLiteral("vornafpdf.exe")))
+            return left_n(field_at(radky[i], u'\t', 2), 19);
+    return {};
+}
+
+VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+    VysledekKontroly v;
+    auto ticho = [&](const QString& duvod) {
+        v.stav = VysledekKontroly::Nic;
+        v.duvod = duvod;
+        return v;
+    };
+    if (n.host.trimmed().isEmpty())
+        return ticho(QStringLiteral("Není nastaven server aktualizací."));
+
+    Ftp ftp(n, zrus);
+    const QString ver = cesta_souboru_verze();
+    smaz(ver);
+    CURLcode r = ftp.stahni(QStringLiteral("setupvornafa.ver"), ver);
+    if (r == CURLE_REMOTE_ACCESS_DENIED) { // the folder is missing on the server
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = ftp.chyba();
+        return v;
+    }
+    if (r != CURLE_OK)
+        return ticho(spojeni_selhalo(r) ? QStringLiteral("Server nedostupný: ") + ftp.chyba()
+                                        : QStringLiteral("Soubor verze nelze stáhnout: ") + ftp.chyba());
+    if (QFileInfo(ver).size() <= 0)
+        return ticho(QStringLiteral("Soubor verze je prázdný."));
+
+    v.server = razitko_serveru(cteni(ver));
+    const QFileInfo program(cesta_programu());
+    if (!program.isFile())
+        return ticho(QStringLiteral("Program ") + program.filePath() + QStringLiteral(" nenalezen."));
+    v.lokalni = razitko_verze(program.lastModified());
+    write_text_file(cesta_verze_log(),
+                    {QStringLiteral("Verze programu: ") + v.lokalni, QStringLiteral("Verze internet: ") + v.server});
+    if (!(v.server > v.lokalni))
+        return ticho(QStringLiteral("Žádná novější verze."));
+
+    const QString instalator = cesta_instalatoru();
+    const QString podpis = instalator + QStringLiteral(".p7s");
+    smaz(instalator);
+    smaz(podpis);
+    r = ftp.stahni(k_instalator, instalator);
+    if (r != CURLE_OK) {
+        if (zrus && zrus->load())
+            return ticho(QStringLiteral("Přerušeno."));
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = ftp.chyba();
+        return v;
+    }
+#ifndef Q_OS_WIN
+    ftp.stahni(QFileInfo(podpis).fileName(), podpis); // missing = unsigned, refused below
+#endif
+    QString duvod;
+    if (!over_podpis_programu(instalator, n.vydavatel, n.ca, &duvod)) {
+        smaz(instalator);
+        smaz(podpis);
+        return ticho(QStringLiteral("Instalace odmítnuta: ") + duvod);
+    }
+    zapis_log(QDateTime::currentDateTime());
+    v.stav = VysledekKontroly::NovaVerze;
+    return v;
+}
+
+bool dokonci_aktualizaci(const VysledekKontroly& v) {
+    if (v.stav == VysledekKontroly::Chyba) {
+        general_error(v.chyba);
+        return false;
+    }
+    if (v.stav != VysledekKontroly::NovaVerze)
+        return false;
+    show_info(QStringLiteral("Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a "
+                             "spuštěna instalace."),
+              QStringLiteral("Zásobník PDF dokladů"));
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    const QString instalator = cesta_instalatoru();
+    QFile::setPermissions(instalator, QFile::permissions(instalator) | QFileDevice::ExeOwner);
+    Proces p = prikaz_instalator();
+    p.program = instalator;
+    // Each argument is passed on its own: the folder needs no quotes around it.
+    p.argumenty = {QStringLiteral("/DIR=") + program_folder()};
+    return start_process(p, popis_nastroje(Nastroj::Instalator).cekat);
+}
+
+KontrolaAktualizace::KontrolaAktualizace(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<vorna::VysledekKontroly>();
+}
+
+KontrolaAktualizace::~KontrolaAktualizace() {
+    zrus();
+    if (m_vlakno.joinable())
+        m_vlakno.join();
+}
+
+bool KontrolaAktualizace::spust() {
+    NastaveniAktualizace n;
+    if (!hlidej([&] { n = NastaveniAktualizace::nacti(); })) {
+        m_spusteno = true;
+        return false;
+    }
+    return spust(n);
+}
+
+bool KontrolaAktualizace::spust(const NastaveniAktualizace& n) {
+    if (m_spusteno)
+        return false;
+    m_spusteno = true;
+    m_bezi = true;
+    m_vlakno = std::thread([this, n, zrus = m_zrus] {
+        VysledekKontroly v;
+        try {
+            v = zkontroluj_aktualizaci(n, zrus.get());
+        } catch (const Chyba& e) {
+            v.stav = VysledekKontroly::Chyba;
+            v.chyba = e.zprava();
+        } catch (const std::exception& e) {
+            v.stav = VysledekKontroly::Chyba;
+            v.chyba = QString::fromUtf8(e.what());
+        }
+        if (zrus->load())
+            return; // the window is closing: nothing more is shown
+        QMetaObject::invokeMethod(this, [this, v] { konec(v); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void KontrolaAktualizace::zrus() {
+    m_zrus->store(true);
+}
+
+void KontrolaAktualizace::konec(const VysledekKontroly& v) {
+    if (m_vlakno.joinable())
+        m_vlakno.join();
+    m_bezi = false;
+    const bool ukonci = dokonci_aktualizaci(v);
+    emit hotovo(v);
+    if (ukonci)
+        emit ukoncit();
+}
+
+} // namespace vorna

@@ -1,0 +1,171 @@
+// Mailbox retrieval runs against the Dovecot of scripts/testmail.sh (VORNA_TEST_MAIL_*) and the
+// database server of scripts/testdb.sh (VORNA_TEST_DB_*):
+//   - 1,000 messages that are all known (their Message-IDs in vorna_message), over IMAP and POP3;
+//   - 100 new messages with one PDF each, stored and queued, over IMAP and POP3.
+// The messages are put straight into the test user's maildir. The saver's pauses (500 ms after
+// each caption) are not waited for; their sum is reported as the counter "pauzy_s".
+#include "bench/bench_db.h"
+#include "common/db.h"
+#include "common/ini.h"
+#include "intake/posta/prijem.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vorna;
+
+namespace {
+
+// The queue's write-back reads the next row number of kelmar.vorna_message (a fixed schema name),
+// so the runs use the schema "kelmar"; only vorna_message and _nmess are touched.
+const QString kDatabaze = QStringLiteral("kelmar");
+
+bool mameServery(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("VORNA_TEST_MAIL_DIR") || qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
+        state.SkipWithError("VORNA_TEST_MAIL_* / VORNA_TEST_DB_* not set (scripts/testmail.sh, scripts/testdb.sh)");
+        return false;
+    }
+    return true;
+}
+
+QString maildir() {
+    return qEnvironmentVariable("VORNA_TEST_MAIL_DIR") + QStringLiteral("/mail/") +
+           qEnvironmentVariable("VORNA_TEST_MAIL_USER");
+}
+
+void vyprazdni() {
+    for (const QString& s : {QStringLiteral("/cur"), QStringLiteral("/new"), QStringLiteral("/.Prectene/cur"),
+                             QStringLiteral("/.Prectene/new")}) {
+        QDir d(maildir() + s);
+        for (const QString& f : d.entryList(QDir::Files))
+            d.remove(f);
+    }
+}
+
+QByteArray malePdf(int i) {
+    return QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n% dokument ") + QByteArray::number(i) +
+           QByteArray(30000, ' ') + "\n%%EOF\n";
+}
+
+QByteArray zprava(int i, bool sPdf) {
+    QByteArray z = "From: Dodavatel <faktury@dodavatel.cz>\r\nTo: prijem@kancelar.cz\r\n"
+                   "Subject: Faktura " + QByteArray::number(i) + "\r\nDate: Mon, 16 Oct 2023 10:15:00 +0200\r\n"
+                   "Message-ID: <bench-" + QByteArray::number(i) + "@dodavatel.cz>\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+                   "This is a multi-part message in MIME format.\r\n"
+                   "--B\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nDobrý den, zasíláme fakturu.\r\n";
+    if (sPdf) {
+        z += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"faktura_" +
+             QByteArray::number(i) + ".pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+        const QByteArray b = malePdf(i).toBase64();
+        for (qsizetype k = 0; k < b.size(); k += 76)
+            z += b.mid(k, 76) + "\r\n";
+    }
+    z += "--B--\r\n";
+    return z;
+}
+
+// Puts n messages into the INBOX's maildir (the server picks them up at the next login).
+void dorucit(int n, bool sPdf) {
+    vyprazdni();
+    QDir().mkpath(maildir() + QStringLiteral("/new"));
+    // New file names every time: the server's index remembers names it has seen.
+    static int davka = 0;
+    ++davka;
+    const qint64 ted = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < n; ++i) {
+        QFile f(maildir() + QStringLiteral("/new/%1.M%2P%3.bench").arg(ted).arg(i).arg(davka));
+        if (!f.open(QIODevice::WriteOnly))
+            throw Chyba(QStringLiteral("maildir not writable: ") + f.fileName());
+        f.write(zprava(i, sPdf));
+    }
+}
+
+struct Prostredi {
+    QTemporaryDir slozka;
+    DbSpojeni db;
+    IniSoubor ini;
+    PrubehPosty prubeh;
+
+    explicit Prostredi(bool imap) {
+        db.nastav(bench::nastaveni(QString()));
+        db.prikaz(QStringLiteral("create database if not exists ") + kDatabaze + QStringLiteral(" character set cp1250"));
+        db.nastav(bench::nastaveni(kDatabaze));
+        db.nastavTrace({});
+        QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
+        f.open(QIODevice::ReadOnly);
+        QString text = QString::fromUtf8(f.readAll());
+        text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+        for (const QString& prikaz : text.split(QLatin1Char(';')))
+            if (prikaz.contains(QStringLiteral("CREATE TABLE vorna_message")))
+                db.prikaz(QString(prikaz).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")));
+        db.prikaz(QStringLiteral("delete from vorna_message"));
+        ini.setPath(slozka.filePath(QStringLiteral("vornafpdf.ini")));
+        const QString host = qEnvironmentVariable("VORNA_TEST_MAIL_HOST");
+        ini.writeString(QStringLiteral("POP3"), imap ? QStringLiteral("IMAPserver") : QStringLiteral("POP3server"),
+                        host + QLatin1Char(':') +
+                            qEnvironmentVariable(imap ? "VORNA_TEST_MAIL_IMAPS" : "VORNA_TEST_MAIL_POP3S"));
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailuser"), qEnvironmentVariable("VORNA_TEST_MAIL_USER"));
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailpass"), qEnvironmentVariable("VORNA_TEST_MAIL_PASS"));
+    }
+    VysledekPrijmu spust() {
+        PrijemPosty p(db, ini, slozka.path(), prubeh);
+        p.nastavKlic(slozka.filePath(QStringLiteral("heslo.klic")));
+        p.nastavCa(qEnvironmentVariable("VORNA_TEST_MAIL_CA"));
+        return p.spust();
+    }
+};
+
+// 1,000 known messages: only their headers are fetched and looked up.
+void BM_PostaZname(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool imap = state.range(0) == 1;
+    constexpr int kZprav = 1000;
+    Prostredi p(imap);
+    dorucit(kZprav, false);
+    p.db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) select concat('<bench-', seq, "
+                               "'@dodavatel.cz>'), 'faktura.pdf', 'zpracován' from seq_0_to_999"));
+    for (auto _ : state) {
+        const VysledekPrijmu v = p.spust();
+        if (v.zprav != kZprav || v.novych != 0) {
+            state.SkipWithError("unexpected mailbox state");
+            break;
+        }
+    }
+    state.SetLabel(imap ? "imap+tls" : "pop3+tls");
+    state.counters["zprav"] = kZprav;
+    vyprazdni();
+}
+BENCHMARK(BM_PostaZname)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100 new messages with one PDF each: fetched, saved, stored in _nmess and vorna_message.
+void BM_PostaNove(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool imap = state.range(0) == 1;
+    constexpr int kZprav = 100;
+    Prostredi p(imap);
+    int pauzy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dorucit(kZprav, true);
+        p.db.prikaz(QStringLiteral("delete from vorna_message"));
+        state.ResumeTiming();
+        const VysledekPrijmu v = p.spust();
+        pauzy = v.pauzMs;
+        if (v.doklady.size() != kZprav) {
+            state.SkipWithError(QStringLiteral("%1 of %2 documents stored").arg(v.doklady.size()).arg(kZprav).toUtf8().constData());
+            break;
+        }
+    }
+    state.SetLabel(imap ? "imap+tls" : "pop3+tls");
+    state.counters["pauzy_s"] = pauzy / 1000.0;
+    vyprazdni();
+}
+BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace

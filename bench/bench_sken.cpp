@@ -1,0 +1,148 @@
+// The scan of a three-page document on SANE's test device at 300 dpi, against scanimage of the
+// same pages plus the page joiner; the update check against a server that does not answer.
+#include "app/aktualizace/aktualizace.h"
+#include "common/dialogy_test.h"
+#include "common/proces.h"
+#include "common/soubory.h"
+#include "intake/sken/skenovani.h"
+#include "tools/nastroje.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace vorna;
+
+namespace {
+
+// SANE finds its configuration folder once per process: one folder with the test backend.
+void sane_test() {
+    static QTemporaryDir d;
+    static const bool hotovo = [] {
+        QFile f(d.filePath(QStringLiteral("dll.conf")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("test\n");
+        f.close();
+        QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), d.filePath(QStringLiteral("test.conf")));
+        qputenv("SANE_CONFIG_DIR", d.path().toLocal8Bit());
+        return true;
+    }();
+    (void)hotovo;
+}
+
+class Okno : public OknoSkenu {
+  public:
+    bool ulozeniPovoleno() const override { return false; }
+    void vycisti() override {}
+    int vyberSkener(const QVector<ZarizeniSkeneru>&) override { return 0; }
+    bool nastaveniSkenu(NastaveniSkeneru& n) override {
+        n.rozliseni.hodnota = QStringLiteral("300");
+        return true;
+    }
+    void nahledStranky(const QImage&) override {}
+    void ukazPdf(const QString&) override {}
+    void setAktualniPdf(const QString&) override {}
+    void povolSirkuPdf() override {}
+    void setStav(const QString&) override {}
+    void povolUlozeniSkenu() override {}
+};
+
+void BM_SkenTriStran(benchmark::State& state) {
+    sane_test();
+    QTemporaryDir slozka;
+    set_program_folder(slozka.path() + u'/');
+    SkenovaniDokladu sken;
+    Okno okno;
+    for (auto _ : state) {
+        ZkusebniDialogy d;
+        for (int o : {int(mrNo), int(mrNo), int(mrYes)})
+            d.odpovez(o);
+        if (sken.Button2Click(okno) != KonecSkenu::Hotovo)
+            state.SkipWithError("scan failed");
+    }
+    set_program_folder({});
+}
+BENCHMARK(BM_SkenTriStran)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pages with scanimage (one PDF each) and the joiner, page after page as the scan does.
+void BM_ScanimageASpojovac(benchmark::State& state) {
+    sane_test();
+    QTemporaryDir slozka;
+    const QString scanimage = QStandardPaths::findExecutable(QStringLiteral("scanimage"));
+    const QString d = slozka.path() + u'/';
+    set_program_folder(d);
+    for (auto _ : state) {
+        QFile::remove(d + QStringLiteral("_prac.pdf"));
+        for (int i = 0; i < 3; ++i) {
+            Proces p;
+            p.program = scanimage;
+            p.argumenty = {QStringLiteral("-d"), QStringLiteral("test:0"), QStringLiteral("--resolution"),
+                           QStringLiteral("300"), QStringLiteral("--format=pdf"), QStringLiteral("-o"),
+                           d + QStringLiteral("_str.pdf")};
+            start_process(p, true);
+            if (i == 0) {
+                QFile::rename(d + QStringLiteral("_str.pdf"), d + QStringLiteral("_prac.pdf"));
+                continue;
+            }
+            Proces j = prikaz_spojovac(d + QStringLiteral("_prac.pdf"), d + QStringLiteral("_str.pdf"),
+                                       QStringLiteral("_oba.pdf"));
+            j.slozka = d;
+            start_process(j, true);
+            QFile::remove(d + QStringLiteral("_prac.pdf"));
+            QFile::rename(d + QStringLiteral("_oba.pdf"), d + QStringLiteral("_prac.pdf"));
+        }
+    }
+    set_program_folder({});
+}
+BENCHMARK(BM_ScanimageASpojovac)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The update check against a server that takes the connection and never answers: the time
+// until the window is free again (the check started) and until the check has ended.
+void BM_AktualizaceServerMlci(benchmark::State& state) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), l) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
+        state.SkipWithError("no socket");
+        return;
+    }
+    NastaveniAktualizace n;
+    n.host = QStringLiteral("127.0.0.1");
+    n.port = ntohs(a.sin_port);
+    n.uzivatel = QStringLiteral("u");
+    n.slozka = QStringLiteral("x");
+    QTemporaryDir slozka;
+    set_program_folder(slozka.path() + u'/');
+    double volno = 0, konec = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        KontrolaAktualizace k;
+        QEventLoop smycka;
+        QObject::connect(&k, &KontrolaAktualizace::hotovo, &smycka, &QEventLoop::quit);
+        k.spust(n);
+        volno += double(t.nsecsElapsed()) / 1e6;
+        smycka.exec();
+        konec += double(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["okno_volne_ms"] = benchmark::Counter(volno, benchmark::Counter::kAvgIterations);
+    state.counters["kontrola_skoncila_ms"] = benchmark::Counter(konec, benchmark::Counter::kAvgIterations);
+    ::close(fd);
+    set_program_folder({});
+}
+BENCHMARK(BM_AktualizaceServerMlci)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace

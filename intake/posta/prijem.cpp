@@ -1,0 +1,214 @@
+#include "intake/posta/prijem.h"
+#include "common/db.h"
+#include "common/ini.h"
+#include "common/kodovani.h"
+#include "intake/posta/heslo.h"
+#include "intake/posta/mime.h"
+#include "inbox/fronta.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorna {
+
+namespace {
+
+const QString sekce = QStringLiteral("POP3");
+
+QByteArray nactiSoubor(const QString& cesta) {
+    QFile f(cesta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(cesta, f.errorString()));
+    return f.readAll();
+}
+
+} // namespace
+
+NastaveniPosty NastaveniPosty::nacti(const IniSoubor& ini) {
+    NastaveniPosty n;
+    n.pop3server = ini.readString(sekce, QStringLiteral("POP3server"));
+    n.imapserver = ini.readString(sekce, QStringLiteral("IMAPserver"));
+    n.emailuser = ini.readString(sekce, QStringLiteral("Emailuser"));
+    n.emailpass = ini.readString(sekce, QStringLiteral("Emailpass"));
+    n.passtype = ini.readString(sekce, QStringLiteral("Passtype"), QStringLiteral("D"));
+    n.ssl = ini.readString(sekce, QStringLiteral("SSL"), QStringLiteral("ano"));
+    n.slozkaPrectene = ini.readString(sekce, QStringLiteral("Slozka_prectene"), QStringLiteral("Prectene"));
+    return n;
+}
+
+bool NastaveniPosty::uplne() const {
+    return !(pop3server.isEmpty() && imapserver.isEmpty()) && !emailpass.isEmpty() && !emailuser.isEmpty();
+}
+
+PrijemPosty::PrijemPosty(DbSpojeni& db, IniSoubor& ini, const QString& slozka, PrubehPosty& prubeh)
+    : m_db(db), m_ini(ini), m_slozka(slozka), m_prubeh(prubeh), m_klic(vychozi_cesta_klice()), m_tovarna(vytvor_schranku) {}
+
+QString PrijemPosty::heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice) {
+    QString ulozene = n.emailpass;
+    if (n.passtype == QStringLiteral("D")) {
+        ulozene = zasifruj_heslo(n.emailpass, klic_hesla(cestaKlice));
+        ini.writeString(sekce, QStringLiteral("Emailpass"), ulozene);
+        ini.writeString(sekce, QStringLiteral("Passtype"), QStringLiteral("C"));
+    } else if (!QFileInfo::exists(cestaKlice)) {
+        // Without the key that enciphered it the stored password cannot be read; a new key
+        // would only give a wrong password.
+        throw Chyba(QStringLiteral("Chybí klíč hesla schránky (%1).\rZapište heslo do [POP3] Emailpass znovu "
+                                   "s Passtype=D.")
+                        .arg(cestaKlice));
+    }
+    return desifruj_heslo(ulozene, klic_hesla(cestaKlice));
+}
+
+QString PrijemPosty::slozkaZpravy(const QString& davka) {
+    QDir d(davka);
+    for (int i = 1;; ++i) {
+        const QString jmeno = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (!d.exists(jmeno) && d.mkdir(jmeno))
+            return d.filePath(jmeno);
+        if (i > 100000)
+            throw Chyba(QStringLiteral("Ve složce dávky %1 nelze založit složku zprávy.").arg(davka));
+    }
+}
+
+void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml) {
+    const QByteArray pdf = nactiSoubor(d.cesta);
+    // The message working file, as the other parts of the program expect it beside the program.
+    const QString pracovni = QDir(m_slozka).filePath(QStringLiteral("_mess.eml"));
+    QFile::remove(pracovni);
+    {
+        QFile f(pracovni);
+        if (!f.open(QIODevice::WriteOnly) || f.write(eml) != eml.size())
+            throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(pracovni, f.errorString()));
+    }
+    const QString nazev = QFileInfo(d.cesta).fileName();
+    // The _nmess row and its waiting row in vorna_message are stored together or not at all.
+    DbTransakce t(m_db);
+    m_db.prikaz(QStringLiteral("insert into _nmess (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas) "
+                               "values (?, ?, ?, ?, ?, now())"),
+                {DbHodnota::text(d.messId), d.doslo.isValid() ? DbHodnota::datumCas(d.doslo) : DbHodnota::null(),
+                 DbHodnota::text(d.adresa), DbHodnota::text(d.predmet), DbHodnota::text(nazev)});
+    const DbVysledek pv = m_db.dotaz(QStringLiteral("select last_insert_id() as pv from _nmess"));
+    const qint64 id = pv.prazdny() ? 0 : pv[0].cele(QStringLiteral("pv"));
+    m_db.prikaz(QStringLiteral("update _nmess set eml = ? where id = ?"), {DbHodnota::blob(eml), DbHodnota::cele(id)});
+    m_db.prikaz(QStringLiteral("update _nmess set pdf = ? where id = ?"), {DbHodnota::blob(pdf), DbHodnota::cele(id)});
+    // Recorded as waiting at once (the write-back with an empty state): a document never lives
+    // only in _nmess and its folder.
+    zapis_zpravu_zpet(m_db, d.messId, nazev, QString(), QString());
+    t.potvrd();
+}
+
+VysledekPrijmu PrijemPosty::spust() {
+    const NastaveniPosty n = NastaveniPosty::nacti(m_ini);
+    if (!n.uplne())
+        throw ChybiNastaveniPosty();
+    const QString heslo = PrijemPosty::heslo(m_ini, n, m_klic);
+
+    VysledekPrijmu v;
+    m_prubeh.text(QStringLiteral(".. připojení .."));
+    m_prubeh.udalosti();
+
+    const QDateTime start = m_start.isValid() ? m_start : QDateTime::currentDateTime();
+    v.davka = QDir(m_slozka).filePath(start.toString(QStringLiteral("yyyyMMdd_HHmm")));
+    if (!QDir().mkpath(v.davka))
+        throw Chyba(QStringLiteral("Složku dávky %1 nelze založit.").arg(v.davka));
+    m_db.prikaz(QStringLiteral("drop table if exists _nmess"));
+    m_db.prikaz(QStringLiteral("create table _nmess like vorna_message"));
+
+    NastaveniSchranky ns;
+    const bool pop3 = !n.pop3server.isEmpty();
+    ns.protokol = pop3 ? NastaveniSchranky::Protokol::Pop3 : NastaveniSchranky::Protokol::Imap;
+    ns.nastavServer(pop3 ? n.pop3server : n.imapserver);
+    ns.tls = n.ssl != QStringLiteral("ne");
+    ns.uzivatel = n.emailuser;
+    ns.heslo = heslo;
+    ns.caSoubor = m_ca;
+    ns.casPripojeni = m_casPripojeni;
+    ns.casCteni = m_casCteni;
+
+    struct Pocitadlo : PrubehPosty {
+        PrubehPosty& vnitrni;
+        int ms = 0;
+        explicit Pocitadlo(PrubehPosty& p) : vnitrni(p) {}
+        void text(const QString& t) override { vnitrni.text(t); }
+        void rozsah(int x) override { vnitrni.rozsah(x); }
+        void pozice(int x) override { vnitrni.pozice(x); }
+        void titulek(const QString& t) override { vnitrni.titulek(t); }
+        void udalosti() override { vnitrni.udalosti(); }
+        void pauza(int x) override {
+            ms += x;
+            vnitrni.pauza(x);
+        }
+        void chybaPresunu(const QString& z, const QString& t) override { vnitrni.chybaPresunu(z, t); }
+    } prubeh(m_prubeh);
+
+    std::unique_ptr<Schranka> schranka = m_tovarna(ns);
+    schranka->pripoj();
+    m_prubeh.text(QStringLiteral(".. nové zprávy .."));
+    m_prubeh.udalosti();
+    const QVector<ZpravaSchranky> zpravy = schranka->seznam();
+    v.zprav = zpravy.size();
+    m_prubeh.rozsah(v.zprav);
+
+    QStringList protokol;
+    const QString cestaProtokolu = QDir(v.davka).filePath(QStringLiteral("protokol.txt"));
+    for (int i = 0; i < zpravy.size(); ++i) {
+        const ZpravaSchranky& z = zpravy[i];
+        m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
+        m_prubeh.pozice(i + 1);
+        m_prubeh.udalosti();
+        if (!pop3 && z.smazana)
+            continue;
+        const HlavickaZpravy h = rozloz_hlavicku(schranka->hlavicka(z));
+        const QString id = h.identifikator(z.velikost);
+        const DbVysledek znama = m_db.dotaz(QStringLiteral("select id from vorna_message where mess_id = ? limit 1"),
+                                            {DbHodnota::text(id)});
+        if (!znama.prazdny())
+            continue;
+        ++v.novych;
+        const QByteArray surova = schranka->zprava(z);
+        const PrijataZprava zprava = rozloz_zpravu(surova);
+        const QString slozka = slozkaZpravy(v.davka);
+        const UlozenePrilohy ulozene =
+            pop3 ? uloz_prilohy_pop3(zprava, slozka) : uloz_prilohy_imap(zprava, slozka, prubeh);
+        for (const QString& cesta : ulozene.cesty) {
+            PrijatyDoklad d;
+            d.cesta = cesta;
+            d.messId = id;
+            d.adresa = ulozene.adresa;
+            d.predmet = ulozene.predmet;
+            d.doslo = zprava.hlavicka.datum;
+            protokol.append(cesta + QLatin1Char('|') +
+                            (d.doslo.isValid() ? d.doslo.date().toString(QStringLiteral("dd.MM.yyyy")) : QString()) +
+                            QLatin1Char('|') + id + QLatin1Char('|') + d.adresa);
+            ulozDoklad(d, surova);
+            v.doklady.append(d);
+        }
+        if (ulozene.cesty.isEmpty())
+            QDir().rmdir(slozka); // only when nothing was saved into it
+        if (!pop3) {
+            try {
+                switch (schranka->presun(z, n.slozkaPrectene)) {
+                case Schranka::Presun::Presunuto:
+                    break;
+                case Schranka::Presun::KopieSelhala:
+                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při přesunu emailu na serveru!"), titulekPosty);
+                    break;
+                case Schranka::Presun::VymazSelhal:
+                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při výmazu emailu na serveru!"), titulekPosty);
+                    break;
+                }
+            } catch (const Chyba& e) {
+                m_prubeh.chybaPresunu(QStringLiteral("Chyba E-Mail: ") + e.zprava(), QString());
+            }
+        }
+        if (!protokol.isEmpty())
+            write_text_file(cestaProtokolu, protokol);
+    }
+    schranka->odpoj();
+    if (!protokol.isEmpty())
+        v.protokol = cestaProtokolu;
+    v.pauzMs = prubeh.ms;
+    return v;
+}
+
+} // namespace vorna

@@ -1,0 +1,102 @@
+#pragma once
+// One mailbox retrieval run without any window: settings, batch folder, the scratch table
+// `_nmess`, every new message's documents stored and queued, the protocol file.
+//
+// Every queued document is also recorded in `vorna_message` as waiting (empty `stav`) in the
+// same transaction as its `_nmess` row, so a run that ends half-way (connection lost, program
+// closed) leaves every stored document waiting and the rest comes with the next run.
+#include "common/chyba.h"
+#include "intake/posta/prubeh.h"
+#include "intake/posta/schranka.h"
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vorna {
+
+class DbSpojeni;
+class IniSoubor;
+
+// Caption of the error box that reports missing settings.
+inline const QString titulekChybyNastaveniPosty = QStringLiteral("Zásobník PDF");
+// Caption of the other mailbox boxes.
+inline const QString titulekPosty = QStringLiteral("Zásobník PDF dokladů");
+
+// The settings miss a server, the user or the password: shown in an error box captioned
+// titulekChybyNastaveniPosty; nothing else has happened.
+class ChybiNastaveniPosty : public Chyba {
+public:
+    ChybiNastaveniPosty()
+        : Chyba(QStringLiteral("Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!")) {}
+};
+
+// The [POP3] section of vornafpdf.ini.
+struct NastaveniPosty {
+    QString pop3server, imapserver, emailuser, emailpass, passtype, ssl, slozkaPrectene;
+    static NastaveniPosty nacti(const IniSoubor& ini);
+    bool uplne() const;
+};
+
+struct PrijatyDoklad {
+    QString cesta;     // full path in the batch folder (subfolder of its message)
+    QString messId;    // the message's identifier (Message-ID or stand-in)
+    QString adresa;
+    QString predmet;
+    QDateTime doslo;
+};
+
+struct VysledekPrijmu {
+    QString davka;      // the batch folder
+    QString protokol;   // full path of protokol.txt; empty when nothing was queued
+    QVector<PrijatyDoklad> doklady;
+    int zprav = 0;      // messages in the mailbox
+    int novych = 0;     // messages examined as new
+    int pauzMs = 0;     // the pauses asked of PrubehPosty::pauza, in milliseconds
+};
+
+class PrijemPosty {
+public:
+    // `ini`: vornafpdf.ini; `slozka`: the program folder (the batch folder is made below it).
+    PrijemPosty(DbSpojeni& db, IniSoubor& ini, const QString& slozka, PrubehPosty& prubeh);
+
+    // The password key file (default: vychozi_cesta_klice()).
+    void nastavKlic(const QString& cesta) { m_klic = cesta; }
+    // Trusted roots for the server certificate (default: the system's).
+    void nastavCa(const QString& cesta) { m_ca = cesta; }
+    void nastavCasy(int pripojeniS, int cteniS) {
+        m_casPripojeni = pripojeniS;
+        m_casCteni = cteniS;
+    }
+    // The start time that names the batch folder (default: now).
+    void nastavStart(const QDateTime& t) { m_start = t; }
+    // A transport of one's own instead of libcurl (tests of the run's logic).
+    void nastavSchranku(std::function<std::unique_ptr<Schranka>(const NastaveniSchranky&)> f) {
+        m_tovarna = std::move(f);
+    }
+
+    // Runs steps "settings" to "protocol file". Throws ChybiNastaveniPosty, SchrankaChyba, DbChyba,
+    // Chyba; whatever was stored before the error stays stored and waiting.
+    VysledekPrijmu spust();
+
+    // The password from the settings: a plain one ("D" or no Passtype) is first written back in
+    // the stored form with Passtype "C".
+    static QString heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice);
+
+private:
+    void ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml);
+    QString slozkaZpravy(const QString& davka);
+
+    DbSpojeni& m_db;
+    IniSoubor& m_ini;
+    QString m_slozka;
+    PrubehPosty& m_prubeh;
+    QString m_klic;
+    QString m_ca;
+    int m_casPripojeni = 30;
+    int m_casCteni = 60;
+    QDateTime m_start;
+    std::function<std::unique_ptr<Schranka>(const NastaveniSchranky&)> m_tovarna;
+};
+
+} // namespace vorna

@@ -1,0 +1,32 @@
+#pragma once
+// What a retrieval run tells the window while it works: the progress bar's text and position,
+// the busy panel's caption, the short pauses that let the operator read a caption, and the
+// per-message IMAP move errors that do not end the run. Every call has a default that does
+// nothing, so a headless run passes the plain object.
+#include <QString>
+
+namespace vorna {
+
+class PrubehPosty {
+public:
+    virtual ~PrubehPosty() = default;
+    // Progress bar text: ".. připojení ..", ".. nové zprávy ..", "kontrola 3/12".
+    virtual void text(const QString&) {}
+    // The bar runs from 0 to `n`; `i` is its position.
+    virtual void rozsah(int /*n*/) {}
+    virtual void pozice(int /*i*/) {}
+    // Busy panel caption: "..." + first 19 characters of a saved file + "...", then
+    // "...zpracování, strpení...".
+    virtual void titulek(const QString&) {}
+    // Let pending window messages run.
+    virtual void udalosti() {}
+    // A pause of `ms` milliseconds after a caption (the window waits with wait_ms while
+    // processing messages); a headless run does not wait.
+    virtual void pauza(int /*ms*/) {}
+    // An IMAP message could not be moved to the read folder; the run goes on. `titulek` empty:
+    // a plain message box without a caption of its own ("Chyba E-Mail: ..."); otherwise an
+    // error box with that caption.
+    virtual void chybaPresunu(const QString& /*zprava*/, const QString& /*titulek*/) {}
+};
+
+} // namespace vorna

@@ -1,0 +1,1 @@
+vorna_test(aktualizace LIBS vorna_aktualizace)

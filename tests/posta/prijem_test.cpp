@@ -1,0 +1,391 @@
+// Whole retrieval runs against the real Dovecot and the test database.
+#include "common/db.h"
+#include "common/ini.h"
+#include "common/kodovani.h"
+#include "intake/posta/prijem.h"
+#include "tests/posta/posta.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+
+namespace {
+
+struct ZaznamPrubehu : PrubehPosty {
+    QStringList texty;
+    QStringList chyby;
+    int rozsahBaru = -1;
+    void text(const QString& t) override { texty.append(t); }
+    void rozsah(int n) override { rozsahBaru = n; }
+    void chybaPresunu(const QString& z, const QString& t) override { chyby.append(t + QLatin1Char('|') + z); }
+};
+
+class Prijem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        obnov_schema();
+        vyprazdni_schranku();
+        db.nastav(nastaveni_testdb());
+        db.nastavTrace(slozka.cesta(QStringLiteral("monitor.sql")));
+        ini.setPath(slozka.cesta(QStringLiteral("vornafpdf.ini")));
+    }
+
+    void nastavImap(bool tls = true, const QString& prectene = {}) {
+        const int port = tls ? posta().imaps : posta().imap;
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("IMAPserver"), posta().host + QStringLiteral(":%1").arg(port));
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("SSL"), tls ? QStringLiteral("ano") : QStringLiteral("ne"));
+        if (!prectene.isEmpty())
+            ini.writeString(QStringLiteral("POP3"), QStringLiteral("Slozka_prectene"), prectene);
+        prihlaseni();
+    }
+    void nastavPop3(bool tls = true) {
+        const int port = tls ? posta().pop3s : posta().pop3;
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("POP3server"), posta().host + QStringLiteral(":%1").arg(port));
+        // POP3 wins when both are set.
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("IMAPserver"), QStringLiteral("imap.neexistuje.invalid"));
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("SSL"), tls ? QStringLiteral("ano") : QStringLiteral("ne"));
+        prihlaseni();
+    }
+    void prihlaseni(const QString& heslo = posta().heslo) {
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailuser"), posta().uzivatel);
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailpass"), heslo);
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Passtype"), QStringLiteral("D"));
+    }
+
+    VysledekPrijmu spust(int port = 0, const QDateTime& start = {}) {
+        PrijemPosty p(db, ini, slozka.slozka(), prubeh);
+        p.nastavKlic(klice.filePath(QStringLiteral("heslo.klic")));
+        p.nastavCa(posta().ca);
+        p.nastavCasy(10, 20);
+        if (start.isValid())
+            p.nastavStart(start);
+        if (port) {
+            // Through a proxy on another port: the settings keep their host, the port changes.
+            const NastaveniPosty n = NastaveniPosty::nacti(ini);
+            const QString klic = n.pop3server.isEmpty() ? QStringLiteral("IMAPserver") : QStringLiteral("POP3server");
+            ini.writeString(QStringLiteral("POP3"), klic, posta().host + QStringLiteral(":%1").arg(port));
+        }
+        return p.spust();
+    }
+
+    DbVysledek radky(const QString& tabulka) {
+        return db.dotaz(QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by id"));
+    }
+
+    ProgramovaSlozka slozka;
+    QTemporaryDir klice;
+    DbSpojeni db;
+    IniSoubor ini;
+    ZaznamPrubehu prubeh;
+};
+
+QByteArray cti(const QString& cesta) {
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QVector<Cast> sFakturou(const QString& nazev, const QString& text) {
+    return {Cast{"text/plain; charset=utf-8", {}, "Text zprávy"}, pdf_cast(nazev, text)};
+}
+
+} // namespace
+
+TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
+    const QByteArray uplna = zprava(QStringLiteral("Faktura 015"), "<faktura-015@dodavatel.cz>",
+                                    {pdf_cast(QStringLiteral("dodaci_list.pdf"), QStringLiteral("dodák")),
+                                     pdf_cast(QStringLiteral("Faktura_015.pdf"), QStringLiteral("faktura")),
+                                     Cast{"text/plain", "filename=\"objednavka.txt\"", "objednávka"}});
+    dorucit(uplna);
+    dorucit(zprava(QStringLiteral("Bez id"), {}, sFakturou(QStringLiteral("bez.pdf"), QStringLiteral("bez id"))));
+    dorucit(zprava(QStringLiteral("Známá"), "<znama@test>", sFakturou(QStringLiteral("znama.pdf"), QStringLiteral("známá"))));
+    dorucit(zprava(QStringLiteral("Jen text"), "<text@test>", {Cast{"text/plain", {}, "nic"}}));
+    dorucit(zprava(QStringLiteral("První"), "<a@test>", sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("A"))));
+    dorucit(zprava(QStringLiteral("Druhá"), "<b@test>", sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("B"))));
+    db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) values ('<znama@test>', 'znama.pdf', 'zpracován')"));
+    nastavImap(true);
+
+    const VysledekPrijmu v = spust();
+    EXPECT_EQ(v.zprav, 6);
+    EXPECT_EQ(v.novych, 5);
+    ASSERT_EQ(v.doklady.size(), 6);
+    EXPECT_EQ(prubeh.rozsahBaru, 6);
+    EXPECT_EQ(prubeh.texty.mid(0, 3), (QStringList{QStringLiteral(".. připojení .."), QStringLiteral(".. nové zprávy .."),
+                                                  QStringLiteral("kontrola 1/6")}));
+    EXPECT_EQ(prubeh.texty.last(), QStringLiteral("kontrola 6/6"));
+    EXPECT_TRUE(prubeh.chyby.isEmpty()) << prubeh.chyby.join(QLatin1Char('\n')).toStdString();
+    // One pause per saved file (3 + 1 + 1 + 1) and one per new message at its end (5).
+    EXPECT_EQ(v.pauzMs, (6 + 5) * 500);
+
+    // The protocol: path | date | message id | sender, in cp1250 with CR LF.
+    ASSERT_FALSE(v.protokol.isEmpty());
+    const QStringList radkyProtokolu = split_lines(read_text_file(v.protokol));
+    ASSERT_EQ(radkyProtokolu.size(), 6);
+    const QString datum = QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(radkyProtokolu[0], v.doklady[0].cesta + QStringLiteral("|") + datum +
+                                     QStringLiteral("|<faktura-015@dodavatel.cz>|faktury@dodavatel.cz"));
+    EXPECT_EQ(QFileInfo(v.doklady[0].cesta).fileName(), QStringLiteral("Faktura_015.pdf"));
+    EXPECT_EQ(QFileInfo(v.doklady[2].cesta).fileName(), QStringLiteral("objednavka.pdf"));
+    EXPECT_TRUE(v.doklady[3].messId.startsWith(QLatin1Char('<')) && v.doklady[3].messId.endsWith(QLatin1Char('>')));
+    // Two messages with "faktura.pdf": each keeps its own file.
+    EXPECT_EQ(QFileInfo(v.doklady[4].cesta).fileName(), QStringLiteral("faktura.pdf"));
+    EXPECT_EQ(QFileInfo(v.doklady[5].cesta).fileName(), QStringLiteral("faktura.pdf"));
+    EXPECT_NE(v.doklady[4].cesta, v.doklady[5].cesta);
+    EXPECT_EQ(cti(v.doklady[4].cesta), pdf(QStringLiteral("A")));
+    EXPECT_EQ(cti(v.doklady[5].cesta), pdf(QStringLiteral("B")));
+    for (const PrijatyDoklad& d : v.doklady)
+        EXPECT_TRUE(d.cesta.startsWith(v.davka + QLatin1Char('/'))) << d.cesta.toStdString();
+
+    // _nmess and the waiting rows of vorna_message: the same documents with both blobs.
+    const DbVysledek nmess = radky(QStringLiteral("_nmess"));
+    const DbVysledek fronta = db.dotaz(QStringLiteral("select * from vorna_message where stav = '' order by id"));
+    ASSERT_EQ(nmess.pocet(), 6);
+    ASSERT_EQ(fronta.pocet(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        for (const DbVysledek* r : {&nmess, &fronta}) {
+            const DbRadek& x = (*r)[i];
+            EXPECT_EQ(x.text(QStringLiteral("mess_id")), v.doklady[i].messId);
+            EXPECT_EQ(x.text(QStringLiteral("nazev_pdf")), QFileInfo(v.doklady[i].cesta).fileName());
+            EXPECT_EQ(x.bajty(QStringLiteral("pdf")), cti(v.doklady[i].cesta));
+            EXPECT_TRUE(x.bajty(QStringLiteral("eml")).contains("Content-Type: multipart/mixed"));
+            EXPECT_EQ(x.text(QStringLiteral("stav")), QString());
+            EXPECT_FALSE(x.jeNull(QStringLiteral("datumcas")));
+        }
+    }
+    EXPECT_EQ(nmess[0].text(QStringLiteral("predmet")), QStringLiteral("Faktura 015"));
+    EXPECT_EQ(nmess[0].text(QStringLiteral("adresa")), QStringLiteral("faktury@dodavatel.cz"));
+    EXPECT_EQ(nmess[0].datumCas(QStringLiteral("doslo_dne")), QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime());
+    EXPECT_EQ(nmess[0].bajty(QStringLiteral("eml")), nmess[2].bajty(QStringLiteral("eml")));
+    EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
+
+    // Every new message (also the one without documents) moved; the known one stays.
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 5);
+
+    // The next run finds nothing new: moved messages are skipped, the known one is known.
+    ZaznamPrubehu druhy;
+    prubeh = druhy;
+    const VysledekPrijmu v2 = spust();
+    EXPECT_EQ(v2.novych, 0);
+    EXPECT_TRUE(v2.doklady.isEmpty());
+    EXPECT_TRUE(v2.protokol.isEmpty());
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 0);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 7);
+}
+
+TEST_F(Prijem, Pop3ProstySPortemDvaBehyVJedneMinute) {
+    dorucit(zprava(QStringLiteral("S fakturou"), "<p1@test>", sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("1"))));
+    dorucit(zprava(QStringLiteral("Bez id A"), {}, sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("2"))));
+    dorucit(zprava(QStringLiteral("Bez id B"), {}, sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("3"))));
+    nastavPop3(false);
+    const QDateTime start(QDate(2023, 10, 15), QTime(14, 30, 5));
+    const VysledekPrijmu v = spust(0, start);
+    EXPECT_EQ(QFileInfo(v.davka).fileName(), QStringLiteral("20231015_1430"));
+    ASSERT_EQ(v.doklady.size(), 3);
+    EXPECT_NE(v.doklady[1].messId, v.doklady[2].messId) << "messages without Message-ID keep apart";
+    EXPECT_EQ(v.pauzMs, 0) << "POP3 does not pause";
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 3);
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+
+    // A second run in the same minute: one new message; the first run's files stay as they were.
+    dorucit(zprava(QStringLiteral("Nová"), "<p4@test>", sFakturou(QStringLiteral("faktura.pdf"), QStringLiteral("4"))));
+    const VysledekPrijmu v2 = spust(0, start.addSecs(20));
+    EXPECT_EQ(v2.davka, v.davka);
+    EXPECT_EQ(v2.novych, 1) << "the messages without Message-ID are known by their stand-in identifiers";
+    ASSERT_EQ(v2.doklady.size(), 1);
+    EXPECT_EQ(v2.doklady[0].messId, QStringLiteral("<p4@test>"));
+    EXPECT_EQ(split_lines(read_text_file(v2.protokol)).size(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cti(v.doklady[i].cesta), pdf(QString::number(i + 1)));
+    EXPECT_EQ(cti(v2.doklady[0].cesta), pdf(QStringLiteral("4")));
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message where stav = ''"))[0].cele(QStringLiteral("n")), 4);
+}
+
+TEST_F(Prijem, ChybiNastaveni) {
+    struct Pripad {
+        const char* popis;
+        QString server, uzivatel, heslo;
+    };
+    const Pripad pripady[] = {
+        {"no server", {}, QStringLiteral("u"), QStringLiteral("h")},
+        {"no user", QStringLiteral("imap.cz"), {}, QStringLiteral("h")},
+        {"no password", QStringLiteral("imap.cz"), QStringLiteral("u"), {}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        QFile::remove(ini.path());
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("IMAPserver"), p.server);
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailuser"), p.uzivatel);
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailpass"), p.heslo);
+        try {
+            spust();
+            ADD_FAILURE() << "the run started";
+        } catch (const ChybiNastaveniPosty& e) {
+            EXPECT_EQ(e.zprava(), QStringLiteral("Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"));
+        }
+        EXPECT_TRUE(QDir(slozka.slozka()).entryList({QStringLiteral("20*")}, QDir::Dirs).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(klice.filePath(QStringLiteral("heslo.klic"))));
+    }
+}
+
+TEST_F(Prijem, ImapSlozkaPrecteneNeexistuje) {
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    dorucit(zprava(QStringLiteral("B"), "<b@test>", {}));
+    nastavImap(false, QStringLiteral("Neexistuje"));
+    const VysledekPrijmu v = spust();
+    EXPECT_EQ(v.doklady.size(), 1);
+    EXPECT_EQ(prubeh.chyby, (QStringList{QStringLiteral("Zásobník PDF dokladů|Chyba při přesunu emailu na serveru!"),
+                                         QStringLiteral("Zásobník PDF dokladů|Chyba při přesunu emailu na serveru!")}));
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 2);
+}
+
+TEST_F(Prijem, PreruseneSpojeniNicNeztrati) {
+    const QByteArray velka(1500000, 'v');
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        dorucit(zprava(QStringLiteral("Malá"), "<mala@test>", sFakturou(QStringLiteral("mala.pdf"), QStringLiteral("malá"))));
+        dorucit(zprava(QStringLiteral("Velká"), "<velka@test>",
+                       {pdf_cast(QStringLiteral("velka.pdf"), QStringLiteral("velká")),
+                        Cast{"application/octet-stream", "filename=\"data.bin\"", velka}}));
+        if (imap)
+            nastavImap(false);
+        else
+            nastavPop3(false);
+        // The server "drops" the connection while the big message is on its way.
+        {
+            Proxy proxy(imap ? posta().imap : posta().pop3, 600000);
+            try {
+                spust(proxy.port());
+                ADD_FAILURE() << "a cut run ended as a success";
+            } catch (const SchrankaChyba& e) {
+                EXPECT_EQ(e.druh(), SchrankaChyba::Druh::Preruseno) << e.zprava().toStdString();
+                EXPECT_FALSE(e.zprava().contains(posta().heslo));
+            }
+        }
+        // What was stored before the cut is waiting in vorna_message.
+        DbVysledek fronta = radky(QStringLiteral("vorna_message"));
+        ASSERT_EQ(fronta.pocet(), 1);
+        EXPECT_EQ(fronta[0].text(QStringLiteral("mess_id")), QStringLiteral("<mala@test>"));
+        EXPECT_EQ(fronta[0].text(QStringLiteral("stav")), QString());
+        // The next run brings the rest, and the stored document only once.
+        const VysledekPrijmu v = spust(imap ? posta().imap : posta().pop3);
+        ASSERT_EQ(v.doklady.size(), 1);
+        EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<velka@test>"));
+        fronta = radky(QStringLiteral("vorna_message"));
+        ASSERT_EQ(fronta.pocet(), 2);
+        EXPECT_EQ(fronta[1].text(QStringLiteral("nazev_pdf")), QStringLiteral("velka.pdf"));
+    }
+}
+
+TEST_F(Prijem, VelkaPrilohaPop3Tls) {
+    QByteArray velke = pdf(QStringLiteral("velké"));
+    velke.append(QByteArray(20 * 1024 * 1024 - velke.size(), '\n'));
+    dorucit(zprava(QStringLiteral("20 MB"), "<velka20@test>", {pdf_cast(QStringLiteral("sken.pdf"), {})}));
+    dorucit(zprava(QStringLiteral("20 MB"), "<velka20b@test>", {Cast{"application/pdf", "filename=\"velky.pdf\"", velke}}));
+    nastavPop3(true);
+    const VysledekPrijmu v = spust();
+    ASSERT_EQ(v.doklady.size(), 2);
+    const DbVysledek r = db.dotaz(QStringLiteral("select length(pdf) as n from vorna_message where nazev_pdf = 'velky.pdf'"));
+    ASSERT_EQ(r.pocet(), 1);
+    EXPECT_EQ(r[0].cele(QStringLiteral("n")), 20 * 1024 * 1024);
+}
+
+TEST_F(Prijem, HesloNikdeVeStopeAniVChybach) {
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    nastavImap(true);
+    spust();
+    const QByteArray stopa = cti(slozka.cesta(QStringLiteral("monitor.sql")));
+    EXPECT_FALSE(stopa.isEmpty());
+    EXPECT_FALSE(stopa.contains(posta().heslo.toUtf8()));
+    const QByteArray nastaveni = cti(ini.path());
+    EXPECT_FALSE(nastaveni.contains(posta().heslo.toUtf8())) << "the settings hold the stored form only";
+    // A wrong password: the server's answer, never the password.
+    const QString spatne = QStringLiteral("Spatne-Heslo-555");
+    prihlaseni(spatne);
+    for (const bool pop3 : {false, true}) {
+        if (pop3)
+            nastavPop3(true);
+        prihlaseni(spatne);
+        try {
+            spust();
+            ADD_FAILURE() << "a wrong password was accepted";
+        } catch (const SchrankaChyba& e) {
+            EXPECT_EQ(e.druh(), SchrankaChyba::Druh::Prihlaseni);
+            EXPECT_TRUE(e.zprava().contains(QStringLiteral("Authentication failed"))) << e.zprava().toStdString();
+            EXPECT_FALSE(e.zprava().contains(spatne));
+        }
+    }
+    EXPECT_FALSE(cti(slozka.cesta(QStringLiteral("monitor.sql"))).contains(spatne.toUtf8()));
+}
+
+TEST_F(Prijem, DokladSeUlozCelyNeboVubec) {
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    // The waiting row cannot be written: the document's _nmess row must not stay behind alone.
+    sql(QStringLiteral("create trigger odmitni before insert on vorna_message for each row "
+                       "signal sqlstate '45000' set message_text = 'zapis odmitnut';"));
+    nastavImap(false);
+    EXPECT_THROW(spust(), DbChyba);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 0);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 0);
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0) << "the message stays for the next run";
+    sql(QStringLiteral("drop trigger odmitni;"));
+}
+
+TEST_F(Prijem, DoruceneDruhyZpravImapIPop3) {
+    // Encoded names (RFC 2047 and 2231), a broken message, the full set of parts.
+    const QByteArray kodovane = zprava(
+        QStringLiteral("Kódované"), "<kodovane@test>",
+        {Cast{"application/pdf", "filename=\"=?UTF-8?B?" + QStringLiteral("Faktura č. 7.pdf").toUtf8().toBase64() + "?=\"",
+              pdf(QStringLiteral("sedm"))},
+         Cast{"application/pdf", "filename*=UTF-8''%C5%BEluty.pdf", pdf(QStringLiteral("žlutý"))}});
+    const QByteArray rozbita = "From: x@y.cz\r\nSubject: rozbito\r\nMessage-ID: <rozbita@test>\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n--B\r\n"
+                               "Content-Type: application/pdf; name=\"rozbita.pdf\"\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                               pdf(QStringLiteral("rozbitá")).toBase64() + "\r\n";
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        dorucit(uplna_zprava());
+        dorucit(kodovane);
+        dorucit(rozbita);
+        if (imap)
+            nastavImap(true);
+        else
+            nastavPop3(true);
+        const VysledekPrijmu v = spust();
+        QStringList jmena;
+        for (const PrijatyDoklad& d : v.doklady)
+            jmena.append(QFileInfo(d.cesta).fileName());
+        if (imap)
+            EXPECT_EQ(jmena, (QStringList{QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("dodaci_list.pdf"),
+                                          QStringLiteral("objednavka.pdf"), QStringLiteral("Faktura č. 7.pdf"),
+                                          QStringLiteral("žluty.pdf"), QStringLiteral("rozbita.pdf")}));
+        else
+            EXPECT_EQ(jmena, (QStringList{QStringLiteral("dodaci_list.pdf"), QStringLiteral("Faktura_2023_015.pdf"),
+                                          QStringLiteral("Faktura č. 7.pdf"), QStringLiteral("žluty.pdf"),
+                                          QStringLiteral("rozbita.pdf")}));
+        ASSERT_GE(v.doklady.size(), 5);
+        const QDir prvni = QFileInfo(v.doklady[0].cesta).dir();
+        EXPECT_TRUE(prvni.exists(QStringLiteral("Faktura_2023_015.isdoc")));
+        EXPECT_EQ(prvni.exists(QStringLiteral("export_SIDUS_15.xml")), imap);
+        EXPECT_TRUE(read_text_file(prvni.filePath(QStringLiteral("dodaci_list.eml"))).contains(QStringLiteral("zasíláme fakturu")));
+        EXPECT_EQ(cti(v.doklady.last().cesta), pdf(QStringLiteral("rozbitá")));
+        // The names as the queue rows name them.
+        const DbVysledek r = db.dotaz(QStringLiteral("select nazev_pdf from vorna_message where mess_id = '<kodovane@test>' order by id"));
+        ASSERT_EQ(r.pocet(), 2);
+        EXPECT_EQ(r[0].text(QStringLiteral("nazev_pdf")), QStringLiteral("Faktura č. 7.pdf"));
+    }
+}

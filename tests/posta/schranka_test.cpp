@@ -1,0 +1,185 @@
+// The transport against the real Dovecot: both protocols, plain and implicit TLS, certificate
+// and login refusals, silent servers.
+#include "intake/posta/schranka.h"
+#include "tests/posta/posta.h"
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+using P = NastaveniSchranky::Protokol;
+using D = SchrankaChyba::Druh;
+
+namespace {
+
+struct Varianta {
+    const char* jmeno;
+    P protokol;
+    bool tls;
+};
+const Varianta varianty[] = {
+    {"imap", P::Imap, false}, {"imaps", P::Imap, true}, {"pop3", P::Pop3, false}, {"pop3s", P::Pop3, true}};
+
+class Prenos : public ::testing::TestWithParam<Varianta> {
+protected:
+    void SetUp() override { vyprazdni_schranku(); }
+};
+
+SchrankaChyba chybaPripojeni(const NastaveniSchranky& n) {
+    auto s = vytvor_schranku(n);
+    try {
+        s->pripoj();
+        s->seznam();
+    } catch (const SchrankaChyba& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the connection was not refused";
+    return SchrankaChyba(D::Server, {});
+}
+
+} // namespace
+
+TEST_P(Prenos, SeznamHlavickaZpravaAPresun) {
+    const QByteArray a = zprava(QStringLiteral("První"), "<prvni@test>", {pdf_cast(QStringLiteral("a.pdf"), QStringLiteral("A"))});
+    const QByteArray b = zprava(QStringLiteral("Druhá"), "<druha@test>", {});
+    dorucit(a);
+    dorucit(b);
+    auto s = vytvor_schranku(nastaveni(GetParam().protokol, GetParam().tls));
+    s->pripoj();
+    const auto seznam = s->seznam();
+    ASSERT_EQ(seznam.size(), 2);
+    EXPECT_EQ(seznam[0].cislo, 1);
+    EXPECT_EQ(seznam[1].cislo, 2);
+    EXPECT_GT(seznam[0].velikost, seznam[1].velikost);
+    EXPECT_FALSE(seznam[0].smazana);
+    const QByteArray h = s->hlavicka(seznam[1]);
+    EXPECT_TRUE(h.contains("Message-ID: <druha@test>"));
+    EXPECT_FALSE(h.contains("This is a multi-part"));
+    const QByteArray cela = s->zprava(seznam[0]);
+    EXPECT_TRUE(cela.contains(a.right(200).trimmed())) << "the whole message arrives";
+    EXPECT_EQ(s->presun(seznam[0], QStringLiteral("Prectene")), Schranka::Presun::Presunuto);
+    s->odpoj();
+    if (GetParam().protokol == P::Imap) {
+        EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 1);
+        EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 1);
+        // The flagged message stays listed (no expunge) and is marked deleted.
+        auto znovu = vytvor_schranku(nastaveni(GetParam().protokol, GetParam().tls));
+        znovu->pripoj();
+        const auto s2 = znovu->seznam();
+        ASSERT_EQ(s2.size(), 2);
+        EXPECT_TRUE(s2[0].smazana);
+        EXPECT_FALSE(s2[1].smazana);
+        EXPECT_EQ(znovu->presun(s2[1], QStringLiteral("Neexistuje")), Schranka::Presun::KopieSelhala);
+        // After the refused copy the next request still works (a new connection when needed).
+        EXPECT_TRUE(znovu->hlavicka(s2[1]).contains("<druha@test>"));
+    } else {
+        EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 2) << "POP3 never moves or deletes";
+        EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+    }
+}
+
+TEST_P(Prenos, PrazdnaSchranka) {
+    auto s = vytvor_schranku(nastaveni(GetParam().protokol, GetParam().tls));
+    s->pripoj();
+    EXPECT_TRUE(s->seznam().isEmpty());
+}
+
+TEST_P(Prenos, SpatneHesloOdmitnutoZpravouServeru) {
+    NastaveniSchranky n = nastaveni(GetParam().protokol, GetParam().tls);
+    n.heslo = QStringLiteral("Spatne-Heslo-987");
+    const SchrankaChyba e = chybaPripojeni(n);
+    EXPECT_EQ(e.druh(), D::Prihlaseni) << e.zprava().toStdString();
+    EXPECT_TRUE(e.zprava().contains(QStringLiteral("odmítl přihlášení"))) << e.zprava().toStdString();
+    EXPECT_TRUE(e.zprava().contains(QStringLiteral("Authentication failed"))) << e.zprava().toStdString();
+    EXPECT_FALSE(e.zprava().contains(n.heslo));
+    EXPECT_FALSE(e.zprava().contains(posta().heslo));
+}
+
+TEST_P(Prenos, TicheServeryNezdrziNavzdy) {
+    // A server that accepts and never answers: the greeting (or the TLS handshake) never comes.
+    Proxy ticho(0, 0, true);
+    NastaveniSchranky n = nastaveni(GetParam().protokol, GetParam().tls);
+    n.port = ticho.port();
+    n.casPripojeni = 1;
+    n.casCteni = 1;
+    const SchrankaChyba e = chybaPripojeni(n);
+    EXPECT_EQ(e.druh(), D::CasVyprsel) << e.zprava().toStdString();
+    EXPECT_TRUE(e.zprava().contains(QStringLiteral("neodpovídá"))) << e.zprava().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Posta, Prenos, ::testing::ValuesIn(varianty),
+                         [](const auto& i) { return std::string(i.param.jmeno); });
+
+TEST(Certifikat, NeduveryhodnyNeboCiziJmenoOdmitnuto) {
+    struct Pripad {
+        const char* popis;
+        P protokol;
+        QString ca;
+        QString host;
+    };
+    const Pripad pripady[] = {
+        {"imaps, foreign CA", P::Imap, posta().ciziCa, posta().host},
+        {"pop3s, foreign CA", P::Pop3, posta().ciziCa, posta().host},
+        {"imaps, system roots", P::Imap, QString(), posta().host},
+        {"pop3s, system roots", P::Pop3, QString(), posta().host},
+        {"imaps, name mismatch", P::Imap, posta().ca, QStringLiteral("localhost")},
+        {"pop3s, name mismatch", P::Pop3, posta().ca, QStringLiteral("localhost")},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        NastaveniSchranky n = nastaveni(p.protokol, true);
+        n.caSoubor = p.ca;
+        n.host = p.host;
+        const SchrankaChyba e = chybaPripojeni(n);
+        EXPECT_EQ(e.druh(), D::Certifikat) << e.zprava().toStdString();
+        EXPECT_TRUE(e.zprava().startsWith(QStringLiteral("Certifikát poštovního serveru"))) << e.zprava().toStdString();
+        EXPECT_FALSE(e.zprava().contains(n.heslo));
+    }
+}
+
+TEST(Spojeni, PreruseniBehemPrenosu) {
+    vyprazdni_schranku();
+    dorucit(zprava(QStringLiteral("Velká"), "<velka@test>",
+                   {Cast{"application/octet-stream", "filename=\"data.bin\"", QByteArray(400000, 'x')}}));
+    for (const P protokol : {P::Imap, P::Pop3}) {
+        SCOPED_TRACE(protokol == P::Imap ? "imap" : "pop3");
+        NastaveniSchranky n = nastaveni(protokol, false);
+        Proxy proxy(n.port, 100000);
+        n.port = proxy.port();
+        auto s = vytvor_schranku(n);
+        s->pripoj();
+        const auto seznam = s->seznam();
+        ASSERT_EQ(seznam.size(), 1);
+        try {
+            const QByteArray z = s->zprava(seznam[0]);
+            ADD_FAILURE() << "a cut transfer was taken as a message of " << z.size() << " bytes";
+        } catch (const SchrankaChyba& e) {
+            EXPECT_EQ(e.druh(), D::Preruseno) << e.zprava().toStdString();
+        }
+    }
+}
+
+TEST(Nastaveni, ServerSPortem) {
+    struct Pripad {
+        QString text;
+        P protokol;
+        bool tls;
+        QString host;
+        int port;
+    };
+    const Pripad pripady[] = {
+        {QStringLiteral("pop.kancelar.cz"), P::Pop3, true, QStringLiteral("pop.kancelar.cz"), 995},
+        {QStringLiteral("pop.kancelar.cz"), P::Pop3, false, QStringLiteral("pop.kancelar.cz"), 110},
+        {QStringLiteral("imap.kancelar.cz"), P::Imap, true, QStringLiteral("imap.kancelar.cz"), 993},
+        {QStringLiteral("imap.kancelar.cz"), P::Imap, false, QStringLiteral("imap.kancelar.cz"), 143},
+        {QStringLiteral(" 127.0.0.1:2143 "), P::Imap, false, QStringLiteral("127.0.0.1"), 2143},
+        {QStringLiteral("mail.cz:995"), P::Pop3, false, QStringLiteral("mail.cz"), 995},
+    };
+    for (const Pripad& p : pripady) {
+        NastaveniSchranky n;
+        n.protokol = p.protokol;
+        n.tls = p.tls;
+        n.nastavServer(p.text);
+        EXPECT_EQ(n.host, p.host) << p.text.toStdString();
+        EXPECT_EQ(n.skutecnyPort(), p.port) << p.text.toStdString();
+    }
+}

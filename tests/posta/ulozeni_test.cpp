@@ -1,0 +1,260 @@
+// The attachment savers: which parts become files, queue order, companions, safe names, broken MIME.
+#include "common/kodovani.h"
+#include "intake/posta/mime.h"
+#include "tests/posta/posta.h"
+#include "tests/support/fixtures.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+
+namespace {
+
+struct ZaznamPrubehu : PrubehPosty {
+    QStringList titulky;
+    int pauzy = 0;
+    void titulek(const QString& t) override { titulky.append(t); }
+    void pauza(int ms) override { pauzy += ms; }
+};
+
+QByteArray cti(const QString& cesta) {
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList jmena(const QStringList& cesty) {
+    QStringList j;
+    for (const QString& c : cesty)
+        j.append(QFileInfo(c).fileName());
+    return j;
+}
+
+} // namespace
+
+TEST(Ukladani, ImapUlozVseFakturaNapredSPrubehem) {
+    QTemporaryDir d;
+    ZaznamPrubehu prubeh;
+    const PrijataZprava z = rozloz_zpravu(uplna_zprava());
+    EXPECT_EQ(z.hlavicka.messageId, QStringLiteral("<faktura-015@dodavatel.cz>"));
+    EXPECT_EQ(z.hlavicka.odesilatel, QStringLiteral("faktury@dodavatel.cz"));
+    EXPECT_EQ(z.hlavicka.predmet, QStringLiteral("Faktura 2023/015"));
+    const UlozenePrilohy u = uloz_prilohy_imap(z, d.path(), prubeh);
+    EXPECT_EQ(u.adresa, QStringLiteral("faktury@dodavatel.cz"));
+    EXPECT_EQ(u.datum, QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime().toString(
+                           QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("dodaci_list.pdf"),
+                                           QStringLiteral("objednavka.pdf")}));
+    for (const QString& c : u.cesty)
+        EXPECT_EQ(QFileInfo(c).absolutePath(), QDir(d.path()).absolutePath());
+    QStringList soubory = QDir(d.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(soubory, (QStringList{QStringLiteral("Faktura_2023_015.eml"), QStringLiteral("Faktura_2023_015.isdoc"),
+                                    QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("Faktura_2023_015.txt"),
+                                    QStringLiteral("dodaci_list.eml"), QStringLiteral("dodaci_list.pdf"),
+                                    QStringLiteral("dodaci_list.txt"), QStringLiteral("export_SIDUS_15.xml"),
+                                    QStringLiteral("objednavka.eml"), QStringLiteral("objednavka.pdf")}));
+    EXPECT_TRUE(cti(d.filePath(QStringLiteral("Faktura_2023_015.pdf"))).startsWith("%PDF"));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("Faktura_2023_015.isdoc"))), QByteArray("<Invoice/>"));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("Faktura_2023_015.txt"))), QByteArray()) << "multipart: empty body";
+    // The text companion: plain text then the HTML source, in cp1250 with CR LF, without the preamble.
+    const QByteArray eml = cti(d.filePath(QStringLiteral("dodaci_list.eml")));
+    EXPECT_EQ(eml, to_cp1250(QStringLiteral("Dobrý den,\r\nzasíláme fakturu č. 015.\r\nS pozdravem\r\n<p>Dobrý den</p>\r\n")));
+    // The converted order keeps its Czech letters.
+    const QByteArray text = spust(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                                             d.filePath(QStringLiteral("objednavka.pdf"))});
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("žluťoučký kůň úpěl ďábelské ódy"))) << text.toStdString();
+    // A caption and a pause per saved file (5) and once more at the end.
+    EXPECT_EQ(prubeh.titulky, (QStringList{QStringLiteral("...dodaci_list.pdf..."), QStringLiteral("...Faktura_2023_015.pd..."),
+                                           QStringLiteral("...Faktura_2023_015.is..."), QStringLiteral("...objednavka.txt..."),
+                                           QStringLiteral("...export_SIDUS_15.xml..."),
+                                           QStringLiteral("...zpracování, strpení...")}));
+    EXPECT_EQ(prubeh.pauzy, 6 * 500);
+}
+
+TEST(Ukladani, Pop3JenPdfAIsdocVPoradiPriloh) {
+    QTemporaryDir d;
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(uplna_zprava()), d.path());
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dodaci_list.pdf"), QStringLiteral("Faktura_2023_015.pdf")}));
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Faktura_2023_015.eml"), QStringLiteral("Faktura_2023_015.isdoc"),
+                           QStringLiteral("Faktura_2023_015.pdf"), QStringLiteral("Faktura_2023_015.txt"),
+                           QStringLiteral("dodaci_list.eml"), QStringLiteral("dodaci_list.pdf"),
+                           QStringLiteral("dodaci_list.txt")}));
+}
+
+TEST(Ukladani, FakturaNapred) {
+    struct Pripad {
+        QStringList vstup, vystup;
+    };
+    const auto L = [](std::initializer_list<const char*> s) {
+        QStringList l;
+        for (const char* x : s)
+            l.append(QString::fromUtf8(x));
+        return l;
+    };
+    const Pripad pripady[] = {
+        {L({"dodaci_list.pdf", "Faktura_2023_015.pdf", "objednavka.pdf"}),
+         L({"Faktura_2023_015.pdf", "dodaci_list.pdf", "objednavka.pdf"})},
+        {L({"Fa123.pdf", "Faktura-1.pdf", "Foto.pdf"}), L({"Faktura-1.pdf", "Fa123.pdf", "Foto.pdf"})},
+        {L({"scan2.pdf", "scan1.pdf"}), L({"scan2.pdf", "scan1.pdf"})},
+        {L({"zaloha.pdf", "foto.pdf", "Cenik.pdf"}), L({"foto.pdf", "Cenik.pdf", "zaloha.pdf"})},
+        // Leading blanks count in the first k characters; they are removed afterwards.
+        {L({"b.pdf", "  fak 1.pdf", "a.pdf"}), L({"b.pdf", "fak 1.pdf", "a.pdf"})},
+        {L({"zaloha.pdf", "čj.pdf", "F.pdf", "chyba.pdf", "Cenik.pdf", "hotovo.pdf", "dodak.pdf"}),
+         L({"F.pdf", "Cenik.pdf", "čj.pdf", "dodak.pdf", "hotovo.pdf", "chyba.pdf", "zaloha.pdf"})},
+    };
+    // Sorted in the user's locale: a Czech user's ("č" after "c", "ch" after "h").
+    const QLocale predtim;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    for (const Pripad& p : pripady)
+        EXPECT_EQ(faktura_napred(p.vstup), p.vystup) << p.vstup.join(QLatin1Char(',')).toStdString();
+    QLocale::setDefault(predtim);
+}
+
+TEST(Ukladani, BezpecneNazvy) {
+    const QString dlouhy = QString(250, QLatin1Char('a')) + QStringLiteral(".pdf");
+    struct Pripad {
+        QString vstup, vystup;
+    };
+    const Pripad pripady[] = {
+        {QStringLiteral("faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("../../etc/faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("..\\..\\Windows\\faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("C:faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("C:\\faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral(".."), QStringLiteral("priloha")},
+        {QStringLiteral("../"), QStringLiteral("priloha")},
+        {QStringLiteral("fa\x01ktu\nra\t.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("..faktura.pdf"), QStringLiteral("faktura.pdf")},
+        {QStringLiteral("faktura?*.pdf"), QStringLiteral("faktura__.pdf")},
+        {QStringLiteral("CON.pdf"), QStringLiteral("_CON.pdf")},
+        {QStringLiteral("fáktůra č.5.pdf"), QStringLiteral("fáktůra č.5.pdf")},
+        {dlouhy, QString(196, QLatin1Char('a')) + QStringLiteral(".pdf")},
+        {QString(150, QChar(0x17e)) + QStringLiteral(".pdf"), QString(98, QChar(0x17e)) + QStringLiteral(".pdf")},
+    };
+    for (const Pripad& p : pripady) {
+        EXPECT_EQ(bezpecny_nazev(p.vstup).toStdString(), p.vystup.toStdString()) << p.vstup.toStdString();
+        EXPECT_LE(bezpecny_nazev(p.vstup).toUtf8().size(), 200);
+    }
+}
+
+TEST(Ukladani, NazvyZvenciZustanouVeSlozce) {
+    QTemporaryDir d;
+    QDir(d.path()).mkdir(QStringLiteral("davka"));
+    const QString davka = d.filePath(QStringLiteral("davka"));
+    ZaznamPrubehu prubeh;
+    const QByteArray z = zprava(QStringLiteral("Zlé názvy"), "<zle@test>",
+                                {pdf_cast(QStringLiteral("../venku.pdf"), QStringLiteral("1")),
+                                 pdf_cast(QStringLiteral("/tmp/absolutni.pdf"), QStringLiteral("2")),
+                                 pdf_cast(QStringLiteral("FAKTURA.PDF"), QStringLiteral("3")),
+                                 pdf_cast(QStringLiteral("faktura.pdf"), QStringLiteral("4")),
+                                 pdf_cast(QStringLiteral("Faktura.pdf"), QStringLiteral("5")),
+                                 Cast{"text/plain", "filename=\"..\\\\..\\\\popis.TXT\"", "popis"}});
+    const UlozenePrilohy u = uloz_prilohy_imap(rozloz_zpravu(z), davka, prubeh);
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("venku.pdf"))));
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("venku.txt"))));
+    for (const QString& c : u.cesty)
+        EXPECT_EQ(QFileInfo(c).absolutePath(), QDir(davka).absolutePath()) << c.toStdString();
+    // Upper-case extensions count; same names within one message do not overwrite each other.
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("FAKTURA.PDF"), QStringLiteral("absolutni.pdf"),
+                                           QStringLiteral("faktura_2.pdf"), QStringLiteral("Faktura_3.pdf"),
+                                           QStringLiteral("popis.pdf"), QStringLiteral("venku.pdf")}));
+    EXPECT_EQ(cti(QDir(davka).filePath(QStringLiteral("Faktura_3.pdf"))), pdf(QStringLiteral("5")));
+    EXPECT_FALSE(QFile::exists(QDir(davka).filePath(QStringLiteral("popis.TXT"))));
+}
+
+TEST(Ukladani, KodovaneNazvyAZnakoveSady) {
+    QTemporaryDir d;
+    const QByteArray z = zprava(
+        QStringLiteral("Kódování"), "<kody@test>",
+        {Cast{"application/pdf", "filename=\"=?UTF-8?B?" + QStringLiteral("Faktura č. 5.pdf").toUtf8().toBase64() + "?=\"",
+              pdf(QStringLiteral("a"))},
+         Cast{"application/pdf", "filename*=UTF-8''%C5%BEluty%20k%C5%AF%C5%88.pdf", pdf(QStringLiteral("b"))},
+         Cast{"application/pdf", "filename*=iso-8859-2''%B9ablona.pdf", pdf(QStringLiteral("c"))},
+         Cast{"text/plain; charset=koi8-r", {}, QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4"), true}});
+    const PrijataZprava p = rozloz_zpravu(z);
+    const UlozenePrilohy u = uloz_prilohy_pop3(p, d.path());
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("Faktura č. 5.pdf"), QStringLiteral("žluty kůň.pdf"),
+                                           QStringLiteral("šablona.pdf")}));
+    EXPECT_EQ(u.predmet, QStringLiteral("Kódování"));
+    EXPECT_EQ(from_cp1250(cti(d.filePath(QStringLiteral("šablona.eml")))), QStringLiteral("??????\r\n"))
+        << "Cyrillic is not in the code page";
+    ASSERT_EQ(p.casti.size(), 5);
+    EXPECT_EQ(p.casti[4].textCasti, QStringLiteral("Привет"));
+}
+
+TEST(Ukladani, PoskozenyMimeNeniChybou) {
+    QTemporaryDir d;
+    // No closing boundary, a part without headers, broken base64, a part cut off.
+    const QByteArray z = "From: x@y.cz\r\nSubject: rozbito\r\nMIME-Version: 1.0\r\n"
+                         "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+                         "--B\r\n\r\nbez hlavicek\r\n"
+                         "--B\r\nContent-Type: application/pdf; name=\"dobra.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\n" +
+                         pdf(QStringLiteral("dobra")).toBase64() +
+                         "\r\n--B\r\nContent-Type: application/pdf; name=\"zla.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\n%%%%!!!!\r\n"
+                         "--B\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"useknuta.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0x";
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(z), d.path());
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("zla.pdf"), QStringLiteral("useknuta.pdf")}));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("dobra.pdf"))), pdf(QStringLiteral("dobra")));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("useknuta.pdf"))), QByteArray("%PDF-1"));
+    // Garbage that is no message at all.
+    EXPECT_TRUE(uloz_prilohy_pop3(rozloz_zpravu(QByteArray("\x00\x01\xff nic", 7)), d.path()).cesty.isEmpty());
+}
+
+TEST(Ukladani, JednodilnaZpravaATeloDoTxt) {
+    QTemporaryDir d;
+    const QByteArray z = "From: Pan X <x@y.cz>\r\nSubject: jen text\r\nMIME-Version: 1.0\r\n"
+                         "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                         "Řádek 1\r\nŘádek 2\r\n";
+    const PrijataZprava p = rozloz_zpravu(z);
+    EXPECT_FALSE(p.vicedilna);
+    EXPECT_EQ(p.telo, QStringLiteral("Řádek 1\r\nŘádek 2\r\n"));
+    EXPECT_TRUE(uloz_prilohy_pop3(p, d.path()).cesty.isEmpty());
+    // A single-part PDF: the body companion is empty, the message has no text part.
+    const QByteArray jen = "From: x@y.cz\r\nSubject: pdf\r\nMIME-Version: 1.0\r\nContent-Type: application/pdf\r\n"
+                           "Content-Disposition: attachment; filename=\"sken.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                           pdf(QStringLiteral("sken")).toBase64() + "\r\n";
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(jen), d.path());
+    EXPECT_EQ(jmena(u.cesty), QStringList{QStringLiteral("sken.pdf")});
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("sken.eml"))));
+}
+
+TEST(Ukladani, IdentifikatorBezMessageId) {
+    const QByteArray a = zprava(QStringLiteral("A"), {}, {});
+    const QByteArray b = zprava(QStringLiteral("B"), {}, {});
+    const HlavickaZpravy ha = rozloz_hlavicku(a), hb = rozloz_hlavicku(b);
+    EXPECT_TRUE(ha.messageId.isEmpty());
+    const QString id = ha.identifikator(a.size());
+    EXPECT_TRUE(id.startsWith(QLatin1Char('<')) && id.endsWith(QLatin1Char('>'))) << id.toStdString();
+    EXPECT_EQ(id, rozloz_zpravu(a).hlavicka.identifikator(a.size())) << "header alone and whole message agree";
+    EXPECT_NE(id, hb.identifikator(b.size()));
+    EXPECT_NE(id, ha.identifikator(a.size() + 1));
+    EXPECT_EQ(rozloz_hlavicku("Message-ID: bez-zavorek@x\r\n\r\n").messageId, QStringLiteral("<bez-zavorek@x>"));
+}
+
+TEST(Ukladani, PrevedenyTextNeprepiseStejnojmennePdf) {
+    for (const bool textNapred : {false, true}) {
+        SCOPED_TRACE(textNapred ? "text first" : "pdf first");
+        QTemporaryDir d;
+        ZaznamPrubehu prubeh;
+        const Cast pdfCast = pdf_cast(QStringLiteral("a.pdf"), QStringLiteral("originál"));
+        const Cast txtCast{"text/plain; charset=utf-8", "filename=\"a.txt\"", "text"};
+        const QByteArray z = zprava(QStringLiteral("a"), "<a@test>",
+                                    textNapred ? QVector<Cast>{txtCast, pdfCast} : QVector<Cast>{pdfCast, txtCast});
+        const UlozenePrilohy u = uloz_prilohy_imap(rozloz_zpravu(z), d.path(), prubeh);
+        ASSERT_EQ(u.cesty.size(), 2);
+        EXPECT_NE(u.cesty[0], u.cesty[1]);
+        int originalu = 0;
+        for (const QString& c : u.cesty) {
+            EXPECT_TRUE(cti(c).startsWith("%PDF")) << c.toStdString();
+            originalu += cti(c) == pdf(QStringLiteral("originál"));
+        }
+        EXPECT_EQ(originalu, 1) << "the PDF attachment is kept as it came";
+    }
+}

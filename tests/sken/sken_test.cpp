@@ -1,0 +1,536 @@
+// Intake from the scanner with SANE's "test" backend: real devices, real images, the real
+// page joiner; the window is a recording fake, the dialogs are answered by ZkusebniDialogy.
+#include "common/dialogy_test.h"
+#include "common/soubory.h"
+#include "intake/sken/skenovani.h"
+#include "intake/sken/stranka_pdf.h"
+#include "tools/razitko/pdf.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The SANE configuration: the "test" backend only, or no backend at all. SANE finds its
+// configuration folder once per process, so the folder stays for the whole run and each
+// configuration rewrites the files in it (they are read again at each initialisation).
+class SaneKonfigurace {
+  public:
+    explicit SaneKonfigurace(bool sTestem = true) : m_predchozi(aktualni()) { zapis(sTestem); }
+    ~SaneKonfigurace() { zapis(m_predchozi); }
+
+  private:
+    static bool& aktualni() {
+        static bool a = true;
+        return a;
+    }
+    static const QString& slozka() {
+        static QTemporaryDir d;
+        static const bool env = [] {
+            qputenv("SANE_CONFIG_DIR", d.path().toLocal8Bit());
+            return true;
+        }();
+        Q_UNUSED(env);
+        static const QString p = d.path();
+        return p;
+    }
+    static void zapis(bool sTestem) {
+        const QDir d(slozka());
+        test::zapis(d.filePath(u"dll.conf"_s), sTestem ? "test\n" : "");
+        QFile::remove(d.filePath(u"test.conf"_s));
+        if (sTestem)
+            QFile::copy(u"/etc/sane.d/test.conf"_s, d.filePath(u"test.conf"_s));
+        aktualni() = sTestem;
+    }
+    bool m_predchozi;
+};
+
+// The main window as the scanner route sees it.
+class Okno : public OknoSkenu {
+  public:
+    bool ulozeni = false;
+    int volba = 0;                           // the device chosen, -1 = none
+    QVector<QVector<ZarizeniSkeneru>> vyberu; // every selection list shown
+    QStringList obrazky{u"Solid black"_s};   // test picture of each page (the last repeats)
+    QVector<bool> nastaveniOk;               // answers of the options dialog (true when empty)
+    QString rozliseni = u"50"_s;
+    QString rezim;
+    int nastaveni = 0;
+    std::function<void()> predSkenem;        // run when the options dialog is closed
+    SkenovaniDokladu* sluzba = nullptr;
+    int vycisteno = 0, nahledu = 0, povoleno = 0, sirka = 0;
+    QStringList ukazano;
+    QString aktualni, stav;
+
+    bool ulozeniPovoleno() const override { return ulozeni; }
+    void vycisti() override { ++vycisteno; }
+    int vyberSkener(const QVector<ZarizeniSkeneru>& z) override {
+        vyberu.append(z);
+        return volba;
+    }
+    bool nastaveniSkenu(NastaveniSkeneru& n) override {
+        const int i = nastaveni++;
+        EXPECT_TRUE(n.rozliseni.dostupna);
+        n.rozliseni.hodnota = rozliseni;
+        if (!rezim.isEmpty())
+            n.rezim.hodnota = rezim;
+        if (sluzba && sluzba->skener()) {
+            QString chyba;
+            EXPECT_TRUE(sluzba->skener()->nastavVolbu(u"test-picture"_s, obrazky.value(i, obrazky.last()), &chyba))
+                << chyba.toStdString();
+        }
+        if (predSkenem)
+            predSkenem();
+        return nastaveniOk.value(i, true);
+    }
+    void nahledStranky(const QImage& s) override {
+        EXPECT_FALSE(s.isNull());
+        ++nahledu;
+    }
+    void ukazPdf(const QString& pdf) override { ukazano << pdf; }
+    void setAktualniPdf(const QString& pdf) override { aktualni = pdf; }
+    void povolSirkuPdf() override { ++sirka; }
+    void setStav(const QString& t) override { stav = t; }
+    void povolUlozeniSkenu() override { ++povoleno; }
+};
+
+// The real joiner, counted; `pokazit` makes the given call (from 1) leave a wrong output.
+class Spojovac : public SpojovacStran {
+  public:
+    int volani = 0;
+    int pokazit = 0;
+    bool spoj(const QString& a, const QString& b, const QString& vystup) override {
+        ++volani;
+        if (volani == pokazit) {
+            // A joiner that ended without joining: its output holds only the new page.
+            QFile::copy(b, program_folder() + vystup);
+            return true;
+        }
+        return SpojovacNastroj().spoj(a, b, vystup);
+    }
+};
+
+// The real scanner whose library fails to load the first `selhani` times.
+class SkenerSeSelhanim : public Skener {
+  public:
+    explicit SkenerSeSelhanim(int selhani) : m_selhani(selhani), m_s(vytvor_skener()) {}
+    bool inicializuj(QString* c) override { return m_selhani-- > 0 ? false : m_s->inicializuj(c); }
+    bool inicializovan() const override { return m_s->inicializovan(); }
+    QVector<ZarizeniSkeneru> zarizeni() override { return m_s->zarizeni(); }
+    bool otevri(const QString& n, QString* c) override { return m_s->otevri(n, c); }
+    QString otevrene() const override { return m_s->otevrene(); }
+    NastaveniSkeneru nastaveni() override { return m_s->nastaveni(); }
+    bool nastav(const NastaveniSkeneru& n, QString* c) override { return m_s->nastav(n, c); }
+    bool nastavVolbu(const QString& n, const QString& h, QString* c) override { return m_s->nastavVolbu(n, h, c); }
+    QImage skenuj(QString* c) override { return m_s->skenuj(c); }
+    void zrus() override { m_s->zrus(); }
+    void uvolni() override { m_s->uvolni(); }
+
+  private:
+    int m_selhani;
+    std::unique_ptr<Skener> m_s;
+};
+
+int strany(const QString& pdf) {
+    if (!QFileInfo::exists(pdf))
+        return -1;
+    return pocet_stran_pdf(pdf);
+}
+
+// Mean grey of the middle of each page of the PDF, rendered by mutool (0 black .. 255 white).
+QVector<int> sede_stranek(const QString& pdf) {
+    QTemporaryDir d;
+    test::spust(u"mutool"_s, {u"draw"_s, u"-r"_s, u"10"_s, u"-c"_s, u"gray"_s, u"-o"_s,
+                              d.filePath(u"s%d.png"_s), pdf});
+    QVector<int> v;
+    for (int i = 1; QFileInfo::exists(d.filePath(u"s%1.png"_s.arg(i))); ++i) {
+        const QImage img = QImage(d.filePath(u"s%1.png"_s.arg(i))).convertToFormat(QImage::Format_Grayscale8);
+        long soucet = 0, n = 0;
+        for (int y = img.height() * 2 / 5; y < img.height() * 3 / 5; ++y)
+            for (int x = img.width() / 4; x < img.width() * 3 / 4; ++x, ++n)
+                soucet += qGray(img.pixel(x, y));
+        v << int(soucet / qMax(1L, n));
+    }
+    return v;
+}
+
+bool cerna(int g) { return g < 40; }
+bool bila(int g) { return g > 230; }
+bool mrizka(int g) { return g >= 40 && g <= 230; }
+
+class SkenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        okno.sluzba = &sluzba;
+        QFile::remove(slozka.cesta(u"_prac.pdf"_s));
+    }
+    // Queues answers of the dialogs in order.
+    void odpovedi(std::initializer_list<int> o) {
+        for (int x : o)
+            dialogy.odpovez(x);
+    }
+    QStringList texty() const {
+        QStringList t;
+        for (const Dialog& d : dialogy.zobrazene)
+            t << d.text;
+        return t;
+    }
+
+    SaneKonfigurace sane;
+    test::ProgramovaSlozka slozka;
+    ZkusebniDialogy dialogy;
+    std::shared_ptr<Spojovac> spojovac = std::make_shared<Spojovac>();
+    SkenovaniDokladu sluzba{{}, spojovac};
+    Okno okno;
+};
+
+const QString k_dalsi = u"Pokračovat další stranou?"_s;
+const QString k_opakovat = u"Chyba skenování dokladu. Opakovat?"_s;
+
+TEST_F(SkenTest, JednaStranaSePrejmenujeBezSpojovaceAPripraviKUlozeni) {
+    odpovedi({mrYes}); // "hotovo"
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+
+    const QString prac = slozka.cesta(u"_prac.pdf"_s);
+    EXPECT_EQ(strany(prac), 1);
+    EXPECT_EQ(spojovac->volani, 0);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.pdf"_s)));
+    EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"_str.bmp"_s)));
+    EXPECT_FALSE(QImage(slozka.cesta(u"_str.bmp"_s), "BMP").isNull());
+
+    // The device list holds both test devices; the first was chosen.
+    ASSERT_EQ(okno.vyberu.size(), 1);
+    QStringList nazvy;
+    for (const ZarizeniSkeneru& z : okno.vyberu[0])
+        nazvy << z.nazev;
+    EXPECT_TRUE(nazvy.contains(u"test:0"_s) && nazvy.contains(u"test:1"_s)) << nazvy.join(u',').toStdString();
+    EXPECT_EQ(sluzba.vybraneZarizeni(), okno.vyberu[0][0].nazev);
+    EXPECT_TRUE(okno.vyberu[0][0].popis().endsWith(u'(' + okno.vyberu[0][0].nazev + u')'));
+
+    // The question, exactly.
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    const Dialog& d = dialogy.zobrazene[0];
+    EXPECT_EQ(d.caption, u"Zásobník PDF dokladů"_s);
+    EXPECT_EQ(d.text, k_dalsi);
+    EXPECT_EQ(d.druh, DruhDialogu::Potvrzeni);
+    EXPECT_EQ(d.captions, (QStringList{u"hotovo"_s, u"další"_s, u"storno"_s}));
+    EXPECT_EQ(d.results, (QVector<int>{mrYes, mrNo, mrCancel}));
+    EXPECT_EQ(dialogy.neocekavane, 0);
+
+    // Finish: shown, current, status line, the copy for the save, saving enabled.
+    EXPECT_EQ(okno.vycisteno, 1);
+    EXPECT_EQ(okno.nahledu, 1);
+    EXPECT_EQ(okno.ukazano, QStringList{prac});
+    EXPECT_EQ(okno.aktualni, prac);
+    EXPECT_EQ(okno.sirka, 1);
+    EXPECT_EQ(okno.stav, u"Zpracovávám: _prac.pdf"_s);
+    EXPECT_EQ(okno.povoleno, 1);
+    QFile a(prac), b(slozka.cesta(u"propojeni/_doklad.pdf"_s));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    // The page: A4, author, subject and creator "dizeduv", black picture in the middle.
+    const QString info = QString::fromUtf8(test::spust(u"mutool"_s, {u"info"_s, prac}));
+    for (const QString& klic : {u"/Author(dizeduv)"_s, u"/Subject(dizeduv)"_s, u"/Creator(dizeduv)"_s})
+        EXPECT_TRUE(info.contains(klic)) << info.toStdString();
+    EXPECT_TRUE(info.contains(u"[ 0 0 595 842 ]"_s)) << info.toStdString();
+    const QVector<int> sede = sede_stranek(prac);
+    ASSERT_EQ(sede.size(), 1);
+    EXPECT_TRUE(cerna(sede[0])) << sede[0];
+}
+
+TEST_F(SkenTest, TriStranyVPoradiSkenovani) {
+    okno.obrazky = {u"Solid black"_s, u"Solid white"_s, u"Grid"_s};
+    odpovedi({mrNo, mrNo, mrYes}); // "další", "další", "hotovo"
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    const QString prac = slozka.cesta(u"_prac.pdf"_s);
+    EXPECT_EQ(strany(prac), 3);
+    EXPECT_EQ(spojovac->volani, 2);
+    EXPECT_EQ(okno.nastaveni, 3);
+    EXPECT_EQ(okno.vyberu.size(), 1); // the device is asked for once
+    const QVector<int> s = sede_stranek(prac);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(cerna(s[0])) << s[0];
+    EXPECT_TRUE(bila(s[1])) << s[1];
+    EXPECT_TRUE(mrizka(s[2])) << s[2];
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_oba.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.pdf"_s)));
+    EXPECT_EQ(okno.povoleno, 1);
+}
+
+TEST_F(SkenTest, StornoPoDvouStranachNechaStranyANicNenacte) {
+    okno.obrazky = {u"Solid white"_s, u"Solid black"_s};
+    odpovedi({mrNo, mrCancel});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Storno);
+    const QString prac = slozka.cesta(u"_prac.pdf"_s);
+    EXPECT_EQ(strany(prac), 2);
+    const QVector<int> s = sede_stranek(prac);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_TRUE(bila(s[0]) && cerna(s[1])) << s[0] << ' ' << s[1];
+    EXPECT_TRUE(okno.ukazano.isEmpty());
+    EXPECT_TRUE(okno.aktualni.isEmpty());
+    EXPECT_EQ(okno.povoleno, 0);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+
+    // The next scan starts a new work PDF.
+    okno.obrazky = {u"Grid"_s};
+    odpovedi({mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    EXPECT_EQ(strany(prac), 1);
+}
+
+// The options dialog closed without scanning: the retry question; Yes scans the same page
+// again, No and Cancel end the action with the pages accepted before.
+TEST_F(SkenTest, OpakovaniStrankyPoZavreniNastaveni) {
+    struct Pripad {
+        int odpoved;
+        KonecSkenu konec;
+        int stran;
+    };
+    for (const Pripad& p : {Pripad{mrYes, KonecSkenu::Hotovo, 2}, Pripad{mrNo, KonecSkenu::Neopakovat, 1},
+                            Pripad{mrCancel, KonecSkenu::Neopakovat, 1}}) {
+        SCOPED_TRACE(p.odpoved);
+        ZkusebniDialogy d;
+        Okno o;
+        o.sluzba = &sluzba;
+        o.nastaveniOk = {true, false}; // the second page's dialog is closed
+        d.odpovez(mrNo);               // "další" after the first page
+        d.odpovez(p.odpoved);          // the retry question
+        if (p.odpoved == mrYes)
+            d.odpovez(mrYes); // "hotovo"
+        EXPECT_EQ(sluzba.Button2Click(o), p.konec);
+        EXPECT_EQ(strany(slozka.cesta(u"_prac.pdf"_s)), p.stran);
+        ASSERT_GE(d.zobrazene.size(), 2);
+        const Dialog& q = d.zobrazene[1];
+        EXPECT_EQ(q.text, k_opakovat);
+        EXPECT_EQ(q.caption, u"Zásobník PDF dokladů"_s);
+        EXPECT_EQ(q.results, (QVector<int>{mrYes, mrNo, mrCancel}));
+        EXPECT_EQ(o.povoleno, p.odpoved == mrYes ? 1 : 0);
+        EXPECT_EQ(o.ukazano.isEmpty(), p.odpoved != mrYes);
+        EXPECT_EQ(d.neocekavane, 0);
+    }
+}
+
+TEST_F(SkenTest, DruhySkenPouzijeVybraneZarizeni) {
+    okno.volba = 1;
+    odpovedi({mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    const QString zarizeni = sluzba.vybraneZarizeni();
+    EXPECT_EQ(zarizeni, okno.vyberu[0][1].nazev);
+    Skener* prvni = sluzba.skener();
+
+    okno.ulozeni = true; // the first document was not saved: the question first
+    odpovedi({mrOk, mrNo, mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    EXPECT_EQ(okno.vyberu.size(), 1);
+    EXPECT_EQ(sluzba.skener(), prvni);
+    EXPECT_EQ(sluzba.skener()->otevrene(), zarizeni);
+    EXPECT_EQ(strany(slozka.cesta(u"_prac.pdf"_s)), 2);
+    EXPECT_EQ(dialogy.zobrazene[1].text, u"Načtený doklad, pokračovat?"_s);
+    EXPECT_EQ(dialogy.zobrazene[1].captions, (QStringList{u"pokračuj"_s, u"zpět"_s}));
+
+    // "zpět" keeps the loaded document: nothing is cleared or scanned.
+    odpovedi({mrCancel});
+    const int cisteni = okno.vycisteno;
+    EXPECT_EQ(sluzba.Button2Click(okno), KonecSkenu::Zpet);
+    EXPECT_EQ(okno.vycisteno, cisteni);
+    EXPECT_EQ(strany(slozka.cesta(u"_prac.pdf"_s)), 2);
+
+    // Closing the window releases the scanner; the next scan asks for the device again.
+    sluzba.uvolni();
+    EXPECT_FALSE(sluzba.maSkener());
+    okno.ulozeni = false;
+    odpovedi({mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    EXPECT_EQ(okno.vyberu.size(), 2);
+}
+
+TEST_F(SkenTest, BezZarizeniNeboBezVyberuKonciTise) {
+    {
+        SaneKonfigurace prazdna(false);
+        SkenovaniDokladu s({}, spojovac);
+        Okno o;
+        EXPECT_EQ(s.Button2Click(o), KonecSkenu::BezSkeneru);
+        EXPECT_TRUE(o.vyberu.isEmpty());
+        EXPECT_FALSE(s.maSkener());
+    }
+    okno.volba = -1; // the operator chose none
+    EXPECT_EQ(sluzba.Button2Click(okno), KonecSkenu::BezSkeneru);
+    EXPECT_EQ(okno.vyberu.size(), 1);
+    EXPECT_FALSE(sluzba.maSkener());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+    EXPECT_EQ(okno.nastaveni, 0);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+}
+
+TEST_F(SkenTest, NenactenaKnihovnaHlasiChybuAOpakuje) {
+    SkenovaniDokladu s([] { return std::make_unique<SkenerSeSelhanim>(1); }, spojovac);
+    odpovedi({mrOk, mrYes, mrYes}); // the error box, retry Yes, "hotovo"
+    ASSERT_EQ(s.Button2Click(okno), KonecSkenu::Hotovo);
+    ASSERT_EQ(dialogy.zobrazene.size(), 3);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Chyba rozhraní TWAIN!"_s);
+    EXPECT_EQ(dialogy.zobrazene[0].druh, DruhDialogu::Chyba);
+    EXPECT_EQ(dialogy.zobrazene[1].text, k_opakovat);
+    EXPECT_EQ(dialogy.zobrazene[2].text, k_dalsi);
+    EXPECT_EQ(strany(slozka.cesta(u"_prac.pdf"_s)), 1);
+}
+
+// A joiner that fails keeps the pages accepted so far; the page can be scanned again.
+TEST_F(SkenTest, SelhanySpojovacNechaDosavadniStrany) {
+    for (const int opakuj : {mrYes, mrNo}) {
+        SCOPED_TRACE(opakuj);
+        auto spoj = std::make_shared<Spojovac>();
+        spoj->pokazit = 2; // the third page's join
+        SkenovaniDokladu s({}, spoj);
+        ZkusebniDialogy d;
+        Okno o;
+        o.sluzba = &s;
+        o.obrazky = {u"Solid black"_s, u"Solid white"_s, u"Grid"_s};
+        for (int x : {int(mrNo), int(mrNo), int(mrOk), opakuj})
+            d.odpovez(x);
+        if (opakuj == mrYes)
+            d.odpovez(mrYes);
+        const KonecSkenu k = s.Button2Click(o);
+        const QString prac = slozka.cesta(u"_prac.pdf"_s);
+        ASSERT_GE(d.zobrazene.size(), 4);
+        EXPECT_EQ(d.zobrazene[2].caption, u"PDF sken"_s);
+        EXPECT_EQ(d.zobrazene[2].druh, DruhDialogu::Chyba);
+        EXPECT_TRUE(d.zobrazene[2].text.startsWith(u"POZOR - chyba při spojování stránek PDF."_s))
+            << d.zobrazene[2].text.toStdString();
+        EXPECT_EQ(d.zobrazene[3].text, k_opakovat);
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_oba.pdf"_s)));
+        const QVector<int> g = sede_stranek(prac);
+        if (opakuj == mrYes) {
+            EXPECT_EQ(k, KonecSkenu::Hotovo);
+            ASSERT_EQ(g.size(), 3);
+            EXPECT_TRUE(cerna(g[0]) && bila(g[1]) && mrizka(g[2])) << g[0] << ' ' << g[1] << ' ' << g[2];
+        } else {
+            EXPECT_EQ(k, KonecSkenu::Neopakovat);
+            ASSERT_EQ(g.size(), 2);
+            EXPECT_TRUE(cerna(g[0]) && bila(g[1])) << g[0] << ' ' << g[1];
+        }
+        EXPECT_EQ(d.neocekavane, 0);
+    }
+}
+
+// A page that would take very long (a large picture read one byte per call) is cancelled
+// while the window thread goes on processing its events (the timer that cancels runs on it).
+TEST_F(SkenTest, ZruseniBeziciStrankyVedeKOtazceNaOpakovani) {
+    bool zruseno = false;
+    okno.rozliseni = u"1200"_s;
+    okno.rezim = u"Color"_s;
+    okno.predSkenem = [&] {
+        QString c;
+        Skener* s = sluzba.skener();
+        EXPECT_TRUE(s->nastavVolbu(u"depth"_s, u"16"_s, &c)) << c.toStdString();
+        EXPECT_TRUE(s->nastavVolbu(u"read-limit"_s, u"yes"_s, &c)) << c.toStdString();
+        EXPECT_TRUE(s->nastavVolbu(u"read-limit-size"_s, u"1"_s, &c)) << c.toStdString();
+        QTimer::singleShot(300, [&] {
+            zruseno = true;
+            sluzba.zrus();
+        });
+    };
+    odpovedi({mrNo});
+    EXPECT_EQ(sluzba.Button2Click(okno), KonecSkenu::Neopakovat);
+    EXPECT_TRUE(zruseno);
+    EXPECT_EQ(texty(), QStringList{k_opakovat});
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.bmp"_s)));
+}
+
+// Pictures of every kind of data the test device sends, against scanimage's own reading of
+// the same settings.
+TEST(SkenerSane, ObrazJakoScanimage) {
+    SaneKonfigurace sane;
+    struct Pripad {
+        QString rezim, hloubka;
+        QStringList dalsi; // further options name=value
+    };
+    const QVector<Pripad> pripady{
+        {u"Gray"_s, u"8"_s, {}},
+        {u"Gray"_s, u"1"_s, {}},
+        {u"Gray"_s, u"16"_s, {}},
+        {u"Color"_s, u"8"_s, {}},
+        {u"Color"_s, u"16"_s, {}},
+        {u"Color"_s, u"8"_s, {u"three-pass=yes"_s}},
+        {u"Gray"_s, u"8"_s, {u"hand-scanner=yes"_s}},
+    };
+    auto s = vytvor_skener();
+    ASSERT_TRUE(s->inicializuj());
+    ASSERT_TRUE(s->otevri(u"test:0"_s));
+    QTemporaryDir d;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(QString(p.rezim + u' ' + p.hloubka + u' ' + p.dalsi.join(u' ')).toStdString());
+        QString c;
+        ASSERT_TRUE(s->nastavVolbu(u"mode"_s, p.rezim, &c)) << c.toStdString();
+        ASSERT_TRUE(s->nastavVolbu(u"depth"_s, p.hloubka, &c)) << c.toStdString();
+        ASSERT_TRUE(s->nastavVolbu(u"test-picture"_s, u"Color pattern"_s, &c)) << c.toStdString();
+        ASSERT_TRUE(s->nastavVolbu(u"resolution"_s, u"40"_s, &c)) << c.toStdString();
+        for (const QString& v : QStringList{u"three-pass=no"_s, u"hand-scanner=no"_s} + p.dalsi) {
+            const QStringList kv = v.split(u'=');
+            s->nastavVolbu(kv[0], kv[1], &c); // inactive in some modes
+        }
+        const QImage nase = s->skenuj(&c);
+        ASSERT_FALSE(nase.isNull()) << c.toStdString();
+
+        QStringList args{u"-d"_s, u"test:0"_s, u"--mode"_s, p.rezim, u"--depth"_s, p.hloubka,
+                         u"--test-picture"_s, u"Color pattern"_s, u"--resolution"_s, u"40"_s,
+                         u"--format=pnm"_s, u"-o"_s, d.filePath(u"s.pnm"_s)};
+        for (const QString& v : p.dalsi)
+            args << u"--"_s + v;
+        test::spust(u"scanimage"_s, args);
+        QImage jejich(d.filePath(u"s.pnm"_s));
+        ASSERT_FALSE(jejich.isNull());
+        ASSERT_EQ(nase.size(), jejich.size());
+        const QImage a = nase.convertToFormat(QImage::Format_RGB32);
+        const QImage b = jejich.convertToFormat(QImage::Format_RGB32);
+        int rozdil = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+                rozdil = qMax(rozdil, qMax(qAbs(qRed(u) - qRed(v)),
+                                           qMax(qAbs(qGreen(u) - qGreen(v)), qAbs(qBlue(u) - qBlue(v)))));
+            }
+        EXPECT_LE(rozdil, 1); // 16-bit samples are cut to 8 bits by both sides, maybe rounded
+    }
+    s->uvolni();
+}
+
+TEST(SkenerSane, NastaveniSVolbamiZarizeni) {
+    SaneKonfigurace sane;
+    auto s = vytvor_skener();
+    ASSERT_TRUE(s->inicializuj());
+    ASSERT_TRUE(s->otevri(u"test:0"_s));
+    NastaveniSkeneru n = s->nastaveni();
+    EXPECT_TRUE(n.rozliseni.dostupna);
+    EXPECT_EQ(n.rozliseni.min, 1);
+    EXPECT_EQ(n.rozliseni.max, 1200);
+    EXPECT_TRUE(n.rozliseni.moznosti.contains(u"300"_s));
+    EXPECT_EQ(n.rezim.moznosti, (QStringList{u"Gray"_s, u"Color"_s}));
+    EXPECT_EQ(n.zdroj.moznosti, (QStringList{u"Flatbed"_s, u"Automatic Document Feeder"_s}));
+    n.rozliseni.hodnota = u"75"_s;
+    n.rezim.hodnota = u"Color"_s;
+    ASSERT_TRUE(s->nastav(n));
+    const NastaveniSkeneru m = s->nastaveni();
+    EXPECT_EQ(m.rozliseni.hodnota, u"75"_s);
+    EXPECT_EQ(m.rezim.hodnota, u"Color"_s);
+    n.rezim.hodnota = u"Infrared"_s;
+    QString c;
+    EXPECT_FALSE(s->nastav(n, &c));
+    EXPECT_FALSE(c.isEmpty());
+    const QImage i = s->skenuj();
+    EXPECT_FALSE(i.isNull());
+    s->uvolni();
+}
+
+} // namespace

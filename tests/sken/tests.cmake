@@ -1,0 +1,1 @@
+vorna_test(sken LIBS vorna_sken)
