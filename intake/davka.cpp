@@ -1,14 +1,17 @@
 #include "intake/davka.h"
 #include "common/dialogy.h"
+#include "common/ini.h"
 #include "common/kodovani.h"
 #include "common/soubory.h"
 #include "common/texty.h"
 #include "inbox/fronta.h"
 #include "inbox/stavy.h"
+#include "intake/posta/prijem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +170,40 @@ void otevri_seznam_emailu(OknoFronty& okno, bool jennezpracovane) {
         return;
     okno.zakazVycisteni();
     zpracujfa(okno, QDir(okno.programovaSlozka()).filePath(u"zarchivu/protokol.txt"_s));
+}
+
+void Button8Click(OknoFronty& okno, OknoPosty& posta) {
+    if (okno.ulozeniPovoleno() &&
+        ask_buttons(titulekFronty, u"Načtený doklad, pokračovat?"_s, DruhDialogu::Potvrzeni,
+                    {u"pokračuj"_s, u"zpět"_s}, mbOK | mbCancel) != mrOk)
+        return;
+    okno.vycisti();
+    IniSoubor ini(QDir(okno.programovaSlozka()).filePath(u"vornafpdf.ini"_s));
+    if (!NastaveniPosty::nacti(ini).uplne()) {
+        show_error(ChybiNastaveniPosty().zprava(), titulekChybyNastaveniPosty);
+        return;
+    }
+    VysledekPrijmu v;
+    {
+        posta.zacniPrijem();
+        // On every path: the panel and the bar hidden; "z e-mailu" enabled again unless a batch
+        // starts below (it stays disabled until the batch ends with "hotovo").
+        bool davka = false;
+        const auto konec = qScopeGuard([&] {
+            posta.skonciPrijem();
+            if (!davka)
+                posta.povolPrijem(true);
+        });
+        PrijemPosty prijem(okno.db(), ini, okno.programovaSlozka(), posta);
+        v = prijem.spust();
+        davka = !v.protokol.isEmpty();
+    }
+    if (v.protokol.isEmpty()) {
+        show_info(u"Žádné nové PDF doklady z emailu"_s, titulekPosty);
+        return;
+    }
+    okno.zakazVycisteni();
+    zpracujfa(okno, v.protokol);
 }
 
 } // namespace vorna

@@ -7,6 +7,7 @@
 // The logic reaches the main window only through OknoFronty; the main window implements it over
 // its controls.
 #include "common/db.h"
+#include "intake/posta/prubeh.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -134,6 +135,22 @@ class OknoFronty {
     // The program folder ("zarchivu" and "propojeni" lie below it).
     virtual QString programovaSlozka() const = 0;
 };
+
+// What a retrieval run ("z e-mailu") needs of the main window: the progress it shows (PrubehPosty)
+// and the controls of the run.
+class OknoPosty : public PrubehPosty {
+  public:
+    // "z e-mailu" disabled; the busy panel centred on the window and shown, the progress bar shown.
+    virtual void zacniPrijem() = 0;
+    // The busy panel, its indicator and the progress bar hidden.
+    virtual void skonciPrijem() = 0;
+    // "z e-mailu" enabled (`ano`) or disabled.
+    virtual void povolPrijem(bool ano) = 0;
+};
+
+// "z e-mailu": one retrieval run over the settings "vornafpdf.ini" of the program folder, then the
+// batch it queued (zpracujfa), or the information that nothing new came.
+void Button8Click(OknoFronty& okno, OknoPosty& posta);
 
 // Starts the batch of the protocol file at that full path and opens its first document.
 void zpracujfa(OknoFronty& okno, const QString& protokol);

@@ -6,6 +6,7 @@
 #include "inbox/blob.h"
 #include "inbox/stavy.h"
 #include "intake/davka.h"
+#include "intake/posta/mime.h"
 #include "platform/platforma.h"
 
 #include <QDir>
@@ -169,10 +170,9 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
         zapis_soubor(pdf, bloby[0].bajty(u"pdf"_s));
 
         // Each text part replaces the companion, so the last one stays.
-        if (p.texty)
-            for (const QString& text : p.texty(eml))
-                if (!text.contains(u"multi-part"_s))
-                    write_text_file(companion_path(pdf, u".eml"_s), split_lines(text));
+        for (const CastZpravy& c : rozloz_zpravu(eml).casti)
+            if (c.text && !c.textCasti.contains(u"multi-part"_s))
+                write_text_file(companion_path(pdf, u".eml"_s), split_lines(c.textCasti));
 
         const QDateTime doslo = r.datumCas(u"doslo_dne"_s);
         protokol << slozeny_radek({QDir::toNativeSeparators(pdf),

@@ -67,9 +67,6 @@ QString chyba_stavu_dokladu(const QString& stav);
 // The error box's text when no waiting document was collected.
 QString zadny_nezpracovany();
 
-// The texts of the text parts of an Internet message, in the message's order.
-using TextyZpravy = std::function<QStringList(const QByteArray& eml)>;
-
 // The rows of the list to prepare, in the list's order: the current row (`vsechny` false; none when
 // there is no current row), or every waiting row (`vsechny`). The current row's state is checked by
 // the caller (chyba_stavu_dokladu).
@@ -78,7 +75,6 @@ QVector<int> radky_davky(const DbVysledek& seznam, int aktualni, bool vsechny);
 // What preparing needs besides the rows.
 struct PripravaDavky {
     QString programovaSlozka; // empty: the program folder
-    TextyZpravy texty;        // the message parser
     std::function<void()> udalosti; // lets window events run between the documents
 };
 

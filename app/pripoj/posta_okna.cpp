@@ -9,6 +9,7 @@
 #include "intake/seznam_email/seznam_email.h"
 #include "ui_pripoj.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 
 using namespace Qt::StringLiterals;
@@ -106,10 +107,78 @@ QString TForm1::FrontaOkna::programovaSlozka() const {
 }
 
 // ----------------------------------------------------------------------------
+// The retrieval run
+
+void TForm1::PostaOkna::text(const QString& t) {
+    m_okno.ui->JvSpecialProgress1->setFormat(t);
+    m_okno.ui->JvSpecialProgress1->repaint();
+}
+
+void TForm1::PostaOkna::rozsah(int n) {
+    m_okno.ui->JvSpecialProgress1->setRange(0, qMax(n, 0));
+}
+
+void TForm1::PostaOkna::pozice(int i) {
+    m_okno.ui->JvSpecialProgress1->setValue(i);
+}
+
+void TForm1::PostaOkna::titulek(const QString& t) {
+    m_okno.ui->JvCaptionPanel10->setCaption(t);
+}
+
+void TForm1::PostaOkna::udalosti() {
+    QCoreApplication::processEvents();
+}
+
+void TForm1::PostaOkna::pauza(int ms) {
+    wait_ms(ms);
+}
+
+void TForm1::PostaOkna::chybaPresunu(const QString& zprava, const QString& titulek) {
+    if (titulek.isEmpty())
+        message_box(zprava, QString(), DruhDialogu::Informace, mbOK);
+    else
+        show_error(zprava, titulek);
+}
+
+void TForm1::PostaOkna::zacniPrijem() {
+    Ui::TForm1* ui = m_okno.ui.get();
+    ui->Button8->setEnabled(false);
+    JvCaptionPanel* busy = ui->JvCaptionPanel10;
+    busy->setCaption(u"...zpracování, strpení..."_s);
+    busy->move(m_okno.width() / 2 - busy->width() / 2, m_okno.height() / 2 - busy->height() / 2);
+    m_okno.barvaTitulku(busy, ui->JvCaptionPanel1->captionColor());
+    busy->show();
+    busy->raise();
+    ui->JvSpecialProgress2->start();
+    QPalette bar = ui->JvSpecialProgress1->palette();
+    bar.setColor(QPalette::Highlight, ui->JvCaptionPanel3->captionColor());
+    ui->JvSpecialProgress1->setPalette(bar);
+    ui->JvSpecialProgress1->setRange(0, 0);
+    ui->JvSpecialProgress1->setValue(0);
+    ui->JvSpecialProgress1->setTextVisible(true);
+    ui->JvSpecialProgress1->setFormat(u".. připojení .."_s);
+    ui->JvSpecialProgress1->show();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::PostaOkna::skonciPrijem() {
+    m_okno.ui->JvSpecialProgress2->stop();
+    m_okno.ui->JvCaptionPanel10->hide();
+    m_okno.ui->JvCaptionPanel10->setCaption(u"...zpracování, strpení..."_s);
+    m_okno.ui->JvSpecialProgress1->hide();
+}
+
+void TForm1::PostaOkna::povolPrijem(bool ano) {
+    m_okno.ui->Button8->setEnabled(ano);
+}
+
+// ----------------------------------------------------------------------------
 // Handlers of the window
 
 void TForm1::propojFrontu() {
     m_fronta = std::make_unique<FrontaOkna>(*this);
+    m_posta = std::make_unique<PostaOkna>(*this);
     // The reason of a rejection until the Rejection reason dialog answers through the dialogs seam.
     m_duvodOdmitnuti = [this]() -> std::optional<QString> {
         bool ok = false;
@@ -119,6 +188,7 @@ void TForm1::propojFrontu() {
         return text;
     };
     const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
+    connect(ui->Button8, &QPushButton::clicked, this, hlidane([this] { Button8Click(); }));
     connect(ui->Button9, &QPushButton::clicked, this, hlidane([this] { Button9Click(); }));
     connect(ui->Button14, &QPushButton::clicked, this, hlidane([this] { Button14Click(); }));
     connect(ui->zobrazitodmtnut1, &QAction::triggered, this, hlidane([this] { zobrazitodmtnut1Click(); }));
@@ -134,6 +204,13 @@ void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
     vorna::zpracujfa(*m_fronta, protokol);
+}
+
+void TForm1::Button8Click() {
+    // The run lets window events run between its steps; the window takes no other action meanwhile.
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (z)
+        vorna::Button8Click(*m_fronta, *m_posta);
 }
 
 void TForm1::Button9Click() {

@@ -29,3 +29,23 @@ class TForm1::FrontaOkna : public vorna::OknoFronty {
   private:
     TForm1& m_okno;
 };
+
+// The main window as a retrieval run sees it: the progress bar, the busy panel and "z e-mailu".
+class TForm1::PostaOkna : public vorna::OknoPosty {
+  public:
+    explicit PostaOkna(TForm1& okno) : m_okno(okno) {}
+
+    void text(const QString& t) override;
+    void rozsah(int n) override;
+    void pozice(int i) override;
+    void titulek(const QString& t) override;
+    void udalosti() override;
+    void pauza(int ms) override;
+    void chybaPresunu(const QString& zprava, const QString& titulek) override;
+    void zacniPrijem() override;
+    void skonciPrijem() override;
+    void povolPrijem(bool ano) override;
+
+  private:
+    TForm1& m_okno;
+};

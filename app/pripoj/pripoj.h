@@ -94,6 +94,7 @@ class TForm1 : public QWidget {
     // Starts the batch of the protocol file at that full path (a retrieval run, the e-mail
     // documents window) and opens its first document.
     void zpracujfa(const QString& protokol);
+    void Button8Click();          // "z e-mailu"
     void Button9Click();          // "další z emailu" / "hotovo"
     void Button14Click();         // "nezpracované"
     void zobrazitodmtnut1Click(); // "protokol přijatých PDF emailem"
@@ -131,6 +132,7 @@ class TForm1 : public QWidget {
     class FormularOkna;
     class NacitaniOkna;
     class FrontaOkna;
+    class PostaOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
@@ -193,6 +195,7 @@ class TForm1 : public QWidget {
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
     std::unique_ptr<FrontaOkna> m_fronta;
+    std::unique_ptr<PostaOkna> m_posta;
     vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
     Tseznam* m_seznam = nullptr; // a child window
     // Asks the reason of a rejection (the Rejection reason dialog); nothing when cancelled.

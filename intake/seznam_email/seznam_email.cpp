@@ -352,7 +352,7 @@ void Tseznam::pripravDavku(bool vsechny) {
     for (int i : radky)
         vybrane << seznam[i];
     const qint64 id = zapamatovany >= 0 ? seznam[zapamatovany].cele(u"id"_s) : -1;
-    priprav_davku(m_db, vybrane, {QString(), m_texty, [] { QCoreApplication::processEvents(); }});
+    priprav_davku(m_db, vybrane, {QString(), [] { QCoreApplication::processEvents(); }});
     otevriSeznam();
     vratNaRadek(id);
     m_zarchivu = true;

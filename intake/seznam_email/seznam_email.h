@@ -54,8 +54,6 @@ class Tseznam : public QDialog {
     bool jennezpracovane = false;
     // The caption colour of the main window's JvCaptionPanel1 (the current look).
     void nastavBarvu(const QColor& barva) { m_barva = barva; }
-    // The message parser that gives the text parts of a stored message.
-    void nastavTextyZpravy(vorna::TextyZpravy texty) { m_texty = std::move(texty); }
 
     void FormCreate();
     void FormShow();
@@ -91,7 +89,6 @@ class Tseznam : public QDialog {
     bool& m_zarchivu;
     vorna::SeznamModel* m_model = nullptr;
     vorna::RazeniSeznamu m_razeni;
-    vorna::TextyZpravy m_texty;
     QColor m_barva;
     QTableView* m_grid = nullptr;
     QFrame* m_panel1 = nullptr;
