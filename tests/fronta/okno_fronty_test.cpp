@@ -38,13 +38,9 @@ class DavkaVOkne : public ::testing::Test {
   protected:
     void SetUp() override {
         obnov_schema();
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_vorna_ini(slozka.slozka());
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
-        db.nastav(n);
+        db.nastav(nastaveni_testdb());
         db.nastavTrace({});
         w = std::make_unique<TForm1>(QStringList{});
         w->show();

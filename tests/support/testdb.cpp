@@ -1,4 +1,5 @@
 #include "tests/support/testdb.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -58,5 +59,15 @@ void obnov_schema() {
 }
 
 void sql(const QString& prikazy) { spustKlienta(prikazy.toUtf8(), true); }
+
+void zapis_vorna_ini(const QString& slozka) {
+    const DbNastaveni n = nastaveni_testdb();
+    QFile f(QDir(slozka).filePath(QStringLiteral("vorna.ini")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("vorna.ini cannot be written");
+    f.write(QStringLiteral("[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n")
+                .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
+                .toLatin1());
+}
 
 } // namespace vorna::test

@@ -9,6 +9,9 @@ namespace vorna::test {
 DbNastaveni nastaveni_testdb();
 // Drops and recreates the database "kelmar" from inbox/schema.sql.
 void obnov_schema();
+// Writes "vorna.ini" with the [LogOn] keys of the test database into the folder (the program folder
+// of a window test).
+void zapis_vorna_ini(const QString& slozka);
 // Runs SQL text (several statements) with the mariadb client against "kelmar".
 void sql(const QString& prikazy);
 
