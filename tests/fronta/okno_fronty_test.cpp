@@ -341,3 +341,17 @@ TEST_F(DavkaVOkne, ZEmailuBezNastaveni) {
     EXPECT_EQ(otazky()[0].text, u"Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"_s);
     EXPECT_TRUE(povoleno("Button8"));
 }
+
+TEST_F(DavkaVOkne, ChybaZapisuRozhodnutiNechaDoklad) {
+    w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s), doklad(u"<b@test>"_s, u"b.pdf"_s)}));
+    // The working table is gone (another workstation's retrieval dropped it meanwhile).
+    db.prikaz(u"drop table _nmess"_s);
+    dialogy.odpovez(mrOk);
+    prvek<QPushButton>("Button9")->click();
+    ASSERT_EQ(otazky().size(), 2);
+    EXPECT_TRUE(otazky()[1].obecnaChyba);
+    EXPECT_EQ(aktualni(), slozka.cesta(u"20240305_1020/001/a.pdf"_s));
+    EXPECT_TRUE(povoleno("Button4"));
+    EXPECT_EQ(label("Label17"), u"1 / 2"_s);
+    EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
+}

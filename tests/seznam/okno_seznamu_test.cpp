@@ -9,6 +9,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -167,4 +168,22 @@ TEST_F(OknoSeznamu, RozvrzeniSloupcuZeSouboruSeznamIni) {
     auto s = otevri(false);
     EXPECT_EQ(s->mrizka()->columnWidth(0), 211);
     EXPECT_EQ(s->mrizka()->horizontalHeader()->logicalIndex(0), 3);
+}
+
+TEST_F(OknoSeznamu, SelhanaPripravaNeohlasiDavku) {
+    auto s = otevri(true);
+    // Another workstation decided the document meanwhile: its row is gone.
+    db.prikaz(u"delete from vorna_message where id = ?"_s, {DbHodnota::cele(c)});
+    QAction* vse = s->findChild<QAction*>(u"zaaditvechnynezpracovan1"_s);
+    ASSERT_NE(vse, nullptr);
+    vse->trigger();
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
+    EXPECT_TRUE(dialogy.zobrazene[0].text.contains(u"c.pdf"_s)) << dialogy.zobrazene[0].text.toStdString();
+    EXPECT_FALSE(zarchivu);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden());
+    EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel1"_s)->isEnabled());
+    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from _nmess"_s)[0].cele(u"n"_s), 0);
 }
