@@ -1,6 +1,8 @@
 #pragma once
 // The benchmarks' database server: the same VORNA_TEST_DB_* variables as the tests.
 #include "common/db.h"
+#include <QFile>
+#include <QRegularExpression>
 
 namespace vorna::bench {
 
@@ -12,6 +14,18 @@ inline DbNastaveni nastaveni(const QString& databaze) {
     n.password = qEnvironmentVariable("VORNA_TEST_DB_PASSWORD");
     n.database = databaze;
     return n;
+}
+
+// Creates the tables of inbox/schema.sql in the connection's database, statement by statement.
+inline void vytvor_schema(DbSpojeni& db) {
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("inbox/schema.sql není čitelný"));
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& prikaz : text.split(u';'))
+        if (!prikaz.trimmed().isEmpty())
+            db.prikaz(prikaz);
 }
 
 } // namespace vorna::bench

@@ -18,17 +18,6 @@ namespace {
 constexpr int kRadku = 100000;
 const QString kDatabaze = u"vorna_bench"_s;
 
-void vytvorSchema(DbSpojeni& db) {
-    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(u"inbox/schema.sql není čitelný"_s);
-    QString text = QString::fromUtf8(f.readAll());
-    text.remove(QRegularExpression(u"--[^\n]*"_s));
-    for (const QString& prikaz : text.split(u';'))
-        if (!prikaz.trimmed().isEmpty())
-            db.prikaz(prikaz);
-}
-
 // Fills the inbox with kRadku records of five years in a realistic mix: most filed, some new,
 // waiting, approved, cancelled or rejected. A real PDF (tens of KiB and more) is stored off-page and
 // leaves a 20-byte pointer in the row; a 20-byte value gives the rows the same size without
@@ -66,7 +55,7 @@ DbSpojeni& spojeni() {
                      "'vorna_pdf_zasobnik'"_s,
                      {DbHodnota::text(kDatabaze)})
                 .prazdny())
-            vytvorSchema(*s);
+            bench::vytvor_schema(*s);
         if (s->dotaz(u"select count(*) as c from vorna_pdf_zasobnik"_s)[0].cele(u"c"_s) != kRadku)
             napln(*s);
         return s;

@@ -122,10 +122,13 @@ void zpracujfa(OknoFronty& okno, const QString& protokol) {
 }
 
 void dalsi_doklad(OknoFronty& okno) {
+    const bool davka = !okno.davka().prazdna();
     if (okno.davka().posun())
         otevri_pozici(okno);
-    else
+    else if (davka)
         okno.nastavHotovo(true);
+    // Without a batch (a document from a folder or the scanner attached) nothing changes: a
+    // caption "hotovo" left behind would end the next batch at its first click.
 }
 
 void Button9Click(OknoFronty& okno) {

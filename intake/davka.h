@@ -159,7 +159,8 @@ void zpracujfa(OknoFronty& okno, const QString& protokol);
 void otevri_pozici(OknoFronty& okno, bool zacatek = false);
 // "další z emailu" / "hotovo".
 void Button9Click(OknoFronty& okno);
-// Step 3 of "další z emailu": moves the batch on and opens its next document, or marks it done.
+// Step 3 of "další z emailu" (also after attaching): moves the batch on and opens its next
+// document, or marks it done; without a batch it changes nothing.
 void dalsi_doklad(OknoFronty& okno);
 // "nezpracované" (jennezpracovane) and "protokol přijatých PDF emailem".
 void otevri_seznam_emailu(OknoFronty& okno, bool jennezpracovane);

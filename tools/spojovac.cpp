@@ -1,5 +1,6 @@
 #include "tools/spojovac.h"
 #include "common/proces.h"
+#include "common/soubory.h"
 #include "tools/nastroje.h"
 #include "tools/razitko/pdf.h"
 
@@ -24,22 +25,34 @@ std::filesystem::path cesta_fs(const QString& s) {
                                                static_cast<size_t>(u.size())));
 }
 
-// The joiner's command writing into `vystup`.
-Proces prikaz(const QStringList& vstupy, const QString& vystup) {
-    if (!cesta_nastroje(Nastroj::Spojovac).isEmpty()) {
-        // the table's command, with every input before "cat"
-        Proces p = prikaz_spojovac(vstupy.value(0), vstupy.value(1), vystup);
-        p.argumenty = vstupy + QStringList{u"cat"_s, u"output"_s, vystup};
-        return p;
-    }
-    const QString qpdf = QStandardPaths::findExecutable(u"qpdf"_s);
-    if (qpdf.isEmpty())
-        throw Chyba(u"Nenalezen program pro spojování PDF (pdftk ani qpdf)."_s);
+Proces prikaz_qpdf(const QString& qpdf, const QStringList& vstupy, const QString& vystup) {
     Proces p;
     p.program = qpdf;
     p.argumenty = QStringList{u"--empty"_s, u"--pages"_s} + vstupy + QStringList{u"--"_s, vystup};
     p.skryty = true;
     return p;
+}
+
+Proces prikaz_pdftk(const QStringList& vstupy, const QString& vystup) {
+    // the table's command, with every input before "cat"
+    Proces p = prikaz_spojovac(vstupy.value(0), vstupy.value(1), vystup);
+    p.argumenty = vstupy + QStringList{u"cat"_s, u"output"_s, vystup};
+    return p;
+}
+
+// The joiner's command writing into `vystup`: a pdftk that the office put into the program
+// folder first; otherwise qpdf, which joins the same pages some 25 times faster than the
+// system's pdftk (a Java program that spends a quarter of a second starting up); the system's
+// pdftk where qpdf is missing.
+Proces prikaz(const QStringList& vstupy, const QString& vystup) {
+    const QString pdftk = cesta_nastroje(Nastroj::Spojovac);
+    if (!pdftk.isEmpty() && pdftk.startsWith(program_folder()))
+        return prikaz_pdftk(vstupy, vystup);
+    if (const QString qpdf = QStandardPaths::findExecutable(u"qpdf"_s); !qpdf.isEmpty())
+        return prikaz_qpdf(qpdf, vstupy, vystup);
+    if (!pdftk.isEmpty())
+        return prikaz_pdftk(vstupy, vystup);
+    throw Chyba(u"Nenalezen program pro spojování PDF (pdftk ani qpdf)."_s);
 }
 
 } // namespace

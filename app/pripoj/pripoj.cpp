@@ -208,6 +208,8 @@ void TForm1::propojAkce() {
     connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
     connect(ui->zmnaskinu1, &QAction::triggered, this, obsluha([this] { zmnaskinu1Click(false); }));
     connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
+    connect(ui->novpipojenPDFfaktury1, &QAction::triggered, this,
+            obsluha([this] { novpipojenPDFfaktury1Click(); }));
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
 }
 

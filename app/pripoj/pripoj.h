@@ -99,6 +99,12 @@ class TForm1 : public QWidget {
     void Button14Click();         // "nezpracované"
     void zobrazitodmtnut1Click(); // "protokol přijatých PDF emailem"
 
+    // ---- attaching a document to invoices (pripojeni_okna.cpp)
+    // The context-menu entry "připojit k fakturám".
+    void novpipojenPDFfaktury1Click();
+    // The attach run over the overview's selected rows.
+    void pripoj_pdf_kfakture();
+
     // ---- one action at a time
     // The busy token of the window. Every action that lets window events run (record opening,
     // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
@@ -133,6 +139,7 @@ class TForm1 : public QWidget {
     class NacitaniOkna;
     class FrontaOkna;
     class PostaOkna;
+    class PripojeniOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.

@@ -7,6 +7,7 @@
 #include "tools/spojovac.h"
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,21 +70,42 @@ Soubory priprav(const test::ProgramovaSlozka& slozka) {
 } // namespace
 
 TEST(Spojovac, PagesOfTheInputsInTheirOrderWithPdftkAndWithQpdf) {
-    for (const bool bezPdftk : {false, true}) {
-        SCOPED_TRACE(bezPdftk ? "qpdf, no pdftk on the system" : "pdftk");
+    enum class Spojovac { PdftkProgramu, Qpdf, JenPdftkSystemu };
+    for (const Spojovac kdo : {Spojovac::PdftkProgramu, Spojovac::Qpdf, Spojovac::JenPdftkSystemu}) {
+        SCOPED_TRACE(kdo == Spojovac::PdftkProgramu ? "the program folder's pdftk"
+                     : kdo == Spojovac::Qpdf        ? "qpdf of the system"
+                                                    : "only pdftk on the system");
         test::ProgramovaSlozka slozka;
         const Soubory s = priprav(slozka);
         std::optional<SystemovaCesta> cesta;
-        if (bezPdftk) {
-            cesta.emplace(QStringList{u"qpdf"_s, u"mutool"_s});
-            ASSERT_TRUE(cesta_nastroje(Nastroj::Spojovac).isEmpty());
-        } else {
-            ASSERT_FALSE(cesta_nastroje(Nastroj::Spojovac).isEmpty());
-        }
+        // every run leaves its mark, so the test knows which joiner did the work
+        const QString stopa = slozka.cesta(u"spojovac.log"_s);
+        const auto obal = [&stopa](const QString& program) -> QByteArray {
+            return QByteArray("#!/bin/sh\necho ") + QFile::encodeName(QFileInfo(program).fileName()) + " >> '" +
+                   QFile::encodeName(stopa) + "'\nexec '" + QFile::encodeName(program) + "' \"$@\"\n";
+        };
+        const QString systemovyPdftk = QStandardPaths::findExecutable(u"pdftk"_s);
+        const QString systemovyQpdf = QStandardPaths::findExecutable(u"qpdf"_s);
+        ASSERT_FALSE(systemovyPdftk.isEmpty());
+        ASSERT_FALSE(systemovyQpdf.isEmpty());
+        QTemporaryDir obaly;
+        spustitelny(obaly.filePath(u"qpdf"_s), obal(systemovyQpdf));
+        spustitelny(obaly.filePath(u"pdftk"_s), obal(systemovyPdftk));
+        const QByteArray puvodniCesta = qgetenv("PATH");
+        if (kdo == Spojovac::PdftkProgramu)
+            spustitelny(slozka.cesta(u"pdfm/pdftk"_s), obal(systemovyPdftk));
+        if (kdo == Spojovac::JenPdftkSystemu)
+            QFile::remove(obaly.filePath(u"qpdf"_s));
+        if (kdo == Spojovac::JenPdftkSystemu)
+            cesta.emplace(QStringList{u"java"_s, u"sh"_s, u"mutool"_s}); // no qpdf at all
+        qputenv("PATH", QFile::encodeName(obaly.path()) + ':' + qgetenv("PATH"));
+        const auto vratCestu = qScopeGuard([&puvodniCesta] { qputenv("PATH", puvodniCesta); });
+        const QString ocekavany = kdo == Spojovac::Qpdf ? u"qpdf"_s : u"pdftk"_s;
         const QString vystup = slozka.cesta(u"propojeni/_faadoklad.pdf"_s);
         test::zapis(vystup, "starý výsledek");
         spoj_pdf({s.faktura, s.dodak}, vystup);
         EXPECT_EQ(texty(vystup), QStringList({u"Faktura 1"_s, u"Dodaci list 1"_s, u"Dodaci list 2"_s}));
+        EXPECT_EQ(obsah(stopa).trimmed(), ocekavany.toUtf8());
         EXPECT_TRUE(QFileInfo(vystup).permissions().testFlag(QFileDevice::ReadOther));
 
         // three inputs, a name with blanks and Czech letters
