@@ -80,10 +80,9 @@ bool DavkaEmailu::posun() {
 }
 
 QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka) {
-    const QDir slozka(QDir(programovaSlozka.isEmpty() ? program_folder() : programovaSlozka)
-                          .filePath(u"propojeni"_s));
-    QDir().mkpath(slozka.path());
-    const QString kopie = slozka.filePath(u"_doklad.pdf"_s);
+    const SouboryPripojeni soubory = soubory_pripojeni(programovaSlozka);
+    QDir().mkpath(soubory.slozka);
+    const QString kopie = soubory.doklad;
     QFile::remove(kopie);
     // A missing document yields no copy; loading reports the missing file.
     copy_file(pdf, kopie);
@@ -92,11 +91,7 @@ QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka) {
 
 // ---------------------------------------------------------------- recording a decision
 
-DokladDavky doklad_davky(const QString& messId, const QString& aktualniPdf) {
-    return {messId, QFileInfo(aktualniPdf).fileName()};
-}
-
-void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladDavky& d, const QString& stav, const QString& duvod) {
+void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladFronty& d, const QString& stav, const QString& duvod) {
     zapis_zpravu_zpet(db, d.messId, d.nazevPdf, stav, duvod);
 }
 
@@ -145,7 +140,7 @@ void Button9Click(OknoFronty& okno) {
     // The document on screen has not been decided: keep it for later or reject it.
     const int volba = ask_buttons(titulekFronty, u"Načtený a rozpracovaný doklad!"_s, DruhDialogu::Potvrzeni,
                                   {u"ponechat"_s, u"odmítnout"_s}, mbOK | mbCancel);
-    const DokladDavky d = doklad_davky(okno.messId(), okno.aktualniPdf());
+    const DokladFronty d = doklad_fronty(okno.messId(), okno.aktualniPdf());
     if (volba == mrOk) {
         zaznamenej_rozhodnuti(okno.db(), d, StavZpravy::ceka.toString(), QString());
     } else {

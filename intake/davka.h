@@ -7,6 +7,7 @@
 // The logic reaches the main window only through OknoFronty; the main window implements it over
 // its controls.
 #include "common/db.h"
+#include "inbox/pripojeni.h"
 #include "intake/posta/prubeh.h"
 #include <QString>
 #include <QStringList>
@@ -77,17 +78,11 @@ QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka = QStr
 
 // ---------------------------------------------------------------- recording a decision
 
-// The document on screen as its queue row knows it: the message id and the file name of the PDF.
-struct DokladDavky {
-    QString messId;
-    QString nazevPdf;
-};
-DokladDavky doklad_davky(const QString& messId, const QString& aktualniPdf);
-
 // Writes the document's queue row back from `_nmess` into `vorna_message` with the state and the
 // reason, in one transaction (the waiting row of a document taken back is replaced, the row gets a
 // new id). Throws Chyba/DbChyba; nothing is changed then.
-void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladDavky& d, const QString& stav, const QString& duvod);
+// `d`: the document on screen as its queue row knows it (doklad_fronty).
+void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladFronty& d, const QString& stav, const QString& duvod);
 
 // ---------------------------------------------------------------- the window's side
 

@@ -103,7 +103,7 @@ TEST_F(Rozhodnuti, OdmitnutiNahradiCekajiciRadekNovymId) {
     const qint64 stare = vloz_doklad(db, d);
     db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {DbHodnota::cele(stare)});
 
-    zaznamenej_rozhodnuti(db, doklad_davky(d.messId, u"/x/zarchivu/1/faktura.pdf"_s),
+    zaznamenej_rozhodnuti(db, doklad_fronty(d.messId, u"/x/zarchivu/1/faktura.pdf"_s),
                           StavZpravy::odmitnut.toString(), u"není naše"_s);
     const DbVysledek v = db.dotaz(u"select id, stav, duvod, pdf from vorna_message"_s);
     ASSERT_EQ(v.pocet(), 1);

@@ -93,7 +93,7 @@ class DavkaVOkne : public ::testing::Test {
     // in a batch the next document.
     void ulozJakoFakturu() {
         ASSERT_TRUE(povoleno("Button4"));
-        zaznamenej_rozhodnuti(db, doklad_davky(w->messId(), aktualni()), StavZpravy::zpracovan.toString(), QString());
+        zaznamenej_rozhodnuti(db, doklad_fronty(w->messId(), aktualni()), StavZpravy::zpracovan.toString(), QString());
         w->Button3Click();
         if (panelFronty())
             w->Button9Click();

@@ -146,7 +146,7 @@ TEST_F(Seznam, StejnyNazevZeDvouZpravMaKazdySvujSoubor) {
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_message where stav = ''"_s)[0].cele(u"n"_s), 2);
 
     // Each document's decision finds its own row.
-    zaznamenej_rozhodnuti(db, doklad_davky(rb.messId, rb.pdf), StavZpravy::odmitnut.toString(), u"x"_s);
+    zaznamenej_rozhodnuti(db, doklad_fronty(rb.messId, rb.pdf), StavZpravy::odmitnut.toString(), u"x"_s);
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"faktura.pdf||"_s});
     EXPECT_EQ(radky_zpravy(db, u"<b@test>"_s), QStringList{u"faktura.pdf|odmítnut|x"_s});
 }
