@@ -187,3 +187,14 @@ TEST_F(OknoSeznamu, SelhanaPripravaNeohlasiDavku) {
     EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from _nmess"_s)[0].cele(u"n"_s), 0);
 }
+
+TEST_F(OknoSeznamu, PolohaOknaZustavaDoDalsihoBehu) {
+    {
+        auto s = otevri(false);
+        s->move(137, 91);
+        s->Button6Click();
+    }
+    // A new window, as the next run of the program makes it, stands where the last one stood.
+    auto s = otevri(false);
+    EXPECT_EQ(s->pos(), QPoint(137, 91));
+}
