@@ -108,6 +108,10 @@ void show_error(const QString& text, const QString& caption) {
     message_box(text, caption, DruhDialogu::Chyba, mbOK);
 }
 
+std::optional<QString> zeptej_duvod() {
+    return dialogy().duvod();
+}
+
 void general_error(const QString& message) {
     Dialog d = sestav(QStringLiteral("Vorna - zásobník PDF"), message, DruhDialogu::Chyba, {}, mbOK);
     d.obecnaChyba = true;

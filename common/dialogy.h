@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace vorna {
 
@@ -72,6 +73,10 @@ public:
     virtual int ukaz(const Dialog& d) = 0;
     // Returns the chosen path, empty when cancelled.
     virtual QString otevritSoubor(const SouborovyDialog& d) = 0;
+    // The rejection reason dialog "Důvod odmítnutí" with an empty text: the reason as typed when it
+    // ends with "potvrdit", nothing when it ends with "zpět". A backend without windows cannot ask
+    // and answers nothing.
+    virtual std::optional<QString> duvod() { return std::nullopt; }
 };
 
 // The installed backend (the default one unless a test installed its own).
@@ -87,6 +92,8 @@ void show_info(const QString& text, const QString& caption);
 void show_error(const QString& text, const QString& caption);
 // A plain message box with the given buttons and their standard captions.
 int message_box(const QString& text, const QString& caption, DruhDialogu druh, unsigned buttons);
+// The rejection reason: the reason typed, or nothing when the operator went back.
+std::optional<QString> zeptej_duvod();
 // The general error dialog for an error no step expects.
 void general_error(const QString& message);
 

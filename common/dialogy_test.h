@@ -4,6 +4,7 @@
 // and counted, so a test can assert that none occurred.
 #include "common/dialogy.h"
 #include <QQueue>
+#include <optional>
 
 namespace vorna {
 
@@ -16,6 +17,8 @@ public:
     // path the next file dialog returns (empty = cancelled).
     void odpovez(int vysledek) { m_odpovedi.enqueue(vysledek); }
     void vyberSoubor(const QString& path) { m_soubory.enqueue(path); }
+    // Queue the answer to the next rejection reason dialog: the reason, or nothing ("zpět").
+    void odpovezDuvod(const std::optional<QString>& duvod) { m_duvody.enqueue(duvod); }
 
     int ukaz(const Dialog& d) override {
         zobrazene.append(d);
@@ -34,13 +37,24 @@ public:
         return m_soubory.dequeue();
     }
 
+    std::optional<QString> duvod() override {
+        ++dotazyNaDuvod;
+        if (m_duvody.isEmpty()) {
+            ++neocekavane;
+            return std::nullopt;
+        }
+        return m_duvody.dequeue();
+    }
+
     QVector<Dialog> zobrazene;
+    int dotazyNaDuvod = 0; // rejection reason dialogs shown
     QVector<SouborovyDialog> souborove;
     int neocekavane = 0;
 
 private:
     QQueue<int> m_odpovedi;
     QQueue<QString> m_soubory;
+    QQueue<std::optional<QString>> m_duvody;
 };
 
 } // namespace vorna

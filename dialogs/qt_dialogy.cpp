@@ -1,10 +1,13 @@
 #include "dialogs/qt_dialogy.h"
+#include "dialogs/duvod/duvod.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace vorna {
 
@@ -69,6 +72,20 @@ public:
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return {};
         return dlg.selectedFiles().first();
+    }
+
+    std::optional<QString> duvod() override {
+        // The dialog created at start-up; a program without it gets one for this question.
+        std::unique_ptr<Tfduvod> docasny;
+        Tfduvod* d = Tfduvod::fduvod();
+        if (!d) {
+            docasny = std::make_unique<Tfduvod>(QApplication::activeWindow());
+            d = docasny.get();
+        }
+        d->Memo1->clear();
+        if (d->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return d->Memo1->toPlainText();
     }
 };
 

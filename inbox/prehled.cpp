@@ -24,9 +24,9 @@ PodminkaPrehledu podminka_rezimu(const QString& rezimStartu, const QString& rada
 }
 
 PodminkaPrehledu podminka_zrusene() {
-    // The letters are the condition as the accounting system's users know it: the server compares
-    // them with the whole-number column as 0, which is Porcis::zruseny.
-    return {u"(porcis = \"Z\" or porcis = \"O\")"_s, {}};
+    // The two markers of porcis: cancelled (0) and rejected at takeover (9999999999).
+    return {u"(porcis = ? or porcis = ?)"_s,
+            {DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(Porcis::odmitnuty)}};
 }
 
 PodminkaPrehledu podminka_poznamky() {

@@ -24,8 +24,8 @@ PodminkaPrehledu podminka_nezpracovane();
 // value (also "n"): podminka_nezpracovane().
 // The series is a bound value.
 PodminkaPrehledu podminka_rezimu(const QString& rezimStartu, const QString& radaStartu);
-// Filter box "zrušena, odmítnuta": (porcis = "Z" or porcis = "O"); the server compares both
-// letters as the number 0, so the cancelled records (porcis 0) are listed.
+// Filter box "zrušena, odmítnuta": the cancelled (porcis 0) and the rejected (porcis 9999999999)
+// records of every series, both numbers bound.
 PodminkaPrehledu podminka_zrusene();
 // Filter box "obsahuje poznámky": (trim(poznamka) != "").
 PodminkaPrehledu podminka_poznamky();

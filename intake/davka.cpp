@@ -144,7 +144,7 @@ void Button9Click(OknoFronty& okno) {
     if (volba == mrOk) {
         zaznamenej_rozhodnuti(okno.db(), d, StavZpravy::ceka.toString(), QString());
     } else {
-        const std::optional<QString> duvod = okno.duvodOdmitnuti();
+        const std::optional<QString> duvod = zeptej_duvod();
         if (!duvod)
             return;
         zaznamenej_rozhodnuti(okno.db(), d, StavZpravy::odmitnut.toString(), *duvod);

@@ -121,9 +121,6 @@ class OknoFronty {
     // Disables "vyčistit".
     virtual void zakazVycisteni() = 0;
 
-    // The Rejection reason dialog: its memo cleared, shown modally; the reason on OK, nothing when
-    // cancelled.
-    virtual std::optional<QString> duvodOdmitnuti() = 0;
     // Shows the e-mail documents window modally (waiting documents only or all). True when it
     // prepared a batch in "zarchivu" (the window's `zarchivu` set; this call clears it).
     virtual bool ukazSeznam(bool jennezpracovane) = 0;

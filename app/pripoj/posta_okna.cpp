@@ -10,7 +10,6 @@
 #include "ui_pripoj.h"
 
 #include <QCoreApplication>
-#include <QInputDialog>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
@@ -85,10 +84,6 @@ void TForm1::FrontaOkna::ukonciFrontu() {
 
 void TForm1::FrontaOkna::zakazVycisteni() {
     m_okno.ui->Button3->setEnabled(false);
-}
-
-std::optional<QString> TForm1::FrontaOkna::duvodOdmitnuti() {
-    return m_okno.m_duvodOdmitnuti();
 }
 
 bool TForm1::FrontaOkna::ukazSeznam(bool jennezpracovane) {
@@ -179,14 +174,6 @@ void TForm1::PostaOkna::povolPrijem(bool ano) {
 void TForm1::propojFrontu() {
     m_fronta = std::make_unique<FrontaOkna>(*this);
     m_posta = std::make_unique<PostaOkna>(*this);
-    // The reason of a rejection until the Rejection reason dialog answers through the dialogs seam.
-    m_duvodOdmitnuti = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(this, u"Důvod odmítnutí"_s, QString(), QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    };
     const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
     connect(ui->Button8, &QPushButton::clicked, this, hlidane([this] { Button8Click(); }));
     connect(ui->Button9, &QPushButton::clicked, this, hlidane([this] { Button9Click(); }));

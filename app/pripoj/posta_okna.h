@@ -22,7 +22,6 @@ class TForm1::FrontaOkna : public vorna::OknoFronty {
     void nastavHotovo(bool hotovo) override;
     void ukonciFrontu() override;
     void zakazVycisteni() override;
-    std::optional<QString> duvodOdmitnuti() override;
     bool ukazSeznam(bool jennezpracovane) override;
     QString programovaSlozka() const override;
 

@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,7 @@ void TForm1::pripravPrehled() {
     m_model = new PrehledModel(this);
     ui->DBGrid1->setVerticalHeader(new UkazatelRadku(ui->DBGrid1));
     ui->DBGrid1->setModel(m_model);
+    pripravStrazRadku();
     // The colouring rule of complete records holds in start mode N only.
     ui->DBGrid1->setItemDelegate(new PrehledDelegate(
         m_model, [this] { return rezim_zarazeni(m_start.rezim); }, ui->DBGrid1));
@@ -77,6 +79,9 @@ void TForm1::pripravPrehled() {
 // The overview and its filters
 
 void TForm1::otevriPrehled() {
+    // Reopening moves the current row: a pending filing is asked about first.
+    if (!ZQuery2BeforeScroll())
+        return;
     m_model->vyprazdni();
     const DotazPrehledu dotaz =
         rozvrzeni() == Rozvrzeni::Zaznam ? dotaz_zaznamu(m_start.porcis) : dotaz_prehledu(m_podminka);
@@ -94,6 +99,12 @@ void TForm1::CheckBox2Click() {
 }
 
 void TForm1::prepniFiltr(QCheckBox* box, QCheckBox* druhy, const PodminkaPrehledu& podminka) {
+    if (!ZQuery2BeforeScroll()) {
+        // The row stays: so do the overview and the box.
+        const QSignalBlocker ticho(box);
+        box->setChecked(!box->isChecked());
+        return;
+    }
     m_model->vyprazdni();
     if (box->isChecked()) {
         m_podminka = podminka;
@@ -222,8 +233,12 @@ void TForm1::otevriZaznam(const ZaneprazdneniOkna&) {
 }
 
 void TForm1::pripravOtevreni(const DbRadek& r) {
-    if (!m_stav.nahrada_pdf)
+    if (!m_stav.nahrada_pdf) {
+        // The cancel entry's flag outlives the clearing: its record is shown read-only.
+        const bool rusi = m_stav.rusi;
         Button3Click();
+        m_stav.rusi = rusi;
+    }
     ui->JvCaptionPanel3->setEnabled(true);
     ui->CheckBox3->setChecked(true);
     ui->GroupBox1->setEnabled(false);

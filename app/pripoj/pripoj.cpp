@@ -180,6 +180,7 @@ void TForm1::pripravMenu() {
 
 void TForm1::propojUdalosti() {
     propojAkce();
+    propojSchvaleni();
     connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
     connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
     connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));

@@ -3,7 +3,8 @@
 // window-state values and the handlers that keep the controls in their states. The handlers are
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
 // (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
-// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document). The rules
+// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document),
+// schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row). The rules
 // behind them live in inbox/ and vzhled.h.
 #include "app/start.h"
 #include "common/db.h"
@@ -16,9 +17,7 @@
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QMenu;
 class QAction;
@@ -104,6 +103,17 @@ class TForm1 : public QWidget {
     void novpipojenPDFfaktury1Click();
     // The attach run over the overview's selected rows.
     void pripoj_pdf_kfakture();
+    // ---- verification and approval (schvaleni_okna.cpp)
+    void Button7Click();     // "ověřuje": the person panel
+    void Button5Click();     // "uložit" of the person panel
+    void Button6Click();     // "storno" of the person panel
+    void Button15Click();    // "bez ověření"
+    void Button13Click();    // "zařadit"
+    void Button16Click();    // "odmítnout"
+    void zruitzznam1Click(); // "označit záznam jako zrušený"
+    // Before the overview's current row moves (every move: mouse, keys, reopening the overview):
+    // in start mode N with a filing pending, asks whether to withdraw it; false keeps the row.
+    bool ZQuery2BeforeScroll();
 
     // ---- one action at a time
     // The busy token of the window. Every action that lets window events run (record opening,
@@ -186,6 +196,15 @@ class TForm1 : public QWidget {
     // The e-mail documents window, made when first asked for.
     Tseznam& seznamEmailu();
 
+    // verification and approval (schvaleni_okna.cpp)
+    void pripravStrazRadku();
+    void propojSchvaleni();
+    // Leaving the current row has to be asked now (start mode N, filing pending).
+    bool hlidaRadek() const;
+    qint64 otevrenyPorsken() const;
+    // After filing or rejection: the overview reopened, the window cleared, its current row opened.
+    void dalsiZaznam(const vorna::ZaneprazdneniOkna& z);
+
     // colours (vzhled_okna.cpp)
     void barvyStylu(int index);
     // A title strip in that colour, its caption in a colour that stays readable on it.
@@ -205,8 +224,6 @@ class TForm1 : public QWidget {
     std::unique_ptr<PostaOkna> m_posta;
     vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
     Tseznam* m_seznam = nullptr; // a child window
-    // Asks the reason of a rejection (the Rejection reason dialog); nothing when cancelled.
-    std::function<std::optional<QString>()> m_duvodOdmitnuti;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::PodminkaPrehledu m_podminka;

@@ -45,10 +45,6 @@ class DavkaVOkne : public ::testing::Test {
         w = std::make_unique<TForm1>(QStringList{});
         w->show();
         QCoreApplication::processEvents();
-        PristupKOknu::duvodOdmitnuti(*w) = [this]() -> std::optional<QString> {
-            ++dotazuNaDuvod;
-            return duvod;
-        };
     }
     void TearDown() override { w.reset(); }
 
@@ -117,8 +113,6 @@ class DavkaVOkne : public ::testing::Test {
     ZkusebniDialogy dialogy;
     DbSpojeni db;
     std::unique_ptr<TForm1> w;
-    std::optional<QString> duvod;
-    int dotazuNaDuvod = 0;
 };
 
 } // namespace
@@ -181,10 +175,10 @@ TEST_F(DavkaVOkne, OdmitnutiSeZrusenymDuvodemNicNezapise) {
     const qint64 stare = idRadku(u"<a@test>"_s, u"a.pdf"_s);
     const DbVysledek nmess = db.dotaz(u"select id, stav, duvod from _nmess order by id"_s);
 
-    dialogy.odpovez(mrCancel); // "odmítnout"
-    duvod.reset();             // the reason dialog cancelled
+    dialogy.odpovez(mrCancel);                // "odmítnout"
+    dialogy.odpovezDuvod(std::nullopt);      // the reason dialog cancelled
     w->Button9Click();
-    EXPECT_EQ(dotazuNaDuvod, 1);
+    EXPECT_EQ(dialogy.dotazyNaDuvod, 1);
     EXPECT_EQ(idRadku(u"<a@test>"_s, u"a.pdf"_s), stare);
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
     const DbVysledek potom = db.dotaz(u"select id, stav, duvod from _nmess order by id"_s);
@@ -197,7 +191,7 @@ TEST_F(DavkaVOkne, OdmitnutiSeZrusenymDuvodemNicNezapise) {
 
     // With a reason: rejected, the next document opens.
     dialogy.odpovez(mrCancel);
-    duvod = u"není pro nás"_s;
+    dialogy.odpovezDuvod(u"není pro nás"_s);
     w->Button9Click();
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf|odmítnut|není pro nás"_s});
     EXPECT_EQ(label("Label17"), u"2 / 2"_s);
@@ -257,7 +251,7 @@ TEST_F(DavkaVOkne, CekajiciDokladZeSeznamuZnovuAOdmitnuty) {
     EXPECT_FALSE(povoleno("Button3"));
 
     dialogy.odpovez(mrCancel);
-    duvod = u"duplicitní"_s;
+    dialogy.odpovezDuvod(u"duplicitní"_s);
     w->Button9Click();
     const DbVysledek v = db.dotaz(u"select id, stav, duvod from vorna_message where mess_id = '<a@test>'"_s);
     ASSERT_EQ(v.pocet(), 1);

@@ -218,6 +218,13 @@ TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
         uklid_pri_ukonceni(m_db, rezim);
         EXPECT_EQ(radky(), puvodni) << "mode " << rezim.toStdString();
     }
+    // a failure after the assignments were deleted leaves every record as it was
+    test::sql(u"CREATE TRIGGER selhani BEFORE UPDATE ON vorna_pdf_zasobnik FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'server odmítl změnu';"_s);
+    EXPECT_THROW(uklid_pri_ukonceni(m_db, u"N"_s), DbChyba);
+    EXPECT_FALSE(m_db.vTransakci());
+    EXPECT_EQ(radky(), puvodni) << "the withdrawn assignments came back";
+    test::sql(u"DROP TRIGGER selhani;"_s);
     uklid_pri_ukonceni(m_db, u"N"_s);
     EXPECT_EQ(radky(), (QStringList{
                            u"2024000001 W '' 0"_s,
@@ -270,7 +277,7 @@ TEST_F(PrehledTest, ConditionsOfTheViewsListTheirRecordsNewestFirst) {
          podminka_rezimu(u"n"_s, u"1"_s),
          {2024000010, 2024000007, 2024000006, 2024000005, 2024000001}},
         {"series is a value, not SQL", podminka_rezimu(u"N"_s, u"1' or '1'='1"_s), {}},
-        {"cancelled, not rejected", podminka_zrusene(), {2024000005}},
+        {"cancelled and rejected, every series", podminka_zrusene(), {2024000006, 2024000005}},
         {"with a note", podminka_poznamky(), {2024000006, 2024000004, 2024000003}},
     };
     for (const auto& p : pripady) {

@@ -16,6 +16,4 @@ struct PristupKOknu {
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
     static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_davka; }
-    // The question for the reason of a rejection (the Rejection reason dialog).
-    static std::function<std::optional<QString>()>& duvodOdmitnuti(TForm1& w) { return w.m_duvodOdmitnuti; }
 };

@@ -1,0 +1,177 @@
+#include "inbox/schvaleni.h"
+#include "common/chyba.h"
+#include "common/soubory.h"
+#include "inbox/stavy.h"
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace vorna {
+
+namespace {
+
+DbHodnota kod(QStringView k) {
+    return DbHodnota::text(k.toString());
+}
+
+// The person list in the order of the check list.
+const QString vyberOsob =
+    u"select * from _osoby\norder by CAST(jmeno AS CHAR CHARACTER SET utf8) COLLATE utf8_unicode_ci"_s;
+
+constexpr unsigned chybiTabulka = 1146; // ER_NO_SUCH_TABLE
+
+DbVysledek osobySeznamu(DbSpojeni& db) {
+    try {
+        return db.dotaz(vyberOsob);
+    } catch (const DbChyba& e) {
+        if (e.kod() != chybiTabulka)
+            throw;
+        // Temporary tables live as long as their connection: a new connection has none.
+        throw Chyba(u"Seznam osob k ověření už není k dispozici (spojení s databází bylo obnoveno). "
+                    u"Otevřete jej znovu tlačítkem „ověřuje“."_s);
+    }
+}
+
+void smazPrirazeni(DbSpojeni& db, qint64 porsken) {
+    db.prikaz(u"delete from vorna_potvrzeni where porsken = ?"_s, {DbHodnota::cele(porsken)});
+}
+
+void nastavKomplet(DbSpojeni& db, qint64 porsken, QStringView komplet) {
+    db.prikaz(u"update vorna_pdf_zasobnik set komplet = ? where porsken = ?"_s,
+              {kod(komplet), DbHodnota::cele(porsken)});
+}
+
+// Copies the opened record's PDF to the archive file, replacing an older one.
+void archivuj(const QString& pracovniPdf, qint64 porsken) {
+    QFile zdroj(pracovniPdf);
+    if (!zdroj.open(QIODevice::ReadOnly))
+        return; // no PDF of the opened record: nothing to archive
+    zdroj.close();
+    const QString cil = archiv_soubor(porsken);
+    if (!QDir().mkpath(QFileInfo(cil).absolutePath()))
+        throw Chyba(
+            u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(QFileInfo(cil).absolutePath())));
+    if (QFile::exists(cil) && !QFile::remove(cil))
+        throw Chyba(u"Soubor %1 nelze přepsat."_s.arg(QDir::toNativeSeparators(cil)));
+    if (!copy_file(pracovniPdf, cil)) {
+        QFile::remove(cil);
+        throw Chyba(u"Doklad nelze zkopírovat do souboru %1."_s.arg(QDir::toNativeSeparators(cil)));
+    }
+}
+
+} // namespace
+
+QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 porsken) {
+    if (rada.isEmpty())
+        return {};
+    {
+        // Only the connection's own temporary table changes; it stays consistent all the same.
+        DbTransakce zmena(db);
+        db.prikaz(u"drop temporary table if exists _osoby"_s);
+        // instr: the series is looked for as plain text (no pattern characters).
+        db.prikaz(u"create temporary table _osoby (oznacen char(1) not null default '') "
+                  u"select v.* from vorna_osoby v where instr(v.rady, ?) > 0 order by v.jmeno"_s,
+                  {DbHodnota::text(rada)});
+        db.prikaz(u"update _osoby set oznacen = case when id in "
+                  u"(select osoba_id from vorna_potvrzeni where porsken = ?) then ? else ? end"_s,
+                  {DbHodnota::cele(porsken), kod(Oznacen::prirazena), kod(Oznacen::ne)});
+        zmena.potvrd();
+    }
+    QVector<OsobaSeznamu> osoby;
+    for (const DbRadek& r : osobySeznamu(db).radky)
+        osoby.append({r.cele(u"id"_s), r.text(u"jmeno"_s), r.text(u"oznacen"_s) == Oznacen::prirazena});
+    return osoby;
+}
+
+UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zaskrtnute) {
+    const DbVysledek osoby = osobySeznamu(db);
+    if (osoby.pocet() != zaskrtnute.size())
+        throw Chyba(u"Seznam osob k ověření se mezitím změnil. Otevřete jej znovu tlačítkem „ověřuje“."_s);
+    const DbHodnota cislo = DbHodnota::cele(porsken);
+
+    DbTransakce zmena(db);
+    // The document's assignments stay locked until the change ends: a decision written meanwhile
+    // by the persons' side is neither lost nor copied half-way.
+    db.dotaz(u"select osoba_id from vorna_potvrzeni where porsken = ? for update"_s, {cislo});
+    // Creating and dropping a temporary table does not commit on the server: both belong to the change.
+    db.prikaz(u"drop temporary table if exists _vorna_pot"_s);
+    db.prikaz(u"create temporary table _vorna_pot select * from vorna_potvrzeni where porsken = ?"_s,
+              {cislo});
+    smazPrirazeni(db, porsken);
+    QStringList jmena;
+    for (int i = 0; i < osoby.pocet(); ++i) {
+        if (!zaskrtnute[i])
+            continue;
+        const QString jmeno = osoby[i].text(u"jmeno"_s);
+        db.prikaz(u"insert into vorna_potvrzeni (osoba_id, porsken, osoba_jmeno) values (?, ?, ?)"_s,
+                  {DbHodnota::cele(osoby[i].cele(u"id"_s)), cislo, DbHodnota::text(jmeno)});
+        jmena << jmeno;
+    }
+    db.prikaz(
+        u"update vorna_potvrzeni p join _vorna_pot v on v.osoba_id = p.osoba_id and v.porsken = p.porsken "
+        u"set p.typ = v.typ, p.poznamka = v.poznamka, p.potvrzeno = v.potvrzeno where p.porsken = ?"_s,
+        {cislo});
+    UlozeneOsoby u;
+    u.pocet =
+        int(db.dotaz(u"select count(*) as pocetp from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
+            u"pocetp"_s));
+    nastavKomplet(db, porsken, u.pocet > 0 ? Komplet::ceka : Komplet::zadne);
+    zmena.potvrd();
+    if (!jmena.isEmpty())
+        u.radek = u"Ověřuje: "_s + jmena.join(u", "_s);
+    return u;
+}
+
+void bez_overeni(DbSpojeni& db, qint64 porsken) {
+    db.prikaz(u"update vorna_pdf_zasobnik set komplet = ?, poznamka = ? where porsken = ?"_s,
+              {kod(Komplet::schvaleno), kod(PoznamkaSchvaleni::bez_overeni), DbHodnota::cele(porsken)});
+}
+
+QString archiv_soubor(qint64 porsken) {
+    return program_folder() + u"archiv_pdf/"_s + QString::number(porsken) + u".pdf"_s;
+}
+
+Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
+    const DbHodnota cislo = DbHodnota::cele(porsken);
+    DbTransakce zmena(db);
+    const DbVysledek zaznam =
+        db.dotaz(u"select komplet from vorna_pdf_zasobnik where porsken = ? for update"_s, {cislo});
+    if (zaznam.prazdny())
+        throw Chyba(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(porsken));
+    bool povoleno = zaznam[0].text(u"komplet"_s) == Komplet::schvaleno;
+    if (!povoleno)
+        povoleno =
+            db.dotaz(u"select count(*) as pocet from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
+                u"pocet"_s) > 0;
+    if (!povoleno)
+        return Zarazeni::NeniOsoba;
+    db.prikaz(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = ?"_s, {cislo});
+    archivuj(pracovniPdf, porsken);
+    zmena.potvrd();
+    return Zarazeni::Zarazeno;
+}
+
+void odmitni(DbSpojeni& db, qint64 porsken, qint64 id, const QString& duvod) {
+    DbTransakce zmena(db);
+    smazPrirazeni(db, porsken);
+    nastavKomplet(db, porsken, Komplet::zadne);
+    db.prikaz(u"update vorna_pdf_zasobnik set porcis = ?, odmitnuta = ?, poznamka = ? where id = ?"_s,
+              {DbHodnota::cele(Porcis::odmitnuty), kod(Odmitnuta::pri_prevzeti),
+               DbHodnota::text(PoznamkaSchvaleni::odmitnuta.toString() + duvod), DbHodnota::cele(id)});
+    zmena.potvrd();
+}
+
+void zrus_zaznam(DbSpojeni& db, qint64 porsken) {
+    db.prikaz(u"update vorna_pdf_zasobnik set odmitnuta = ?, porcis = ? where porsken = ?"_s,
+              {kod(Odmitnuta::zrusena), DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(porsken)});
+}
+
+void zrus_zarazeni(DbSpojeni& db, qint64 porsken) {
+    DbTransakce zmena(db);
+    smazPrirazeni(db, porsken);
+    nastavKomplet(db, porsken, Komplet::zadne);
+    zmena.potvrd();
+}
+
+} // namespace vorna

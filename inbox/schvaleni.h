@@ -1,0 +1,73 @@
+#pragma once
+// Verification and approval of an inbox record in start mode N: the persons who verify it, the
+// approval without verification, filing for the register, rejection, and the two withdrawals of
+// the overview (cancelling a record, leaving a record whose filing is pending). No widgets: the
+// window asks its questions and shows the results.
+//
+// Every action that changes more than one row runs in one transaction: when it fails half-way
+// (a database error, a lost connection) the record and its assignments stay as they were.
+#include "common/db.h"
+#include <QString>
+#include <QVector>
+
+namespace vorna {
+
+// `oznacen` of the working table _osoby.
+struct Oznacen {
+    static constexpr QStringView ne = u"N";        // not assigned to the document
+    static constexpr QStringView prirazena = u"A"; // already assigned
+};
+
+// A person of the person list, in the order of the list.
+struct OsobaSeznamu {
+    qint64 id = 0;
+    QString jmeno;
+    bool prirazena = false; // has an assignment to the document
+};
+
+// The person list "Osoby k ověření faktury" for series `rada` and the document `porsken`: builds
+// the connection's temporary table _osoby from the persons whose `rady` contains `rada` anywhere
+// ("13" matches "135"), marks those assigned to the document, and returns them ordered by name as
+// utf8 text with utf8_unicode_ci. An empty `rada` gives no persons and builds nothing.
+QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 porsken);
+
+// The result of saving the person list.
+struct UlozeneOsoby {
+    int pocet = 0; // assignments the document has now
+    QString radek; // the persons line: "Ověřuje: " and the ticked names joined by ", ", or empty
+};
+
+// Saves the person list: `zaskrtnute[i]` ticks row i of _osoby (in the list's order). In one
+// transaction the document's assignments are replaced by one per ticked person; a person who
+// stays assigned keeps `typ`, `poznamka` and `potvrzeno` (taken over through the temporary table
+// _vorna_pot); assignments of other documents are not touched. `komplet` becomes "W" with at
+// least one assignment, else "N". Throws Chyba when _osoby is gone (a new connection since the list
+// was opened) or does not match the list, DbChyba on a database error; nothing is changed then.
+UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zaskrtnute);
+
+// "bez ověření": `komplet` "K" and `poznamka` "bez ověření".
+void bez_overeni(DbSpojeni& db, qint64 porsken);
+
+enum class Zarazeni { Zarazeno, NeniOsoba };
+
+// "zařadit": allowed when the record's `komplet` is "K" or it has at least one assignment; then
+// `porcis` = `porsken` and the opened record's PDF `pracovniPdf` is copied to the archive file
+// (archiv_soubor). The archive file is written before the change is committed: when it cannot be
+// written, the record is not filed (Chyba). A `pracovniPdf` that cannot be opened is not copied.
+Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf);
+// "archiv_pdf/<porsken>.pdf" in the program folder.
+QString archiv_soubor(qint64 porsken);
+
+// "odmítnout" with a reason (kept as typed, line breaks included): the document's assignments are
+// deleted, `komplet` "N"; the row with `id` gets `porcis` 9999999999, `odmitnuta` "A" and
+// `poznamka` "Odmítnuta při převzetí: " + reason. One transaction.
+void odmitni(DbSpojeni& db, qint64 porsken, qint64 id, const QString& duvod);
+
+// "označit záznam jako zrušený": `odmitnuta` "Z", `porcis` 0.
+void zrus_zaznam(DbSpojeni& db, qint64 porsken);
+
+// Leaving a record whose filing is pending, answered "zrušit": its assignments are deleted and
+// `komplet` goes back to "N". One transaction.
+void zrus_zarazeni(DbSpojeni& db, qint64 porsken);
+
+} // namespace vorna

@@ -1,0 +1,466 @@
+// Verification and approval on the real main window offscreen against the test database: the
+// person panel, "bez ověření", "zařadit", "odmítnout", the overview's cancel entry, the question
+// before the current row moves while a filing is pending (keys, mouse, filter boxes, reopening),
+// and the filter of cancelled and rejected records.
+#include "app/pripoj/pripoj.h"
+#include "common/dialogy_test.h"
+#include "common/soubory.h"
+#include "inbox/prehled_model.h"
+#include "tests/okno/pristup_okna.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray pdfBajty = "%PDF-1.4\n1 0 obj << /Type /Pages /Count 1 /Kids [] >> endobj\n%%EOF\n";
+
+// Series 1 unfiled in start mode N: 2024000010 (N), 2024000009 (K), 2024000008 (W with persons).
+const QString zaznamy = uR"(
+insert into vorna_osoby (id, jmeno, rady) values (1, 'Žaneta Černá', '135'), (2, 'Adam Beneš', '2'),
+ (3, 'Čeněk Dvořák', '13');
+insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, firma,
+  mena, poznamka, vlozeno, pdf) values
+ (10, 2024000010, NULL, 'N', '', '2024-03-10', '1', '10101010', '1010', 'Desátá', 'CZK', '', '2024-03-10 09:00:00', x'%1'),
+ (9, 2024000009, NULL, 'K', '', '2024-03-09', '1', '90909090', '909', 'Devátá', 'CZK', 'bez ověření',
+  '2024-03-09 09:00:00', x'%1'),
+ (8, 2024000008, NULL, 'W', '', '2024-03-08', '1', '80808080', '808', 'Osmá', 'CZK', '', '2024-03-08 09:00:00', x'%1'),
+ (7, 2024000007, 2024000007, 'K', '', '2024-03-07', '1', '70707070', '707', 'Zařazená', 'CZK', 'bez ověření',
+  '2024-03-07 09:00:00', x'%1'),
+ (6, 2024000006, 9999999999, 'N', 'A', '2024-03-06', '2', '60606060', '606', 'Odmítnutá', 'CZK',
+  'Odmítnuta při převzetí: x', '2024-03-06 09:00:00', x'%1'),
+ (5, 2024000005, 0, 'N', 'Z', '2024-03-05', '1', '50505050', '505', 'Zrušená', 'CZK', '', '2024-03-05 09:00:00', x'%1');
+insert into vorna_potvrzeni (osoba_id, porsken, osoba_jmeno, typ, poznamka) values
+ (1, 2024000008, 'Žaneta Černá', 'S', 'ověřeno');
+)"_s.arg(QString::fromLatin1(pdfBajty.toHex()));
+
+const QString otazkaOdchodu = u"Načtený doklad, zrušit zařazení?"_s;
+
+// Answers the questions by their text (record opening shows the viewer's notice offscreen at
+// moments a queue cannot foresee) and lets a test look at the window while a question is open.
+class Dialogy : public ZkusebniDialogy {
+  public:
+    QMap<QString, int> naOtazku;
+    std::function<void(const Dialog&)> pri;
+    int ukaz(const Dialog& d) override {
+        if (pri)
+            pri(d);
+        if (naOtazku.contains(d.text)) {
+            zobrazene.append(d);
+            return naOtazku.value(d.text);
+        }
+        return ZkusebniDialogy::ukaz(d);
+    }
+    QVector<Dialog> s(const QString& text) const {
+        QVector<Dialog> v;
+        for (const Dialog& d : zobrazene)
+            if (d.text == text)
+                v << d;
+        return v;
+    }
+};
+
+class SchvaleniOkno : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        obnov_schema();
+        sql(zaznamy);
+        const DbNastaveni n = nastaveni_testdb();
+        zapis(slozka.cesta(u"vorna.ini"_s),
+              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
+                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
+                  .toLatin1());
+        m_db.nastavTrace(QString());
+        m_db.nastav(n);
+    }
+
+    std::unique_ptr<TForm1> spust(const QStringList& argumenty) {
+        auto w = std::make_unique<TForm1>(argumenty);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    std::unique_ptr<TForm1> rezimN() { return spust({u"VORNA=N"_s, u"RADA=1"_s}); }
+
+    template <typename T> static T* prvek(const TForm1& w, const QString& nazev) {
+        T* p = w.findChild<T*>(nazev);
+        if (!p)
+            ADD_FAILURE() << "no control " << nazev.toStdString();
+        return p;
+    }
+    static QPushButton* tlacitko(const TForm1& w, const char* nazev) {
+        return prvek<QPushButton>(w, QString::fromLatin1(nazev));
+    }
+    static bool povoleno(const TForm1& w, const char* nazev) {
+        QWidget* p = prvek<QWidget>(w, QString::fromLatin1(nazev));
+        return p && p->isEnabledTo(p->parentWidget());
+    }
+    static QStringList porsken(const TForm1& w) {
+        QStringList s;
+        for (const DbRadek& r : PristupKOknu::prehled(w).vysledek().radky)
+            s << r.text(u"porsken"_s);
+        return s;
+    }
+    static QString aktualni(const TForm1& w) {
+        const int r = w.aktualniRadek();
+        return r < 0 ? QString() : PristupKOknu::prehled(w).radek(r).text(u"porsken"_s);
+    }
+    void otevri(TForm1& w, const QString& cislo) {
+        w.nastavAktualniRadek(int(porsken(w).indexOf(cislo)));
+        w.DBGrid1DblClick();
+        ASSERT_EQ(w.stav().otevreny_zaznam, cislo);
+    }
+    // "komplet|porcis|odmitnuta|poznamka|assignments"
+    QString stav(qint64 cislo) {
+        const DbRadek r = m_db.dotaz(u"select komplet, porcis, odmitnuta, poznamka, (select count(*) from "
+                                     u"vorna_potvrzeni p where p.porsken = z.porsken) as osob from "
+                                     u"vorna_pdf_zasobnik z where porsken = ?"_s,
+                                     {DbHodnota::cele(cislo)})[0];
+        return u"%1|%2|%3|%4|%5"_s.arg(r.text(u"komplet"_s),
+                                       r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
+                                       r.text(u"odmitnuta"_s), r.text(u"poznamka"_s), r.text(u"osob"_s));
+    }
+    // "bez ověření" answered "pokračuj": the filing of the opened record is pending.
+    void bezOvereni(TForm1& w) {
+        dialogy.naOtazku[u"Opravdu pokračovat bez ověření?"_s] = mrYes;
+        tlacitko(w, "Button15")->click();
+        ASSERT_TRUE(w.stav().zarazeni_ceka);
+    }
+    static void klikni(TForm1& w, int radek) {
+        auto* grid = prvek<QTableView>(w, u"DBGrid1"_s);
+        const QPoint bod = grid->visualRect(grid->model()->index(radek, 1)).center();
+        QMouseEvent stisk(QEvent::MouseButtonPress, bod, grid->viewport()->mapToGlobal(bod), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &stisk);
+        QMouseEvent pusteni(QEvent::MouseButtonRelease, bod, grid->viewport()->mapToGlobal(bod),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &pusteni);
+    }
+    static void klavesa(TForm1& w, int klic) {
+        QKeyEvent k(QEvent::KeyPress, klic, Qt::NoModifier);
+        QApplication::sendEvent(prvek<QTableView>(w, u"DBGrid1"_s), &k);
+    }
+    static QList<int> vybrane(const TForm1& w) {
+        QList<int> r;
+        for (const QModelIndex& i : prvek<QTableView>(w, u"DBGrid1"_s)->selectionModel()->selectedRows())
+            r << i.row();
+        return r;
+    }
+
+    ProgramovaSlozka slozka;
+    Dialogy dialogy;
+    DbSpojeni m_db;
+};
+
+TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
+    auto w = rezimN();
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    auto* panel = prvek<QWidget>(*w, u"JvCaptionPanel1"_s);
+    auto* seznam = prvek<QListWidget>(*w, u"CheckListBox1"_s);
+    ASSERT_TRUE(povoleno(*w, "Button7"));
+
+    tlacitko(*w, "Button7")->click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), QPoint(376, 87));
+    EXPECT_FALSE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled()) << "the left half is disabled";
+    ASSERT_EQ(seznam->count(), 2);
+    EXPECT_EQ(seznam->item(0)->text(), u"   Čeněk Dvořák"_s);
+    EXPECT_EQ(seznam->item(1)->text(), u"   Žaneta Černá"_s);
+    EXPECT_EQ(seznam->item(1)->checkState(), Qt::Unchecked);
+
+    // "storno" writes nothing.
+    seznam->item(1)->setCheckState(Qt::Checked);
+    tlacitko(*w, "Button6")->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+
+    tlacitko(*w, "Button7")->click();
+    seznam->item(1)->setCheckState(Qt::Checked);
+    tlacitko(*w, "Button5")->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
+    EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), u"Ověřuje: Žaneta Černá"_s);
+    EXPECT_EQ(stav(2024000010), u"W|-|||1"_s);
+    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_TRUE(povoleno(*w, "Button7"));
+    EXPECT_FALSE(povoleno(*w, "Button15"));
+    EXPECT_TRUE(povoleno(*w, "Button13"));
+    EXPECT_TRUE(povoleno(*w, "Button16"));
+
+    // Opened again: the assigned person is ticked; unticking all withdraws the assignment.
+    tlacitko(*w, "Button7")->click();
+    ASSERT_EQ(seznam->count(), 2);
+    EXPECT_EQ(seznam->item(1)->checkState(), Qt::Checked);
+    seznam->item(1)->setCheckState(Qt::Unchecked);
+    tlacitko(*w, "Button5")->click();
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), QString());
+    EXPECT_TRUE(povoleno(*w, "Button15"));
+    for (const Dialog& d : dialogy.zobrazene)
+        EXPECT_TRUE(d.text.startsWith(u"Nepodařilo se spustit mupdf.exe"_s)) << d.text.toStdString();
+}
+
+TEST_F(SchvaleniOkno, PersonPanelWithoutSeriesDoesNothing) {
+    auto w = rezimN();
+    prvek<QComboBox>(*w, u"Edit10"_s)->setEditText(QString());
+    tlacitko(*w, "Button7")->click();
+    EXPECT_FALSE(prvek<QWidget>(*w, u"JvCaptionPanel1"_s)->isVisible());
+    EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
+}
+
+// Every way the current row moves asks while the filing is pending: "zpět" keeps the row and the
+// record, "zrušit" withdraws the approval and lets the move happen.
+TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
+    const struct {
+        const char* nazev;
+        std::function<void(SchvaleniOkno&, TForm1&)> pohyb;
+        QString poZruseni; // the current row after the move
+    } cesty[] = {
+        {"down arrow", [](SchvaleniOkno&, TForm1& w) { klavesa(w, Qt::Key_Down); }, u"2024000009"_s},
+        {"mouse click", [](SchvaleniOkno&, TForm1& w) { klikni(w, 2); }, u"2024000008"_s},
+        {"program", [](SchvaleniOkno&, TForm1& w) { w.nastavAktualniRadek(1); }, u"2024000009"_s},
+        {"filter box", [](SchvaleniOkno& t, TForm1& w) { t.prvek<QCheckBox>(w, u"CheckBox1"_s)->click(); },
+         u"2024000006"_s},
+        {"reopening the overview", [](SchvaleniOkno&, TForm1& w) { w.otevriPrehled(); }, u"2024000010"_s},
+    };
+    for (const auto& c : cesty) {
+        SCOPED_TRACE(c.nazev);
+        sql(u"update vorna_pdf_zasobnik set komplet = 'N', poznamka = '' where porsken = 2024000010"_s);
+        dialogy.zobrazene.clear();
+        auto w = rezimN();
+        bezOvereni(*w);
+        const QStringList pred = porsken(*w);
+
+        dialogy.naOtazku[otazkaOdchodu] = mrNo; // "zpět"
+        c.pohyb(*this, *w);
+        ASSERT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
+        const Dialog d = dialogy.s(otazkaOdchodu)[0];
+        EXPECT_EQ(d.caption, u"Zásobník PDF dokladů"_s);
+        EXPECT_EQ(d.druh, DruhDialogu::Potvrzeni);
+        EXPECT_EQ(d.captions, (QStringList{u"zrušit"_s, u"zpět"_s}));
+        EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+        EXPECT_EQ(vybrane(*w), QList<int>{0});
+        EXPECT_EQ(porsken(*w), pred);
+        EXPECT_FALSE(prvek<QCheckBox>(*w, u"CheckBox1"_s)->isChecked());
+        EXPECT_TRUE(w->stav().zarazeni_ceka);
+        EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+
+        dialogy.naOtazku[otazkaOdchodu] = mrYes; // "zrušit"
+        c.pohyb(*this, *w);
+        EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+        EXPECT_EQ(aktualni(*w), c.poZruseni);
+        EXPECT_EQ(vybrane(*w), QList<int>{int(porsken(*w).indexOf(c.poZruseni))});
+        EXPECT_FALSE(w->stav().zarazeni_ceka);
+        EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
+        // Withdrawn: the next move asks nothing.
+        klavesa(*w, Qt::Key_Up);
+        EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+    }
+}
+
+TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const auto dvojklik = [&] {
+        const QPoint bod = grid->visualRect(grid->model()->index(2, 1)).center();
+        const QPoint g = grid->viewport()->mapToGlobal(bod);
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent m(t, bod, g, Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &m);
+        }
+    };
+    dialogy.naOtazku[otazkaOdchodu] = mrNo;
+    dvojklik();
+    EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    dvojklik();
+    EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+    EXPECT_EQ(aktualni(*w), u"2024000008"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
+}
+
+TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    sql(u"rename table vorna_potvrzeni to vorna_potvrzeni_jinde"_s);
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    klavesa(*w, Qt::Key_Down);
+    sql(u"rename table vorna_potvrzeni_jinde to vorna_potvrzeni"_s);
+    int obecne = 0;
+    for (const Dialog& d : dialogy.zobrazene)
+        obecne += d.obecnaChyba;
+    EXPECT_EQ(obecne, 1) << "the database error is shown";
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+}
+
+TEST_F(SchvaleniOkno, LeavingAfterPersonsWereSavedWithdrawsTheAssignments) {
+    auto w = rezimN();
+    tlacitko(*w, "Button7")->click();
+    prvek<QListWidget>(*w, u"CheckListBox1"_s)->item(0)->setCheckState(Qt::Checked);
+    tlacitko(*w, "Button5")->click();
+    ASSERT_EQ(stav(2024000010), u"W|-|||1"_s);
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    klavesa(*w, Qt::Key_Down);
+    EXPECT_EQ(aktualni(*w), u"2024000009"_s);
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_EQ(stav(2024000008), u"W|-|||1"_s) << "other records keep their assignments";
+}
+
+TEST_F(SchvaleniOkno, NoQuestionOutsideModeNOrWithoutPendingFiling) {
+    auto w = rezimN();
+    klavesa(*w, Qt::Key_Down);
+    EXPECT_EQ(aktualni(*w), u"2024000009"_s);
+    auto s = spust({});
+    PristupKOknu::stav(*s).zarazeni_ceka = true; // the mark means nothing outside mode N
+    s->nastavAktualniRadek(0);
+    klavesa(*s, Qt::Key_Down);
+    EXPECT_EQ(s->aktualniRadek(), 1);
+    EXPECT_TRUE(dialogy.s(otazkaOdchodu).isEmpty());
+}
+
+TEST_F(SchvaleniOkno, FilingArchivesTheRecordAndOpensTheNextOne) {
+    auto w = rezimN();
+    // Not approved, nobody assigned: refused, nothing changes.
+    tlacitko(*w, "Button13")->click();
+    const QString odmitnuti = u"Není přiřazená osoba\rpro schválení faktury!"_s;
+    ASSERT_EQ(dialogy.s(odmitnuti).size(), 1);
+    EXPECT_EQ(dialogy.s(odmitnuti)[0].caption, u"Vorna - zasobnik PDF"_s);
+    EXPECT_EQ(dialogy.s(odmitnuti)[0].druh, DruhDialogu::Chyba);
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+
+    // Approved now: filed without the question about leaving it.
+    bezOvereni(*w);
+    const QString hotovo = u"Zařazeno pro přenos do\revidence přijatých faktur!"_s;
+    dialogy.naOtazku[hotovo] = mrOk;
+    tlacitko(*w, "Button13")->click();
+    ASSERT_EQ(dialogy.s(hotovo).size(), 1);
+    EXPECT_EQ(dialogy.s(hotovo)[0].caption, u"Vorna - zasobnik PDF"_s);
+    EXPECT_EQ(dialogy.s(hotovo)[0].druh, DruhDialogu::Informace);
+    EXPECT_TRUE(dialogy.s(otazkaOdchodu).isEmpty());
+    EXPECT_EQ(stav(2024000010), u"K|2024000010||bez ověření|0"_s);
+    QFile archiv(slozka.cesta(u"archiv_pdf/2024000010.pdf"_s));
+    ASSERT_TRUE(archiv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiv.readAll(), pdfBajty);
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000009"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+
+    // A waiting record with a person is filed as well.
+    otevri(*w, u"2024000008"_s);
+    tlacitko(*w, "Button13")->click();
+    EXPECT_EQ(stav(2024000008), u"W|2024000008|||1"_s);
+    EXPECT_TRUE(QFile::exists(slozka.cesta(u"archiv_pdf/2024000008.pdf"_s)));
+}
+
+TEST_F(SchvaleniOkno, RejectionAsksTheReasonThroughTheSeam) {
+    auto w = rezimN();
+    otevri(*w, u"2024000008"_s);
+    dialogy.odpovezDuvod(std::nullopt); // "zpět"
+    tlacitko(*w, "Button16")->click();
+    EXPECT_EQ(dialogy.dotazyNaDuvod, 1);
+    EXPECT_EQ(stav(2024000008), u"W|-|||1"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+
+    // Persons saved again: a pending filing, which the rejection withdraws itself.
+    tlacitko(*w, "Button7")->click();
+    tlacitko(*w, "Button5")->click();
+    ASSERT_TRUE(w->stav().zarazeni_ceka);
+    dialogy.odpovezDuvod(u"Chybná částka\nviz e-mail"_s);
+    tlacitko(*w, "Button16")->click();
+    EXPECT_EQ(dialogy.dotazyNaDuvod, 2);
+    EXPECT_TRUE(dialogy.s(otazkaOdchodu).isEmpty());
+    EXPECT_EQ(stav(2024000008), u"N|9999999999|A|Odmítnuta při převzetí: Chybná částka\nviz e-mail|0"_s);
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000010"_s, u"2024000009"_s}));
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+}
+
+TEST_F(SchvaleniOkno, CancelEntryShowsTheRecordReadOnlyAndCancelsOnConfirmation) {
+    const QString otazka = u"Opravdu označit záznam jako zrušený?"_s;
+    for (const int odpoved : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(odpoved == mrYes ? "označit" : "zpět");
+        auto w = spust({});
+        w->nastavAktualniRadek(int(porsken(*w).indexOf(u"2024000010"_s)));
+        bool jenCteni = false;
+        QString otevreny;
+        dialogy.pri = [&](const Dialog& d) {
+            if (d.text != otazka)
+                return;
+            otevreny = w->stav().otevreny_zaznam;
+            jenCteni = w->stav().rusi && !povoleno(*w, "Edit3") && !povoleno(*w, "Edit10");
+        };
+        dialogy.naOtazku[otazka] = odpoved;
+        w->findChild<QAction*>(u"zruitzznam1"_s)->trigger();
+        dialogy.pri = nullptr;
+        ASSERT_EQ(dialogy.s(otazka).size(), 1);
+        dialogy.zobrazene.clear();
+        EXPECT_EQ(otevreny, u"2024000010"_s);
+        EXPECT_TRUE(jenCteni) << "the record is shown read-only while asked";
+        EXPECT_EQ(stav(2024000010), odpoved == mrYes ? u"N|0|Z||0"_s : u"N|-|||0"_s);
+        // The window is cleared either way.
+        EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+        EXPECT_FALSE(w->stav().rusi);
+        EXPECT_FALSE(w->stav().jen_cteni);
+        EXPECT_TRUE(povoleno(*w, "Edit3"));
+        EXPECT_TRUE(prvek<QLineEdit>(*w, u"Edit3"_s)->text().isEmpty());
+        EXPECT_FALSE(w->zaneprazdneno());
+    }
+}
+
+TEST_F(SchvaleniOkno, FilterOfCancelledListsTheRejectedToo) {
+    auto w = rezimN();
+    prvek<QCheckBox>(*w, u"CheckBox1"_s)->click();
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000006"_s, u"2024000005"_s}));
+    prvek<QCheckBox>(*w, u"CheckBox1"_s)->click();
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000010"_s, u"2024000006"_s, u"2024000005"_s}))
+        << "unticked: komplet N of every series";
+}
+
+TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
+    auto w = rezimN();
+    const ZaneprazdneniOkna z = w->zaneprazdni();
+    ASSERT_TRUE(bool(z));
+    dialogy.naOtazku[u"Opravdu pokračovat bez ověření?"_s] = mrYes;
+    dialogy.odpovezDuvod(u"x"_s);
+    w->Button15Click();
+    w->Button13Click();
+    w->Button16Click();
+    w->Button7Click();
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_TRUE(dialogy.s(u"Opravdu pokračovat bez ověření?"_s).isEmpty());
+    EXPECT_EQ(dialogy.dotazyNaDuvod, 0);
+    EXPECT_FALSE(prvek<QWidget>(*w, u"JvCaptionPanel1"_s)->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+vorna_test(schvaleni LIBS vorna_inbox vorna_dialogs DB)
