@@ -233,8 +233,18 @@ void Tseznam::showEvent(QShowEvent* e) {
 }
 
 void Tseznam::closeEvent(QCloseEvent* e) {
+    // A batch being prepared is finished first.
+    if (m_pripravuje) {
+        e->ignore();
+        return;
+    }
     ulozPolohu();
     QDialog::closeEvent(e);
+}
+
+void Tseznam::reject() {
+    if (!m_pripravuje)
+        QDialog::reject();
 }
 
 QString Tseznam::souborRozlozeni() const {

@@ -63,6 +63,8 @@ class Tseznam : public QDialog {
     void y1Click();
     void zaaditvechnynezpracovan1Click();
     void zobrazitPDFdokladu1Click();
+    // Escape and the close box do nothing while a batch is prepared.
+    void reject() override;
 
     // What the window shows (tests and the main window read it).
     const vorna::DbVysledek& seznam() const { return m_model->vysledek(); }

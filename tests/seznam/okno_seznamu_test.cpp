@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -131,7 +132,15 @@ TEST_F(OknoSeznamu, ZpracovanyDokladNelzeZaradit) {
 TEST_F(OknoSeznamu, VsechnyNezpracovaneZOdmitnutehoRadku) {
     auto s = otevri(false);
     s->nastavAktualniRadek(radekId(*s, d));
+    // Escape and the close box while the batch is being prepared change nothing.
+    bool behemPripravy = false;
+    QTimer::singleShot(0, s.get(), [&] {
+        s->reject();
+        s->close();
+        behemPripravy = s->isVisible() && !s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden();
+    });
     s->zaaditvechnynezpracovan1Click();
+    EXPECT_TRUE(behemPripravy);
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
     EXPECT_TRUE(zarchivu);
     EXPECT_FALSE(s->isVisible());
