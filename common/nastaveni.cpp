@@ -47,7 +47,11 @@ void pripoj_databazi(DbSpojeni& db) {
 }
 
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi) {
-    const IniSoubor ini(soubor_nastaveni_db());
+    return cti_nastaveni_db_ze_souboru(soubor_nastaveni_db(), vychozi);
+}
+
+DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni& vychozi) {
+    const IniSoubor ini(soubor);
     const QString sekce = QStringLiteral("LogOn");
     DbNastaveni n = vychozi;
     n.host = ini.readString(sekce, QStringLiteral("IP"), vychozi.host);

@@ -19,6 +19,8 @@ StartParametry cti_parametry(const QStringList& argumenty);
 // else of "vornafpdf.ini"; `vychozi` supplies the current values as defaults.
 // Throws ChybaPrevodu when SQLport is no whole number.
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi = {});
+// The same keys of section LogOn from the settings file `soubor`.
+DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni& vychozi = {});
 
 // The file the database settings are read from: "vorna.ini" in the program folder when it exists,
 // else the program's own settings file.

@@ -13,6 +13,12 @@ namespace vorna {
 namespace {
 
 const QString k_jarRazitka = QStringLiteral("pdfstamp.jar");
+#ifdef Q_OS_WIN
+const QString k_instalator = QStringLiteral("setupvornafa"); // ".exe" is added on Windows
+#else
+// One update server serves every workstation: the Linux installer lies beside the Windows one.
+const QString k_instalator = QStringLiteral("setupvornafa.run");
+#endif
 const QString k_java = QStringLiteral("java");
 
 using PS = PracovniSlozka;
@@ -33,7 +39,7 @@ const std::array<PopisNastroje, 8>& tabulka() {
          PS::Soucasna},
         // Driven through the word processor's automation object, not started as a program.
         {Nastroj::TextDoPdf, QString(), QString(), false, true, true, PS::Soucasna},
-        {Nastroj::Instalator, QStringLiteral("setupvornafa"), QString(), true, false, false, PS::Soucasna},
+        {Nastroj::Instalator, k_instalator, QString(), true, false, false, PS::Soucasna},
         // The shell's "open" on the PDF: the program associated with PDFs shows it.
         {Nastroj::OtevritPdf, QString(), QString(), false, false, false, PS::Soucasna},
     }};
@@ -127,8 +133,16 @@ Proces prikaz_prohlizec(const QString& pdf) {
     return p;
 }
 
+QString cesta_instalatoru() {
+    return program_folder() + popis_nastroje(Nastroj::Instalator).umisteni + platforma().priponaProgramu();
+}
+
 Proces prikaz_instalator() {
-    return zaklad(Nastroj::Instalator, {QStringLiteral("/DIR=\"") + program_folder() + u'"'});
+    // The installer is always the one the update check put into the program folder (never one
+    // found elsewhere). The folder is one argument of its own, so it needs no quotes.
+    Proces p = zaklad(Nastroj::Instalator, {QStringLiteral("/DIR=") + program_folder()});
+    p.program = cesta_instalatoru();
+    return p;
 }
 
 QString text_vystupu(const QByteArray& bajty) {

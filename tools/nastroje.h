@@ -70,7 +70,11 @@ Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString
 Proces prikaz_razitko(int x, int y, const QString& pdf);
 // 5. viewer: the PDF; shown minimised, started by the viewer (start_viewer).
 Proces prikaz_prohlizec(const QString& pdf);
-// 7. update installer: "/DIR=" + the program folder in double quotes; shown; not waited for.
+// The update installer in the program folder: "setupvornafa.exe" on Windows, "setupvornafa.run"
+// elsewhere (the update check downloads it there and verifies it before it is started).
+QString cesta_instalatoru();
+// 7. update installer: the one argument "/DIR=" + the program folder with its trailing
+//    separator (passed on its own, so without quotes); shown; not waited for.
 Proces prikaz_instalator();
 
 

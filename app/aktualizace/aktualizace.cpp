@@ -24,11 +24,8 @@ namespace {
 const QString sekce = QStringLiteral("LogOn");
 
 #ifdef Q_OS_WIN
-const QString k_instalator = QStringLiteral("setupvornafa.exe");
 const QString k_program = QStringLiteral("vornafpdf.exe");
 #else
-// One server serves every workstation: the Linux installer lies beside the Windows one.
-const QString k_instalator = QStringLiteral("setupvornafa.run");
 const QString k_program = QStringLiteral("vornafpdf");
 #endif
 
@@ -186,9 +183,6 @@ NastaveniAktualizace NastaveniAktualizace::nacti() {
 QString cesta_souboru_verze() {
     return program_folder() + QStringLiteral("setupvornafa.ver");
 }
-QString cesta_instalatoru() {
-    return program_folder() + k_instalator;
-}
 QString cesta_verze_log() {
     return program_folder() + QStringLiteral("verze.log");
 }
@@ -250,7 +244,7 @@ VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std
     const QString podpis = instalator + QStringLiteral(".p7s");
     smaz(instalator);
     smaz(podpis);
-    r = ftp.stahni(k_instalator, instalator);
+    r = ftp.stahni(QFileInfo(instalator).fileName(), instalator);
     if (r != CURLE_OK) {
         if (zrus && zrus->load())
             return ticho(QStringLiteral("Přerušeno."));
@@ -286,11 +280,7 @@ bool dokonci_aktualizaci(const VysledekKontroly& v) {
         QCoreApplication::processEvents();
     const QString instalator = cesta_instalatoru();
     QFile::setPermissions(instalator, QFile::permissions(instalator) | QFileDevice::ExeOwner);
-    Proces p = prikaz_instalator();
-    p.program = instalator;
-    // Each argument is passed on its own: the folder needs no quotes around it.
-    p.argumenty = {QStringLiteral("/DIR=") + program_folder()};
-    return start_process(p, popis_nastroje(Nastroj::Instalator).cekat);
+    return start_process(prikaz_instalator(), popis_nastroje(Nastroj::Instalator).cekat);
 }
 
 KontrolaAktualizace::KontrolaAktualizace(QObject* parent) : QObject(parent) {

@@ -7,6 +7,7 @@
 // (KontrolaAktualizace); the message and the start of the installer (dokonci_aktualizaci) run
 // on it.
 #include "common/ini.h"
+#include "tools/nastroje.h" // cesta_instalatoru: "setupvornafa.exe" (Windows) / "setupvornafa.run"
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -37,7 +38,6 @@ struct NastaveniAktualizace {
 
 // Files of the check in the program folder.
 QString cesta_souboru_verze();  // "setupvornafa.ver"
-QString cesta_instalatoru();    // "setupvornafa.exe" (Windows) / "setupvornafa.run" (Linux)
 QString cesta_verze_log();      // "verze.log"
 QString cesta_updlog();         // "../updlog/vornafpdf.log" beside the program folder
 QString cesta_programu();       // the running program's file: "vornafpdf.exe" / "vornafpdf"

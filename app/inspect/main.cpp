@@ -9,6 +9,7 @@
 // name a database host. Errors: exit code 1 and one Czech line on standard error;
 // a wrong command line: exit code 2.
 #include "common/nastaveni.h"
+#include "app/konzole.h"
 #include "common/chyba.h"
 #include "common/db.h"
 #include "common/dialogy.h"
@@ -39,24 +40,6 @@ namespace {
 
 constexpr int chybaBehu = 1;
 constexpr int chybaPouziti = 2;
-
-void vypis_chybu(const QString& zprava) {
-    QString radek = zprava.simplified(); // one line
-    if (radek.isEmpty())
-        radek = u"Neznámá chyba."_s;
-    const QByteArray b = radek.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
-
-// No window here: a message meant for a dialog goes to standard error and is answered as closed.
-class KonzoloveDialogy : public DialogyBackend {
-  public:
-    int ukaz(const Dialog& d) override {
-        vypis_chybu(d.text);
-        return mrCancel;
-    }
-    QString otevritSoubor(const SouborovyDialog&) override { return {}; }
-};
 
 struct Parametry {
     QString pdf;

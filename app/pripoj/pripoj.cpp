@@ -6,6 +6,8 @@
 #include "app/pripoj/nacitani_okna.h"
 #include "app/pripoj/posta_okna.h"
 #include "app/pripoj/prvky.h"
+#include "app/aktualizace/aktualizace.h"
+#include "intake/sken/skenovani.h"
 #include "common/dialogy.h"
 #include "inbox/prehled_model.h"
 #include "inbox/uklid.h"
@@ -202,7 +204,9 @@ void TForm1::propojUdalosti() {
 
 void TForm1::propojAkce() {
     connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
+    connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
+    connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
     connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
     connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
@@ -270,16 +274,19 @@ void TForm1::schvalovaciPohled() {
     barvaMemo(ui->Memo2, QPalette::Window);
 }
 
-void TForm1::Timer1Timer() {
-    // The update check runs here once the window is shown.
-}
-
 void TForm1::FormClose() {
-    // No scanner is held yet; the close goes on normally.
+    // An update check still running is dropped: nothing more is shown.
+    if (m_aktualizace)
+        m_aktualizace->zrus();
+    if (m_sken) {
+        uvolniSkener();
+        QCoreApplication::processEvents();
+    }
 }
 
 void TForm1::FormDestroy() {
     m_zniceno = true;
+    uvolniSkener();
     uklid_pri_ukonceni(*m_db, m_start.rezim);
     m_prohlizec->zavri();
 }

@@ -4,7 +4,8 @@
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
 // (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
 // vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document),
-// schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row). The rules
+// schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row),
+// sken_okna.cpp (intake from the scanner), aktualizace_okna.cpp (the update check). The rules
 // behind them live in inbox/ and vzhled.h.
 #include "app/start.h"
 #include "common/db.h"
@@ -32,7 +33,9 @@ class TForm1;
 }
 
 namespace vorna {
+class KontrolaAktualizace;
 class OknoNacitani;
+class SkenovaniDokladu;
 class PrehledModel;
 class Prohlizec;
 struct ZaznamZasobniku;
@@ -76,6 +79,12 @@ class TForm1 : public QWidget {
     void tlfokClick();      // the phone QR icon
     void Edit3Exit();       // the focus leaves "IČ"
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
+
+    // ---- intake from the scanner (sken_okna.cpp)
+    void Button2Click(); // "ze skenu"
+
+    // ---- saving (ulozeni_okna.cpp)
+    void Button4Click(); // "uložit"
 
     // ---- overview and records (prehled_okna.cpp)
     // Reopens the overview query with the current condition.
@@ -149,6 +158,8 @@ class TForm1 : public QWidget {
     class NacitaniOkna;
     class FrontaOkna;
     class PostaOkna;
+    class SkenOkna;
+    class UlozeniOkna;
     class PripojeniOkna;
 
     vorna::Formular& formular();
@@ -156,6 +167,13 @@ class TForm1 : public QWidget {
     vorna::OknoNacitani& nacitani();
     // The supplier lookup in `vorna_hla` over the window's connection.
     vorna::HledaniDodavatele hledaniDodavatele();
+
+    // The scanner, kept from the first scan to the closing of the window: cancels a page being
+    // acquired, closes the device and unloads the scanner library (sken_okna.cpp).
+    void uvolniSkener();
+    // The update installer has started: the window closes once no action holds it, so that an
+    // action running meanwhile ends first (aktualizace_okna.cpp).
+    void zavriPoAktualizaci();
 
     // construction (pripoj.cpp)
     void pripravPrvky();
@@ -233,5 +251,7 @@ class TForm1 : public QWidget {
     QMenu* m_popup2 = nullptr;
     QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
+    std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
+    vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
 };

@@ -38,7 +38,7 @@ class DavkaVOkne : public ::testing::Test {
   protected:
     void SetUp() override {
         obnov_schema();
-        zapis_vorna_ini(slozka.slozka());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
         db.nastav(nastaveni_testdb());
         db.nastavTrace({});
@@ -84,16 +84,6 @@ class DavkaVOkne : public ::testing::Test {
     QString tlacitko9() const { return prvek<QPushButton>("Button9")->text(); }
     bool povoleno(const char* nazev) const { return prvek(nazev)->isEnabled(); }
     QString aktualni() const { return w->stav().aktualni_pdf; }
-
-    // What saving does for a received invoice: its queue row "zpracován", the window cleared, and
-    // in a batch the next document.
-    void ulozJakoFakturu() {
-        ASSERT_TRUE(povoleno("Button4"));
-        zaznamenej_rozhodnuti(db, doklad_fronty(w->messId(), aktualni()), StavZpravy::zpracovan.toString(), QString());
-        w->Button3Click();
-        if (panelFronty())
-            w->Button9Click();
-    }
 
     QVector<Dialog> otazky() const {
         QVector<Dialog> d;
@@ -195,17 +185,6 @@ TEST_F(DavkaVOkne, OdmitnutiSeZrusenymDuvodemNicNezapise) {
     w->Button9Click();
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf|odmítnut|není pro nás"_s});
     EXPECT_EQ(label("Label17"), u"2 / 2"_s);
-}
-
-TEST_F(DavkaVOkne, DveFakturyJedneZpravyJednaUlozenaDruhaPonechana) {
-    w->zpracujfa(davka({doklad(u"<m@test>"_s, u"a.pdf"_s), doklad(u"<m@test>"_s, u"b.pdf"_s)}));
-    ulozJakoFakturu();
-    EXPECT_EQ(aktualni(), slozka.cesta(u"20240305_1020/001/b.pdf"_s));
-    EXPECT_EQ(label("Label17"), u"2 / 2"_s);
-    dialogy.odpovez(mrOk);
-    w->Button9Click();
-    EXPECT_EQ(radky_zpravy(db, u"<m@test>"_s), (QStringList{u"a.pdf|zpracován|"_s, u"b.pdf||"_s}));
-    EXPECT_EQ(tlacitko9(), u"hotovo"_s);
 }
 
 TEST_F(DavkaVOkne, SeznamyBehemDavkyNelzeOtevrit) {

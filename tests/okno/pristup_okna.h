@@ -1,8 +1,10 @@
 #pragma once
 // The tests' one access to the working parts of the main window that the program keeps private.
+#include "app/aktualizace/aktualizace.h"
 #include "app/pripoj/pripoj.h"
 #include "inbox/prehled_model.h"
 #include "intake/nacitani.h"
+#include "intake/sken/skenovani.h"
 #include "viewer/prohlizec.h"
 #include <QMenu>
 
@@ -16,4 +18,6 @@ struct PristupKOknu {
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
     static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_davka; }
+    static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
+    static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aktualizace; }
 };

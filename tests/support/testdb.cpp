@@ -1,5 +1,5 @@
 #include "tests/support/testdb.h"
-#include <QDir>
+#include "common/ini.h"
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -49,6 +49,17 @@ DbNastaveni nastaveni_testdb() {
     return n;
 }
 
+void zapis_nastaveni_testdb(const QString& soubor, int port) {
+    const DbNastaveni n = nastaveni_testdb();
+    IniSoubor ini(soubor);
+    const QString s = QStringLiteral("LogOn");
+    ini.writeString(s, QStringLiteral("IP"), n.host);
+    ini.writeString(s, QStringLiteral("SQLport"), QString::number(port ? port : n.port));
+    ini.writeString(s, QStringLiteral("User"), n.user);
+    ini.writeString(s, QStringLiteral("Password"), n.password);
+    ini.writeString(s, QStringLiteral("Database"), n.database);
+}
+
 void obnov_schema() {
     QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
@@ -59,15 +70,5 @@ void obnov_schema() {
 }
 
 void sql(const QString& prikazy) { spustKlienta(prikazy.toUtf8(), true); }
-
-void zapis_vorna_ini(const QString& slozka) {
-    const DbNastaveni n = nastaveni_testdb();
-    QFile f(QDir(slozka).filePath(QStringLiteral("vorna.ini")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("vorna.ini cannot be written");
-    f.write(QStringLiteral("[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n")
-                .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                .toLatin1());
-}
 
 } // namespace vorna::test

@@ -7,11 +7,11 @@ namespace vorna::test {
 
 // Connection settings for the test database "kelmar".
 DbNastaveni nastaveni_testdb();
+// Writes section LogOn of the settings file `ini` with the test server's keys (IP, SQLport, User,
+// Password, Database); `port` other than 0 names another port.
+void zapis_nastaveni_testdb(const QString& ini, int port = 0);
 // Drops and recreates the database "kelmar" from inbox/schema.sql.
 void obnov_schema();
-// Writes "vorna.ini" with the [LogOn] keys of the test database into the folder (the program folder
-// of a window test).
-void zapis_vorna_ini(const QString& slozka);
 // Runs SQL text (several statements) with the mariadb client against "kelmar".
 void sql(const QString& prikazy);
 

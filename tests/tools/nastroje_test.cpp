@@ -50,7 +50,7 @@ TEST(TabulkaNastroju, ProgramFolderFirstThenSystemPath) {
         {Nastroj::CtecKodu, u"vyber_dat/zbarimg"_s, u"zbarimg"_s},
         {Nastroj::Spojovac, u"pdfm/pdftk"_s, u"pdftk"_s},
         {Nastroj::Prohlizec, u"mupdf"_s, u"mupdf"_s},
-        {Nastroj::Instalator, u"setupvornafa"_s, QString()},
+        {Nastroj::Instalator, u"setupvornafa.run"_s, QString()},
         {Nastroj::Razitko, u"razitko"_s, QString()},
     };
     for (const Pripad& c : pripady) {
@@ -96,6 +96,25 @@ TEST(TabulkaNastroju, StamperIsOurProgramUnlessTheJarLiesInTheProgramFolder) {
     EXPECT_EQ(p.program, java.isEmpty() ? u"java"_s : java);
     EXPECT_EQ(p.argumenty, QStringList({u"-jar"_s, u"pdfstamp.jar"_s}) + argumenty);
     EXPECT_EQ(p.slozka, slozka.slozka());
+}
+
+// The update installer is always the file the update check downloads into the program folder,
+// started with the folder as one argument of its own: no quotes inside it, trailing separator kept.
+TEST(TabulkaNastroju, InstallerFromTheProgramFolderWithTheFolderAsItsOneArgument) {
+    test::ProgramovaSlozka slozka;
+    for (const bool stazen : {false, true}) {
+        SCOPED_TRACE(stazen ? "downloaded" : "not there yet");
+        if (stazen)
+            spustitelny(slozka.cesta(u"setupvornafa.run"_s));
+        const Proces p = prikaz_instalator();
+        EXPECT_EQ(cesta_instalatoru(), slozka.cesta(u"setupvornafa.run"_s));
+        EXPECT_EQ(p.program, cesta_instalatoru());
+        EXPECT_EQ(p.argumenty, QStringList{u"/DIR="_s + slozka.slozka()});
+        EXPECT_FALSE(p.argumenty.value(0).contains(u'"'));
+        EXPECT_TRUE(p.argumenty.value(0).endsWith(u'/'));
+        EXPECT_FALSE(p.skryty);
+        EXPECT_FALSE(popis_nastroje(Nastroj::Instalator).cekat);
+    }
 }
 
 TEST(TabulkaNastroju, ViewerFromTheSystemIsTheX11ProgramWithThePathAsItsOnlyArgument) {

@@ -1,0 +1,234 @@
+// vornafpdf-import: the office's drop folder. Each PDF named on the command line is loaded as
+// "ze složky" loads it (ISDOC companion, QR search, the form filled, the QR data file written) and
+// saved as "uložit" saves it, with the received date of today; nothing is asked.
+//
+//   vornafpdf-import [--ini FILE] [--rada R] FILE.pdf…
+//
+// Settings: section LogOn of "vorna.ini" in the program folder, else of "vornafpdf.ini"; with
+// --ini all of them from FILE. --rada fills the series ("1" to "5") of every document.
+// Standard output: one JSON line (UTF-8) per file, in the order given:
+//   {"soubor": …, "vysledek": "ulozeno", "porsken": 2024000001}
+//   {"soubor": …, "vysledek": "odmitnuto", "zprava": "IČ musí být vyplněno!", "pole": "ico"}
+//   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
+// Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
+// (command line, settings, database connection, missing tools; one Czech line on standard error).
+#include "app/konzole.h"
+#include "common/chyba.h"
+#include "common/db.h"
+#include "common/dialogy.h"
+#include "common/formular.h"
+#include "common/nastaveni.h"
+#include "common/soubory.h"
+#include "inbox/ulozeni.h"
+#include "intake/nacitani.h"
+#include "recognition/dataqr.h"
+#include "tools/nastroje.h"
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+using namespace vorna;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kOdmitnuto = 1;
+constexpr int kChybaNastaveni = 2;
+
+// The main window as loading and saving see it, without a window: the form, the document type,
+// the working state.
+class Doklad : public OknoNacitani, public OknoUlozeni {
+  public:
+    Doklad(DbSpojeni& db, const QString& rada) : m_db(db), m_rada(rada) { vycisti(); }
+
+    PodkladUlozeni podklad() const {
+        PodkladUlozeni p;
+        p.faktura = m_faktura;
+        p.aktualni_pdf = m_pdf;
+        p.mess_id = m_messId;
+        p.text_email = m_textEmailu;
+        return p;
+    }
+    const Formular& form() const { return m_form; }
+
+    // loading
+    void setMessId(const QString& id) override { m_messId = id; }
+    void povolPoznamku() override {}
+    void ukazPdf(const QString&) override {}
+    void povolSirkuPdf() override {}
+    void setAktualniPdf(const QString& pdffile) override { m_pdf = pdffile; }
+    void setStav(const QString&) override {}
+    Formular& formular() override { return m_form; }
+    DataQr& dataqr() override { return m_dataqr; }
+    HledaniDodavatele hledaniDodavatele() override {
+        return [this](const QString& ico) { return dodavatel_z_hla(m_db, ico); };
+    }
+    void oznacFakturu() override { m_faktura = true; }
+    void setTextEmailu(const QStringList& radky) override { m_textEmailu = radky.join(u'\n'); }
+    void zakazPrijatoDne() override {}
+    void povolUlozeni() override { m_ulozeni = true; }
+    bool ulozeniPovoleno() const override { return m_ulozeni; }
+
+    // saving
+    void zakazUlozeni() override { m_ulozeni = false; }
+    void zavriProhlizec() override {}
+    // As "vyčistit": an empty form with today's received date and the currency "Kč"; the
+    // series of --rada.
+    void vycisti() override {
+        m_form = FormularMapa();
+        m_form.setText(Pole::Doslodne, QDate::currentDate().toString(u"dd.MM.yyyy"_s));
+        m_form.setText(Pole::Mena, u"Kč"_s);
+        m_form.setText(Pole::Rada, m_rada);
+        m_dataqr.vyprazdni();
+        m_pdf.clear();
+        m_messId.clear();
+        m_textEmailu.clear();
+        m_faktura = false;
+        m_ulozeni = false;
+    }
+    bool zpracovaniEmailu() const override { return false; }
+    void dalsiZEmailu() override {}
+    void obnovPrehled() override {}
+
+  private:
+    DbSpojeni& m_db;
+    QString m_rada;
+    FormularMapa m_form;
+    DataQr m_dataqr;
+    QString m_pdf, m_messId, m_textEmailu;
+    bool m_faktura = false;
+    bool m_ulozeni = false;
+};
+
+struct Parametry {
+    QString ini;
+    QString rada;
+    QStringList soubory;
+};
+
+std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
+    Parametry p;
+    bool ini = false, rada = false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == u"--ini" || a[i] == u"--rada") {
+            bool& uz = a[i] == u"--ini" ? ini : rada;
+            if (i + 1 >= a.size() || uz)
+                return std::nullopt;
+            uz = true;
+            (a[i] == u"--ini" ? p.ini : p.rada) = a[i + 1];
+            ++i;
+        } else if (a[i] == u"--") {
+            p.soubory << a.mid(i + 1);
+            break;
+        } else if (a[i].startsWith(u"--")) {
+            return std::nullopt;
+        } else {
+            p.soubory << a[i];
+        }
+    }
+    if (p.soubory.isEmpty())
+        return std::nullopt;
+    return p;
+}
+
+void vypis_radek(const QJsonObject& o) {
+    const QByteArray b = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    if (std::fwrite(b.constData(), 1, size_t(b.size()), stdout) != size_t(b.size()) || std::fflush(stdout) != 0)
+        throw Chyba(u"Výsledek nelze zapsat na standardní výstup."_s);
+}
+
+QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& soubor, bool& vse) {
+    QJsonObject o{{u"soubor"_s, soubor}};
+    doklad.vycisti();
+    try {
+        NacistPDF(doklad, soubor, QString(), QString());
+        const VysledekUlozeni v = uloz_doklad(db, doklad.form(), doklad.podklad(), doklad);
+        if (v.odmitnuti) {
+            vse = false;
+            o.insert(u"vysledek"_s, u"odmitnuto"_s);
+            o.insert(u"zprava"_s, v.odmitnuti->zprava);
+            if (v.odmitnuti->fokus)
+                o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
+        } else {
+            o.insert(u"vysledek"_s, u"ulozeno"_s);
+            o.insert(u"porsken"_s, v.porsken);
+        }
+    } catch (const Chyba& e) {
+        vse = false;
+        o.insert(u"vysledek"_s, u"chyba"_s);
+        o.insert(u"zprava"_s, e.zprava());
+    }
+    return o;
+}
+
+int spust(const Parametry& p) {
+    // Paths as given, against the folder the tool was started in.
+    QStringList soubory;
+    for (const QString& s : p.soubory)
+        soubory << QFileInfo(s).absoluteFilePath();
+    const QString ini = p.ini.isEmpty() ? QString() : QFileInfo(p.ini).absoluteFilePath();
+    if (!p.rada.isEmpty() && !QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}.contains(p.rada))
+        throw Chyba(u"Řada „%1“ neexistuje: zadejte 1 až 5."_s.arg(p.rada));
+    if (!ini.isEmpty() && !QFileInfo(ini).isFile())
+        throw Chyba(u"Soubor nastavení %1 neexistuje."_s.arg(ini));
+
+    QDir::setCurrent(program_folder());
+    const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
+    for (const auto& [nastroj, popis] : {std::pair{Nastroj::Extraktor, u"Nástroj pro vyjmutí obrázků z PDF (mutool)"_s},
+                                         std::pair{Nastroj::CtecKodu, u"Čtečka čárových kódů (zbarimg)"_s},
+                                         std::pair{Nastroj::Razitko, u"Program pro razítko"_s}})
+        if (cesta_nastroje(nastroj).isEmpty())
+            throw Chyba(popis + u" nebyl nalezen."_s);
+    const QString vyber = program_folder() + u"vyber_dat"_s;
+    if (!QDir().mkpath(vyber))
+        throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));
+
+    DbSpojeni db;
+    db.nastav(nastaveni);
+    try {
+        db.pripoj();
+    } catch (const DbChyba& e) {
+        throw Chyba(u"K databázi se nelze připojit: "_s + e.zprava());
+    }
+
+    Doklad doklad(db, p.rada);
+    bool vse = true;
+    for (const QString& s : soubory)
+        vypis_radek(importuj(db, doklad, s, vse));
+    return vse ? 0 : kOdmitnuto;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No window: the stamp picture needs fonts only.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    set_program_folder(QCoreApplication::applicationDirPath());
+    KonzoloveDialogy bezDialogu; // nothing is asked
+    set_dialogy(&bezDialogu);
+
+    QStringList argumenty = QCoreApplication::arguments();
+    argumenty.removeFirst();
+    const auto p = cti_parametry_prikazu(argumenty);
+    int kod = kChybaNastaveni;
+    if (!p) {
+        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] [--rada R] SOUBOR.pdf…"_s);
+    } else {
+        try {
+            kod = spust(*p);
+        } catch (const Chyba& e) {
+            vypis_chybu(e.zprava());
+        } catch (const std::exception& e) {
+            vypis_chybu(u"Neočekávaná chyba: "_s + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    set_dialogy(nullptr);
+    return kod;
+}

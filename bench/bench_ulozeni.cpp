@@ -1,0 +1,214 @@
+// Saving a new document (checks, stamp, numbering under the lock, insert through the temporary
+// table, archive) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
+// and the record opening of a 5 MB PDF, on a real server with the real stamping program.
+// The inboxes are databases of their own ("vorna_bench_ulozeni_1000", "…_1000000"), built from
+// inbox/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
+// The 1,000,000 records take a while to make the first time (one INSERT … SELECT over a sequence).
+#include "bench/bench_db.h"
+#include "common/db.h"
+#include "common/formular.h"
+#include "common/kodovani.h"
+#include "common/soubory.h"
+#include "common/texty.h"
+#include "inbox/blob.h"
+#include "inbox/razitko.h"
+#include "inbox/ulozeni.h"
+#include "inbox/zaznam.h"
+#include "tools/razitko/pdf.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+using namespace vorna;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BezOkna : public OknoUlozeni {
+  public:
+    void zakazUlozeni() override {}
+    void zavriProhlizec() override {}
+    void vycisti() override {}
+    bool zpracovaniEmailu() const override { return false; }
+    void dalsiZEmailu() override {}
+    void obnovPrehled() override {}
+};
+
+// `radku` records over the years 2025 to 2030 (the saves go into 2030), 3,000 suppliers, a 20-byte
+// value in place of the PDF (a real PDF lies off-page and leaves a pointer of that size in the row).
+void napln(DbSpojeni& db, qint64 radku) {
+    db.prikaz(u"delete from vorna_pdf_zasobnik"_s);
+    db.prikaz(u"insert into vorna_pdf_zasobnik (porsken, komplet, odmitnuta, doslodne, rada, ico, varsymbol, "
+              "evcislo, firma, zaklad, dph, celkem, mena, vlozeno, pdf, qdata) "
+              "select (2025 + s.seq mod 6) * 1000000 + s.seq div 6 + 1, 'N', '', '2025-01-01' + interval "
+              "(s.seq mod 2000) day, 1 + s.seq mod 5, lpad(10000000 + s.seq mod 3000, 8, '0'), s.seq, "
+              "concat('FV-', s.seq), concat('Dodavatel č. ', s.seq mod 3000), 1000, 210, 1210, 'CZK', now(), "
+              "repeat('P', 20), '' from seq_0_to_"_s +
+              QString::number(radku - 1) + u" s"_s);
+    db.prikaz(u"analyze table vorna_pdf_zasobnik"_s);
+}
+
+// The connection to the inbox of `radku` records, made once.
+DbSpojeni& schranka(qint64 radku) {
+    static std::map<qint64, std::unique_ptr<DbSpojeni>> spojeni;
+    auto& s = spojeni[radku];
+    if (!s) {
+        const QString databaze = u"vorna_bench_ulozeni_"_s + QString::number(radku);
+        s = std::make_unique<DbSpojeni>();
+        s->nastavTrace(QString());
+        s->nastav(bench::nastaveni(QString()));
+        s->prikaz(u"create database if not exists "_s + databaze + u" default character set cp1250"_s);
+        s->nastav(bench::nastaveni(databaze));
+        if (s->dotaz(u"select 1 from information_schema.tables where table_schema = ? and table_name = "
+                     "'vorna_pdf_zasobnik'"_s,
+                     {DbHodnota::text(databaze)})
+                .prazdny())
+            bench::vytvor_schema(*s);
+        if (s->dotaz(u"select count(*) as c from vorna_pdf_zasobnik where id <= ?"_s, {DbHodnota::cele(radku)})[0]
+                .cele(u"c"_s) != radku)
+            napln(*s, radku);
+    }
+    // the records of earlier runs go; the inbox holds its `radku` again
+    s->prikaz(u"delete from vorna_pdf_zasobnik where id > ?"_s, {DbHodnota::cele(radku)});
+    return *s;
+}
+
+// The program folder of the benchmarks with the stamping program, and the two documents.
+struct Slozka {
+    QTemporaryDir dir;
+    QString maly, velky;
+};
+
+Slozka& slozka() {
+    static Slozka* s = [] {
+        auto* s = new Slozka;
+        const QString programy = s->dir.filePath(u"program"_s);
+        QDir().mkpath(programy);
+        const QString razitko = QCoreApplication::applicationDirPath() + u"/razitko"_s;
+        if (!QFile::copy(razitko, programy + u"/razitko"_s))
+            throw std::runtime_error("the stamping program is not beside the benchmarks");
+        QFile::setPermissions(programy + u"/razitko"_s, QFile::permissions(razitko));
+        set_program_folder(programy);
+        QDir::setCurrent(programy);
+
+        s->maly = s->dir.filePath(u"vzor_1.pdf"_s);
+        QPdfWriter pdf(s->maly);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(72);
+        QPainter p(&pdf);
+        p.drawText(72, 100, u"Faktura 2030017"_s);
+        if (!p.end())
+            throw std::runtime_error("cannot write the PDF");
+        // 5 MB: a scanned page as a picture of noise (it does not compress)
+        QImage sum(1300, 1300, QImage::Format_RGB888);
+        for (int y = 0; y < sum.height(); ++y)
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(sum.scanLine(y)), sum.width() * 3 / 4);
+        const QString sken = s->dir.filePath(u"sken.png"_s);
+        sum.save(sken);
+        s->velky = s->dir.filePath(u"vzor_5mb.pdf"_s);
+        orazitkuj_pdf(s->maly, sken, 0, 0, 1, s->velky);
+        return s;
+    }();
+    return *s;
+}
+
+// A loaded copy of the document beside its QR data file, as loading leaves it.
+QString nactene(const QString& vzor, int cislo) {
+    const QString pdf = slozka().dir.filePath(u"doklad_%1.pdf"_s.arg(cislo));
+    QFile::remove(pdf);
+    if (!QFile::copy(vzor, pdf))
+        throw std::runtime_error("cannot copy the document");
+    write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210*X-VS:%1"_s.arg(cislo)});
+    return pdf;
+}
+
+FormularMapa formular(int vs) {
+    FormularMapa f;
+    f.setText(Pole::Doslodne, u"15.03.2030"_s);
+    f.setText(Pole::Rada, u"1"_s);
+    f.setText(Pole::Ico, u"12345678"_s);
+    f.setText(Pole::Varsymbol, QString::number(vs));
+    f.setText(Pole::Firma, u"Dodavatel s.r.o."_s);
+    f.setText(Pole::Zaklad, u"1000"_s);
+    f.setText(Pole::Dph, u"210"_s);
+    f.setText(Pole::Celkem, u"1210"_s);
+    f.setText(Pole::Mena, u"CZK"_s);
+    return f;
+}
+
+bool bez_serveru(benchmark::State& state) {
+    if (!qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT"))
+        return false;
+    state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
+    return true;
+}
+
+// Arguments: records in the inbox, 0 = one page / 1 = 5 MB.
+void BM_UlozeniNovehoDokladu(benchmark::State& state) {
+    if (bez_serveru(state))
+        return;
+    const qint64 radku = state.range(0);
+    const QString vzor = state.range(1) == 0 ? slozka().maly : slozka().velky;
+    DbSpojeni& db = schranka(radku);
+    BezOkna okno;
+    static int vs = 900000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++vs;
+        PodkladUlozeni p;
+        p.faktura = true;
+        p.aktualni_pdf = nactene(vzor, vs);
+        const FormularMapa f = formular(vs);
+        state.ResumeTiming();
+        const VysledekUlozeni v = uloz_doklad(db, f, p, okno);
+        if (v.druh != DruhUlozeni::Novy)
+            throw std::runtime_error("the save was refused");
+        benchmark::DoNotOptimize(v.porsken);
+    }
+    state.counters["MB"] = double(QFile(vzor).size()) / 1e6;
+    state.SetLabel((state.range(1) == 0 ? u"1 strana, "_s : u"5 MB, "_s).toStdString() +
+                   std::to_string(radku) + " záznamů");
+}
+
+// The database steps of record opening of a 5 MB PDF: the whole row read, typed, its PDF into a file.
+void BM_OtevreniZaznamu5MB(benchmark::State& state) {
+    if (bez_serveru(state))
+        return;
+    DbSpojeni& db = schranka(1000);
+    BezOkna okno;
+    PodkladUlozeni p;
+    p.faktura = true;
+    p.aktualni_pdf = nactene(slozka().velky, 1);
+    const VysledekUlozeni v = uloz_doklad(db, formular(800000001), p, okno);
+    const QString cislo = QString::number(v.porsken);
+    const QString soubor = slozka().dir.filePath(u"_zaznam.pdf"_s);
+    qint64 bajtu = 0;
+    for (auto _ : state) {
+        const DbRadek r = nacti_zaznam(db, cislo);
+        const ZaznamZasobniku z = zaznam_z_radku(r);
+        benchmark::DoNotOptimize(z.porsken);
+        zblobu(r, soubor);
+        bajtu = QFile(soubor).size();
+    }
+    state.counters["MB"] = double(bajtu) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_UlozeniNovehoDokladu)
+    ->Args({1000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OtevreniZaznamu5MB)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,249 @@
+// The headless import vornafpdf-import, run as a program from a program folder of its own on
+// documents made here, against the real server: what it saves, what it refuses, its exit codes, and
+// two imports at once.
+#include "common/db.h"
+#include "common/ini.h"
+#include "common/kodovani.h"
+#include "common/texty.h"
+#include "tests/intake/doklady.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vorna;
+using namespace vorna::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Beh {
+    int kod = -1;
+    QList<QJsonObject> radky;
+    QString chyby;
+};
+
+// A program folder with the import and the stamping program in it.
+class Slozka {
+  public:
+    Slozka() {
+        if (!m_dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        for (const char* program : {VORNA_IMPORT, VORNA_BIN_DIR "/razitko"}) {
+            const QString z = QString::fromUtf8(program);
+            const QString cil = m_dir.filePath(QFileInfo(z).fileName());
+            if (!QFile::copy(z, cil))
+                throw std::runtime_error("program not copied");
+            QFile::setPermissions(cil, QFile::permissions(z));
+        }
+    }
+    QString cesta(const QString& r = {}) const { return m_dir.filePath(r); }
+    void nastaveni() const { zapis_nastaveni_testdb(cesta(u"vorna.ini"_s)); }
+
+    QProcess* spust(const QStringList& argumenty, const QString& pracovni) const {
+        auto* p = new QProcess;
+        p->setWorkingDirectory(pracovni);
+        p->start(cesta(u"vornafpdf-import"_s), argumenty);
+        return p;
+    }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+Beh dokonci(QProcess* p) {
+    std::unique_ptr<QProcess> hlidany(p);
+    Beh b;
+    if (!p->waitForStarted(10000) || !p->waitForFinished(300000)) {
+        ADD_FAILURE() << "the import did not run";
+        p->kill();
+        p->waitForFinished();
+        return b;
+    }
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    b.kod = p->exitCode();
+    b.chyby = QString::fromUtf8(p->readAllStandardError());
+    for (const QByteArray& r : p->readAllStandardOutput().split('\n')) {
+        if (r.isEmpty())
+            continue;
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(r, &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << r.toStdString();
+        b.radky << d.object();
+    }
+    return b;
+}
+
+class Import : public ::testing::Test {
+  public:
+    void SetUp() override {
+        obnov_schema();
+        ASSERT_TRUE(doklady.isValid());
+        db.nastavTrace(QString());
+        db.nastav(nastaveni_testdb());
+    }
+
+    // An invoice with its ISDOC companion (IČ 12345678, VS `vs`, 1000 + 210 = 1210).
+    QString faktura(const QString& jmeno, const QString& vs) {
+        const QString pdf = doklady.filePath(jmeno);
+        pdf_bez_qr(pdf);
+        zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(vs));
+        return pdf;
+    }
+    Beh importuj(const Slozka& s, const QStringList& argumenty) { return dokonci(s.spust(argumenty, doklady.path())); }
+
+    QTemporaryDir doklady;
+    DbSpojeni db;
+};
+
+const QString dnes = QDate::currentDate().toString(u"yyyy"_s);
+qint64 cislo(int poradi) { return dnes.toLongLong() * 1000000 + poradi; }
+
+TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
+    Slozka s;
+    s.nastaveni();
+    const QString a = faktura(u"a.pdf"_s, u"111"_s);
+    pdf_s_qr(doklady.filePath(u"b.pdf"_s)); // a payment code without IČ
+    pdf_bez_qr(doklady.filePath(u"c.pdf"_s)); // nothing recognised: no document type
+    zapis(doklady.filePath(u"d.pdf"_s), "no PDF at all");
+    const Beh b = importuj(s, {u"--rada"_s, u"3"_s, u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s, u"d.pdf"_s});
+    EXPECT_EQ(b.kod, 1) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 4);
+    EXPECT_EQ(b.radky[0][u"soubor"_s].toString(), a);
+    EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(b.radky[0][u"porsken"_s].toInteger(), cislo(1));
+    EXPECT_EQ(b.radky[1][u"vysledek"_s].toString(), u"odmitnuto"_s);
+    EXPECT_EQ(b.radky[1][u"zprava"_s].toString(), u"IČ musí být vyplněno!"_s);
+    EXPECT_EQ(b.radky[1][u"pole"_s].toString(), u"ico"_s);
+    EXPECT_EQ(b.radky[2][u"zprava"_s].toString(), u"Chybí identifikace typu dokladu!"_s);
+    EXPECT_FALSE(b.radky[2].contains(u"pole"_s));
+    EXPECT_EQ(b.radky[3][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_FALSE(b.radky[3][u"zprava"_s].toString().isEmpty());
+
+    const DbVysledek r = db.dotaz(u"select porsken, doslodne, rada, ico, varsymbol, celkem, mena, length(pdf) > 0 as "
+                                  "ma_pdf, qdata from vorna_pdf_zasobnik"_s);
+    ASSERT_EQ(r.pocet(), 1);
+    EXPECT_EQ(r[0].cele(u"porsken"_s), cislo(1));
+    EXPECT_EQ(r[0].datum(u"doslodne"_s), QDate::currentDate());
+    EXPECT_EQ(r[0].text(u"rada"_s), u"3"_s);
+    EXPECT_EQ(r[0].text(u"ico"_s), u"12345678"_s);
+    EXPECT_EQ(r[0].text(u"varsymbol"_s), u"111"_s);
+    EXPECT_EQ(r[0].text(u"celkem"_s), u"1210.00"_s);
+    EXPECT_EQ(r[0].cele(u"ma_pdf"_s), 1);
+    EXPECT_EQ(split_lines(r[0].text(u"qdata"_s)).size(), 42) << "the QR data file of 42 lines";
+    // the saved document is archived, the refused ones stay where they were
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(QDir(s.cesta(u"archiv"_s)).entryList({u"*_a.pdf"_s, u"*_a.isdoc"_s}, QDir::Files).size(), 2);
+    for (const char* j : {"b.pdf", "c.pdf", "d.pdf"})
+        EXPECT_TRUE(QFileInfo::exists(doklady.filePath(QString::fromLatin1(j)))) << j;
+
+    // the same invoice again is a duplicate; the series missing is the first refusal without --rada
+    faktura(u"a2.pdf"_s, u"111"_s);
+    faktura(u"e.pdf"_s, u"112"_s);
+    const Beh znovu = importuj(s, {u"--rada"_s, u"3"_s, u"a2.pdf"_s});
+    ASSERT_EQ(znovu.radky.size(), 1);
+    EXPECT_EQ(znovu.radky[0][u"zprava"_s].toString(),
+              u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(cislo(1)));
+    const Beh bezRady = importuj(s, {u"e.pdf"_s});
+    ASSERT_EQ(bezRady.radky.size(), 1);
+    EXPECT_EQ(bezRady.radky[0][u"zprava"_s].toString(), u"Řada musí být vyplněna!"_s);
+    EXPECT_EQ(bezRady.radky[0][u"pole"_s].toString(), u"rada"_s);
+    EXPECT_EQ(bezRady.kod, 1);
+}
+
+TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
+    Slozka s; // no settings file in it
+    const QString ini = doklady.filePath(u"jinde.ini"_s);
+    zapis_nastaveni_testdb(ini);
+    faktura(u"a.pdf"_s, u"1"_s);
+    const Beh b = importuj(s, {u"--ini"_s, ini, u"--rada"_s, u"1"_s, u"a.pdf"_s});
+    EXPECT_EQ(b.kod, 0) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 1);
+    EXPECT_EQ(b.radky[0][u"porsken"_s].toInteger(), cislo(1));
+
+    // vornafpdf.ini when there is no vorna.ini
+    zapis_nastaveni_testdb(s.cesta(u"vornafpdf.ini"_s));
+    faktura(u"b.pdf"_s, u"2"_s);
+    EXPECT_EQ(importuj(s, {u"--rada"_s, u"1"_s, u"b.pdf"_s}).kod, 0);
+    // vorna.ini comes first: one that names a closed port is a setup error
+    zapis_nastaveni_testdb(s.cesta(u"vorna.ini"_s), 1);
+    faktura(u"c.pdf"_s, u"3"_s);
+    const Beh zavreny = importuj(s, {u"--rada"_s, u"1"_s, u"c.pdf"_s});
+    EXPECT_EQ(zavreny.kod, 2);
+    EXPECT_TRUE(zavreny.radky.isEmpty());
+    EXPECT_TRUE(zavreny.chyby.contains(u"databázi"_s)) << zavreny.chyby.toStdString();
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 2);
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"c.pdf"_s)));
+}
+
+TEST_F(Import, SetupErrorsExitWithTwo) {
+    Slozka s;
+    s.nastaveni();
+    faktura(u"a.pdf"_s, u"1"_s);
+    const struct {
+        const char* popis;
+        QStringList argumenty;
+    } pripady[] = {
+        {"no file", {u"--rada"_s, u"1"_s}},
+        {"unknown option", {u"--rychle"_s, u"a.pdf"_s}},
+        {"option without its value", {u"a.pdf"_s, u"--ini"_s}},
+        {"series outside 1 to 5", {u"--rada"_s, u"9"_s, u"a.pdf"_s}},
+        {"settings file missing", {u"--ini"_s, u"neni.ini"_s, u"a.pdf"_s}},
+    };
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        const Beh b = importuj(s, c.argumenty);
+        EXPECT_EQ(b.kod, 2);
+        EXPECT_TRUE(b.radky.isEmpty());
+        EXPECT_FALSE(b.chyby.trimmed().isEmpty());
+    }
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
+}
+
+// Two workstations, each with its own program folder, import 50 invoices at the same time.
+TEST_F(Import, TwoImportsAtOnceNumberEveryRecordOnce) {
+    constexpr int kKazdy = 50;
+    Slozka prvni, druha;
+    prvni.nastaveni();
+    druha.nastaveni();
+    QStringList a{u"--rada"_s, u"1"_s}, b{u"--rada"_s, u"2"_s};
+    for (int i = 0; i < kKazdy; ++i) {
+        a << faktura(u"a%1.pdf"_s.arg(i), QString::number(1000 + i));
+        b << faktura(u"b%1.pdf"_s.arg(i), QString::number(2000 + i));
+    }
+    QProcess* pa = prvni.spust(a, doklady.path());
+    QProcess* pb = druha.spust(b, doklady.path());
+    const Beh ba = dokonci(pa);
+    const Beh bb = dokonci(pb);
+    EXPECT_EQ(ba.kod, 0) << ba.chyby.toStdString();
+    EXPECT_EQ(bb.kod, 0) << bb.chyby.toStdString();
+    QSet<qint64> vypsana;
+    for (const Beh* beh : {&ba, &bb}) {
+        EXPECT_EQ(beh->radky.size(), kKazdy);
+        for (const QJsonObject& r : beh->radky) {
+            EXPECT_EQ(r[u"vysledek"_s].toString(), u"ulozeno"_s) << r[u"zprava"_s].toString().toStdString();
+            vypsana.insert(r[u"porsken"_s].toInteger());
+        }
+    }
+    EXPECT_EQ(vypsana.size(), 2 * kKazdy);
+    const DbVysledek r = db.dotaz(u"select porsken from vorna_pdf_zasobnik order by porsken"_s);
+    ASSERT_EQ(r.pocet(), 2 * kKazdy);
+    QSet<qint64> ulozena;
+    for (int i = 0; i < r.pocet(); ++i) {
+        ulozena.insert(r[i].cele(u"porsken"_s));
+        EXPECT_EQ(r[i].cele(u"porsken"_s), cislo(i + 1)) << "numbers without gaps or repeats";
+    }
+    EXPECT_EQ(ulozena, vypsana);
+}
+
+} // namespace
