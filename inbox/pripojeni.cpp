@@ -4,6 +4,7 @@
 #include "common/texty.h"
 #include "inbox/blob.h"
 #include "inbox/fronta.h"
+#include "inbox/ulozeni.h"
 #include "tools/spojovac.h"
 
 #include <QDir>
@@ -51,10 +52,7 @@ DokladFronty doklad_fronty(const QString& messId, const QString& aktualniPdf) {
 }
 
 void zapis_doklad_zpet(DbSpojeni& db, const DokladFronty& doklad, const QString& stav) {
-    // A document from a folder or the scanner has no queue row (and _nmess may not exist yet).
-    if (doklad.messId.isEmpty())
-        return;
-    zapis_zpravu_zpet(db, doklad.messId, doklad.nazevPdf, stav, QString());
+    uloz_jiny_doklad(db, doklad.messId, doklad.nazevPdf, stav);
 }
 
 void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const DokladFronty& doklad,

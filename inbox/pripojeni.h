@@ -35,8 +35,8 @@ struct DokladFronty {
 };
 DokladFronty doklad_fronty(const QString& messId, const QString& aktualniPdf);
 
-// Writes the document's queue row back with the state and an empty reason; nothing at all for
-// a document without a message id. Throws Chyba/DbChyba as zapis_zpravu_zpet does.
+// Writes the document's queue row back with the state and an empty reason (uloz_jiny_doklad);
+// nothing at all for a document without a message id. Throws Chyba/DbChyba as zapis_zpravu_zpet does.
 void zapis_doklad_zpet(DbSpojeni& db, const DokladFronty& doklad, const QString& stav);
 
 // What the window lets happen between the steps of the run.
