@@ -53,11 +53,7 @@ class OknoNaDispleji : public ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         obnov_schema();
         sql(zaznam.arg(QString::fromLatin1(f.readAll().toHex())));
-        const DbNastaveni n = nastaveni_testdb();
-        zapis(slozka.cesta(u"vorna.ini"_s),
-              u"[LogOn]\r\nIP=%1\r\nUser=%2\r\nPassword=%3\r\nSQLport=%4\r\nDatabase=%5\r\n"_s
-                  .arg(n.host, n.user, n.password, QString::number(n.port), n.database)
-                  .toLatin1());
+        zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         prohlizec_v_programove_slozce(slozka.slozka());
     }
     ProgramovaSlozka slozka;
