@@ -7,7 +7,6 @@
 #include "common/soubory.h"
 #include "dialogs/qt_dialogy.h"
 #include "dialogs/duvod/duvod.h"
-#include "intake/seznam_email/seznam_email.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +32,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Tfduvod fduvod;
-    Tseznam seznam;
-    // Closing the main window ends the program, also while another window is open.
+    // Closing the main window ends the program, also while another window is open. The e-mail
+    // documents window belongs to the main window, which makes it when first asked for.
     fduvod.setAttribute(Qt::WA_QuitOnClose, false);
-    seznam.setAttribute(Qt::WA_QuitOnClose, false);
     QCoreApplication::processEvents();
     form1->show();
     const int rc = QApplication::exec();

@@ -4,6 +4,7 @@
 #include "common/texty.h"
 #include "inbox/blob.h"
 #include "inbox/fronta.h"
+#include "inbox/ulozeni.h"
 #include "tools/spojovac.h"
 
 #include <QDir>
@@ -51,10 +52,7 @@ DokladFronty doklad_fronty(const QString& messId, const QString& aktualniPdf) {
 }
 
 void zapis_doklad_zpet(DbSpojeni& db, const DokladFronty& doklad, const QString& stav) {
-    // A document from a folder or the scanner has no queue row (and _nmess may not exist yet).
-    if (doklad.messId.isEmpty())
-        return;
-    zapis_zpravu_zpet(db, doklad.messId, doklad.nazevPdf, stav, QString());
+    uloz_jiny_doklad(db, doklad.messId, doklad.nazevPdf, stav);
 }
 
 void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const DokladFronty& doklad,
@@ -97,29 +95,6 @@ void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const Dokl
         throw Chyba(e.zprava() + u"\nDoklad proto nebyl připojen k žádné faktuře."_s);
     }
     zmena.potvrd();
-}
-
-PolozkaFronty polozka_fronty(const QString& radek) {
-    return {field_at(radek, u'|', 0), field_at(radek, u'|', 1), field_at(radek, u'|', 2),
-            field_at(radek, u'|', 3)};
-}
-
-PosunFronty posun_fronty(StavOkna& stav) {
-    PosunFronty p;
-    const bool davka = !stav.fronta_emailu.isEmpty();
-    if (davka)
-        ++stav.pozice_fronty;
-    if (stav.pozice_fronty >= 0 && stav.pozice_fronty < stav.fronta_emailu.size()) {
-        p.dalsi = true;
-        p.polozka = polozka_fronty(stav.fronta_emailu[stav.pozice_fronty]);
-        p.pozice = u"%1 / %2"_s.arg(stav.pozice_fronty + 1).arg(stav.fronta_emailu.size());
-        p.popis = p.polozka.adresa + u" "_s + QFileInfo(p.polozka.pdf).fileName();
-        return p;
-    }
-    p.hotovo = davka;
-    stav.pozice_fronty = 0;
-    stav.fronta_emailu.clear();
-    return p;
 }
 
 AkcePripojeni akce_pripojeni(bool prijataFaktura, bool jinyDoklad, bool nacten) {
@@ -188,24 +163,7 @@ void pripoj_pdf_kfakture(OknoPripojeni& okno) {
         pripoj_k_fakturam(okno.db(), id, doklad, soubory, prubeh);
     }
     okno.vycisti();
-    dalsi_z_fronty(okno, soubory);
-}
-
-void dalsi_z_fronty(OknoPripojeni& okno, const SouboryPripojeni& soubory) {
-    const PosunFronty p = posun_fronty(okno.stav());
-    if (!p.dalsi) {
-        // A document from a folder or the scanner: the batch is empty and only reset; a caption
-        // "hotovo" left behind would end the next batch at its first click.
-        if (p.hotovo)
-            okno.frontaHotova();
-        return;
-    }
-    okno.ukazFrontu(p.pozice, p.popis);
-    QDir().mkpath(soubory.slozka);
-    smaz(soubory.doklad);
-    // A missing document yields no copy; loading reports the missing file.
-    copy_file(p.polozka.pdf, soubory.doklad);
-    okno.nactiZFronty(p.polozka);
+    okno.dalsiZFronty();
 }
 
 } // namespace vorna

@@ -35,8 +35,8 @@ struct DokladFronty {
 };
 DokladFronty doklad_fronty(const QString& messId, const QString& aktualniPdf);
 
-// Writes the document's queue row back with the state and an empty reason; nothing at all for
-// a document without a message id. Throws Chyba/DbChyba as zapis_zpravu_zpet does.
+// Writes the document's queue row back with the state and an empty reason (uloz_jiny_doklad);
+// nothing at all for a document without a message id. Throws Chyba/DbChyba as zapis_zpravu_zpet does.
 void zapis_doklad_zpet(DbSpojeni& db, const DokladFronty& doklad, const QString& stav);
 
 // What the window lets happen between the steps of the run.
@@ -58,25 +58,6 @@ struct PrubehPripojeni {
 // An empty list is refused with "Vyberte faktury pro připojení dokladu!".
 void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const DokladFronty& doklad,
                        const SouboryPripojeni& soubory, const PrubehPripojeni& prubeh = {});
-
-// ---------------------------------------------------------------- the e-mail batch
-
-// One line of the protocol file: the PDF's full path | the sending date | the message id | the sender.
-struct PolozkaFronty {
-    QString pdf, datum, messId, adresa;
-};
-PolozkaFronty polozka_fronty(const QString& radek);
-
-// The batch after its current document was decided ("další z emailu", step 3).
-struct PosunFronty {
-    bool dalsi = false;     // a next document is to be opened: `polozka`
-    bool hotovo = false;    // the batch had documents and is done now: Button9 reads "hotovo"
-    PolozkaFronty polozka;
-    QString pozice;         // Label17: the position + 1, " / ", the number of lines
-    QString popis;          // Label16: the sender, " ", the file name of the PDF
-};
-// Moves `pozice_fronty` on; when the batch is done, resets the queue state (pozice 0, empty list).
-PosunFronty posun_fronty(StavOkna& stav);
 
 // ---------------------------------------------------------------- the window's side
 
@@ -121,12 +102,9 @@ class OknoPripojeni {
     // Lets pending window events run.
     virtual void zpracujUdalosti() = 0;
 
-    // Shows the batch panel "Zpracování dokladu" with Label17 and Label16.
-    virtual void ukazFrontu(const QString& pozice, const QString& popis) = 0;
-    // Loads the batch's document (NacistPDF with its PDF, date and message id).
-    virtual void nactiZFronty(const PolozkaFronty& p) = 0;
-    // The batch is done: "další z emailu" (Button9) reads "hotovo".
-    virtual void frontaHotova() = 0;
+    // Advances the e-mail batch after the decided document and opens its next one (step 3 of
+    // "další z emailu"); a document from a folder or the scanner has no batch and changes nothing.
+    virtual void dalsiZFronty() = 0;
 };
 
 // The menu entry "připojit k fakturám" (novpipojenPDFfaktury1Click).
@@ -136,7 +114,5 @@ void novpipojenPDFfaktury1Click(OknoPripojeni& okno);
 // writes the row back as waiting and clears; an empty selection is refused and changes nothing.
 // A failure ends the run with its Chyba: nothing is changed, the window keeps the document.
 void pripoj_pdf_kfakture(OknoPripojeni& okno);
-// Advances the e-mail batch after a decided document and opens its next document.
-void dalsi_z_fronty(OknoPripojeni& okno, const SouboryPripojeni& soubory);
 
 } // namespace vorna

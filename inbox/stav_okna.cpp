@@ -13,8 +13,6 @@ const QString klicStylu = u"Aktivni_skin"_s;
 void StavOkna::vynuluj() {
     vycisti();
     davka_zpet = false;
-    fronta_emailu.clear();
-    pozice_fronty = 0;
 }
 
 void StavOkna::vycisti() {

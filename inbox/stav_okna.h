@@ -3,7 +3,6 @@
 // applies the decisions to its controls; everything here is plain logic, usable without widgets.
 #include "inbox/stavy.h"
 #include <QString>
-#include <QStringList>
 
 namespace vorna {
 
@@ -20,10 +19,6 @@ struct StavOkna {
     int styl = 0;               // style index
     bool styl_prepina = false;  // style switching flag
     bool davka_zpet = false;    // a batch was taken back from the e-mail queue
-    // The e-mail batch being worked through: the lines of its protocol file and the index of the
-    // current line. Clearing leaves them alone.
-    QStringList fronta_emailu;
-    int pozice_fronty = 0;
 
     bool nacten() const { return !aktualni_pdf.isEmpty(); }
     bool zaznamOtevren() const { return !otevreny_zaznam.isEmpty(); }

@@ -50,6 +50,14 @@ class Platforma {
 
     // The suffix of executable files (".exe" on Windows, empty here).
     virtual QString priponaProgramu() = 0;
+    // Opens the document with the program the desktop associates with its type (on Linux
+    // "xdg-open", on Windows the shell's "open" verb); the program runs on its own. Returns the id
+    // of the process started, 0 when none could be started.
+    virtual qint64 otevriVychozimProgramem(const QString& soubor) = 0;
+    // Whether another process holds the file open (this process's own handles do not count).
+    // False for a file that does not exist.
+    virtual bool souborOtevrenJinde(const QString& soubor) = 0;
+
     // The PDF viewer installed with the system, started when the program folder holds none
     // (the X11 viewer itself, not the script that hands over to it); empty when there is none.
     virtual QString systemovyProhlizecPdf() = 0;

@@ -335,6 +335,40 @@ class LinuxPlatforma : public Platforma {
 
     QString priponaProgramu() override { return {}; }
 
+    qint64 otevriVychozimProgramem(const QString& soubor) override {
+        // The openers started before have handed over to their programs by now: reaped here, so
+        // none stays behind as an ended child.
+        for (auto it = m_otevirace.begin(); it != m_otevirace.end();)
+            it = skoncil(*it) ? m_otevirace.erase(it) : std::next(it);
+        Proces p;
+        p.program = QStringLiteral("xdg-open");
+        p.argumenty = {QFileInfo(soubor).absoluteFilePath()};
+        p.skryty = true;
+        const qint64 pid = spust(p);
+        if (pid > 0)
+            m_otevirace.insert(static_cast<pid_t>(pid));
+        return pid;
+    }
+
+    bool souborOtevrenJinde(const QString& soubor) override {
+        const QFileInfo f(soubor);
+        if (!f.exists())
+            return false;
+        const QString cil = f.canonicalFilePath();
+        const QString ja = QString::number(::getpid());
+        // Every process's open descriptors name their files as links in /proc/<pid>/fd.
+        const QStringList procesy = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& pid : procesy) {
+            if (pid == ja || pid.isEmpty() || !pid.at(0).isDigit())
+                continue;
+            const QDir fd(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+            for (const QString& n : fd.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::symLinkTarget(fd.filePath(n)) == cil)
+                    return true;
+        }
+        return false;
+    }
+
     QString systemovyProhlizecPdf() override {
         // Debian's "mupdf" on the system path is a shell script that hands over to the X11 viewer
         // (and splits the arguments into words for compressed files): the viewer itself is started,
@@ -751,6 +785,7 @@ class LinuxPlatforma : public Platforma {
     bool m_zkousenDisplej = false;
     bool m_xtest = false;
     std::set<pid_t> m_deti;
+    std::set<pid_t> m_otevirace; // openers of documents (otevriVychozimProgramem)
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/nacitani_okna.h"
+#include "app/pripoj/posta_okna.h"
 #include "app/pripoj/prvky.h"
 #include "app/aktualizace/aktualizace.h"
 #include "intake/sken/skenovani.h"
@@ -110,6 +111,7 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
     ui->setupUi(this);
     m_formular = std::make_unique<FormularOkna>(ui.get());
     m_nacitani = std::make_unique<NacitaniOkna>(*this);
+    propojFrontu();
     pripravPrvky();
     propojUdalosti();
     FormCreate();

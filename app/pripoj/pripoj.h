@@ -13,6 +13,7 @@
 #include "common/zaneprazdneni.h"
 #include "inbox/prehled.h"
 #include "inbox/stav_okna.h"
+#include "intake/davka.h"
 #include "recognition/dataqr.h"
 #include <QPalette>
 #include <QStringList>
@@ -25,6 +26,7 @@ class QTimer;
 class QFocusEvent;
 class JvCaptionPanel;
 class QCheckBox;
+class Tseznam;
 
 namespace Ui {
 class TForm1;
@@ -96,6 +98,15 @@ class TForm1 : public QWidget {
     // The persons line for the overview's current row.
     void ukazosoby();
 
+    // ---- e-mail documents (posta_okna.cpp)
+    // Starts the batch of the protocol file at that full path (a retrieval run, the e-mail
+    // documents window) and opens its first document.
+    void zpracujfa(const QString& protokol);
+    void Button8Click();          // "z e-mailu"
+    void Button9Click();          // "další z emailu" / "hotovo"
+    void Button14Click();         // "nezpracované"
+    void zobrazitodmtnut1Click(); // "protokol přijatých PDF emailem"
+
     // ---- attaching a document to invoices (pripojeni_okna.cpp)
     // The context-menu entry "připojit k fakturám".
     void novpipojenPDFfaktury1Click();
@@ -145,6 +156,8 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
+    class FrontaOkna;
+    class PostaOkna;
     class SkenOkna;
     class UlozeniOkna;
     class PripojeniOkna;
@@ -196,6 +209,11 @@ class TForm1 : public QWidget {
     void zamkniPole(bool zamknout);
     QString radekText(const QString& sloupec) const; // a column of the overview's current row
 
+    // e-mail documents (posta_okna.cpp)
+    void propojFrontu();
+    // The e-mail documents window, made when first asked for.
+    Tseznam& seznamEmailu();
+
     // verification and approval (schvaleni_okna.cpp)
     void pripravStrazRadku();
     void propojSchvaleni();
@@ -220,6 +238,10 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::DbSpojeni> m_db;
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
+    std::unique_ptr<FrontaOkna> m_fronta;
+    std::unique_ptr<PostaOkna> m_posta;
+    vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
+    Tseznam* m_seznam = nullptr; // a child window
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::PodminkaPrehledu m_podminka;

@@ -1,5 +1,6 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window's side of inbox/pripojeni.h over the controls of the main window.
+#include "app/pripoj/posta_okna.h"
 #include "app/pripoj/pripoj.h"
 #include "inbox/pripojeni.h"
 #include "inbox/prehled_model.h"
@@ -38,15 +39,8 @@ class TForm1::PripojeniOkna : public OknoPripojeni {
     void vycisti() override { m_okno.Button3Click(); }
     void zpracujUdalosti() override { QCoreApplication::processEvents(); }
 
-    void ukazFrontu(const QString& pozice, const QString& popis) override {
-        m_okno.ui->Label17->setText(pozice);
-        m_okno.ui->Label16->setText(popis);
-        m_okno.ui->JvCaptionPanel7->show();
-    }
-    void nactiZFronty(const PolozkaFronty& p) override {
-        NacistPDF(m_okno.nacitani(), p.pdf, p.datum, p.messId);
-    }
-    void frontaHotova() override { m_okno.ui->Button9->setText(u"hotovo"_s); }
+    // The batch's step 3 over the window's batch, the same as "další z emailu".
+    void dalsiZFronty() override { dalsi_doklad(*m_okno.m_fronta); }
 
   private:
     TForm1& m_okno;

@@ -17,6 +17,7 @@ struct PristupKOknu {
     static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
+    static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_davka; }
     static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
     static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aktualizace; }
 };

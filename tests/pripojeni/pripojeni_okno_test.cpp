@@ -261,14 +261,15 @@ TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {
     spust();
     const QStringList nazvy{u"prvni.pdf"_s, u"druhy.pdf"_s, u"treti.pdf"_s};
     fronta_zprav(db, u"<m1>"_s, nazvy);
-    StavOkna& s = PristupKOknu::stav(*w);
+    DavkaEmailu& s = PristupKOknu::davka(*w);
     QStringList pdf;
+    QStringList radky;
     for (int i = 0; i < 3; ++i) {
         pdf << dokument(nazvy[i], u"Doklad%1 "_s.arg(i + 1), 1);
-        s.fronta_emailu << u"%1|0%2.03.2024|<m1>|odesilatel@posta.cz"_s.arg(pdf[i]).arg(i + 1);
+        radky << u"%1|0%2.03.2024|<m1>|odesilatel@posta.cz"_s.arg(pdf[i]).arg(i + 1);
     }
     // the batch's first document, opened as the queue opens it
-    s.pozice_fronty = 0;
+    s.nastav(radky);
     prvek<QLabel>("Label17")->setText(u"1 / 3"_s);
     prvek<QWidget>("JvCaptionPanel7")->show();
     nacti(pdf[0], u"<m1>"_s);
@@ -283,7 +284,7 @@ TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {
     EXPECT_EQ(prvek<QLabel>("Label17")->text(), u"2 / 3"_s);
     EXPECT_EQ(prvek<QLabel>("Label16")->text(), u"odesilatel@posta.cz druhy.pdf"_s);
     EXPECT_FALSE(prvek<QWidget>("JvCaptionPanel7")->isHidden());
-    EXPECT_EQ(s.pozice_fronty, 1);
+    EXPECT_EQ(s.pozice(), 1);
     EXPECT_EQ(w->stav().aktualni_pdf, pdf[1]);
     EXPECT_EQ(w->messId(), u"<m1>"_s);
     EXPECT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
@@ -305,8 +306,8 @@ TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {
     pripojit();
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"treti.pdf"_s), u"zpracován"_s);
     EXPECT_EQ(prvek<QPushButton>("Button9")->text(), u"hotovo"_s);
-    EXPECT_TRUE(s.fronta_emailu.isEmpty());
-    EXPECT_EQ(s.pozice_fronty, 0);
+    EXPECT_TRUE(s.prazdna());
+    EXPECT_EQ(s.pozice(), 0);
     EXPECT_FALSE(w->stav().nacten());
 }
 

@@ -2,6 +2,7 @@
 // and their order in the stored PDFs (read back with mutool), the write-back of the document's
 // queue row, failures that change no record, and the advance of an e-mail batch.
 #include "inbox/pripojeni.h"
+#include "intake/davka.h"
 #include "tests/pripojeni/pomoc.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
@@ -209,34 +210,27 @@ TEST(PripojeniPravidla, TheMenuEntryHasThreeOutcomes) {
 }
 
 TEST(PripojeniPravidla, TheBatchMovesOnAndEnds) {
-    StavOkna s;
-    s.fronta_emailu = {u"/d/a.pdf|01.03.2024|<m1>|a@x.cz"_s, u"/d/b.pdf|02.03.2024|<m2>|b@y.cz"_s,
-                       u"/d/c.pdf|03.03.2024|<m3>"_s};
-    PosunFronty p = posun_fronty(s);
-    EXPECT_TRUE(p.dalsi);
-    EXPECT_FALSE(p.hotovo);
-    EXPECT_EQ(s.pozice_fronty, 1);
-    EXPECT_EQ(p.pozice, u"2 / 3"_s);
-    EXPECT_EQ(p.popis, u"b@y.cz b.pdf"_s);
-    EXPECT_EQ(p.polozka.pdf, u"/d/b.pdf"_s);
-    EXPECT_EQ(p.polozka.datum, u"02.03.2024"_s);
-    EXPECT_EQ(p.polozka.messId, u"<m2>"_s);
+    DavkaEmailu s;
+    s.nastav({u"/d/a.pdf|01.03.2024|<m1>|a@x.cz"_s, u"/d/b.pdf|02.03.2024|<m2>|b@y.cz"_s,
+              u"/d/c.pdf|03.03.2024|<m3>"_s});
+    EXPECT_TRUE(s.posun());
+    EXPECT_EQ(s.pozice(), 1);
+    EXPECT_EQ(s.textPozice(), u"2 / 3"_s);
+    EXPECT_EQ(s.textDokladu(), u"b@y.cz b.pdf"_s);
+    EXPECT_EQ(s.aktualni().pdf, u"/d/b.pdf"_s);
+    EXPECT_EQ(s.aktualni().datum, u"02.03.2024"_s);
+    EXPECT_EQ(s.aktualni().messId, u"<m2>"_s);
 
-    p = posun_fronty(s);
-    EXPECT_EQ(p.pozice, u"3 / 3"_s);
-    EXPECT_EQ(p.popis, u" c.pdf"_s); // a line without a sender
-    p = posun_fronty(s);
-    EXPECT_FALSE(p.dalsi);
-    EXPECT_TRUE(p.hotovo);
-    EXPECT_EQ(s.pozice_fronty, 0);
-    EXPECT_TRUE(s.fronta_emailu.isEmpty());
+    EXPECT_TRUE(s.posun());
+    EXPECT_EQ(s.textPozice(), u"3 / 3"_s);
+    EXPECT_EQ(s.textDokladu(), u" c.pdf"_s); // a line without a sender
+    EXPECT_FALSE(s.posun());
+    EXPECT_EQ(s.pozice(), 0);
+    EXPECT_TRUE(s.prazdna());
 
-    // no batch (a document from a folder): only reset, no "hotovo"
-    s.pozice_fronty = 4;
-    p = posun_fronty(s);
-    EXPECT_FALSE(p.dalsi);
-    EXPECT_FALSE(p.hotovo);
-    EXPECT_EQ(s.pozice_fronty, 0);
+    // no batch (a document from a folder): only reset
+    EXPECT_FALSE(s.posun());
+    EXPECT_EQ(s.pozice(), 0);
 }
 
 } // namespace

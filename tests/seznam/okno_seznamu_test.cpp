@@ -1,0 +1,209 @@
+// The e-mail documents window offscreen against the test database: counters, the waiting-only
+// view, sorting by the column titles, the refusals, preparing all waiting documents, the column
+// layout file.
+#include "common/dialogy_test.h"
+#include "inbox/stavy.h"
+#include "intake/davka.h"
+#include "intake/seznam_email/seznam_email.h"
+#include "tests/fronta/pomoc.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OknoSeznamu : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        obnov_schema();
+        db.nastav(nastaveni_testdb());
+        db.nastavTrace({});
+        // b waiting, a processed, c waiting, d rejected; datumcas and adresa in different orders.
+        b = vloz(u"b@x.cz"_s, u"2024-03-02 10:00:00"_s, u""_s);
+        a = vloz(u"a@x.cz"_s, u"2024-03-04 10:00:00"_s, StavZpravy::zpracovan.toString());
+        c = vloz(u"c@x.cz"_s, u"2024-03-01 10:00:00"_s, u""_s);
+        d = vloz(u"d@x.cz"_s, u"2024-03-03 10:00:00"_s, StavZpravy::odmitnut.toString());
+    }
+    qint64 vloz(const QString& adresa, const QString& cas, const QString& stav) {
+        DokladZeZpravy x(u"<"_s + adresa + u">"_s, adresa.left(1) + u".pdf"_s, stav, "%PDF-1.4 " + adresa.toUtf8(),
+                         zprava_s_texty({u"text "_s + adresa}));
+        x.adresa = adresa;
+        x.datumcas = cas;
+        return vloz_doklad(db, x);
+    }
+    std::unique_ptr<Tseznam> otevri(bool jenCekajici) {
+        auto s = std::make_unique<Tseznam>(db, zarchivu);
+        s->jennezpracovane = jenCekajici;
+        s->show();
+        QCoreApplication::processEvents();
+        return s;
+    }
+    static QList<qint64> idcka(const Tseznam& s) {
+        QList<qint64> l;
+        for (const DbRadek& r : s.seznam().radky)
+            l << r.cele(u"id"_s);
+        return l;
+    }
+    static QString text(const Tseznam& s, const char* nazev) {
+        return s.findChild<QLabel*>(QString::fromLatin1(nazev))->text();
+    }
+    static int radekId(const Tseznam& s, qint64 id) {
+        for (int i = 0; i < s.seznam().pocet(); ++i)
+            if (s.seznam()[i].cele(u"id"_s) == id)
+                return i;
+        return -1;
+    }
+    // A click on a column title, as the grid's header reports it.
+    static void klikNaTitulek(Tseznam& s, const QString& titulek) {
+        QHeaderView* h = s.mrizka()->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i)
+            if (s.mrizka()->model()->headerData(i, Qt::Horizontal).toString() == titulek) {
+                emit h->sectionClicked(i);
+                return;
+            }
+        ADD_FAILURE() << "no column " << titulek.toStdString();
+    }
+
+    ProgramovaSlozka slozka;
+    ZkusebniDialogy dialogy;
+    DbSpojeni db;
+    bool zarchivu = false;
+    qint64 a = 0, b = 0, c = 0, d = 0;
+};
+
+} // namespace
+
+TEST_F(OknoSeznamu, PoctyAJenCekajici) {
+    auto s = otevri(true);
+    EXPECT_EQ(s->windowTitle(), u"Vorna - zasobník PDF"_s);
+    EXPECT_EQ(text(*s, "Label1"), u"Celkem: 4"_s);
+    EXPECT_EQ(text(*s, "Label2"), u"Přijato: 1, čeká na zpracování: 2"_s);
+    EXPECT_EQ(text(*s, "Label3"), u"Odmítnuto: 1"_s);
+    EXPECT_EQ(idcka(*s), (QList<qint64>{b, c}));
+    s = otevri(false);
+    EXPECT_EQ(idcka(*s), (QList<qint64>{a, d, b, c}));
+    QStringList titulky;
+    for (int i = 0; i < s->mrizka()->model()->columnCount(); ++i)
+        titulky << s->mrizka()->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(titulky, (QStringList{u"název souboru"_s, u"načteno"_s, u"odesláno"_s, u"odesilatel"_s, u"předmět"_s,
+                                    u"stav"_s, u"důvod odmítnutí"_s}));
+}
+
+TEST_F(OknoSeznamu, RazeniKlikemNaTitulkyDrziRadek) {
+    auto s = otevri(false);
+    s->nastavAktualniRadek(radekId(*s, b));
+    klikNaTitulek(*s, u"načteno"_s);
+    EXPECT_EQ(idcka(*s), (QList<qint64>{c, b, d, a}));
+    EXPECT_EQ(s->seznam()[s->aktualniRadek()].cele(u"id"_s), b);
+    klikNaTitulek(*s, u"odesilatel"_s);
+    EXPECT_EQ(idcka(*s), (QList<qint64>{a, b, c, d}));
+    EXPECT_EQ(s->seznam()[s->aktualniRadek()].cele(u"id"_s), b);
+    klikNaTitulek(*s, u"odesilatel"_s);
+    EXPECT_EQ(idcka(*s), (QList<qint64>{d, c, b, a}));
+    EXPECT_EQ(s->razeni().sloupec(), u"adresa"_s);
+    EXPECT_TRUE(s->razeni().sestupne());
+}
+
+TEST_F(OknoSeznamu, ZpracovanyDokladNelzeZaradit) {
+    auto s = otevri(false);
+    s->nastavAktualniRadek(radekId(*s, a));
+    emit s->mrizka()->doubleClicked(s->mrizka()->currentIndex());
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nelze zpracovat doklad.\rDoklad ve stavu: ZPRACOVÁN!"_s);
+    EXPECT_EQ(dialogy.zobrazene[0].caption, u"Vorna - zasobník PDF"_s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(zarchivu);
+    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+}
+
+TEST_F(OknoSeznamu, VsechnyNezpracovaneZOdmitnutehoRadku) {
+    auto s = otevri(false);
+    s->nastavAktualniRadek(radekId(*s, d));
+    // Escape and the close box while the batch is being prepared change nothing.
+    bool behemPripravy = false;
+    QTimer::singleShot(0, s.get(), [&] {
+        s->reject();
+        s->close();
+        behemPripravy = s->isVisible() && !s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden();
+    });
+    s->zaaditvechnynezpracovan1Click();
+    EXPECT_TRUE(behemPripravy);
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+    EXPECT_TRUE(zarchivu);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(s->result(), int(QDialog::Accepted));
+    EXPECT_TRUE(QFile::exists(slozka.cesta(u"seznam.ini"_s)));
+    // The waiting rows in the list's order (datumcas descending).
+    const QStringList radky = cti_protokol(slozka.cesta(u"zarchivu/protokol.txt"_s));
+    ASSERT_EQ(radky.size(), 2);
+    EXPECT_EQ(rozloz_radek(radky[0]).messId, u"<b@x.cz>"_s);
+    EXPECT_EQ(rozloz_radek(radky[1]).messId, u"<c@x.cz>"_s);
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from _nmess"_s)[0].cele(u"n"_s), 2);
+}
+
+TEST_F(OknoSeznamu, ZadnyCekajiciDoklad) {
+    db.prikaz(u"update vorna_message set stav = ?"_s, {DbHodnota::text(StavZpravy::zpracovan.toString())});
+    auto s = otevri(false);
+    s->zaaditvechnynezpracovan1Click();
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nebyly nalezeny nezpracované doklady!"_s);
+    EXPECT_FALSE(zarchivu);
+    EXPECT_TRUE(s->isVisible());
+}
+
+TEST_F(OknoSeznamu, RozvrzeniSloupcuZeSouboruSeznamIni) {
+    {
+        auto s = otevri(false);
+        EXPECT_EQ(s->mrizka()->columnWidth(0), 95);
+        EXPECT_EQ(s->mrizka()->columnWidth(6), 121);
+        s->mrizka()->setColumnWidth(0, 211);
+        s->mrizka()->horizontalHeader()->moveSection(3, 0);
+        s->Button6Click();
+        EXPECT_FALSE(s->isVisible());
+    }
+    auto s = otevri(false);
+    EXPECT_EQ(s->mrizka()->columnWidth(0), 211);
+    EXPECT_EQ(s->mrizka()->horizontalHeader()->logicalIndex(0), 3);
+}
+
+TEST_F(OknoSeznamu, SelhanaPripravaNeohlasiDavku) {
+    auto s = otevri(true);
+    // Another workstation decided the document meanwhile: its row is gone.
+    db.prikaz(u"delete from vorna_message where id = ?"_s, {DbHodnota::cele(c)});
+    QAction* vse = s->findChild<QAction*>(u"zaaditvechnynezpracovan1"_s);
+    ASSERT_NE(vse, nullptr);
+    vse->trigger();
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
+    EXPECT_TRUE(dialogy.zobrazene[0].text.contains(u"c.pdf"_s)) << dialogy.zobrazene[0].text.toStdString();
+    EXPECT_FALSE(zarchivu);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden());
+    EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel1"_s)->isEnabled());
+    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from _nmess"_s)[0].cele(u"n"_s), 0);
+}
+
+TEST_F(OknoSeznamu, PolohaOknaZustavaDoDalsihoBehu) {
+    {
+        auto s = otevri(false);
+        s->move(137, 91);
+        s->Button6Click();
+    }
+    // A new window, as the next run of the program makes it, stands where the last one stood.
+    auto s = otevri(false);
+    EXPECT_EQ(s->pos(), QPoint(137, 91));
+}
