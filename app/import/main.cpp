@@ -3,6 +3,7 @@
 // saved as "uložit" saves it, with the received date of today; nothing is asked.
 //
 //   vornafpdf-import [--ini FILE] [--rada R] FILE.pdf…
+//   vornafpdf-import --posta [--ini FILE]
 //
 // Settings: section LogOn of "vorna.ini" in the program folder, else of "vornafpdf.ini"; with
 // --ini all of them from FILE. --rada fills the series ("1" to "5") of every document.
@@ -12,6 +13,17 @@
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
 // (command line, settings, database connection, missing tools; one Czech line on standard error).
+//
+// --posta: one mailbox retrieval run as "z e-mailu" runs it, without the window and without its
+// pauses. Every new document is stored in the batch folder and recorded as waiting; nothing is
+// decided. Mailbox settings: section POP3 of "vornafpdf.ini" in the program folder, or of FILE.
+// Standard output: one JSON line per stored document, after the run:
+//   {"soubor": …, "vysledek": "ceka", "mess_id": …, "odesilatel": …, "predmet": …, "doslo": …}
+// ("doslo": the message's date as ISO 8601 with its offset, or null). A run without new documents
+// prints nothing. Exit code 0 when the run succeeded, 1 when the mailbox or the database failed
+// during the run or a message could not be moved to the read folder (Czech lines on standard
+// error; what was stored before stays waiting), 2 on a setup error as above or missing mailbox
+// settings.
 #include "app/konzole.h"
 #include "common/chyba.h"
 #include "common/db.h"
@@ -19,8 +31,10 @@
 #include "common/formular.h"
 #include "common/nastaveni.h"
 #include "common/soubory.h"
+#include "common/ini.h"
 #include "inbox/ulozeni.h"
 #include "intake/nacitani.h"
+#include "intake/posta/prijem.h"
 #include "recognition/dataqr.h"
 #include "tools/nastroje.h"
 #include <QDate>
@@ -110,13 +124,18 @@ struct Parametry {
     QString ini;
     QString rada;
     QStringList soubory;
+    bool posta = false;
 };
 
 std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
     Parametry p;
     bool ini = false, rada = false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] == u"--ini" || a[i] == u"--rada") {
+        if (a[i] == u"--posta") {
+            if (p.posta)
+                return std::nullopt;
+            p.posta = true;
+        } else if (a[i] == u"--ini" || a[i] == u"--rada") {
             bool& uz = a[i] == u"--ini" ? ini : rada;
             if (i + 1 >= a.size() || uz)
                 return std::nullopt;
@@ -132,7 +151,8 @@ std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
             p.soubory << a[i];
         }
     }
-    if (p.soubory.isEmpty())
+    // The mailbox run takes no files and no series.
+    if (p.posta ? !p.soubory.isEmpty() || rada : p.soubory.isEmpty())
         return std::nullopt;
     return p;
 }
@@ -167,16 +187,31 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& soubor, bool&
     return o;
 }
 
+// The settings file of --ini against the folder the tool was started in; empty without it.
+QString soubor_ini(const Parametry& p) {
+    const QString ini = p.ini.isEmpty() ? QString() : QFileInfo(p.ini).absoluteFilePath();
+    if (!ini.isEmpty() && !QFileInfo(ini).isFile())
+        throw Chyba(u"Soubor nastavení %1 neexistuje."_s.arg(ini));
+    return ini;
+}
+
+void pripoj(DbSpojeni& db, const DbNastaveni& nastaveni) {
+    db.nastav(nastaveni);
+    try {
+        db.pripoj();
+    } catch (const DbChyba& e) {
+        throw Chyba(u"K databázi se nelze připojit: "_s + e.zprava());
+    }
+}
+
 int spust(const Parametry& p) {
     // Paths as given, against the folder the tool was started in.
     QStringList soubory;
     for (const QString& s : p.soubory)
         soubory << QFileInfo(s).absoluteFilePath();
-    const QString ini = p.ini.isEmpty() ? QString() : QFileInfo(p.ini).absoluteFilePath();
     if (!p.rada.isEmpty() && !QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}.contains(p.rada))
         throw Chyba(u"Řada „%1“ neexistuje: zadejte 1 až 5."_s.arg(p.rada));
-    if (!ini.isEmpty() && !QFileInfo(ini).isFile())
-        throw Chyba(u"Soubor nastavení %1 neexistuje."_s.arg(ini));
+    const QString ini = soubor_ini(p);
 
     QDir::setCurrent(program_folder());
     const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
@@ -190,12 +225,7 @@ int spust(const Parametry& p) {
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));
 
     DbSpojeni db;
-    db.nastav(nastaveni);
-    try {
-        db.pripoj();
-    } catch (const DbChyba& e) {
-        throw Chyba(u"K databázi se nelze připojit: "_s + e.zprava());
-    }
+    pripoj(db, nastaveni);
 
     Doklad doklad(db, p.rada);
     bool vse = true;
@@ -204,12 +234,72 @@ int spust(const Parametry& p) {
     return vse ? 0 : kOdmitnuto;
 }
 
+// A retrieval run without the window: no pauses, nothing to show; a message that could not be
+// moved is reported and the run goes on.
+class PrubehBezOkna : public PrubehPosty {
+  public:
+    void chybaPresunu(const QString& zprava, const QString&) override {
+        vypis_chybu(zprava);
+        m_chyba = true;
+    }
+    bool chyba() const { return m_chyba; }
+
+  private:
+    bool m_chyba = false;
+};
+
+QJsonObject radek_dokladu(const PrijatyDoklad& d) {
+    return {{u"soubor"_s, d.cesta},
+            {u"vysledek"_s, u"ceka"_s},
+            {u"mess_id"_s, d.messId},
+            {u"odesilatel"_s, d.adresa},
+            {u"predmet"_s, d.predmet},
+            {u"doslo"_s, d.doslo.isValid() ? QJsonValue(d.doslo.toString(Qt::ISODate)) : QJsonValue()}};
+}
+
+int prijmi_postu(const Parametry& p) {
+    const QString ini = soubor_ini(p);
+    QDir::setCurrent(program_folder());
+    const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
+    IniSoubor nastaveniPosty(ini.isEmpty() ? soubor_nastaveni() : ini);
+    DbSpojeni db;
+    pripoj(db, nastaveni);
+
+    PrubehBezOkna prubeh;
+    PrijemPosty prijem(db, nastaveniPosty, program_folder(), prubeh);
+    VysledekPrijmu v;
+    try {
+        v = prijem.spust();
+    } catch (const ChybiNastaveniPosty&) {
+        throw; // a setup error
+    } catch (const Chyba& e) {
+        vypis_chybu(e.zprava());
+        vypis_chybu(u"Doklady uložené před chybou čekají v nezpracovaných, ostatní přinese další příjem."_s);
+        return kOdmitnuto;
+    }
+    for (const PrijatyDoklad& d : v.doklady)
+        vypis_radek(radek_dokladu(d));
+    return prubeh.chyba() ? kOdmitnuto : 0;
+}
+
+// Standard error carries the tool's own Czech lines. Qt's notes on the runtime folder (none is set
+// under cron) do not concern a tool that keeps nothing there; everything else passes.
+QtMessageHandler vychoziVypis = nullptr;
+void vypis_qt(QtMsgType typ, const QMessageLogContext& kontext, const QString& zprava) {
+    if (typ == QtWarningMsg && zprava.startsWith(u"QStandardPaths: "))
+        return;
+    vychoziVypis(typ, kontext, zprava);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    vychoziVypis = qInstallMessageHandler(vypis_qt);
     // No window: the stamp picture needs fonts only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The window's name: the mailbox password key is looked up where the window keeps it.
+    QGuiApplication::setApplicationName(u"vornafpdf"_s);
     set_program_folder(QCoreApplication::applicationDirPath());
     KonzoloveDialogy bezDialogu; // nothing is asked
     set_dialogy(&bezDialogu);
@@ -219,9 +309,9 @@ int main(int argc, char** argv) {
     const auto p = cti_parametry_prikazu(argumenty);
     int kod = kChybaNastaveni;
     if (!p) {
-        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] [--rada R] SOUBOR.pdf…"_s);
+        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] [--rada R] SOUBOR.pdf…, vornafpdf-import --posta [--ini SOUBOR]"_s);
     } else {
-        kod = spust_hlidane([&] { return spust(*p); }, kChybaNastaveni);
+        kod = spust_hlidane([&] { return p->posta ? prijmi_postu(*p) : spust(*p); }, kChybaNastaveni);
     }
     set_dialogy(nullptr);
     return kod;

@@ -5,6 +5,7 @@
 #include "common/ini.h"
 #include "common/kodovani.h"
 #include "common/texty.h"
+#include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
@@ -12,76 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace vorna;
 using namespace vorna::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct Beh {
-    int kod = -1;
-    QList<QJsonObject> radky;
-    QString chyby;
-};
-
-// A program folder with the import and the stamping program in it.
-class Slozka {
-  public:
-    Slozka() {
-        if (!m_dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        for (const char* program : {VORNA_IMPORT, VORNA_BIN_DIR "/razitko"}) {
-            const QString z = QString::fromUtf8(program);
-            const QString cil = m_dir.filePath(QFileInfo(z).fileName());
-            if (!QFile::copy(z, cil))
-                throw std::runtime_error("program not copied");
-            QFile::setPermissions(cil, QFile::permissions(z));
-        }
-    }
-    QString cesta(const QString& r = {}) const { return m_dir.filePath(r); }
-    void nastaveni() const { zapis_nastaveni_testdb(cesta(u"vorna.ini"_s)); }
-
-    QProcess* spust(const QStringList& argumenty, const QString& pracovni) const {
-        auto* p = new QProcess;
-        p->setWorkingDirectory(pracovni);
-        p->start(cesta(u"vornafpdf-import"_s), argumenty);
-        return p;
-    }
-
-  private:
-    QTemporaryDir m_dir;
-};
-
-Beh dokonci(QProcess* p) {
-    std::unique_ptr<QProcess> hlidany(p);
-    Beh b;
-    if (!p->waitForStarted(10000) || !p->waitForFinished(300000)) {
-        ADD_FAILURE() << "the import did not run";
-        p->kill();
-        p->waitForFinished();
-        return b;
-    }
-    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-    b.kod = p->exitCode();
-    b.chyby = QString::fromUtf8(p->readAllStandardError());
-    for (const QByteArray& r : p->readAllStandardOutput().split('\n')) {
-        if (r.isEmpty())
-            continue;
-        QJsonParseError e;
-        const QJsonDocument d = QJsonDocument::fromJson(r, &e);
-        EXPECT_EQ(e.error, QJsonParseError::NoError) << r.toStdString();
-        b.radky << d.object();
-    }
-    return b;
-}
 
 class Import : public ::testing::Test {
   public:

@@ -1,6 +1,9 @@
-vorna_test(import LIBS vorna_common DB)
+find_package(CURL REQUIRED)
+vorna_test(import LIBS vorna_common vorna_posta CURL::libcurl DB)
 # The documents made at test time are those of the intake tests; the tests run the built import
-# with the stamping program beside it.
-target_sources(test_import PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.cpp ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.h)
+# with the stamping program beside it. The mailbox run uses the test mail server of
+# scripts/testmail.sh (VORNA_TEST_MAIL_*) through the mailbox tests' helpers.
+target_sources(test_import PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.cpp ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/posta/posta.cpp ${CMAKE_CURRENT_SOURCE_DIR}/posta/posta.h)
 add_dependencies(test_import vornafpdf-import razitko)
 target_compile_definitions(test_import PRIVATE VORNA_IMPORT="$<TARGET_FILE:vornafpdf-import>")
