@@ -60,7 +60,8 @@ class Skener {
     // Acquires one page from the open device. A null image when it failed or was cancelled
     // (`chyba` then says why; empty after zrus()).
     virtual QImage skenuj(QString* chyba = nullptr) = 0;
-    // Cancels a running skenuj (from any thread); harmless when none runs.
+    // Cancels a running skenuj (from any thread): the page ends after the block being read;
+    // harmless when none runs.
     virtual void zrus() = 0;
     // Closes the device and unloads the library.
     virtual void uvolni() = 0;

@@ -194,12 +194,11 @@ class SkenerSane final : public Skener {
         return obraz;
     }
 
-    void zrus() override {
-        QMutexLocker z(&m_zamek);
-        m_zruseno = true;
-        if (m_h)
-            sane_cancel(m_h);
-    }
+    // Only marks the page as cancelled: the scanning thread sees the mark after the next block
+    // it reads and cancels the device itself. sane_cancel from a second thread while the first
+    // one is inside sane_read lets the backend end its reader twice, which could hang the later
+    // sane_exit for good.
+    void zrus() override { m_zruseno = true; }
 
     void uvolni() override {
         zavri();
@@ -403,7 +402,7 @@ class SkenerSane final : public Skener {
     SANE_Handle m_h = nullptr;
     QString m_nazev;
     std::atomic<bool> m_zruseno{false};
-    QMutex m_zamek; // the handle against zrus from another thread
+    QMutex m_zamek; // opening and closing the handle
 };
 
 } // namespace
