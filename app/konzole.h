@@ -3,6 +3,9 @@
 // standard error as one line, and a dialog counts as closed.
 #include "common/chyba.h"
 #include "common/dialogy.h"
+#include "tools/nastroje.h"
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdio>
 #include <exception>
@@ -28,6 +31,32 @@ class KonzoloveDialogy : public DialogyBackend {
     }
     QString otevritSoubor(const SouborovyDialog&) override { return {}; }
 };
+
+// Writes the tool's result to standard output; a write that fails (a full disk, a closed pipe)
+// is an error, not a silent loss.
+inline void vypis_vysledek(const QByteArray& b) {
+    if (std::fwrite(b.constData(), 1, size_t(b.size()), stdout) != size_t(b.size()) || std::fflush(stdout) != 0)
+        throw Chyba(QStringLiteral("Výsledek nelze zapsat na standardní výstup."));
+}
+
+// Ends the tool's work with a Czech message when one of the external programs it needs is
+// missing.
+inline void over_nastroje(const QList<Nastroj>& nastroje) {
+    for (const Nastroj n : nastroje) {
+        if (!cesta_nastroje(n).isEmpty())
+            continue;
+        switch (n) {
+        case Nastroj::Extraktor:
+            throw Chyba(QStringLiteral("Nástroj pro vyjmutí obrázků z PDF (mutool) nebyl nalezen."));
+        case Nastroj::CtecKodu:
+            throw Chyba(QStringLiteral("Čtečka čárových kódů (zbarimg) nebyla nalezena."));
+        case Nastroj::Razitko:
+            throw Chyba(QStringLiteral("Program pro razítko nebyl nalezen."));
+        default:
+            throw Chyba(QStringLiteral("Potřebný externí program nebyl nalezen."));
+        }
+    }
+}
 
 // Runs the tool's work and gives its exit code; a failure it raises goes to standard error as
 // one line and gives `kodChyby`.

@@ -106,5 +106,8 @@ namespace vorna {
 // name is the subject's common name of the signing certificate. `duvod` receives why it failed.
 bool over_podpis_programu(const QString& program, const QString& vydavatel, const QString& ca_soubor = {},
                           QString* duvod = nullptr);
+// The file of the detached signature that over_podpis_programu reads for `program`; empty where
+// the signature is inside the program itself (Windows).
+QString oddeleny_podpis_programu(const QString& program);
 
 } // namespace vorna

@@ -55,13 +55,14 @@ QString jmeno_podpisu(X509* cert) {
 
 } // namespace
 
+QString oddeleny_podpis_programu(const QString& program) { return program + QStringLiteral(".p7s"); }
+
 bool over_podpis_programu(const QString& program, const QString& vydavatel, const QString& ca_soubor,
                           QString* duvod) {
     ERR_clear_error();
     if (vydavatel.isEmpty())
         return selhani(duvod, QStringLiteral("Není nastaven vydavatel instalace (SetupSigner)."));
-    const QString podpis = program + QStringLiteral(".p7s");
-    QFile fp(podpis);
+    QFile fp(oddeleny_podpis_programu(program));
     if (!fp.open(QIODevice::ReadOnly))
         return selhani(duvod, QStringLiteral("Program není podepsán."));
     const QByteArray bajty = fp.readAll();

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace vorna {
 
@@ -205,65 +206,84 @@ QString razitko_serveru(const QString& obsah) {
     return {};
 }
 
-VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
-    VysledekKontroly v;
-    auto ticho = [&](const QString& duvod) {
-        v.stav = VysledekKontroly::Nic;
-        v.duvod = duvod;
-        return v;
-    };
-    if (n.host.trimmed().isEmpty())
-        return ticho(QStringLiteral("Není nastaven server aktualizací."));
+namespace {
 
-    Ftp ftp(n, zrus);
+VysledekKontroly ticho(VysledekKontroly v, const QString& duvod) {
+    v.stav = VysledekKontroly::Nic;
+    v.duvod = duvod;
+    return v;
+}
+
+VysledekKontroly chyba_serveru(VysledekKontroly v, const QString& chyba) {
+    v.stav = VysledekKontroly::Chyba;
+    v.chyba = chyba;
+    return v;
+}
+
+// Reads the stamps of the server's build and of this one into `v` (and "verze.log"); the
+// result when the check ends here, nothing when a newer build waits on the server.
+std::optional<VysledekKontroly> porovnej_verze(Ftp& ftp, VysledekKontroly& v) {
     const QString ver = cesta_souboru_verze();
     smaz(ver);
-    CURLcode r = ftp.stahni(QStringLiteral("setupvornafa.ver"), ver);
-    if (r == CURLE_REMOTE_ACCESS_DENIED) { // the folder is missing on the server
-        v.stav = VysledekKontroly::Chyba;
-        v.chyba = ftp.chyba();
-        return v;
-    }
+    const CURLcode r = ftp.stahni(QStringLiteral("setupvornafa.ver"), ver);
+    if (r == CURLE_REMOTE_ACCESS_DENIED) // the folder is missing on the server
+        return chyba_serveru(v, ftp.chyba());
     if (r != CURLE_OK)
-        return ticho(spojeni_selhalo(r) ? QStringLiteral("Server nedostupný: ") + ftp.chyba()
-                                        : QStringLiteral("Soubor verze nelze stáhnout: ") + ftp.chyba());
+        return ticho(v, spojeni_selhalo(r) ? QStringLiteral("Server nedostupný: ") + ftp.chyba()
+                                           : QStringLiteral("Soubor verze nelze stáhnout: ") + ftp.chyba());
     if (QFileInfo(ver).size() <= 0)
-        return ticho(QStringLiteral("Soubor verze je prázdný."));
+        return ticho(v, QStringLiteral("Soubor verze je prázdný."));
 
     v.server = razitko_serveru(cteni(ver));
     const QFileInfo program(cesta_programu());
     if (!program.isFile())
-        return ticho(QStringLiteral("Program ") + program.filePath() + QStringLiteral(" nenalezen."));
+        return ticho(v, QStringLiteral("Program ") + program.filePath() + QStringLiteral(" nenalezen."));
     v.lokalni = razitko_verze(program.lastModified());
     write_text_file(cesta_verze_log(),
                     {QStringLiteral("Verze programu: ") + v.lokalni, QStringLiteral("Verze internet: ") + v.server});
     if (!(v.server > v.lokalni))
-        return ticho(QStringLiteral("Žádná novější verze."));
+        return ticho(v, QStringLiteral("Žádná novější verze."));
+    return std::nullopt;
+}
 
+// Downloads the installer (with its detached signature where the platform keeps one) and
+// checks its signature; an installer that fails the check is deleted.
+VysledekKontroly stahni_instalator(Ftp& ftp, const NastaveniAktualizace& n, const std::atomic<bool>* zrus,
+                                   VysledekKontroly v) {
     const QString instalator = cesta_instalatoru();
-    const QString podpis = instalator + QStringLiteral(".p7s");
+    const QString podpis = oddeleny_podpis_programu(instalator);
     smaz(instalator);
-    smaz(podpis);
-    r = ftp.stahni(QFileInfo(instalator).fileName(), instalator);
-    if (r != CURLE_OK) {
+    if (!podpis.isEmpty())
+        smaz(podpis);
+    if (ftp.stahni(QFileInfo(instalator).fileName(), instalator) != CURLE_OK) {
         if (zrus && zrus->load())
-            return ticho(QStringLiteral("Přerušeno."));
-        v.stav = VysledekKontroly::Chyba;
-        v.chyba = ftp.chyba();
-        return v;
+            return ticho(v, QStringLiteral("Přerušeno."));
+        return chyba_serveru(v, ftp.chyba());
     }
-#ifndef Q_OS_WIN
-    ftp.stahni(QFileInfo(podpis).fileName(), podpis); // missing = unsigned, refused below
-#endif
+    if (!podpis.isEmpty())
+        ftp.stahni(QFileInfo(podpis).fileName(), podpis); // missing = unsigned, refused below
     QString duvod;
     if (!over_podpis_programu(instalator, n.vydavatel, n.ca, &duvod)) {
         smaz(instalator);
-        smaz(podpis);
-        return ticho(QStringLiteral("Instalace odmítnuta: ") + duvod);
+        if (!podpis.isEmpty())
+            smaz(podpis);
+        return ticho(v, QStringLiteral("Instalace odmítnuta: ") + duvod);
     }
     zapis_log(QDateTime::currentDateTime());
     v.stav = VysledekKontroly::NovaVerze;
     return v;
+}
+
+} // namespace
+
+VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+    VysledekKontroly v;
+    if (n.host.trimmed().isEmpty())
+        return ticho(v, QStringLiteral("Není nastaven server aktualizací."));
+    Ftp ftp(n, zrus);
+    if (const std::optional<VysledekKontroly> konec = porovnej_verze(ftp, v))
+        return *konec;
+    return stahni_instalator(ftp, n, zrus, v);
 }
 
 bool dokonci_aktualizaci(const VysledekKontroly& v) {

@@ -158,9 +158,7 @@ std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
 }
 
 void vypis_radek(const QJsonObject& o) {
-    const QByteArray b = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
-    if (std::fwrite(b.constData(), 1, size_t(b.size()), stdout) != size_t(b.size()) || std::fflush(stdout) != 0)
-        throw Chyba(u"Výsledek nelze zapsat na standardní výstup."_s);
+    vypis_vysledek(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
 QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& soubor, bool& vse) {
@@ -215,11 +213,7 @@ int spust(const Parametry& p) {
 
     QDir::setCurrent(program_folder());
     const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
-    for (const auto& [nastroj, popis] : {std::pair{Nastroj::Extraktor, u"Nástroj pro vyjmutí obrázků z PDF (mutool)"_s},
-                                         std::pair{Nastroj::CtecKodu, u"Čtečka čárových kódů (zbarimg)"_s},
-                                         std::pair{Nastroj::Razitko, u"Program pro razítko"_s}})
-        if (cesta_nastroje(nastroj).isEmpty())
-            throw Chyba(popis + u" nebyl nalezen."_s);
+    over_nastroje({Nastroj::Extraktor, Nastroj::CtecKodu, Nastroj::Razitko});
     const QString vyber = program_folder() + u"vyber_dat"_s;
     if (!QDir().mkpath(vyber))
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));

@@ -74,23 +74,55 @@ void over_citelnost(const QString& path, const QString& popis) {
         throw Chyba(popis + u" "_s + path + u" nelze přečíst."_s);
 }
 
+// The ISDOC file: the one given, else the PDF's ".isdoc" companion when it exists.
+QString najdi_isdoc(const Parametry& p, const QString& pdf) {
+    if (!p.isdoc.isEmpty()) {
+        const QString isdoc = QFileInfo(p.isdoc).absoluteFilePath();
+        over_citelnost(isdoc, u"Soubor ISDOC"_s);
+        return isdoc;
+    }
+    const QString spolecnik = companion_path(pdf, u".isdoc"_s);
+    return QFileInfo::exists(spolecnik) ? spolecnik : QString();
+}
+
+// The database of the settings in the program folder, when they name a host.
+std::unique_ptr<DbSpojeni> databaze_z_nastaveni() {
+    const DbNastaveni nastaveni = cti_nastaveni_db();
+    if (nastaveni.host.trimmed().isEmpty())
+        return nullptr;
+    auto db = std::make_unique<DbSpojeni>();
+    db->nastav(nastaveni);
+    return db;
+}
+
+QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
+                          bool databaze, const DataQr& data, const FormularMapa& form) {
+    QJsonArray polozky;
+    for (int i = 0; i < DataQr::pocet; ++i)
+        polozky.append(QJsonObject{
+            {u"klic"_s, data[i].klic}, {u"hodnota"_s, data[i].hodnota}, {u"popis"_s, data[i].popis}});
+    QJsonObject formular;
+    for (int i = int(Pole::Doslodne); i <= int(Pole::Mena); ++i)
+        formular.insert(nazev_pole(Pole(i)), form.text(Pole(i)));
+    return QJsonObject{
+        {u"soubor"_s, pdf},
+        {u"pocet_stran"_s, pocetStran},
+        {u"isdoc"_s, isdoc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(isdoc)},
+        {u"qr_nalezen"_s, r.qr_nalezen},
+        {u"faktura"_s, r.faktura},
+        {u"databaze"_s, databaze},
+        {u"dataqr"_s, polozky},
+        {u"formular"_s, formular},
+        {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
+    };
+}
+
 int spust(const Parametry& p) {
     const QString pdf = QFileInfo(p.pdf).absoluteFilePath();
     over_pdf(pdf);
     const QString pocetStran = read_page_count(pdf);
-
-    QString isdoc;
-    if (!p.isdoc.isEmpty()) {
-        isdoc = QFileInfo(p.isdoc).absoluteFilePath();
-        over_citelnost(isdoc, u"Soubor ISDOC"_s);
-    } else if (const QString spolecnik = companion_path(pdf, u".isdoc"_s); QFileInfo::exists(spolecnik)) {
-        isdoc = spolecnik;
-    }
-
-    if (cesta_nastroje(Nastroj::Extraktor).isEmpty())
-        throw Chyba(u"Nástroj pro vyjmutí obrázků z PDF (mutool) nebyl nalezen."_s);
-    if (cesta_nastroje(Nastroj::CtecKodu).isEmpty())
-        throw Chyba(u"Čtečka čárových kódů (zbarimg) nebyla nalezena."_s);
+    const QString isdoc = najdi_isdoc(p, pdf);
+    over_nastroje({Nastroj::Extraktor, Nastroj::CtecKodu});
 
     // The QR search works in a temporary folder of its own: the program's "vyber_dat" belongs
     // to the program, and two inspections at once must not read each other's pictures.
@@ -99,12 +131,7 @@ int spust(const Parametry& p) {
         throw Chyba(u"Dočasnou složku pro obrázky nelze vytvořit: "_s + vyber.errorString());
     QDir::setCurrent(program_folder());
 
-    std::unique_ptr<DbSpojeni> db;
-    const DbNastaveni nastaveni = cti_nastaveni_db();
-    if (!nastaveni.host.trimmed().isEmpty()) {
-        db = std::make_unique<DbSpojeni>();
-        db->nastav(nastaveni);
-    }
+    const std::unique_ptr<DbSpojeni> db = databaze_z_nastaveni();
     HledaniDodavatele dodavatel;
     if (db)
         dodavatel = [&db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
@@ -117,30 +144,8 @@ int spust(const Parametry& p) {
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-
-    QJsonArray polozky;
-    for (int i = 0; i < DataQr::pocet; ++i)
-        polozky.append(QJsonObject{
-            {u"klic"_s, data[i].klic}, {u"hodnota"_s, data[i].hodnota}, {u"popis"_s, data[i].popis}});
-    QJsonObject formular;
-    for (int i = int(Pole::Doslodne); i <= int(Pole::Mena); ++i)
-        formular.insert(nazev_pole(Pole(i)), form.text(Pole(i)));
-
-    const QJsonObject vysledek{
-        {u"soubor"_s, pdf},
-        {u"pocet_stran"_s, pocetStran},
-        {u"isdoc"_s, isdoc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(isdoc)},
-        {u"qr_nalezen"_s, r.qr_nalezen},
-        {u"faktura"_s, r.faktura},
-        {u"databaze"_s, bool(db)},
-        {u"dataqr"_s, polozky},
-        {u"formular"_s, formular},
-        {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
-    };
-    const QByteArray json = QJsonDocument(vysledek).toJson(QJsonDocument::Indented);
-    if (std::fwrite(json.constData(), 1, size_t(json.size()), stdout) != size_t(json.size()) ||
-        std::fflush(stdout) != 0)
-        throw Chyba(u"Výsledek nelze zapsat na standardní výstup."_s);
+    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), data, form))
+                       .toJson(QJsonDocument::Indented));
     return 0;
 }
 
