@@ -28,6 +28,10 @@ void vyprazdni_schranku();                       // INBOX and Prectene emptied (
 void dorucit(const QByteArray& zprava, const QString& slozka = QStringLiteral("INBOX")); // IMAP APPEND
 int pocet_zprav(const QString& slozka);          // messages in a folder
 int pocet_smazanych(const QString& slozka);      // of them flagged \Deleted
+// Puts the messages straight into the INBOX's maildir of the test user (many at once, in this
+// order); the server takes them up at its next look at the mailbox.
+void dorucit_primo(const QVector<QByteArray>& zpravy);
+void oznac_smazane();                            // every message of INBOX flagged \Deleted (no expunge)
 
 // One MIME part of a test message.
 struct Cast {
