@@ -635,6 +635,8 @@ private:
         using D = SchrankaChyba::Druh;
         long verdikt = 0;
         curl_easy_getinfo(m_curl, CURLINFO_SSL_VERIFYRESULT, &verdikt);
+        if (podrobnost.contains(QStringLiteral("target host name")))
+            verdikt = 62;
         QString text;
         switch (verdikt) {
         case 9:  // X509_V_ERR_CERT_NOT_YET_VALID
@@ -643,8 +645,7 @@ private:
                                   "nezačala (kontrola platnosti selhala). Zkontrolujte datum a čas počítače, jinak "
                                   "musí správce serveru certifikát obnovit.");
             break;
-        case 0:
-        case 62: // X509_V_ERR_HOSTNAME_MISMATCH
+        case 62: // X509_V_ERR_HOSTNAME_MISMATCH, or libcurl's own check of the name
         case 64: // X509_V_ERR_IP_ADDRESS_MISMATCH
             text = QStringLiteral("Certifikát poštovního serveru %1 nepatří tomuto jménu serveru (kontrola jména "
                                   "serveru selhala). V [POP3] zadejte server jménem, na které certifikát zní.");

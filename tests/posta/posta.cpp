@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -240,6 +241,7 @@ struct Proxy::Impl {
     int cil = 0;
     qint64 limit = 0;
     bool tichy = false;
+    bool umlkne = false;
     std::atomic<bool> konec{false};
     std::thread vlakno;
     std::vector<int> tiche;
@@ -290,8 +292,11 @@ struct Proxy::Impl {
                 if (n > 0 && write(klient, buf, size_t(n)) != n)
                     break;
                 odServeru += n;
-                if (limit > 0 && odServeru >= limit)
+                if (limit > 0 && odServeru >= limit) {
+                    while (umlkne && !konec) // the server "stops" here and says nothing more
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     break; // the server "drops" the connection here
+                }
             }
         }
         ::shutdown(klient, SHUT_RDWR);
@@ -300,10 +305,11 @@ struct Proxy::Impl {
     }
 };
 
-Proxy::Proxy(int port, qint64 limit, bool tichy) : d(new Impl) {
+Proxy::Proxy(int port, qint64 limit, bool tichy, bool umlkne) : d(new Impl) {
     d->cil = port;
     d->limit = limit;
     d->tichy = tichy;
+    d->umlkne = umlkne;
     d->naslouchani = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -55,10 +55,11 @@ Cast pdf_cast(const QString& nazev, const QString& text);
 QByteArray uplna_zprava();
 
 // A TCP proxy on 127.0.0.1 to `port` that closes both sides once `limit` bytes came from the
-// server (0: never). With `tichy` it accepts connections and never answers (a silent server).
+// server (0: never); with `umlkne` it keeps both open then and forwards nothing more (a server
+// that stopped half-way). With `tichy` it accepts connections and never answers (a silent server).
 class Proxy {
 public:
-    Proxy(int port, qint64 limit, bool tichy = false);
+    Proxy(int port, qint64 limit, bool tichy = false, bool umlkne = false);
     ~Proxy();
     int port() const { return m_port; }
 
