@@ -9,6 +9,8 @@
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,81 @@ TEST(CertifikatSchranky, RekneKteraKontrolaSelhala) {
             EXPECT_TRUE(e.zprava().contains(p.kontrola)) << e.zprava().toStdString();
         }
     }
+}
+
+namespace {
+
+void openssl(const QString& slozka, const QStringList& argumenty) {
+    QProcess p;
+    p.setWorkingDirectory(slozka);
+    p.start(QStringLiteral("openssl"), argumenty);
+    ASSERT_TRUE(p.waitForFinished(60000)) << argumenty.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+TEST(CertifikatSchranky, ProslyCertifikatRekneKontroluPlatnosti) {
+    // A throwaway authority and a server certificate for 127.0.0.1 that expired in 2020.
+    QTemporaryDir d;
+    const QString s = d.path();
+    openssl(s, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=Vorna prosla CA"), QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                QStringLiteral("-out"), QStringLiteral("ca.crt")});
+    openssl(s, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr")});
+    QDir(s).mkdir(QStringLiteral("db"));
+    {
+        QFile index(s + QStringLiteral("/db/index.txt"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        QFile f(s + QStringLiteral("/db/serial"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("01\n");
+        QFile c(s + QStringLiteral("/ca.cnf"));
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("[ca]\ndefault_ca = c\n[c]\ndir = .\ndatabase = db/index.txt\nserial = db/serial\nnew_certs_dir = db\n"
+                "certificate = ca.crt\nprivate_key = ca.key\ndefault_md = sha256\npolicy = p\nx509_extensions = e\n"
+                "[p]\ncommonName = supplied\n[e]\nsubjectAltName = IP:127.0.0.1\nbasicConstraints = CA:FALSE\n");
+    }
+    openssl(s, {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-config"), QStringLiteral("ca.cnf"),
+                QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-out"), QStringLiteral("server.crt"),
+                QStringLiteral("-startdate"), QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
+                QStringLiteral("20200102000000Z")});
+    // A TLS server with it on a free loopback port (its standard input stays open while it runs).
+    QProcess server;
+    server.setWorkingDirectory(s);
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                                            QStringLiteral("-cert"), QStringLiteral("server.crt"), QStringLiteral("-key"),
+                                            QStringLiteral("server.key")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray vystup;
+    int port = 0;
+    static const QRegularExpression prijima(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
+    while (!port && server.waitForReadyRead(10000)) {
+        vystup += server.readAll();
+        const auto m = prijima.match(QString::fromLatin1(vystup));
+        if (m.hasMatch())
+            port = m.captured(1).toInt();
+    }
+    ASSERT_GT(port, 0) << vystup.toStdString();
+    for (const P protokol : {P::Imap, P::Pop3}) {
+        NastaveniSchranky n = nastaveni(protokol, true);
+        n.port = port;
+        n.caSoubor = s + QStringLiteral("/ca.crt");
+        auto schranka = vytvor_schranku(n);
+        try {
+            schranka->pripoj();
+            ADD_FAILURE() << "an expired certificate was taken";
+        } catch (const SchrankaChyba& e) {
+            EXPECT_EQ(e.druh(), D::Certifikat);
+            EXPECT_TRUE(e.zprava().contains(QStringLiteral("kontrola platnosti"))) << e.zprava().toStdString();
+        }
+    }
+    server.kill();
+    server.waitForFinished(10000);
 }
 
 TEST_F(NastaveniSchranky_, ZrusitUkonciCekaniAUlozeneZustane) {
