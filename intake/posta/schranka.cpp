@@ -1,6 +1,7 @@
 #include "intake/posta/schranka.h"
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -65,6 +66,7 @@ struct OdpovedFetch {
     quint64 uid = 0;
     qint64 velikost = -1;
     bool smazana = false;
+    bool maVlajky = false;
     bool maHlavicku = false; // the header fields arrived whole
     QByteArray hlavicka;
 };
@@ -208,6 +210,7 @@ private:
                 if (!seznamVZavorce(&vlajky))
                     return false;
                 o.smazana = vlajky.toLower().split(' ').contains("\\deleted");
+                o.maVlajky = true;
             } else if (slovo("BODY[")) {
                 const qsizetype konec = d.indexOf(']', p);
                 if (konec < 0)
@@ -343,11 +346,11 @@ private:
     }
 
     // IMAP: the message count from SELECT, then flags, sizes and the header fields that tell
-    // whether a message is known, by sequence numbers in slices. libcurl 7.88 counts the lines
-    // of one command's answer against its 300 KB limit for "headers" far above their size (each
-    // line again with all that followed it in the same read), so a slice stays at a few KB of
-    // answer; a slice that still meets the limit is split, down to one message without its
-    // header fields.
+    // whether a message is known, by sequence numbers in slices. libcurl 7.88 counts one
+    // command's answer against its 300 KB limit for "headers" far above its size (each untagged
+    // answer again with all that followed it in the same read: 200 answers of 46 bytes count
+    // 311 KB), so a slice stays at about 6 KB of answer and 50 messages; a slice that still
+    // meets the limit is split, down to one message without its header fields.
     QVector<ZpravaSchranky> seznamImap() {
         QVector<ZpravaSchranky> vysledek;
         const QString inbox = m_zaklad + QStringLiteral("INBOX");
@@ -420,8 +423,28 @@ private:
                                            : QStringLiteral("(UID RFC822.SIZE FLAGS)");
         const CURLcode rc = proved(m_zaklad + QStringLiteral("INBOX"),
                                    QStringLiteral("FETCH %1:%2 %3").arg(od).arg(po).arg(polozky), false, nullptr);
-        if (rc == CURLE_OK)
-            odpovedi = CteniFetch(m_hlavicky).vse();
+        if (rc != CURLE_OK)
+            return rc;
+        // The server may add answers of its own (flags another client changed): the items of one
+        // message are joined, the later flags win, messages outside the slice are left out.
+        QMap<int, OdpovedFetch> podle;
+        for (const OdpovedFetch& o : CteniFetch(m_hlavicky).vse()) {
+            if (o.cislo < od || o.cislo > po)
+                continue;
+            OdpovedFetch& c = podle[o.cislo];
+            c.cislo = o.cislo;
+            if (o.uid)
+                c.uid = o.uid;
+            if (o.velikost >= 0)
+                c.velikost = o.velikost;
+            if (o.maVlajky)
+                c.smazana = o.smazana;
+            if (o.maHlavicku) {
+                c.maHlavicku = true;
+                c.hlavicka = o.hlavicka;
+            }
+        }
+        odpovedi = podle.values().toVector();
         return rc;
     }
 

@@ -54,6 +54,11 @@ TEST_P(Prenos, SeznamHlavickaZpravaAPresun) {
     EXPECT_EQ(seznam[1].cislo, 2);
     EXPECT_GT(seznam[0].velikost, seznam[1].velikost);
     EXPECT_FALSE(seznam[0].smazana);
+    // Listed again on the same connection (INBOX already selected): the same list.
+    const auto znovuNaSpojeni = s->seznam();
+    ASSERT_EQ(znovuNaSpojeni.size(), 3);
+    EXPECT_EQ(znovuNaSpojeni[2].uid, seznam[2].uid);
+    EXPECT_EQ(znovuNaSpojeni[2].velikost, seznam[2].velikost);
     if (imap) {
         // The header fields that tell a known message come with the list, nothing more of the message.
         EXPECT_TRUE(seznam[1].hlavicka.contains("Message-ID: <druha@test>")) << seznam[1].hlavicka.constData();
@@ -204,4 +209,37 @@ TEST(Nastaveni, ServerSPortem) {
         EXPECT_EQ(n.host, p.host) << p.text.toStdString();
         EXPECT_EQ(n.skutecnyPort(), p.port) << p.text.toStdString();
     }
+}
+
+TEST(Seznam, DlouheHlavickyPrijdouCele) {
+    // Subjects folded in hundreds of lines, one of them long: the header fields of each message
+    // come whole with the list, and a message's fields are never another's.
+    vyprazdni_schranku();
+    QVector<QByteArray> zpravy;
+    for (int i = 1; i <= 30; ++i) {
+        QByteArray z = zprava(QStringLiteral("krátký"), "<dlouha-" + QByteArray::number(i) + "@test>", {});
+        QByteArray predmet = "Subject: Faktura " + QByteArray::number(i);
+        for (int r = 0; r < 200; ++r)
+            predmet += "\r\n " + QByteArray(r == 7 ? 70 : 1, char('a' + r % 26));
+        z.replace(z.indexOf("Subject: "), z.indexOf("\r\n", z.indexOf("Subject: ")) - z.indexOf("Subject: "), predmet);
+        zpravy.append(z);
+    }
+    dorucit_primo(zpravy);
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "imaps" : "imap");
+        auto s = vytvor_schranku(nastaveni(P::Imap, tls));
+        s->pripoj();
+        const auto seznam = s->seznam();
+        ASSERT_EQ(seznam.size(), 30);
+        for (int i = 0; i < 30; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(seznam[i].cislo, i + 1);
+            // Either the fields came with the list or the header is read on its own later; never
+            // another message's or a cut one.
+            const QByteArray h = seznam[i].hlavicka.isEmpty() ? s->hlavicka(seznam[i]) : seznam[i].hlavicka;
+            EXPECT_TRUE(h.contains(QByteArray("Message-ID: <dlouha-" + QByteArray::number(i + 1) + "@test>")));
+            EXPECT_TRUE(h.contains(QByteArray(70, 'h'))) << "the whole subject";
+        }
+    }
+    vyprazdni_schranku();
 }
