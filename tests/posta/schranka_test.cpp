@@ -243,3 +243,27 @@ TEST(Seznam, DlouheHlavickyPrijdouCele) {
     }
     vyprazdni_schranku();
 }
+
+TEST(Seznam, MnozinaUidJenZVybranychSousedu) {
+    const auto z = [](int cislo, quint64 uid) {
+        ZpravaSchranky x;
+        x.cislo = cislo;
+        x.uid = uid;
+        return x;
+    };
+    struct Pripad {
+        QVector<ZpravaSchranky> zpravy;
+        QString mnozina;
+    };
+    const Pripad pripady[] = {
+        {{}, QString()},
+        {{z(4, 17)}, QStringLiteral("17")},
+        // Neighbours in the list make one range over their UIDs, gaps of expunged UIDs included.
+        {{z(1, 5), z(2, 6), z(3, 9)}, QStringLiteral("5:9")},
+        // A message in between that was not chosen (a known one) splits the range.
+        {{z(1, 5), z(3, 9)}, QStringLiteral("5,9")},
+        {{z(3, 9), z(1, 5), z(2, 6), z(7, 30), z(8, 31), z(10, 40)}, QStringLiteral("5:9,30:31,40")},
+    };
+    for (const Pripad& p : pripady)
+        EXPECT_EQ(mnozina_uid(p.zpravy), p.mnozina);
+}
