@@ -141,17 +141,26 @@ void TForm1::PostaOkna::chybaPresunu(const QString& zprava, const QString& titul
 }
 
 void TForm1::PostaOkna::cekani(int s) {
+    // On the bar and in the busy panel's caption (the bar shows no text while it only runs).
     QProgressBar* bar = m_okno.ui->JvSpecialProgress1;
+    JvCaptionPanel* busy = m_okno.ui->JvCaptionPanel10;
     if (s <= 0) {
-        if (!m_textPredCekanim.isNull())
+        if (!m_textPredCekanim.isNull()) {
             bar->setFormat(m_textPredCekanim);
+            busy->setCaption(m_titulekPredCekanim);
+        }
         m_textPredCekanim = QString();
         return;
     }
-    if (m_textPredCekanim.isNull())
+    if (m_textPredCekanim.isNull()) {
         m_textPredCekanim = bar->format();
-    bar->setFormat(u"server neodpovídá %1 s (zrušit)"_s.arg(s));
+        m_titulekPredCekanim = busy->caption();
+    }
+    const QString text = u"server neodpovídá %1 s"_s.arg(s);
+    bar->setFormat(text + u" (zrušit)"_s);
+    busy->setCaption(text);
     bar->repaint();
+    busy->repaint();
 }
 
 void TForm1::PostaOkna::zacniPrijem() {

@@ -57,5 +57,5 @@ class TForm1::PostaOkna : public vorna::OknoPosty {
     TForm1& m_okno;
     std::atomic<bool> m_zrus{false};
     QPushButton* m_zrusit = nullptr; // on the busy panel, made at the first run
-    QString m_textPredCekanim;
+    QString m_textPredCekanim, m_titulekPredCekanim;
 };

@@ -343,7 +343,7 @@ TEST_F(DavkaVOkne, ZEmailuZrusitUkonciCekaniNaServer) {
     const auto vrat = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", predtim); });
 
     // The operator clicks "zrušit" once the bar tells the wait.
-    QString textCekani;
+    QString textCekani, titulekCekani;
     bool panelBehemCekani = false;
     QTimer operator_;
     QObject::connect(&operator_, &QTimer::timeout, [&] {
@@ -351,6 +351,7 @@ TEST_F(DavkaVOkne, ZEmailuZrusitUkonciCekaniNaServer) {
         auto* zrusit = w->findChild<QPushButton*>(u"zrusitPrijem"_s);
         if (t.contains(u"neodpovídá"_s) && zrusit && zrusit->isVisible() && zrusit->isEnabled()) {
             textCekani = t;
+            titulekCekani = prvek<JvCaptionPanel>("JvCaptionPanel10")->caption();
             panelBehemCekani = !prvek("JvCaptionPanel10")->isHidden();
             zrusit->click();
         }
@@ -360,6 +361,8 @@ TEST_F(DavkaVOkne, ZEmailuZrusitUkonciCekaniNaServer) {
     operator_.stop();
 
     EXPECT_EQ(textCekani, u"server neodpovídá 1 s (zrušit)"_s);
+    EXPECT_EQ(titulekCekani, u"server neodpovídá 1 s"_s);
+    EXPECT_EQ(prvek<JvCaptionPanel>("JvCaptionPanel10")->caption(), u"...zpracování, strpení..."_s);
     EXPECT_TRUE(panelBehemCekani);
     ASSERT_EQ(otazky().size(), 1);
     EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF dokladů"_s);
