@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <exception>
 
 namespace vorna {
 
@@ -233,11 +234,22 @@ VysledekPrijmu PrijemPosty::spust() {
                     QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
     const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
     // Known messages are found a slice at a time; the new ones of a slice leave INBOX together
-    // once all of them are stored (a run that ends half-way leaves the stored ones of its last
-    // slice in INBOX, where they count as known).
+    // once all of them are stored (a run cut off by the mail server leaves the stored ones of its
+    // last slice in INBOX, where they count as known).
     QVector<QString> identifikatory;
     QVector<bool> zname;
     QVector<ZpravaSchranky> presunout;
+    // A run that ends with an error of the database or a file still moves what it stored, while
+    // the server can be asked.
+    const auto presunPriChybe = qScopeGuard([&, vyjimek = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > vyjimek && !presunout.isEmpty() && schranka->pouzitelna()) {
+            try {
+                schranka->presun(presunout, n.slozkaPrectene);
+            } catch (...) {
+                // the run's own error is the one to report
+            }
+        }
+    });
     // Identifiers examined as new in this run: a later message with the same one is looked up
     // again, as the documents of the first may have reached vorna_message meanwhile.
     QSet<QString> noveVBehu;

@@ -307,6 +307,7 @@ public:
     }
 
     void odpoj() override { uvolni(); }
+    bool pouzitelna() const override { return m_curl && m_pouzitelna && !zruseno(); }
 
 private:
     bool imap() const { return m_n.protokol == NastaveniSchranky::Protokol::Imap; }
@@ -559,6 +560,8 @@ private:
         // The strings handed to libcurl are copied by it; the password is not kept beyond the call.
         if (rc == CURLE_OK)
             m_prihlaseno = true;
+        m_pouzitelna = rc == CURLE_OK || rc == CURLE_QUOTE_ERROR || rc == CURLE_LOGIN_DENIED ||
+                       rc == CURLE_REMOTE_FILE_NOT_FOUND;
         precti_stav();
         return rc;
     }
@@ -741,6 +744,7 @@ private:
     QByteArray m_hlavicky;
     char m_chyba[CURL_ERROR_SIZE] = {};
     bool m_prihlaseno = false;
+    bool m_pouzitelna = true;
     int m_pocet = -1;      // the server's message count, as its last answer that named it said
     bool m_move = false;   // IMAP MOVE offered
     bool m_uidplus = false; // IMAP UID EXPUNGE offered

@@ -78,6 +78,9 @@ public:
     // Presunuto. Throws SchrankaChyba when the server cannot be asked at all.
     virtual Presun presun(const QVector<ZpravaSchranky>& zpravy, const QString& slozka) = 0;
     virtual void odpoj() = 0;
+    // False once a command failed for want of the server (connection, time-out, cancel): nothing
+    // more is worth asking of it in this run.
+    virtual bool pouzitelna() const { return true; }
 };
 
 std::unique_ptr<Schranka> vytvor_schranku(const NastaveniSchranky& n);

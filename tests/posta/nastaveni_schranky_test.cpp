@@ -268,3 +268,23 @@ TEST_F(NastaveniSchranky_, ZrusitUkonciCekaniAUlozeneZustane) {
         EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 2);
     }
 }
+
+TEST_F(NastaveniSchranky_, ChybaDatabazePresuneUlozene) {
+    // The second message's waiting row cannot be written: the run ends with the database's
+    // error, and the first message, whose document is stored, still leaves INBOX.
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", {pdf_cast(QStringLiteral("a.pdf"), QStringLiteral("a"))}));
+    dorucit(zprava(QStringLiteral("B"), "<b@test>", {pdf_cast(QStringLiteral("b.pdf"), QStringLiteral("b"))}));
+    sql(QStringLiteral("delimiter //\n"
+                       "create trigger odmitni_b before insert on vorna_message for each row "
+                       "if new.mess_id = '<b@test>' then signal sqlstate '45000' set message_text = 'zapis odmitnut'; "
+                       "end if //\n"
+                       "delimiter ;\n"));
+    nastav(true, posta().imap, false);
+    PrubehPosty prubeh;
+    EXPECT_THROW(spust(prubeh), DbChyba);
+    sql(QStringLiteral("drop trigger odmitni_b;"));
+    EXPECT_EQ(db.dotaz(QStringLiteral("select mess_id from vorna_message"))[0].text(QStringLiteral("mess_id")),
+              QStringLiteral("<a@test>"));
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 1);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1) << "the message whose storing failed stays for the next run";
+}
