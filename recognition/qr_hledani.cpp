@@ -12,9 +12,10 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QXmlStreamReader>
+#include <QImage>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace vorna {
 
@@ -151,55 +152,7 @@ class VlastniSlozka {
     std::unique_ptr<QLockFile> m_zamek;
 };
 
-// What the reader found in one picture: the bytes of its codes, each followed by a line break,
-// as the reader prints them in its plain output.
-struct KodyObrazku {
-    QByteArray bajty;
-    // The reader's XML encodes a code's bytes above 127 wrongly (its base64 takes them as
-    // negative numbers and spoils the bytes before them); such a picture is read again alone.
-    bool presne = true;
-};
-
-// The bytes of one <data> element of the reader's XML; `presne` is cleared when they may be spoilt.
-QByteArray data_kodu(QXmlStreamReader& r, bool& presne) {
-    const bool base64 = r.attributes().value(QStringLiteral("format")) == u"base64";
-    const QString delka = r.attributes().value(QStringLiteral("length")).toString();
-    const QString text = r.readElementText();
-    const QByteArray kod = base64 ? QByteArray::fromBase64(text.toLatin1()) : text.toUtf8();
-    for (const char c : kod)
-        if (static_cast<unsigned char>(c) > 127)
-            presne = false;
-    if (!delka.isEmpty() && delka.toLongLong() != kod.size())
-        presne = false;
-    return kod;
-}
-
-// Reads the reader's XML: one entry per picture whose <source> element was closed, in order, as
-// long as the names are the ones given. A reader that stopped at a picture it could not open
-// leaves the rest out.
-std::vector<KodyObrazku> cti_xml(const QByteArray& xml, const QStringList& nazvy) {
-    std::vector<KodyObrazku> vysledek;
-    QXmlStreamReader r(xml);
-    KodyObrazku obrazek;
-    bool vZdroji = false;
-    while (!r.atEnd() && r.readNext() != QXmlStreamReader::Invalid) {
-        if (r.isStartElement() && r.name() == u"source") {
-            const qsizetype dalsi = qsizetype(vysledek.size());
-            if (vZdroji || dalsi >= nazvy.size() || r.attributes().value(QStringLiteral("href")) != nazvy[dalsi])
-                break;
-            obrazek = KodyObrazku();
-            vZdroji = true;
-        } else if (r.isStartElement() && r.name() == u"data" && vZdroji) {
-            obrazek.bajty += data_kodu(r, obrazek.presne) + '\n';
-        } else if (r.isEndElement() && r.name() == u"source" && vZdroji) {
-            vysledek.push_back(obrazek);
-            vZdroji = false;
-        }
-    }
-    return vysledek;
-}
-
-// The reader on one picture alone, in its plain output (the way of reading that keeps every byte).
+// The reader on one picture alone, with everything it prints (the way every picture was once read).
 QStringList precti_samostatne(const QString& slozka, const QString& obrazek) {
     QStringList radky;
     run_captured(prikaz_ctecka_kodu(slozka + u'/' + obrazek), radky);
@@ -211,31 +164,108 @@ QString jako_argument(const QString& nazev) {
     return nazev.startsWith(u'-') ? QStringLiteral("./") + nazev : nazev;
 }
 
+// The separator between the pictures of one reader run: an EAN-13 bar code of a random number,
+// drawn into `cesta` (a name that is no picture's). The reader prints its digits on a line of their
+// own after the codes of the picture before it, so every picture's codes come apart byte for byte.
+// (The reader's XML would keep the pictures apart as well, but its base64 spoils the bytes of a
+// code that holds "č", "ř", "ě" or "–".) Empty when it cannot be written.
+QByteArray zapis_oddelovac(const QString& cesta) {
+    static const char* const l[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                    "0110001", "0101111", "0111011", "0110111", "0001011"};
+    static const char* const parita[] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                         "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    QByteArray cislice = "2"; // 20-29: numbers of in-store use, never printed on goods
+    for (int i = 0; i < 11; ++i)
+        cislice += char('0' + QRandomGenerator::global()->bounded(10));
+    int soucet = 0;
+    for (int i = 0; i < 12; ++i)
+        soucet += (cislice[i] - '0') * (i % 2 ? 3 : 1);
+    cislice += char('0' + (10 - soucet % 10) % 10);
+
+    QByteArray moduly = "101";
+    for (int i = 1; i <= 6; ++i) {
+        QByteArray kod = l[cislice[i] - '0'];
+        if (parita[cislice[0] - '0'][i - 1] == 'G') { // G pattern: the L pattern inverted and mirrored
+            for (char& c : kod)
+                c = c == '1' ? '0' : '1';
+            std::reverse(kod.begin(), kod.end());
+        }
+        moduly += kod;
+    }
+    moduly += "01010";
+    for (int i = 7; i <= 12; ++i) {
+        QByteArray kod = l[cislice[i] - '0'];
+        for (char& c : kod) // R pattern: the L pattern inverted
+            c = c == '1' ? '0' : '1';
+        moduly += kod;
+    }
+    moduly += "101";
+
+    constexpr int modul = 2, klid = 11, vyska = 30;
+    QImage obr(int(moduly.size() + 2 * klid) * modul, vyska, QImage::Format_Grayscale8);
+    obr.fill(255);
+    for (qsizetype i = 0; i < moduly.size(); ++i)
+        if (moduly[i] == '1')
+            for (int y = 0; y < vyska; ++y)
+                for (int x = 0; x < modul; ++x)
+                    obr.setPixel(int(klid + i) * modul + x, y, qRgb(0, 0, 0));
+    if (!obr.save(cesta, "PNG"))
+        return {};
+    return cislice;
+}
+
 // Reads every picture of `nazvy` (names in `slozka`) and hands each one's lines to `zpracuj` in
-// the given order. One reader run covers many pictures; a picture that stops the reader, or
-// whose codes the XML cannot carry exactly, is read alone.
+// the given order. One reader run covers many pictures, a separator before each and after the
+// last; a picture that stops the reader is read alone and the rest in a new run.
 template <typename Zpracuj>
 void precti_obrazky(const QString& slozka, const QStringList& nazvy, Zpracuj&& zpracuj) {
+    const QString oddelovac = slozka + QStringLiteral("/oddelovac-obrazku");
+    const QByteArray znacka = zapis_oddelovac(oddelovac);
+    const struct Uklid {
+        QString cesta;
+        ~Uklid() { QFile::remove(cesta); }
+    } uklid{oddelovac};
     qsizetype i = 0;
+    if (znacka.isEmpty()) {
+        for (; i < nazvy.size(); ++i)
+            zpracuj(precti_samostatne(slozka, nazvy[i]));
+        return;
+    }
+    const QByteArray radekZnacky = znacka + '\n';
+    const QByteArray mezi = '\n' + radekZnacky;
     while (i < nazvy.size()) {
-        QStringList davka;
-        for (qsizetype j = i; j < nazvy.size() && davka.size() < k_obrazkuNaBeh; ++j)
-            davka << jako_argument(nazvy[j]);
-        Proces ctecka = prikaz_ctecka_kodu_xml(davka);
+        QStringList argumenty{QStringLiteral("oddelovac-obrazku")};
+        for (qsizetype j = i; j < nazvy.size() && j - i < k_obrazkuNaBeh; ++j)
+            argumenty << jako_argument(nazvy[j]) << QStringLiteral("oddelovac-obrazku");
+        Proces ctecka = prikaz_ctecka_kodu_vice(argumenty);
         ctecka.slozka = slozka;
-        QByteArray xml;
-        const bool spustena = platforma().spustSVystupem(ctecka, xml, [] {
+        QByteArray vystup;
+        const bool spustena = platforma().spustSVystupem(ctecka, vystup, [] {
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
         });
         if (!spustena)
             return; // no reader: no picture can be read
-        const std::vector<KodyObrazku> kody = cti_xml(xml, davka);
-        for (const KodyObrazku& k : kody) {
-            zpracuj(k.presne ? split_lines(text_vystupu(k.bajty)) : precti_samostatne(slozka, nazvy[i]));
+        if (!vystup.startsWith(radekZnacky)) {
+            // The separator is not read (a reader without EAN-13): every picture on its own.
+            for (; i < nazvy.size(); ++i)
+                zpracuj(precti_samostatne(slozka, nazvy[i]));
+            return;
+        }
+        // Between two separators: one picture's codes, each followed by a line break.
+        qsizetype od = radekZnacky.size();
+        const qsizetype vDavce = (argumenty.size() - 1) / 2;
+        qsizetype precteno = 0;
+        while (precteno < vDavce) {
+            const qsizetype konec = vystup.indexOf(mezi, od - 1);
+            if (konec < 0)
+                break;
+            zpracuj(split_lines(text_vystupu(vystup.mid(od, konec + 1 - od))));
+            od = konec + mezi.size();
+            ++precteno;
             ++i;
         }
-        if (qsizetype(kody.size()) < davka.size()) {
+        if (precteno < vDavce) {
             // The reader stopped at this picture: it alone, and the rest in a new run.
             zpracuj(precti_samostatne(slozka, nazvy[i]));
             ++i;

@@ -111,8 +111,8 @@ Proces prikaz_ctecka_kodu(const QString& obrazek) {
                    QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus"), obrazek});
 }
 
-Proces prikaz_ctecka_kodu_xml(const QStringList& obrazky) {
-    Proces p = zaklad(Nastroj::CtecKodu, QStringList{QStringLiteral("--xml"), QStringLiteral("--nodisplay"),
+Proces prikaz_ctecka_kodu_vice(const QStringList& obrazky) {
+    Proces p = zaklad(Nastroj::CtecKodu, QStringList{QStringLiteral("--raw"), QStringLiteral("--nodisplay"),
                                                      QStringLiteral("-Sqrcode.binary"),
                                                      QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus")} +
                                              obrazky);

@@ -330,11 +330,13 @@ TEST_F(QrHledani, StencilPictureCodeIsFound) {
 
 namespace {
 
-// A reader in "vyber_dat" that writes a line into `protokol` at each start and then runs the
-// system's reader; `pred` is shell text run before that.
+// A reader in "vyber_dat" that writes a line into `protokol` at each start ("davka" for a run over
+// several pictures, "sam" for one picture alone) and then runs the system's reader; `pred` is
+// shell text run before that.
 void ctecka_s_protokolem(const QString& vyber, const QString& protokol, const QByteArray& pred = {}) {
     const QString ctecka = vyber + u"/zbarimg"_s;
-    test::zapis(ctecka, "#!/bin/sh\necho \"$1\" >>'" + protokol.toUtf8() + "'\n" + pred + "\nexec zbarimg \"$@\"\n");
+    test::zapis(ctecka, "#!/bin/sh\ncase \"$6\" in oddelovac-obrazku) echo davka;; *) echo sam;; esac >>'" +
+                            protokol.toUtf8() + "'\n" + pred + "\nexec zbarimg \"$@\"\n");
     ASSERT_TRUE(QFile::setPermissions(ctecka, QFile::permissions(ctecka) | QFileDevice::ExeOwner));
 }
 
@@ -468,8 +470,8 @@ TEST_F(QrHledani, NoRoomForTheSearchFolderIsSaid) {
     EXPECT_TRUE(Prohledat_fa(soubor, m_data));
 }
 
-// All pictures of a PDF go to one reader run; a picture whose code holds letters beyond ASCII is
-// read once more alone, so its bytes come through unchanged.
+// All pictures of a PDF go to one reader run, each picture's codes kept apart byte for byte:
+// Czech letters, and a code with a line break of its own.
 TEST_F(QrHledani, OneReaderRunForAllPictures) {
     const QString protokol = m_slozka.cesta(u"protokol"_s);
     ctecka_s_protokolem(vyberDat(), protokol);
@@ -480,30 +482,33 @@ TEST_F(QrHledani, OneReaderRunForAllPictures) {
     EXPECT_TRUE(Prohledat_fa(pdf(obrazky, u"šest obrázků.pdf"_s), m_data));
     EXPECT_EQ(hodnota(m_data, u"AM"_s), u"250.00"_s);
     EXPECT_EQ(hodnota(m_data, u"X-VS"_s), u"77"_s);
-    EXPECT_EQ(radky_souboru(protokol), QStringList{u"--xml"_s});
+    EXPECT_EQ(radky_souboru(protokol), QStringList{u"davka"_s});
 
     QFile::remove(protokol);
     DataQr data;
-    obrazky << qr(k_prvni, u"česká platba.png"_s);
-    EXPECT_TRUE(Prohledat_fa(pdf(obrazky, u"sedm obrázků.pdf"_s), data));
+    obrazky << qr(k_prvni, u"česká platba.png"_s) << qr("SPD*1.0*DT:20240320*X-KS:0308\nřádek navíc", u"dva řádky.png"_s);
+    EXPECT_TRUE(Prohledat_fa(pdf(obrazky, u"osm obrázků.pdf"_s), data));
     EXPECT_EQ(hodnota(data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
     EXPECT_EQ(hodnota(data, u"RN"_s), u"Žluťoučký kůň s.r.o."_s);
-    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"--xml"_s, u"--raw"_s}));
+    EXPECT_EQ(hodnota(data, u"X-KS"_s), u"0308"_s); // its first line, nothing of the next picture
+    EXPECT_EQ(hodnota(data, u"DT"_s), u"20240320"_s);
+    EXPECT_EQ(radky_souboru(protokol), QStringList{u"davka"_s});
+    EXPECT_EQ(QDir(vyberDat()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"zbarimg"_s});
 }
 
 // A picture that stops the reader (here: gone before it is read) costs only that picture: the
 // pictures after it are read in a new run.
 TEST_F(QrHledani, PicturesAfterOneThatStopsTheReaderAreRead) {
     const QString protokol = m_slozka.cesta(u"protokol"_s);
-    // the first run loses its first picture
+    // the first run loses its first picture (the argument after the separator)
     ctecka_s_protokolem(vyberDat(), protokol,
-                        "if [ \"$(wc -l <'" + protokol.toUtf8() + "')\" = 1 ]; then rm -f \"$6\"; fi");
+                        "if [ \"$(wc -l <'" + protokol.toUtf8() + "')\" = 1 ]; then rm -f \"$7\"; fi");
     // two pictures hold the code, so whichever is listed first, one after it holds it too
     const QStringList obrazky{qr(k_ascii, u"a.png"_s, 4), logo(u"logo.png"_s), qr(k_ascii, u"b.png"_s, 6)};
     EXPECT_TRUE(Prohledat_fa(pdf(obrazky, u"tři obrázky.pdf"_s), m_data));
     EXPECT_EQ(hodnota(m_data, u"AM"_s), u"250.00"_s);
     // the batch, the stopping picture alone, the batch of the rest
-    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"--xml"_s, u"--raw"_s, u"--xml"_s}));
+    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"davka"_s, u"sam"_s, u"davka"_s}));
 }
 
 // The search in a folder of its own leaves "vyber_dat" alone.
@@ -515,4 +520,18 @@ TEST_F(QrHledani, SearchInAFolderOfItsOwn) {
     EXPECT_EQ(obsahVyberu(), QStringList{u"image-0001.png"_s});
     EXPECT_FALSE(QDir(vlastni.path()).entryList({u"*.png"_s}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
+}
+
+// A reader that does not read the separator between the pictures (its bar code type switched off)
+// still reads every picture: each on its own, in listing order.
+TEST_F(QrHledani, ReaderWithoutTheSeparatorReadsEachPictureAlone) {
+    const QString protokol = m_slozka.cesta(u"protokol"_s);
+    const QString ctecka = vyberDat() + u"/zbarimg"_s;
+    test::zapis(ctecka, "#!/bin/sh\ncase \"$6\" in oddelovac-obrazku) echo davka;; *) echo sam;; esac >>'" +
+                            protokol.toUtf8() + "'\nexec zbarimg -Sean13.disable \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(ctecka, QFile::permissions(ctecka) | QFileDevice::ExeOwner));
+    EXPECT_TRUE(hledej(pdf({logo(u"logo.png"_s), qr(k_prvni, u"platba.png"_s)}, u"dva obrázky.pdf"_s), m_data));
+    EXPECT_EQ(hodnota(m_data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
+    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"davka"_s, u"sam"_s, u"sam"_s}));
+    EXPECT_FALSE(QFileInfo::exists(hledani() + u"/oddelovac-obrazku"_s));
 }
