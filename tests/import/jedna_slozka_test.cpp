@@ -19,12 +19,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// An invoice whose QR code carries its own variable symbol and amount, with an ISDOC companion
-// (the same for all) that gives the fields a saved record needs.
+// An invoice whose QR code carries its own variable symbol, with an ISDOC companion (the same for
+// all, 1000 + 210 = 1210) that gives the fields a saved record needs.
 QString faktura(const QTemporaryDir& doklady, const QString& jmeno, int vs) {
     const QString pdf = doklady.filePath(jmeno);
-    pdf_s_qr(pdf, "SPD*1.0*ACC:CZ6508000000192000145399*AM:" + QByteArray::number(vs) + ".50*CC:CZK*X-VS:" +
-                      QByteArray::number(vs));
+    pdf_s_qr(pdf, "SPD*1.0*ACC:CZ6508000000192000145399*AM:1210.00*CC:CZK*X-VS:" + QByteArray::number(vs));
     zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"111"_s));
     return pdf;
 }
@@ -69,7 +68,7 @@ TEST(ImportJednaSlozka, TwoImportsFromOneProgramFolderSaveEveryDocumentWithItsOw
             ASSERT_EQ(z.pocet(), 1);
             const int vs = symbol.value(soubor);
             EXPECT_EQ(z[0].text(u"varsymbol"_s), QString::number(vs));
-            EXPECT_EQ(z[0].text(u"celkem"_s), QString::number(vs) + u".50"_s);
+            EXPECT_EQ(z[0].text(u"celkem"_s), u"1210.00"_s);
             EXPECT_TRUE(split_lines(z[0].text(u"qdata"_s)).value(11).startsWith(u"X-VS:   %1 "_s.arg(vs)))
                 << z[0].text(u"qdata"_s).toStdString();
         }

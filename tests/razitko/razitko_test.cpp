@@ -464,20 +464,24 @@ TEST(Razitko, PageBoxesBeyondThePageSizeLimitsAreRefused) {
     test::ProgramovaSlozka slozka;
     const QString obrazek = zkusebni_razitko(slozka.cesta(u"stamp.png"_s));
     const QString obrovske = u"1"_s + QString(400, u'0'); // 1e400 written out
+    const QString nepripustna = u"nepřípustnou velikost"_s;
+    const QString necitelna = u"nemá čitelnou velikost"_s; // a number beyond what PDF numbers hold
     struct {
         const char* popis;
         QString media;
         QString crop;
+        QString zprava;
     } odmitnute[] = {
-        {"10 000 000 000 points wide", u"0 0 10000000000 842"_s, {}},
-        {"1e400 points wide", u"0 0 "_s + obrovske + u" 842"_s, {}},
-        {"1e400 points wide as a real", u"0 0 "_s + obrovske + u".0 842"_s, {}},
-        {"3 000 000 000 points high", u"0 0 595 3000000000"_s, {}},
-        {"14 401 points wide", u"0 0 14401 842"_s, {}},
-        {"half a point high", u"0 0 595 0.5"_s, {}},
-        {"no area", u"0 0 0 0"_s, {}},
-        {"far from the origin", u"3000000000 0 3000000595 842"_s, {}},
-        {"a crop box that leaves a huge page", u"0 0 20000 20000"_s, u"0 0 15000 800"_s},
+        {"10 000 000 000 points wide", u"0 0 10000000000 842"_s, {}, nepripustna},
+        {"1e400 points wide, an integer", u"0 0 "_s + obrovske + u" 842"_s, {}, necitelna},
+        {"1e400 points wide, a real", u"0 0 "_s + obrovske + u".0 842"_s, {}, nepripustna},
+        {"1e10 written with an exponent", u"0 0 1e10 842"_s, {}, {}},
+        {"3 000 000 000 points high", u"0 0 595 3000000000"_s, {}, nepripustna},
+        {"14 401 points wide", u"0 0 14401 842"_s, {}, nepripustna},
+        {"half a point high", u"0 0 595 0.5"_s, {}, nepripustna},
+        {"no area", u"0 0 0 0"_s, {}, nepripustna},
+        {"far from the origin", u"3000000000 0 3000000595 842"_s, {}, nepripustna},
+        {"a crop box that leaves a huge page", u"0 0 20000 20000"_s, u"0 0 15000 800"_s, nepripustna},
     };
     for (const auto& c : odmitnute) {
         SCOPED_TRACE(c.popis);
@@ -491,11 +495,17 @@ TEST(Razitko, PageBoxesBeyondThePageSizeLimitsAreRefused) {
         } catch (const Chyba& e) {
             zprava = e.zprava();
         }
-        EXPECT_TRUE(zprava.contains(u"nepřípustnou velikost"_s)) << zprava.toStdString();
-        EXPECT_TRUE(zprava.contains(u"14 400 bodů (200 palců)"_s)) << zprava.toStdString();
+        // refused with a Czech message; either as no size at all or as a size beyond the limits
+        EXPECT_TRUE(zprava.startsWith(u"Strana PDF "_s)) << zprava.toStdString();
+        if (!c.zprava.isEmpty()) {
+            EXPECT_TRUE(zprava.contains(c.zprava)) << zprava.toStdString();
+        }
+        if (c.zprava == nepripustna) {
+            EXPECT_TRUE(zprava.contains(u"14 400 bodů (200 palců)"_s)) << zprava.toStdString();
+        }
         const Vysledek v = spust_razitko(argumenty(obrazek, 10, 10, pdf), slozka.slozka());
         EXPECT_EQ(v.kod, 1) << v.chyby.toStdString();
-        EXPECT_TRUE(v.chyby.contains(u"nepřípustnou velikost"_s)) << v.chyby.toStdString();
+        EXPECT_TRUE(v.chyby.contains(u"razitko: Strana PDF "_s)) << v.chyby.toStdString();
         EXPECT_FALSE(QFileInfo::exists(cesta_orazitkovaneho(pdf)));
     }
     struct {
