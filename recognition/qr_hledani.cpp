@@ -15,7 +15,10 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace vorna {
 
@@ -70,20 +73,52 @@ void vyprazdni(const QString& cesta, const QString& krome) {
     }
 }
 
-// The search folder of one load: "vyber_dat/<computer>-<process>-<number>", locked by its
-// process while it exists and removed when the search ends. Several loads at once (other
-// workstations sharing the program folder, other runs on this computer, a load started from a
-// window event while this one waits for the reader) never see each other's pictures.
-class VlastniSlozka {
+// This computer's name as it stands in the folder names.
+QString nazev_pocitace() {
+    QString n = QSysInfo::machineHostName();
+    for (QChar& c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
+            c = u'_';
+    return n.isEmpty() ? QStringLiteral("pocitac") : n;
+}
+
+// Removes the folders that runs of this computer left below "vyber_dat" when they ended without
+// cleaning up (a crash, a power cut): only folders named for this computer whose lock can be
+// taken because its process is gone. Another computer's folders are never touched (its
+// processes cannot be seen from here), nor a folder whose lock is not written yet.
+void uklid_opustenych(const QString& vyber) {
+    const QRegularExpression vzor(
+        QStringLiteral("^%1-[0-9]+-[0-9a-z]+$").arg(QRegularExpression::escape(nazev_pocitace())));
+    QDirIterator it(vyber, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
+            continue;
+        const QString zamek = it.filePath() + u'/' + k_zamekSlozky;
+        if (!QFileInfo::exists(zamek))
+            continue;
+        QLockFile z(zamek);
+        z.setStaleLockTime(0);
+        if (!z.tryLock(0))
+            continue; // its run is still going
+        vyprazdni(it.filePath(), k_zamekSlozky);
+        z.unlock();
+        QDir().rmdir(it.filePath());
+    }
+}
+
+// The folder of this process below one "vyber_dat": "<computer>-<process>-<mark>" (the random
+// mark tells this run from an ended one whose process id it got), made at the first search there
+// and locked while the process runs; removed when the process ends. Each search works in a
+// numbered folder inside it.
+class SlozkaProcesu {
   public:
-    explicit VlastniSlozka(const QString& vyber) {
+    explicit SlozkaProcesu(const QString& vyber) {
         uklid_opustenych(vyber);
-        const QString zaklad =
-            vyber + u'/' + nazev_pocitace() + u'-' + QString::number(QCoreApplication::applicationPid()) + u'-';
-        // A folder of the same name can be left by an ended run whose process id this one got.
-        static int poradi = 0;
-        for (int pokus = 0; pokus < 1000 && m_cesta.isEmpty(); ++pokus) {
-            const QString cesta = zaklad + QString::number(poradi++);
+        for (int pokus = 0; pokus < 100 && m_cesta.isEmpty(); ++pokus) {
+            const QString cesta =
+                slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
+                                  QString::number(QRandomGenerator::global()->generate(), 36));
             if (QDir().mkdir(cesta))
                 m_cesta = cesta;
             else if (!QFileInfo::exists(cesta))
@@ -102,54 +137,71 @@ class VlastniSlozka {
                             .arg(QDir::toNativeSeparators(m_cesta)));
         }
     }
-    ~VlastniSlozka() {
-        // The pictures go while the folder is still locked, then the lock, then the folder.
+    ~SlozkaProcesu() {
+        if (!existuje()) {
+            // Deleted from outside (with the program folder of a test, say): nothing to unlock.
+            // The lock object is let go unused; its file handle closes with the process.
+            (void)m_zamek.release();
+            return;
+        }
         vyprazdni(m_cesta, k_zamekSlozky);
-        m_zamek.reset();
+        m_zamek.reset(); // unlocks and removes the lock file
         QDir().rmdir(m_cesta);
     }
+    SlozkaProcesu(const SlozkaProcesu&) = delete;
+    SlozkaProcesu& operator=(const SlozkaProcesu&) = delete;
+
+    const QString& cesta() const { return m_cesta; }
+    bool existuje() const { return QFileInfo(m_cesta + u'/' + k_zamekSlozky).exists(); }
+
+  private:
+    QString m_cesta;
+    std::unique_ptr<QLockFile> m_zamek;
+};
+
+// The folder of this process below `vyber`, made (and the abandoned ones of this computer
+// removed) when there is none yet or it was deleted meanwhile.
+const SlozkaProcesu& slozka_procesu(const QString& vyber) {
+    static std::mutex zamek;
+    static std::map<QString, std::unique_ptr<SlozkaProcesu>> slozky;
+    const std::lock_guard<std::mutex> z(zamek);
+    std::unique_ptr<SlozkaProcesu>& s = slozky[vyber];
+    if (!s || !s->existuje()) {
+        s.reset();
+        s = std::make_unique<SlozkaProcesu>(vyber);
+    }
+    return *s;
+}
+
+// The folder of one search: a numbered folder in the folder of this process, removed when the
+// search ends. Several loads at once (other workstations sharing the program folder, other runs
+// on this computer, a load started from a window event while this one waits for the reader)
+// never see each other's pictures.
+class VlastniSlozka {
+  public:
+    explicit VlastniSlozka(const QString& vyber) {
+        static std::atomic<int> poradi{0};
+        const QString proces = slozka_procesu(vyber).cesta();
+        for (int pokus = 0; pokus < 1000 && m_cesta.isEmpty(); ++pokus) {
+            const QString cesta = proces + u'/' + QString::number(poradi++);
+            if (QDir().mkdir(cesta))
+                m_cesta = cesta;
+            else if (!QFileInfo::exists(cesta))
+                break;
+        }
+        if (m_cesta.isEmpty())
+            throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
+                                       "(je disk plný, nebo chybí právo zápisu?).")
+                            .arg(QDir::toNativeSeparators(proces)));
+    }
+    ~VlastniSlozka() { QDir(m_cesta).removeRecursively(); }
     VlastniSlozka(const VlastniSlozka&) = delete;
     VlastniSlozka& operator=(const VlastniSlozka&) = delete;
 
     const QString& cesta() const { return m_cesta; }
 
-    // This computer's name as it stands in the folder names.
-    static QString nazev_pocitace() {
-        QString n = QSysInfo::machineHostName();
-        for (QChar& c : n)
-            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
-                c = u'_';
-        return n.isEmpty() ? QStringLiteral("pocitac") : n;
-    }
-
   private:
-    // Removes the search folders that runs of this computer left when they ended without
-    // cleaning up (a crash, a power cut): only folders named for this computer whose lock can be
-    // taken because its process is gone. Another computer's folders are never touched (its
-    // processes cannot be seen from here), nor a folder whose lock is not written yet.
-    static void uklid_opustenych(const QString& vyber) {
-        const QRegularExpression vzor(
-            QStringLiteral("^%1-[0-9]+-[0-9]+$").arg(QRegularExpression::escape(nazev_pocitace())));
-        QDirIterator it(vyber, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
-                continue;
-            const QString zamek = it.filePath() + u'/' + k_zamekSlozky;
-            if (!QFileInfo::exists(zamek))
-                continue;
-            QLockFile z(zamek);
-            z.setStaleLockTime(0);
-            if (!z.tryLock(0))
-                continue; // its run is still going
-            vyprazdni(it.filePath(), k_zamekSlozky);
-            z.unlock();
-            QDir().rmdir(it.filePath());
-        }
-    }
-
     QString m_cesta;
-    std::unique_ptr<QLockFile> m_zamek;
 };
 
 // The reader on one picture alone, with everything it prints (the way every picture was once read).
@@ -166,7 +218,8 @@ QString jako_argument(const QString& nazev) {
 
 // The separator between the pictures of one reader run: an EAN-13 bar code of a random number,
 // drawn into `cesta` (a name that is no picture's). The reader prints its digits on a line of their
-// own after the codes of the picture before it, so every picture's codes come apart byte for byte.
+// own between the codes of the pictures before and after it, so every picture's codes come apart
+// byte for byte.
 // (The reader's XML would keep the pictures apart as well, but its base64 spoils the bytes of a
 // code that holds "č", "ř", "ě" or "–".) Empty when it cannot be written.
 QByteArray zapis_oddelovac(const QString& cesta) {
@@ -201,7 +254,9 @@ QByteArray zapis_oddelovac(const QString& cesta) {
     }
     moduly += "101";
 
-    constexpr int modul = 2, klid = 11, vyska = 30;
+    // Two pixels a module (with one, the reader misses a third of the numbers), a few rows: the
+    // reader's time for it stays a fraction of a millisecond.
+    constexpr int modul = 2, klid = 11, vyska = 6;
     QImage obr(int(moduly.size() + 2 * klid) * modul, vyska, QImage::Format_Grayscale8);
     obr.fill(255);
     for (qsizetype i = 0; i < moduly.size(); ++i)
@@ -214,59 +269,74 @@ QByteArray zapis_oddelovac(const QString& cesta) {
     return cislice;
 }
 
+// The reader over `argumenty` (pictures and separators, names in `slozka`), its standard output.
+// False when it did not start.
+bool spust_ctecku(const QString& slozka, const QStringList& argumenty, QByteArray& vystup) {
+    Proces ctecka = prikaz_ctecka_kodu_vice(argumenty);
+    ctecka.slozka = slozka;
+    return platforma().spustSVystupem(ctecka, vystup, [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    });
+}
+
 // Reads every picture of `nazvy` (names in `slozka`) and hands each one's lines to `zpracuj` in
-// the given order. One reader run covers many pictures, a separator before each and after the
-// last; a picture that stops the reader is read alone and the rest in a new run.
+// the given order. One reader run covers many pictures with a separator between each two; a
+// picture that stops the reader is read alone and the pictures after it in a new run.
 template <typename Zpracuj>
 void precti_obrazky(const QString& slozka, const QStringList& nazvy, Zpracuj&& zpracuj) {
-    const QString oddelovac = slozka + QStringLiteral("/oddelovac-obrazku");
-    const QByteArray znacka = zapis_oddelovac(oddelovac);
+    const QString nazevOddelovace = QStringLiteral("oddelovac-obrazku");
+    const QString oddelovac = slozka + u'/' + nazevOddelovace;
+    const QByteArray znacka = nazvy.size() > 1 ? zapis_oddelovac(oddelovac) : QByteArray();
     const struct Uklid {
         QString cesta;
         ~Uklid() { QFile::remove(cesta); }
     } uklid{oddelovac};
+    const auto kazdy_zvlast = [&](qsizetype od) {
+        for (qsizetype j = od; j < nazvy.size(); ++j)
+            zpracuj(precti_samostatne(slozka, nazvy[j]));
+    };
+    if (nazvy.size() > 1 && znacka.isEmpty())
+        return kazdy_zvlast(0);
+    const QByteArray mezi = '\n' + znacka + '\n';
     qsizetype i = 0;
-    if (znacka.isEmpty()) {
-        for (; i < nazvy.size(); ++i)
-            zpracuj(precti_samostatne(slozka, nazvy[i]));
-        return;
-    }
-    const QByteArray radekZnacky = znacka + '\n';
-    const QByteArray mezi = '\n' + radekZnacky;
     while (i < nazvy.size()) {
-        QStringList argumenty{QStringLiteral("oddelovac-obrazku")};
-        for (qsizetype j = i; j < nazvy.size() && j - i < k_obrazkuNaBeh; ++j)
-            argumenty << jako_argument(nazvy[j]) << QStringLiteral("oddelovac-obrazku");
-        Proces ctecka = prikaz_ctecka_kodu_vice(argumenty);
-        ctecka.slozka = slozka;
+        const qsizetype vDavce = qMin(k_obrazkuNaBeh, nazvy.size() - i);
+        QStringList argumenty;
+        for (qsizetype j = i; j < i + vDavce; ++j) {
+            if (j > i)
+                argumenty << nazevOddelovace;
+            argumenty << jako_argument(nazvy[j]);
+        }
         QByteArray vystup;
-        const bool spustena = platforma().spustSVystupem(ctecka, vystup, [] {
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents();
-        });
-        if (!spustena)
+        if (!spust_ctecku(slozka, argumenty, vystup))
             return; // no reader: no picture can be read
-        if (!vystup.startsWith(radekZnacky)) {
-            // The separator is not read (a reader without EAN-13): every picture on its own.
-            for (; i < nazvy.size(); ++i)
-                zpracuj(precti_samostatne(slozka, nazvy[i]));
+        if (vDavce == 1) {
+            zpracuj(split_lines(text_vystupu(vystup)));
             return;
         }
-        // Between two separators: one picture's codes, each followed by a line break.
-        qsizetype od = radekZnacky.size();
-        const qsizetype vDavce = (argumenty.size() - 1) / 2;
-        qsizetype precteno = 0;
-        while (precteno < vDavce) {
-            const qsizetype konec = vystup.indexOf(mezi, od - 1);
+        // Each picture's codes, each code followed by a line break, then a separator line.
+        const QByteArray text = '\n' + vystup; // a separator right at the start ends in this break
+        qsizetype od = 1;
+        qsizetype oddelovacu = 0;
+        for (; oddelovacu < vDavce - 1; ++oddelovacu) {
+            const qsizetype konec = text.indexOf(mezi, od - 1);
             if (konec < 0)
                 break;
-            zpracuj(split_lines(text_vystupu(vystup.mid(od, konec + 1 - od))));
+            zpracuj(split_lines(text_vystupu(text.mid(od, konec + 1 - od))));
             od = konec + mezi.size();
-            ++precteno;
-            ++i;
         }
-        if (precteno < vDavce) {
-            // The reader stopped at this picture: it alone, and the rest in a new run.
+        if (oddelovacu == vDavce - 1) {
+            zpracuj(split_lines(text_vystupu(text.mid(od))));
+            i += vDavce;
+        } else if (oddelovacu == 0) {
+            // Not one separator: either the first picture stopped the reader, or the reader does
+            // not read the separator at all. Every picture on its own, as the reader was used before.
+            return kazdy_zvlast(i);
+        } else {
+            // The reader stopped at the picture after the last separator: it alone, and the
+            // pictures after it in a new run.
+            i += oddelovacu;
             zpracuj(precti_samostatne(slozka, nazvy[i]));
             ++i;
         }
@@ -284,9 +354,9 @@ bool Prohledat_fa(const QString& pdff, DataQr& data) {
     return Prohledat_fa(pdff, data, slozka.cesta());
 }
 
-QString slozka_hledani_qr(const QString& vyber, qint64 pid, int poradi) {
-    return vyber + u'/' + VlastniSlozka::nazev_pocitace() + u'-' + QString::number(pid) + u'-' +
-           QString::number(poradi);
+
+QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka) {
+    return vyber + u'/' + nazev_pocitace() + u'-' + QString::number(pid) + u'-' + znacka;
 }
 
 bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {

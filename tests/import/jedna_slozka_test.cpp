@@ -19,12 +19,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// An invoice whose QR code carries its own variable symbol, with an ISDOC companion (the same for
-// all, 1000 + 210 = 1210) that gives the fields a saved record needs.
+// An invoice whose QR code carries its own variable symbol (as "X-VS"), with an ISDOC companion
+// (1000 + 210 = 1210, the same symbol as "VS") that gives the fields a saved record needs.
 QString faktura(const QTemporaryDir& doklady, const QString& jmeno, int vs) {
     const QString pdf = doklady.filePath(jmeno);
     pdf_s_qr(pdf, "SPD*1.0*ACC:CZ6508000000192000145399*AM:1210.00*CC:CZK*X-VS:" + QByteArray::number(vs));
-    zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"111"_s));
+    zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(QString::number(vs)));
     return pdf;
 }
 
@@ -69,8 +69,10 @@ TEST(ImportJednaSlozka, TwoImportsFromOneProgramFolderSaveEveryDocumentWithItsOw
             const int vs = symbol.value(soubor);
             EXPECT_EQ(z[0].text(u"varsymbol"_s), QString::number(vs));
             EXPECT_EQ(z[0].text(u"celkem"_s), u"1210.00"_s);
-            EXPECT_TRUE(split_lines(z[0].text(u"qdata"_s)).value(11).startsWith(u"X-VS:   %1 "_s.arg(vs)))
-                << z[0].text(u"qdata"_s).toStdString();
+            // the QR data saved with the record are those of its own code
+            const QStringList qdata = split_lines(z[0].text(u"qdata"_s));
+            EXPECT_TRUE(qdata.value(11).startsWith(u"X-VS:   %1 "_s.arg(vs))) << qdata.value(11).toStdString();
+            EXPECT_TRUE(qdata.value(1).startsWith(u"AM:     1210.00 "_s)) << qdata.value(1).toStdString();
         }
     }
     EXPECT_EQ(ulozeno, 2 * kKazdy);

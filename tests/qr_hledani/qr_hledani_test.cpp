@@ -3,6 +3,7 @@
 #include "common/soubory.h"
 #include "recognition/qr_hledani.h"
 #include "tests/support/fixtures.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,9 +44,27 @@ class QrHledani : public ::testing::Test {
     // A search folder of the test's own, where the extracted pictures stay to be looked at.
     QString hledani() const { return m_slozka.cesta(u"hledani"_s); }
     bool hledej(const QString& pdf, DataQr& data) { return Prohledat_fa(pdf, data, hledani()); }
-    // Everything in "vyber_dat", subfolders included.
+    // What lies directly in "vyber_dat".
     QStringList obsahVyberu() const {
         return QDir(vyberDat()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+    // Every file below "vyber_dat" (its path there), but the lock of this process's folder, which
+    // stays while the process runs; and the folders that hold anything else.
+    QStringList zbytky() const {
+        QStringList z;
+        QDirIterator it(vyberDat(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString cesta = QDir(vyberDat()).relativeFilePath(it.filePath());
+            const bool slozkaProcesu = it.fileInfo().isDir() && !cesta.contains(u'/') &&
+                                       QDir(it.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden) == QStringList{u".hledani_qr.lock"_s};
+            if (it.fileName() != u".hledani_qr.lock"_s && !slozkaProcesu)
+                z << cesta;
+        }
+        z.sort();
+        return z;
     }
     QString dokumenty() const { return m_slozka.cesta(u"došlé faktury"_s); }
 
@@ -113,8 +132,12 @@ TEST_F(QrHledani, OnlyPictureIsAPaymentCode) {
     // Czech letters survive the reader byte for byte
     EXPECT_EQ(hodnota(m_data, u"RN"_s), u"Žluťoučký kůň s.r.o."_s);
     EXPECT_EQ(hodnota(m_data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
-    // the search worked in a folder of its own below "vyber_dat", which is gone now
-    EXPECT_TRUE(obsahVyberu().isEmpty()) << obsahVyberu().join(u' ').toStdString();
+    // the search worked in a folder of its own below "vyber_dat", which is gone now; the folder of
+    // this process holds only its lock
+    EXPECT_TRUE(zbytky().isEmpty()) << zbytky().join(u' ').toStdString();
+    ASSERT_EQ(obsahVyberu().size(), 1);
+    EXPECT_TRUE(obsahVyberu()[0].contains(u'-' + QString::number(QCoreApplication::applicationPid()) + u'-'))
+        << obsahVyberu()[0].toStdString();
 
     // in a folder given to it, the extracted picture stays until the next search there
     DataQr data;
@@ -330,13 +353,17 @@ TEST_F(QrHledani, StencilPictureCodeIsFound) {
 
 namespace {
 
-// A reader in "vyber_dat" that writes a line into `protokol` at each start ("davka" for a run over
-// several pictures, "sam" for one picture alone) and then runs the system's reader; `pred` is
-// shell text run before that.
+// Shell text that writes a line into `protokol` at each start of the reader: "davka" for a run over
+// several pictures, "sam" for one picture alone (five options before the pictures).
+QByteArray zapis_protokolu(const QString& protokol) {
+    return "if [ $# -gt 6 ]; then echo davka; else echo sam; fi >>'" + protokol.toUtf8() + "'\n";
+}
+
+// A reader in "vyber_dat" that writes its protocol line and then runs the system's reader; `pred`
+// is shell text run before that.
 void ctecka_s_protokolem(const QString& vyber, const QString& protokol, const QByteArray& pred = {}) {
     const QString ctecka = vyber + u"/zbarimg"_s;
-    test::zapis(ctecka, "#!/bin/sh\ncase \"$6\" in oddelovac-obrazku) echo davka;; *) echo sam;; esac >>'" +
-                            protokol.toUtf8() + "'\n" + pred + "\nexec zbarimg \"$@\"\n");
+    test::zapis(ctecka, "#!/bin/sh\n" + zapis_protokolu(protokol) + pred + "\nexec zbarimg \"$@\"\n");
     ASSERT_TRUE(QFile::setPermissions(ctecka, QFile::permissions(ctecka) | QFileDevice::ExeOwner));
 }
 
@@ -381,7 +408,7 @@ TEST_F(QrHledani, SearchesAtOnceEachFindTheirOwnCodes) {
     EXPECT_EQ(hodnota(druha, u"AM"_s), u"99.90"_s);
     EXPECT_EQ(hodnota(druha, u"CC"_s), u"EUR"_s);
     EXPECT_EQ(hodnota(druha, u"X-VS"_s), QString()); // nothing of the first one's code
-    EXPECT_EQ(obsahVyberu(), QStringList{u"zbarimg"_s});
+    EXPECT_EQ(zbytky(), QStringList{u"zbarimg"_s});
 }
 
 // Folders that ended runs of this computer left below "vyber_dat" go at the next search; a running
@@ -420,11 +447,14 @@ TEST_F(QrHledani, LeftFoldersOfEndedRunsOfThisComputerGo) {
     };
     const QByteArray tento = radky[2];
     const QString vyber = vyberDat();
-    const QString skoncenyBeh = slozka(QFileInfo(slozka_hledani_qr(vyber, mrtvy, 0)).fileName(), mrtvy, radky[1], tento);
+    const auto nazev = [&](qint64 pid, const QString& znacka) {
+        return QFileInfo(slozka_procesu_qr(vyber, pid, znacka)).fileName();
+    };
+    const QString skoncenyBeh = slozka(nazev(mrtvy, u"a1"_s), mrtvy, radky[1], tento);
     // the process id now belongs to another program: the run that wrote the lock is gone
-    const QString jinyProgram = slozka(QFileInfo(slozka_hledani_qr(vyber, zivy, 1)).fileName(), zivy, "vornafpdf", tento);
-    const QString bezici = slozka(QFileInfo(slozka_hledani_qr(vyber, zivy, 2)).fileName(), zivy, "sleep", tento);
-    const QString bezZamku = slozka(QFileInfo(slozka_hledani_qr(vyber, mrtvy, 3)).fileName(), 0, {}, {});
+    const QString jinyProgram = slozka(nazev(zivy, u"b2"_s), zivy, "vornafpdf", tento);
+    const QString bezici = slozka(nazev(zivy, u"c3"_s), zivy, "sleep", tento);
+    const QString bezZamku = slozka(nazev(mrtvy, u"d4"_s), 0, {}, {});
     const QString jinyPocitac =
         slozka(u"jiny-pocitac-"_s + QString::number(mrtvy) + u"-0"_s, mrtvy, radky[1], "jiny-pocitac");
     const QString cizi = slozka(u"archiv-1-2"_s, mrtvy, radky[1], tento);
@@ -436,7 +466,8 @@ TEST_F(QrHledani, LeftFoldersOfEndedRunsOfThisComputerGo) {
         EXPECT_TRUE(QFileInfo::exists(zustava + u"/image-0001.png"_s)) << zustava.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(bezici + u"/.hledani_qr.lock"_s));
-    EXPECT_EQ(obsahVyberu().size(), 4) << obsahVyberu().join(u' ').toStdString();
+    // the four, and the folder of this process
+    EXPECT_EQ(obsahVyberu().size(), 5) << obsahVyberu().join(u' ').toStdString();
     bezi.kill();
     bezi.waitForFinished(30000);
 }
@@ -484,6 +515,13 @@ TEST_F(QrHledani, OneReaderRunForAllPictures) {
     EXPECT_EQ(hodnota(m_data, u"X-VS"_s), u"77"_s);
     EXPECT_EQ(radky_souboru(protokol), QStringList{u"davka"_s});
 
+    // one picture: one run, nothing to separate
+    QFile::remove(protokol);
+    DataQr jeden;
+    EXPECT_TRUE(Prohledat_fa(pdf({qr(k_prvni, u"jen kód.png"_s)}, u"jeden obrázek.pdf"_s), jeden));
+    EXPECT_EQ(hodnota(jeden, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
+    EXPECT_EQ(radky_souboru(protokol), QStringList{u"sam"_s});
+
     QFile::remove(protokol);
     DataQr data;
     obrazky << qr(k_prvni, u"česká platba.png"_s) << qr("SPD*1.0*DT:20240320*X-KS:0308\nřádek navíc", u"dva řádky.png"_s);
@@ -493,22 +531,22 @@ TEST_F(QrHledani, OneReaderRunForAllPictures) {
     EXPECT_EQ(hodnota(data, u"X-KS"_s), u"0308"_s); // its first line, nothing of the next picture
     EXPECT_EQ(hodnota(data, u"DT"_s), u"20240320"_s);
     EXPECT_EQ(radky_souboru(protokol), QStringList{u"davka"_s});
-    EXPECT_EQ(QDir(vyberDat()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"zbarimg"_s});
+    EXPECT_EQ(zbytky(), QStringList{u"zbarimg"_s});
 }
 
 // A picture that stops the reader (here: gone before it is read) costs only that picture: the
 // pictures after it are read in a new run.
 TEST_F(QrHledani, PicturesAfterOneThatStopsTheReaderAreRead) {
     const QString protokol = m_slozka.cesta(u"protokol"_s);
-    // the first run loses its first picture (the argument after the separator)
+    // the first run loses its second picture (the argument after the first separator)
     ctecka_s_protokolem(vyberDat(), protokol,
-                        "if [ \"$(wc -l <'" + protokol.toUtf8() + "')\" = 1 ]; then rm -f \"$7\"; fi");
+                        "if [ \"$(wc -l <'" + protokol.toUtf8() + "')\" = 1 ]; then rm -f \"$8\"; fi");
     // two pictures hold the code, so whichever is listed first, one after it holds it too
     const QStringList obrazky{qr(k_ascii, u"a.png"_s, 4), logo(u"logo.png"_s), qr(k_ascii, u"b.png"_s, 6)};
     EXPECT_TRUE(Prohledat_fa(pdf(obrazky, u"tři obrázky.pdf"_s), m_data));
     EXPECT_EQ(hodnota(m_data, u"AM"_s), u"250.00"_s);
-    // the batch, the stopping picture alone, the batch of the rest
-    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"davka"_s, u"sam"_s, u"davka"_s}));
+    // the batch, the stopping picture alone, the rest (here one picture) in a new run
+    EXPECT_EQ(radky_souboru(protokol), (QStringList{u"davka"_s, u"sam"_s, u"sam"_s}));
 }
 
 // The search in a folder of its own leaves "vyber_dat" alone.
@@ -527,8 +565,7 @@ TEST_F(QrHledani, SearchInAFolderOfItsOwn) {
 TEST_F(QrHledani, ReaderWithoutTheSeparatorReadsEachPictureAlone) {
     const QString protokol = m_slozka.cesta(u"protokol"_s);
     const QString ctecka = vyberDat() + u"/zbarimg"_s;
-    test::zapis(ctecka, "#!/bin/sh\ncase \"$6\" in oddelovac-obrazku) echo davka;; *) echo sam;; esac >>'" +
-                            protokol.toUtf8() + "'\nexec zbarimg -Sean13.disable \"$@\"\n");
+    test::zapis(ctecka, "#!/bin/sh\n" + zapis_protokolu(protokol) + "exec zbarimg -Sean13.disable \"$@\"\n");
     ASSERT_TRUE(QFile::setPermissions(ctecka, QFile::permissions(ctecka) | QFileDevice::ExeOwner));
     EXPECT_TRUE(hledej(pdf({logo(u"logo.png"_s), qr(k_prvni, u"platba.png"_s)}, u"dva obrázky.pdf"_s), m_data));
     EXPECT_EQ(hodnota(m_data, u"MSG"_s), u"Úhrada faktury č. 17 – ďábelské ódy"_s);
