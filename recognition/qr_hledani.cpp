@@ -107,6 +107,22 @@ void uklid_opustenych(const QString& vyber) {
     }
 }
 
+// Makes a new folder in `kde`, named by `nazev` (called again while the name is taken). Throws the
+// message for a folder that cannot be made (a full disk, no right to write) naming `kde`.
+template <typename Nazev>
+QString nova_slozka(const QString& kde, Nazev&& nazev) {
+    for (int pokus = 0; pokus < 1000; ++pokus) {
+        const QString cesta = kde + u'/' + nazev();
+        if (QDir().mkdir(cesta))
+            return cesta;
+        if (!QFileInfo::exists(cesta))
+            break;
+    }
+    throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
+                               "(je disk plný, nebo chybí právo zápisu?).")
+                    .arg(QDir::toNativeSeparators(kde)));
+}
+
 // The folder of this process below one "vyber_dat": "<computer>-<process>-<mark>" (the random
 // mark tells this run from an ended one whose process id it got), made at the first search there
 // and locked while the process runs; removed when the process ends. Each search works in a
@@ -115,19 +131,11 @@ class SlozkaProcesu {
   public:
     explicit SlozkaProcesu(const QString& vyber) {
         uklid_opustenych(vyber);
-        for (int pokus = 0; pokus < 100 && m_cesta.isEmpty(); ++pokus) {
-            const QString cesta =
-                slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
-                                  QString::number(QRandomGenerator::global()->generate(), 36));
-            if (QDir().mkdir(cesta))
-                m_cesta = cesta;
-            else if (!QFileInfo::exists(cesta))
-                break;
-        }
-        if (m_cesta.isEmpty())
-            throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
-                                       "(je disk plný, nebo chybí právo zápisu?).")
-                            .arg(QDir::toNativeSeparators(vyber)));
+        m_cesta = nova_slozka(vyber, [&] {
+            return QFileInfo(slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
+                                               QString::number(QRandomGenerator::global()->generate(), 36)))
+                .fileName();
+        });
         m_zamek = std::make_unique<QLockFile>(m_cesta + u'/' + k_zamekSlozky);
         m_zamek->setStaleLockTime(0);
         if (!m_zamek->tryLock(0)) {
@@ -181,18 +189,7 @@ class VlastniSlozka {
   public:
     explicit VlastniSlozka(const QString& vyber) {
         static std::atomic<int> poradi{0};
-        const QString proces = slozka_procesu(vyber).cesta();
-        for (int pokus = 0; pokus < 1000 && m_cesta.isEmpty(); ++pokus) {
-            const QString cesta = proces + u'/' + QString::number(poradi++);
-            if (QDir().mkdir(cesta))
-                m_cesta = cesta;
-            else if (!QFileInfo::exists(cesta))
-                break;
-        }
-        if (m_cesta.isEmpty())
-            throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
-                                       "(je disk plný, nebo chybí právo zápisu?).")
-                            .arg(QDir::toNativeSeparators(proces)));
+        m_cesta = nova_slozka(slozka_procesu(vyber).cesta(), [] { return QString::number(poradi++); });
     }
     ~VlastniSlozka() { QDir(m_cesta).removeRecursively(); }
     VlastniSlozka(const VlastniSlozka&) = delete;
