@@ -2,6 +2,7 @@
 #include "common/chyba.h"
 #include "common/soubory.h"
 #include "inbox/stavy.h"
+#include "inbox/uklid.h"
 #include <QDir>
 #include <QFile>
 
@@ -40,6 +41,44 @@ void smazPrirazeni(DbSpojeni& db, qint64 porsken) {
 void nastavKomplet(DbSpojeni& db, qint64 porsken, QStringView komplet) {
     db.prikaz(u"update vorna_pdf_zasobnik set komplet = ? where porsken = ?"_s,
               {kod(komplet), DbHodnota::cele(porsken)});
+}
+
+// The record's state in words, for the refusals: empty for an unfiled active record.
+QString popisStavu(const DbRadek& r, qint64 porsken) {
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::zrusena)
+        return u"označen jako zrušený"_s;
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::pri_prevzeti)
+        return u"odmítnut (%1)"_s.arg(r.text(u"poznamka"_s));
+    if (r.jeNull(u"porcis"_s))
+        return {};
+    if (r.cele(u"porcis"_s) == porsken)
+        return u"zařazen pro přenos do evidence přijatých faktur"_s;
+    return u"vyřazen (pořadové číslo %1)"_s.arg(r.text(u"porcis"_s));
+}
+
+enum class Pozaduje { Nezmeneny, Nezarazeny };
+
+// Locks the record's rows for the rest of the transaction and reads its state again. Refused when
+// it was filed, rejected or cancelled since the window opened it, and — with Nezarazeny — when it
+// is not an unfiled active record. The record carries no user name: "another workstation" is as
+// precise as the data allow (this window's own changes always reopen the record).
+DbRadek zamkni(DbSpojeni& db, const OtevrenyZaznam& z, Pozaduje pozaduje) {
+    const DbVysledek v = db.dotaz(u"select komplet, porcis, odmitnuta, poznamka from vorna_pdf_zasobnik "
+                                  u"where porsken = ? order by id for update"_s,
+                                  {DbHodnota::cele(z.porsken)});
+    if (v.prazdny())
+        throw ZaznamZmenen(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(z.porsken));
+    const DbRadek& r = v[0];
+    const std::optional<qint64> porcis =
+        r.jeNull(u"porcis"_s) ? std::nullopt : std::optional<qint64>(r.cele(u"porcis"_s));
+    const QString popis = popisStavu(r, z.porsken);
+    if (porcis != z.porcis || r.text(u"odmitnuta"_s) != z.odmitnuta)
+        throw ZaznamZmenen(popis.isEmpty()
+                               ? u"Záznam %1 byl mezitím změněn jinou stanicí."_s.arg(z.porsken)
+                               : u"Záznam %1 byl mezitím %2 jinou stanicí."_s.arg(z.porsken).arg(popis));
+    if (pozaduje == Pozaduje::Nezarazeny && !popis.isEmpty())
+        throw ZaznamZmenen(u"Záznam %1 je %2."_s.arg(z.porsken).arg(popis));
+    return r;
 }
 
 // Copies the opened record's PDF to the archive file, replacing an older one.
@@ -84,13 +123,15 @@ QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 por
     return osoby;
 }
 
-UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zaskrtnute) {
+UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
+    const qint64 porsken = z.porsken;
     const DbVysledek osoby = osobySeznamu(db);
     if (osoby.pocet() != zaskrtnute.size())
         throw Chyba(u"Seznam osob k ověření se mezitím změnil. Otevřete jej znovu tlačítkem „ověřuje“."_s);
     const DbHodnota cislo = DbHodnota::cele(porsken);
 
     DbTransakce zmena(db);
+    zamkni(db, z, Pozaduje::Nezmeneny);
     // The document's assignments stay locked until the change ends: a decision written meanwhile
     // by the persons' side is neither lost nor copied half-way.
     db.dotaz(u"select osoba_id from vorna_potvrzeni where porsken = ? for update"_s, {cislo});
@@ -117,29 +158,38 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zask
         int(db.dotaz(u"select count(*) as pocetp from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
             u"pocetp"_s));
     nastavKomplet(db, porsken, u.pocet > 0 ? Komplet::ceka : Komplet::zadne);
+    if (u.pocet > 0)
+        zapis_rozpracovany(db, z.beh, porsken);
+    else
+        smaz_rozpracovany(db, z.beh, porsken);
     zmena.potvrd();
     if (!jmena.isEmpty())
         u.radek = u"Ověřuje: "_s + jmena.join(u", "_s);
     return u;
 }
 
-void bez_overeni(DbSpojeni& db, qint64 porsken) {
+void bez_overeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    DbTransakce zmena(db);
+    const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
+    if (r.text(u"komplet"_s) == Komplet::ceka)
+        throw ZaznamZmenen(u"Záznamu %1 mezitím jiná stanice přiřadila osoby k ověření."_s.arg(z.porsken));
+    if (r.text(u"komplet"_s) != Komplet::zadne)
+        throw ZaznamZmenen(u"Záznam %1 byl mezitím schválen jinou stanicí."_s.arg(z.porsken));
     db.prikaz(u"update vorna_pdf_zasobnik set komplet = ?, poznamka = ? where porsken = ?"_s,
-              {kod(Komplet::schvaleno), kod(PoznamkaSchvaleni::bez_overeni), DbHodnota::cele(porsken)});
+              {kod(Komplet::schvaleno), kod(PoznamkaSchvaleni::bez_overeni), DbHodnota::cele(z.porsken)});
+    zapis_rozpracovany(db, z.beh, z.porsken);
+    zmena.potvrd();
 }
 
 QString archiv_soubor(qint64 porsken) {
     return program_folder() + u"archiv_pdf/"_s + QString::number(porsken) + u".pdf"_s;
 }
 
-Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
+Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
+    const qint64 porsken = z.porsken;
     const DbHodnota cislo = DbHodnota::cele(porsken);
     DbTransakce zmena(db);
-    const DbVysledek zaznam =
-        db.dotaz(u"select komplet from vorna_pdf_zasobnik where porsken = ? for update"_s, {cislo});
-    if (zaznam.prazdny())
-        throw Chyba(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(porsken));
-    bool povoleno = zaznam[0].text(u"komplet"_s) == Komplet::schvaleno;
+    bool povoleno = zamkni(db, z, Pozaduje::Nezarazeny).text(u"komplet"_s) == Komplet::schvaleno;
     if (!povoleno)
         povoleno =
             db.dotaz(u"select count(*) as pocet from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
@@ -147,30 +197,41 @@ Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
     if (!povoleno)
         return Zarazeni::NeniOsoba;
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = ?"_s, {cislo});
+    smaz_rozpracovany(db, z.beh, porsken);
     archivuj(pracovniPdf, porsken);
     zmena.potvrd();
     return Zarazeni::Zarazeno;
 }
 
-void odmitni(DbSpojeni& db, qint64 porsken, qint64 id, const QString& duvod) {
+void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
     DbTransakce zmena(db);
-    smazPrirazeni(db, porsken);
-    nastavKomplet(db, porsken, Komplet::zadne);
+    zamkni(db, z, Pozaduje::Nezarazeny);
+    smazPrirazeni(db, z.porsken);
+    nastavKomplet(db, z.porsken, Komplet::zadne);
+    smaz_rozpracovany(db, z.beh, z.porsken);
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = ?, odmitnuta = ?, poznamka = ? where id = ?"_s,
               {DbHodnota::cele(Porcis::odmitnuty), kod(Odmitnuta::pri_prevzeti),
-               DbHodnota::text(PoznamkaSchvaleni::odmitnuta.toString() + duvod), DbHodnota::cele(id)});
+               DbHodnota::text(PoznamkaSchvaleni::odmitnuta.toString() + duvod), DbHodnota::cele(z.id)});
     zmena.potvrd();
 }
 
-void zrus_zaznam(DbSpojeni& db, qint64 porsken) {
+void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
+    DbTransakce zmena(db);
+    const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::zrusena || (!r.jeNull(u"porcis"_s) && r.cele(u"porcis"_s) == z.porsken))
+        throw ZaznamZmenen(u"Záznam %1 je %2; zrušit jej nelze."_s.arg(z.porsken).arg(popisStavu(r, z.porsken)));
     db.prikaz(u"update vorna_pdf_zasobnik set odmitnuta = ?, porcis = ? where porsken = ?"_s,
-              {kod(Odmitnuta::zrusena), DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(porsken)});
+              {kod(Odmitnuta::zrusena), DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(z.porsken)});
+    smaz_rozpracovany(db, z.beh, z.porsken);
+    zmena.potvrd();
 }
 
-void zrus_zarazeni(DbSpojeni& db, qint64 porsken) {
+void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
-    smazPrirazeni(db, porsken);
-    nastavKomplet(db, porsken, Komplet::zadne);
+    zamkni(db, z, Pozaduje::Nezarazeny);
+    smazPrirazeni(db, z.porsken);
+    nastavKomplet(db, z.porsken, Komplet::zadne);
+    smaz_rozpracovany(db, z.beh, z.porsken);
     zmena.potvrd();
 }
 
