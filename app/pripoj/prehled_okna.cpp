@@ -288,6 +288,8 @@ void TForm1::ovladaniZaznamu(const DbRadek& r, bool zaznamovyPohled) {
         return;
     }
     ui->Button4->setEnabled(o.ulozit);
+    if (o.bezUlozeni)
+        zamkniPole(true);
     if (o.overuje)
         ui->Button7->setEnabled(true);
     if (o.bezOvereni)

@@ -547,6 +547,44 @@ TEST_F(SchvaleniOkno, CancellingARecordFiledMeanwhileIsRefused) {
     EXPECT_FALSE(w->zaneprazdneno());
 }
 
+// The record view has no "uložit": its form fields are locked, so nothing typed there is lost
+// unnoticed. A record opened for approval stays editable.
+TEST_F(SchvaleniOkno, TheRecordViewLocksTheFormFields) {
+    auto w = spust({u"VORNA=N"_s, u"PORCIS=2024000007"_s});
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000007"_s);
+    EXPECT_FALSE(tlacitko(*w, "Button4")->isVisible());
+    const char* pole[] = {"JvDateEdit4", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5",
+                          "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8"};
+    for (const char* p : pole)
+        EXPECT_FALSE(povoleno(*w, p)) << p;
+    auto* edit = prvek<QLineEdit>(*w, u"Edit3"_s);
+    const QString pred = edit->text();
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, u"5"_s);
+    QApplication::sendEvent(edit, &k);
+    EXPECT_EQ(edit->text(), pred);
+
+    auto n = rezimN();
+    for (const char* p : pole)
+        EXPECT_TRUE(povoleno(*n, p)) << p;
+}
+
+// Ticking "jiný doklad k faktuře" hides the document form; the overview stays where the mouse is.
+TEST_F(SchvaleniOkno, TickingAnotherDocumentKeepsTheOverviewInPlace) {
+    auto w = spust({});
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    prvek<QWidget>(*w, u"GroupBox1"_s)->setEnabled(true);
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    QCoreApplication::processEvents();
+    const QRect pred(grid->mapTo(w.get(), QPoint(0, 0)), grid->size());
+    prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prvek<QWidget>(*w, u"JvCaptionPanel3"_s)->isVisible());
+    EXPECT_EQ(QRect(grid->mapTo(w.get(), QPoint(0, 0)), grid->size()), pred);
+    prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(grid->mapTo(w.get(), QPoint(0, 0)), grid->size()), pred);
+}
+
 TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
     auto w = rezimN();
     const ZaneprazdneniOkna z = w->zaneprazdni();
