@@ -18,6 +18,7 @@
 
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
@@ -26,6 +27,8 @@ namespace {
 
 const QString titulek = u"Zásobník PDF dokladů"_s;
 const QString titulekVorna = u"Vorna - zasobnik PDF"_s;
+// Added to a refusal because the record changed elsewhere.
+const QString obnovenPrehled = u"\rPřehled záznamů byl obnoven."_s;
 
 // A confirmation: the first button confirms, the second or closing declines.
 bool potvrzeno(const QString& otazka, const QString& ano, const QString& ne) {
@@ -72,7 +75,7 @@ void TForm1::akceZaznamu(const ZaneprazdneniOkna& z, const std::function<void()>
         // Whatever this run had pending on the record is moot now; the overview shows what is.
         m_stav.zarazeni_ceka = false;
         dalsiZaznam(z);
-        show_error(e.zprava() + u"\rPřehled záznamů byl obnoven."_s, titulek);
+        show_error(e.zprava() + obnovenPrehled, titulek);
     }
 }
 
@@ -231,7 +234,7 @@ void TForm1::zruitzznam1Click() {
         zrus_zaznam(*m_db, otevreny());
     } catch (const ZaznamZmenen& e) {
         otevriPrehled();
-        show_error(e.zprava() + u"\rPřehled záznamů byl obnoven."_s, titulek);
+        show_error(e.zprava() + obnovenPrehled, titulek);
         return;
     }
     otevriPrehled();
@@ -252,8 +255,9 @@ bool TForm1::ZQuery2BeforeScroll() {
                 zrus_zarazeni(*m_db, otevreny());
             } catch (const ZaznamZmenen& e) {
                 // Filed, rejected or cancelled elsewhere: nothing of this run is left to withdraw,
-                // and the row may be left.
-                show_error(e.zprava(), titulek);
+                // and the row may be left. The overview is refreshed once the move is done.
+                show_error(e.zprava() + obnovenPrehled, titulek);
+                QTimer::singleShot(0, this, [this] { hlidej([this] { otevriPrehled(); }); });
             }
         }))
         return false;

@@ -585,6 +585,26 @@ TEST_F(SchvaleniOkno, TickingAnotherDocumentKeepsTheOverviewInPlace) {
     EXPECT_EQ(QRect(grid->mapTo(w.get(), QPoint(0, 0)), grid->size()), pred);
 }
 
+// The record whose filing is pending here was filed by a colleague: leaving it withdraws nothing
+// (the colleague's filing and approval stay), says why, and the overview is refreshed.
+TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000010"_s);
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    klavesa(*w, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stav(2024000010), u"K|2024000010||bez ověření|0"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    QStringList chyby;
+    for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
+        if (d.druh == DruhDialogu::Chyba)
+            chyby << d.text;
+    EXPECT_EQ(chyby, QStringList{u"Záznam 2024000010 byl mezitím zařazen pro přenos do evidence přijatých faktur "
+                                 u"jinou stanicí.\rPřehled záznamů byl obnoven."_s});
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
+}
+
 TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
     auto w = rezimN();
     const ZaneprazdneniOkna z = w->zaneprazdni();
