@@ -8,7 +8,10 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QHeaderView>
 #include <QLocale>
+#include <QTimer>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -57,6 +60,8 @@ public:
             return QIdentityProxyModel::data(index, role);
         const QModelIndex zdroj = mapToSource(index);
         switch (index.column()) {
+        case Velikost:
+            return soubory->isDir(zdroj) ? QString() : cesky().formattedDataSize(soubory->size(zdroj));
         case Typ:
             return typ(soubory->fileInfo(zdroj));
         case Datum:
@@ -119,6 +124,22 @@ public:
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         auto* seznam = new CeskySeznamSouboru(&dlg);
         dlg.setProxyModel(seznam);
+        // Size, type and date as wide as their texts; the name takes the rest. Set again once the
+        // dialog is shown: showing it restores the column layout Qt saved last time.
+        const auto sirkaSloupcu = [&dlg] {
+            auto* soubory = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!soubory)
+                return;
+            QHeaderView* sloupce = soubory->header();
+            sloupce->setStretchLastSection(false);
+            sloupce->setSectionResizeMode(CeskySeznamSouboru::Nazev, QHeaderView::Stretch);
+            for (const int sloupec :
+                 {CeskySeznamSouboru::Velikost, CeskySeznamSouboru::Typ, CeskySeznamSouboru::Datum})
+                sloupce->setSectionResizeMode(sloupec, QHeaderView::ResizeToContents);
+        };
+        dlg.resize(qMax(dlg.width(), 760), qMax(dlg.height(), 460));
+        sirkaSloupcu();
+        QTimer::singleShot(0, &dlg, sirkaSloupcu);
         dlg.setDirectory(d.folder.isEmpty() ? slozkaDialogu(m_posledni) : d.folder);
         dlg.setFileMode(d.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

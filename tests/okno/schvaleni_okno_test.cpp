@@ -554,7 +554,7 @@ TEST_F(SchvaleniOkno, TheRecordViewLocksTheFormFields) {
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000007"_s);
     EXPECT_FALSE(tlacitko(*w, "Button4")->isVisible());
     const char* pole[] = {"JvDateEdit4", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5",
-                          "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8"};
+                          "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8", "Edit9"};
     for (const char* p : pole)
         EXPECT_FALSE(povoleno(*w, p)) << p;
     auto* edit = prvek<QLineEdit>(*w, u"Edit3"_s);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -111,7 +112,7 @@ TEST_F(Cestina, FileDialogListsInCzechAndStartsInTheSampleDocuments) {
     vorna::test::ProgramovaSlozka program;
     const QString ukazky = program.cesta(QStringLiteral("ukazkove_doklady"));
     ASSERT_TRUE(QDir().mkpath(ukazky + QStringLiteral("/starsi")));
-    vorna::test::zapis(ukazky + QStringLiteral("/faktura_qr.pdf"), "%PDF-1.4\n");
+    vorna::test::zapis(ukazky + QStringLiteral("/faktura_qr.pdf"), "%PDF-1.4\n" + QByteArray(2560 - 9, ' '));
     {
         QFile f(ukazky + QStringLiteral("/faktura_qr.pdf"));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -122,6 +123,8 @@ TEST_F(Cestina, FileDialogListsInCzechAndStartsInTheSampleDocuments) {
     d.filter = QStringLiteral("PDF faktury (*.pdf)");
 
     QString slozka, typSouboru, datum, typSlozky;
+    QString velikost;
+    bool celeTexty = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = zobrazenyDialog();
         ASSERT_TRUE(dialog);
@@ -131,6 +134,13 @@ TEST_F(Cestina, FileDialogListsInCzechAndStartsInTheSampleDocuments) {
         typSouboru = pdf.siblingAtColumn(2).data().toString();
         datum = pdf.siblingAtColumn(3).data().toString();
         typSlozky = podslozka.siblingAtColumn(2).data().toString();
+        velikost = pdf.siblingAtColumn(1).data().toString();
+        // The type and the date are not cut.
+        if (auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QCoreApplication::processEvents();
+            celeTexty = seznam->header()->sectionSize(2) > seznam->fontMetrics().horizontalAdvance(typSouboru) &&
+                        seznam->header()->sectionSize(3) > seznam->fontMetrics().horizontalAdvance(datum);
+        }
         dialog->setDirectory(ukazky + QStringLiteral("/starsi")); // the user goes elsewhere
         dialog->reject();
     });
@@ -139,6 +149,8 @@ TEST_F(Cestina, FileDialogListsInCzechAndStartsInTheSampleDocuments) {
     EXPECT_EQ(typSouboru, QStringLiteral("Soubor PDF"));
     EXPECT_EQ(typSlozky, QStringLiteral("Složka"));
     EXPECT_EQ(datum, QStringLiteral("21.12.2026 14:37"));
+    EXPECT_TRUE(celeTexty);
+    EXPECT_EQ(velikost, QStringLiteral("2,50 KiB")) << "the size in Czech as well";
 
     QTimer::singleShot(0, [&] {
         auto* dialog = zobrazenyDialog();
