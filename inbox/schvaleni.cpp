@@ -5,6 +5,8 @@
 #include "inbox/uklid.h"
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -81,21 +83,60 @@ DbRadek zamkni(DbSpojeni& db, const OtevrenyZaznam& z, Pozaduje pozaduje) {
     return r;
 }
 
-// Copies the opened record's PDF to the archive file, replacing an older one.
-void archivuj(const QString& pracovniPdf, qint64 porsken) {
+// Copies the opened record's PDF beside its archive file, under a name of this copy alone: the
+// filing puts it in place (dokonciArchiv) once it is committed and removes it otherwise, so a
+// filing that fails or is refused leaves no archive file and never touches another's. Empty when
+// there is no PDF of the opened record (nothing to archive).
+QString pripravArchiv(const QString& pracovniPdf, qint64 porsken) {
     QFile zdroj(pracovniPdf);
     if (!zdroj.open(QIODevice::ReadOnly))
-        return; // no PDF of the opened record: nothing to archive
+        return {};
     zdroj.close();
     const QString cil = archiv_soubor(porsken);
     if (!QDir().mkpath(QFileInfo(cil).absolutePath()))
         throw Chyba(
             u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(QFileInfo(cil).absolutePath())));
-    if (QFile::exists(cil) && !QFile::remove(cil))
+    if (QFile::exists(cil) && !QFileInfo(cil).isWritable())
         throw Chyba(u"Soubor %1 nelze přepsat."_s.arg(QDir::toNativeSeparators(cil)));
-    if (!copy_file(pracovniPdf, cil)) {
-        QFile::remove(cil);
+    const QString kopie = cil + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".tmp"_s;
+    if (!copy_file(pracovniPdf, kopie)) {
+        QFile::remove(kopie);
         throw Chyba(u"Doklad nelze zkopírovat do souboru %1."_s.arg(QDir::toNativeSeparators(cil)));
+    }
+    return kopie;
+}
+
+void dokonciArchiv(const QString& kopie, qint64 porsken) {
+    const QString cil = archiv_soubor(porsken);
+    if ((QFile::exists(cil) && !QFile::remove(cil)) || !QFile::rename(kopie, cil)) {
+        QFile::remove(kopie);
+        throw Chyba(u"Záznam %1 je zařazen, ale soubor %2 nelze zapsat."_s.arg(porsken).arg(
+            QDir::toNativeSeparators(cil)));
+    }
+}
+
+constexpr unsigned kolize = 1213;          // ER_LOCK_DEADLOCK, also Galera's refused commit
+constexpr unsigned neznamaPromenna = 1193; // ER_UNKNOWN_SYSTEM_VARIABLE: a server without Galera
+
+// A workflow change of a record. On a Galera cluster a node reads another node's change only once
+// it has applied it: causal reads make the record's state read inside the change the cluster's
+// latest. A change that met another node's change of the same rows is refused at commit (1213)
+// and runs again whole; it then reads that change and decides on it. A lock wait time-out is not
+// run again: the record is held by someone for a long time.
+template <typename F> auto zmenaZaznamu(DbSpojeni& db, F akce) {
+    try {
+        db.prikaz(u"set session wsrep_sync_wait = 1"_s);
+    } catch (const DbChyba& e) {
+        if (e.kod() != neznamaPromenna)
+            throw;
+    }
+    for (int pokus = 1;; ++pokus) {
+        try {
+            return akce();
+        } catch (const DbChyba& e) {
+            if (e.kod() != kolize || pokus == 3)
+                throw;
+        }
     }
 }
 
@@ -123,7 +164,7 @@ QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 por
     return osoby;
 }
 
-UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
+static UlozeneOsoby ulozOsoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
     const qint64 porsken = z.porsken;
     const DbVysledek osoby = osobySeznamu(db);
     if (osoby.pocet() != zaskrtnute.size())
@@ -168,7 +209,7 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bo
     return u;
 }
 
-void bez_overeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+static void bezOvereni(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
     const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
     if (r.text(u"komplet"_s) == Komplet::ceka)
@@ -185,7 +226,7 @@ QString archiv_soubor(qint64 porsken) {
     return program_folder() + u"archiv_pdf/"_s + QString::number(porsken) + u".pdf"_s;
 }
 
-Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
+static Zarazeni zaradJednou(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
     const qint64 porsken = z.porsken;
     const DbHodnota cislo = DbHodnota::cele(porsken);
     DbTransakce zmena(db);
@@ -197,13 +238,19 @@ Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPd
     if (!povoleno)
         return Zarazeni::NeniOsoba;
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = ?"_s, {cislo});
+    const QString kopie = pripravArchiv(pracovniPdf, porsken);
+    const auto bezKopie = qScopeGuard([&kopie] {
+        if (!kopie.isEmpty())
+            QFile::remove(kopie); // gone already once it is in place
+    });
     smaz_rozpracovany(db, z.beh, porsken);
-    archivuj(pracovniPdf, porsken);
     zmena.potvrd();
+    if (!kopie.isEmpty())
+        dokonciArchiv(kopie, porsken);
     return Zarazeni::Zarazeno;
 }
 
-void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
+static void odmitniJednou(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
     DbTransakce zmena(db);
     zamkni(db, z, Pozaduje::Nezarazeny);
     smazPrirazeni(db, z.porsken);
@@ -215,7 +262,7 @@ void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
     zmena.potvrd();
 }
 
-void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
+static void zrusZaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
     const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
     if (r.text(u"odmitnuta"_s) == Odmitnuta::zrusena || (!r.jeNull(u"porcis"_s) && r.cele(u"porcis"_s) == z.porsken))
@@ -226,13 +273,37 @@ void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
     zmena.potvrd();
 }
 
-void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+static void zrusZarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
     zamkni(db, z, Pozaduje::Nezarazeny);
     smazPrirazeni(db, z.porsken);
     nastavKomplet(db, z.porsken, Komplet::zadne);
     smaz_rozpracovany(db, z.beh, z.porsken);
     zmena.potvrd();
+}
+
+UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
+    return zmenaZaznamu(db, [&] { return ulozOsoby(db, z, zaskrtnute); });
+}
+
+void bez_overeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { bezOvereni(db, z); });
+}
+
+Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
+    return zmenaZaznamu(db, [&] { return zaradJednou(db, z, pracovniPdf); });
+}
+
+void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
+    zmenaZaznamu(db, [&] { odmitniJednou(db, z, duvod); });
+}
+
+void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { zrusZaznam(db, z); });
+}
+
+void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { zrusZarazeni(db, z); });
 }
 
 } // namespace vorna

@@ -76,8 +76,9 @@ enum class Zarazeni { Zarazeno, NeniOsoba };
 
 // "zařadit": allowed when the record's `komplet` is "K" or it has at least one assignment; then
 // `porcis` = `porsken` and the opened record's PDF `pracovniPdf` is copied to the archive file
-// (archiv_soubor). The archive file is written before the change is committed: when it cannot be
-// written, the record is not filed (Chyba). A `pracovniPdf` that cannot be opened is not copied.
+// (archiv_soubor). The copy is made before the change is committed: when it cannot be made, the
+// record is not filed (Chyba); it replaces the archive file only once the filing is committed.
+// A `pracovniPdf` that cannot be opened is not copied.
 // Refused (ZaznamZmenen) when the record is not unfiled and active any more.
 Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf);
 // "archiv_pdf/<porsken>.pdf" in the program folder.

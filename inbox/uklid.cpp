@@ -112,8 +112,9 @@ void BehZarazeni::ukonci() {
             transakce.potvrd();
             return;
         } catch (const DbChyba& e) {
-            // Another node changed one of the rows at the same time: the whole change runs again.
-            if (!e.jeKolizeZamku() || pokus == 3)
+            // Another node changed one of the rows at the same time (1213): the whole change runs
+            // again. A lock wait time-out is not: the rows are held by someone for a long time.
+            if (e.kod() != 1213 || pokus == 3)
                 throw;
         }
     }

@@ -380,6 +380,7 @@ TEST_F(SchvaleniTest, ApprovalAfterAColleagueAssignedPersonsAndCancellingAFiledR
 TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
     BehZarazeni beh(m_kontrola, u"1"_s); // makes the run's tables
     const QString id = beh.id();
+    const QString pracovni = slozka.cesta(u"_opravaf.pdf"_s);
     const struct {
         const char* nazev;
         std::function<void(SchvaleniTest&, DbSpojeni&)> akce;
@@ -393,7 +394,10 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
          [&id](SchvaleniTest& t, DbSpojeni& db) { odmitni(db, t.otevreny(2024000001, id), u"důvod"_s); }},
         {"withdrawing the filing",
          [&id](SchvaleniTest& t, DbSpojeni& db) { zrus_zarazeni(db, t.otevreny(2024000001, id)); }},
+        {"filing",
+         [&id, &pracovni](SchvaleniTest& t, DbSpojeni& db) { zarad(db, t.otevreny(2024000001, id), pracovni); }},
     };
+    test::zapis(pracovni, "%PDF-1.4 otevreny zaznam\n");
     test::sql(u"insert into vornafpdf_rozpracovane (porsken, beh) values (2024000001, 'jinde')"_s);
     const QStringList pred = prirazeni(2024000001);
     for (const auto& p : pripady) {
@@ -440,6 +444,8 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
         EXPECT_EQ(m_kontrola.dotaz(u"select beh from vornafpdf_rozpracovane where porsken = 2024000001"_s)[0].text(
                       u"beh"_s),
                   u"jinde"_s);
+        EXPECT_TRUE(QDir(slozka.cesta(u"archiv_pdf"_s)).entryList(QDir::Files).isEmpty())
+            << "no archive file and no copy of it left";
     }
 }
 
