@@ -1,7 +1,17 @@
 #include "inbox/prehled.h"
 #include "inbox/stavy.h"
 #include "inbox/zaznam.h"
+#include "common/kodovani.h"
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +71,289 @@ QString zprava_prazdneho_zobrazeni(const QString& porcisStartu) {
 
 DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz) {
     return db.dotaz(dotaz.sql, dotaz.parametry);
+}
+
+} // namespace vorna
+
+// ---------------------------------------------------------------- RadkyPrehledu
+
+namespace vorna {
+
+namespace {
+
+// The header kind of a row: its lengths take two bytes each, or four.
+constexpr char kKratke = 2;
+constexpr char kDlouhe = 4;
+constexpr quint16 kNull16 = 0xFFFF;
+
+} // namespace
+
+void RadkyPrehledu::pridej(const DbRadek& radek) {
+    const int n = radek.pocetSloupcu();
+    if (!m_sloupce) {
+        QStringList nazvy;
+        for (int i = 0; i < n; ++i)
+            nazvy << radek.nazevSloupce(i);
+        m_sloupce = std::make_shared<const QStringList>(nazvy);
+        m_binarni.resize(n);
+        for (int i = 0; i < n; ++i)
+            m_binarni[i] = radek.binarni(nazvy.at(i));
+    }
+    if (n != m_sloupce->size())
+        throw DbChyba(QStringLiteral("Řádek přehledu má jiný počet sloupců než dotaz."));
+    bool dlouhe = false;
+    qsizetype celkem = 0;
+    QVarLengthArray<QByteArray, 16> hodnoty(n);
+    for (int i = 0; i < n; ++i) {
+        hodnoty[i] = radek.bajty(i);
+        dlouhe = dlouhe || hodnoty[i].size() >= kNull16;
+        celkem += hodnoty[i].size();
+    }
+    const qsizetype zacatek = m_data.size();
+    if (zacatek + celkem + 1 + 4 * n > qsizetype(std::numeric_limits<quint32>::max()))
+        throw DbChyba(QStringLiteral("Přehled záznamů je příliš velký pro zobrazení."));
+    m_zacatky.append(quint32(zacatek));
+    m_data.append(dlouhe ? kDlouhe : kKratke);
+    for (int i = 0; i < n; ++i) {
+        const bool jeNull = radek.jeNullNa(i);
+        if (dlouhe) {
+            const qint32 d = jeNull ? -1 : qint32(hodnoty[i].size());
+            m_data.append(reinterpret_cast<const char*>(&d), sizeof d);
+        } else {
+            const quint16 d = jeNull ? kNull16 : quint16(hodnoty[i].size());
+            m_data.append(reinterpret_cast<const char*>(&d), sizeof d);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        m_data.append(hodnoty[i]);
+}
+
+void RadkyPrehledu::pridej(const RadkyPrehledu& davka) {
+    if (davka.prazdne())
+        return;
+    if (!m_sloupce) {
+        m_sloupce = davka.m_sloupce;
+        m_binarni = davka.m_binarni;
+    } else if (*m_sloupce != *davka.m_sloupce) {
+        throw DbChyba(QStringLiteral("Řádky přehledu pocházejí z různých dotazů."));
+    }
+    const qsizetype posun = m_data.size();
+    if (posun + davka.m_data.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        throw DbChyba(QStringLiteral("Přehled záznamů je příliš velký pro zobrazení."));
+    m_data.append(davka.m_data);
+    m_zacatky.reserve(m_zacatky.size() + davka.m_zacatky.size());
+    for (const quint32 z : davka.m_zacatky)
+        m_zacatky.append(quint32(z + posun));
+}
+
+void RadkyPrehledu::vyprazdni() {
+    *this = RadkyPrehledu();
+}
+
+int RadkyPrehledu::sloupec(const QString& nazev) const {
+    if (!m_sloupce)
+        return -1;
+    for (int i = 0; i < m_sloupce->size(); ++i)
+        if (m_sloupce->at(i).compare(nazev, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::pair<qsizetype, qint32> RadkyPrehledu::meze(int radek, int sloupec) const {
+    const char* r = m_data.constData() + m_zacatky.at(radek);
+    const int n = int(m_sloupce->size());
+    const bool dlouhe = r[0] == kDlouhe;
+    const int sirka = dlouhe ? 4 : 2;
+    auto delka = [&](int i) -> qint32 {
+        if (dlouhe) {
+            qint32 d;
+            std::memcpy(&d, r + 1 + 4 * i, 4);
+            return d;
+        }
+        quint16 d;
+        std::memcpy(&d, r + 1 + 2 * i, 2);
+        return d == kNull16 ? -1 : qint32(d);
+    };
+    qsizetype od = qsizetype(m_zacatky.at(radek)) + 1 + qsizetype(sirka) * n;
+    for (int i = 0; i < sloupec; ++i)
+        od += std::max<qint32>(0, delka(i));
+    return {od, delka(sloupec)};
+}
+
+QByteArray RadkyPrehledu::bajty(int radek, int sloupec) const {
+    if (radek < 0 || radek >= pocet() || sloupec < 0 || sloupec >= m_sloupce->size())
+        return QByteArray();
+    const auto [od, delka] = meze(radek, sloupec);
+    return delka <= 0 ? QByteArray() : m_data.mid(od, delka);
+}
+
+bool RadkyPrehledu::jeNull(int radek, int sloupec) const {
+    if (radek < 0 || radek >= pocet() || sloupec < 0 || sloupec >= m_sloupce->size())
+        return true;
+    return meze(radek, sloupec).second < 0;
+}
+
+QString RadkyPrehledu::text(int radek, int sloupec) const {
+    if (radek < 0 || radek >= pocet() || sloupec < 0 || sloupec >= m_sloupce->size())
+        return QString();
+    const auto [od, delka] = meze(radek, sloupec);
+    return delka <= 0 ? QString() : from_cp1250(QByteArray::fromRawData(m_data.constData() + od, delka));
+}
+
+DbRadek RadkyPrehledu::radek(int radek) const {
+    const int n = int(m_sloupce->size());
+    QVector<qint32> meze(2 * n);
+    const auto [prvni, d0] = this->meze(radek, 0);
+    qsizetype od = prvni;
+    qsizetype celkem = 0;
+    for (int i = 0; i < n; ++i) {
+        const qint32 d = this->meze(radek, i).second;
+        meze[2 * i] = qint32(celkem);
+        meze[2 * i + 1] = d;
+        celkem += std::max<qint32>(0, d);
+    }
+    Q_UNUSED(d0);
+    return DbRadek(m_sloupce, m_data.mid(od, celkem), std::move(meze), m_binarni);
+}
+
+// ---------------------------------------------------------------- NacitaniPrehledu
+
+namespace {
+
+const QString kNelzeNacist = QStringLiteral("Přehled záznamů nelze načíst: ");
+
+bool stejne(const DbNastaveni& a, const DbNastaveni& b) {
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password &&
+           a.database == b.database && a.cekaniCteni == b.cekaniCteni && a.cekaniZapisu == b.cekaniZapisu;
+}
+
+} // namespace
+
+// The background thread and what it shares with the object's thread.
+struct NacitaniPrehledu::Vlakno {
+    struct Uloha {
+        quint64 cislo = 0;
+        DbNastaveni nastaveni;
+        QString trace;
+        DotazPrehledu dotaz;
+    };
+    std::mutex zamek;
+    std::condition_variable podnet;
+    std::optional<Uloha> dalsi;
+    bool konec = false;
+    // The number of the query whose rows are still wanted; a running query with another number stops.
+    std::atomic<quint64> platna{0};
+    std::thread vlakno;
+};
+
+NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(std::make_shared<Vlakno>()) {
+    Vlakno* v = m_vlakno.get();
+    v->vlakno = std::thread([this, v] {
+        std::unique_ptr<DbSpojeni> db;
+        DbNastaveni nastaveni;
+        for (;;) {
+            Vlakno::Uloha u;
+            {
+                std::unique_lock<std::mutex> z(v->zamek);
+                v->podnet.wait(z, [v] { return v->konec || v->dalsi.has_value(); });
+                if (v->konec)
+                    return;
+                u = std::move(*v->dalsi);
+                v->dalsi.reset();
+            }
+            if (!db || !stejne(nastaveni, u.nastaveni)) {
+                db = std::make_unique<DbSpojeni>();
+                db->nastav(u.nastaveni);
+                nastaveni = u.nastaveni;
+            }
+            db->nastavTrace(u.trace);
+            auto platna = [&] { return v->platna.load() == u.cislo; };
+            QString chyba;
+            bool selhal = false;
+            try {
+                RadkyPrehledu davka;
+                int velikost = 64; // the first screen of rows
+                db->dotazPoRadcich(u.dotaz.sql, u.dotaz.parametry, [&](const DbRadek& r) {
+                    if (!platna())
+                        return false;
+                    davka.pridej(r);
+                    if (davka.pocet() >= velikost) {
+                        dorucRadky(u.cislo, std::exchange(davka, RadkyPrehledu()));
+                        velikost = std::min(velikost * 4, 16384);
+                    }
+                    return true;
+                });
+                if (platna() && !davka.prazdne())
+                    dorucRadky(u.cislo, std::move(davka));
+            } catch (const Chyba& e) {
+                chyba = kNelzeNacist + e.zprava();
+                selhal = true;
+            } catch (const std::exception& e) {
+                chyba = kNelzeNacist + QString::fromLocal8Bit(e.what());
+                selhal = true;
+            }
+            if (platna())
+                dorucKonec(u.cislo, chyba, selhal);
+        }
+    });
+}
+
+NacitaniPrehledu::~NacitaniPrehledu() {
+    {
+        std::lock_guard<std::mutex> z(m_vlakno->zamek);
+        m_vlakno->konec = true;
+        m_vlakno->platna = 0;
+    }
+    m_vlakno->podnet.notify_all();
+    m_vlakno->vlakno.join();
+}
+
+quint64 NacitaniPrehledu::spust(const DbNastaveni& nastaveni, const QString& trace, const DotazPrehledu& dotaz) {
+    const quint64 cislo = ++m_posledni;
+    {
+        std::lock_guard<std::mutex> z(m_vlakno->zamek);
+        m_vlakno->platna = cislo;
+        m_vlakno->dalsi = Vlakno::Uloha{cislo, nastaveni, trace, dotaz};
+    }
+    m_vlakno->podnet.notify_all();
+    m_bezici = cislo;
+    return cislo;
+}
+
+void NacitaniPrehledu::zrus() {
+    {
+        std::lock_guard<std::mutex> z(m_vlakno->zamek);
+        m_vlakno->platna = 0;
+        m_vlakno->dalsi.reset();
+    }
+    m_bezici = 0;
+}
+
+void NacitaniPrehledu::dorucRadky(quint64 cislo, RadkyPrehledu davka) {
+    // Runs on the background thread: the batch travels to the object's thread, where a superseded
+    // query's rows are dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this, cislo, d = std::move(davka)] {
+            if (cislo == m_bezici)
+                emit radky(cislo, d);
+        },
+        Qt::QueuedConnection);
+}
+
+void NacitaniPrehledu::dorucKonec(quint64 cislo, const QString& chyba, bool selhal) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, cislo, chyba, selhal] {
+            if (cislo != m_bezici)
+                return;
+            m_bezici = 0;
+            if (selhal)
+                emit this->chyba(cislo, chyba);
+            else
+                emit hotovo(cislo);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vorna

@@ -18,18 +18,54 @@ const QVector<SloupecPrehledu>& sloupce_prehledu() {
 
 PrehledModel::PrehledModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PrehledModel::nastav(DbVysledek vysledek) {
+void PrehledModel::nastav(const DbVysledek& vysledek) {
     beginResetModel();
-    m_vysledek = std::move(vysledek);
+    m_radky.vyprazdni();
+    for (const DbRadek& r : vysledek.radky)
+        m_radky.pridej(r);
+    najdiSloupce();
     endResetModel();
 }
 
 void PrehledModel::vyprazdni() {
-    nastav({});
+    beginResetModel();
+    m_radky.vyprazdni();
+    najdiSloupce();
+    endResetModel();
+}
+
+void PrehledModel::pridej(const RadkyPrehledu& davka) {
+    if (davka.prazdne())
+        return;
+    const int od = m_radky.pocet();
+    beginInsertRows({}, od, od + davka.pocet() - 1);
+    const bool prvni = m_radky.prazdne();
+    m_radky.pridej(davka);
+    if (prvni)
+        najdiSloupce();
+    endInsertRows();
+}
+
+void PrehledModel::najdiSloupce() {
+    m_zobrazene.clear();
+    for (const SloupecPrehledu& s : sloupce_prehledu())
+        m_zobrazene << m_radky.sloupec(s.pole);
+    m_odmitnuta = m_radky.sloupec(QStringLiteral("odmitnuta"));
+    m_poznamka = m_radky.sloupec(QStringLiteral("poznamka"));
+    m_komplet = m_radky.sloupec(QStringLiteral("komplet"));
+}
+
+QString PrehledModel::text(int radek, const QString& sloupec) const {
+    return m_radky.text(radek, m_radky.sloupec(sloupec));
+}
+
+BarvyRadku PrehledModel::barvy(int radek, bool vybrany, bool rezimN) const {
+    return barvy_radku(m_radky.text(radek, m_odmitnuta), m_radky.text(radek, m_poznamka),
+                       m_radky.text(radek, m_komplet), vybrany, rezimN);
 }
 
 int PrehledModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_vysledek.pocet();
+    return parent.isValid() ? 0 : m_radky.pocet();
 }
 
 int PrehledModel::columnCount(const QModelIndex& parent) const {
@@ -37,18 +73,21 @@ int PrehledModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PrehledModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_vysledek.pocet() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= m_radky.pocet() || index.column() >= columnCount())
         return {};
     const SloupecPrehledu& s = sloupce_prehledu()[index.column()];
-    const DbRadek& r = m_vysledek[index.row()];
     if (role == Qt::DisplayRole) {
-        if (!r.ma(s.pole))
+        const int sloupec = m_zobrazene.value(index.column(), -1);
+        if (sloupec < 0)
             return {};
         if (s.pole == QStringLiteral("doslodne")) {
-            const QDate d = r.datum(s.pole);
+            // The date comes as its text "yyyy-mm-dd"; NULL and the zero date show blank.
+            const QByteArray v = m_radky.bajty(index.row(), sloupec);
+            const QDate d = v.size() >= 10 ? QDate::fromString(QString::fromLatin1(v.left(10)), Qt::ISODate)
+                                           : QDate();
             return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         }
-        return r.text(s.pole);
+        return m_radky.text(index.row(), sloupec);
     }
     if (role == Qt::TextAlignmentRole && s.pole == QStringLiteral("porsken"))
         return int(Qt::AlignRight | Qt::AlignVCenter);
