@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
-#include <sys/resource.h>
 #include <stdexcept>
 
 using namespace vorna;
@@ -161,8 +160,9 @@ DbNastaveni databaze_velikosti(int pocet, bool vseNove) {
 
 // The standalone start over range(0) records (range(1) = 1: all of them new): from constructing
 // the window to the window shown ("okno_ms"), to the first rows in the grid ("prvni_ms") and to
-// the whole overview loaded (the iteration's time); the process's resident memory with the overview
-// loaded ("rss_MiB") and what the grid's rows take ("B/radek").
+// the whole overview loaded (the iteration's time); the process's resident memory with the first
+// window's overview loaded ("rss_MiB", the highest after any window "rss_max_MiB") and what the
+// grid's rows take ("B/radek").
 void BM_OtevreniPrehledu(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
         state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
@@ -171,7 +171,7 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
     const DbNastaveni n = databaze_velikosti(int(state.range(0)), state.range(1) == 1);
     Slozka slozka(n);
     ZkusebniDialogy dialogy;
-    double okno = 0, prvni = 0, rss = 0, naRadek = 0;
+    double okno = 0, prvni = 0, rss = 0, rssMax = 0, naRadek = 0;
     int radku = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -192,9 +192,11 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
         okno += tOkno;
         prvni += tPrvni < 0 ? tVse : tPrvni;
         radku = grid->model()->rowCount();
-        rss = std::max(rss, rezidentni_mib());
+        if (rss == 0)
+            rss = rezidentni_mib(); // the first window: what a start of the program holds
+        rssMax = std::max(rssMax, rezidentni_mib());
         const auto* m = dynamic_cast<const PrehledModel*>(grid->model());
-        naRadek = m && radku ? double(m->radky().bajtu()) / radku : 0;
+        naRadek = m && radku ? double(m->bajtu()) / radku : 0;
         w.reset();
         QCoreApplication::processEvents();
         if (!dialogy.zobrazene.isEmpty()) {
@@ -206,13 +208,14 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
     state.counters["okno_ms"] = okno / it;
     state.counters["prvni_ms"] = prvni / it;
     state.counters["rss_MiB"] = rss;
+    state.counters["rss_max_MiB"] = rssMax;
     state.counters["B/radek"] = naRadek;
     state.counters["rows"] = radku;
 }
 
 // The bare client over the same data: the mariadb command-line client runs the standalone
-// overview's query and writes its rows to /dev/null. "maxrss_MiB" is the largest resident memory
-// of a client run.
+// overview's query and writes its rows to /dev/null. "maxrss_MiB" is the client's largest
+// resident memory (measured by /usr/bin/time).
 void BM_KlientPrehledu(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
         state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
@@ -221,6 +224,9 @@ void BM_KlientPrehledu(benchmark::State& state) {
     const DbNastaveni n = databaze_velikosti(int(state.range(0)), state.range(1) == 1);
     QString sql = dotaz_prehledu(podminka_nezpracovane()).sql;
     sql.replace(u'\n', u' ');
+    QTemporaryDir dir;
+    const QString mereni = dir.filePath(u"rss"_s);
+    double rss = 0;
     for (auto _ : state) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -228,18 +234,19 @@ void BM_KlientPrehledu(benchmark::State& state) {
             env.insert(u"MYSQL_PWD"_s, n.password);
         p.setProcessEnvironment(env);
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(u"mariadb"_s, {u"--no-defaults"_s, u"--protocol=tcp"_s, u"-h"_s + n.host,
-                               u"-P"_s + QString::number(n.port), u"-u"_s + n.user,
-                               u"--default-character-set=cp1250"_s, u"-N"_s, u"-B"_s, n.database,
-                               u"-e"_s, sql});
+        p.start(u"/usr/bin/time"_s,
+                {u"-f"_s, u"%M"_s, u"-o"_s, mereni, u"mariadb"_s, u"--no-defaults"_s, u"--protocol=tcp"_s,
+                 u"-h"_s + n.host, u"-P"_s + QString::number(n.port), u"-u"_s + n.user,
+                 u"--default-character-set=cp1250"_s, u"-N"_s, u"-B"_s, n.database, u"-e"_s, sql});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
             state.SkipWithError("the mariadb client failed");
             break;
         }
+        QFile f(mereni);
+        if (f.open(QIODevice::ReadOnly))
+            rss = std::max(rss, f.readAll().trimmed().toDouble() / 1024.0);
     }
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    state.counters["maxrss_MiB"] = double(r.ru_maxrss) / 1024.0;
+    state.counters["maxrss_MiB"] = rss;
 }
 
 void velikosti(benchmark::internal::Benchmark* b) {

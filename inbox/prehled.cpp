@@ -9,6 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -81,10 +84,11 @@ namespace vorna {
 
 namespace {
 
-// The header kind of a row: its lengths take two bytes each, or four.
-constexpr char kKratke = 2;
-constexpr char kDlouhe = 4;
-constexpr quint16 kNull16 = 0xFFFF;
+// The header of a row: one byte with the width of its lengths (1, 2 or 4 bytes each, the
+// largest value of the width meaning NULL), then the lengths.
+quint32 null_delky(int sirka) {
+    return sirka == 1 ? 0xFFu : sirka == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
 
 } // namespace
 
@@ -101,28 +105,25 @@ void RadkyPrehledu::pridej(const DbRadek& radek) {
     }
     if (n != m_sloupce->size())
         throw DbChyba(QStringLiteral("Řádek přehledu má jiný počet sloupců než dotaz."));
-    bool dlouhe = false;
+    qsizetype nejdelsi = 0;
     qsizetype celkem = 0;
     QVarLengthArray<QByteArray, 16> hodnoty(n);
     for (int i = 0; i < n; ++i) {
         hodnoty[i] = radek.bajty(i);
-        dlouhe = dlouhe || hodnoty[i].size() >= kNull16;
+        nejdelsi = std::max(nejdelsi, hodnoty[i].size());
         celkem += hodnoty[i].size();
     }
+    const int sirka = nejdelsi < 0xFF ? 1 : nejdelsi < 0xFFFF ? 2 : 4;
     const qsizetype zacatek = m_data.size();
-    if (zacatek + celkem + 1 + 4 * n > qsizetype(std::numeric_limits<quint32>::max()))
+    if (zacatek + celkem + 1 + qsizetype(sirka) * n > qsizetype(std::numeric_limits<quint32>::max()))
         throw DbChyba(QStringLiteral("Přehled záznamů je příliš velký pro zobrazení."));
     m_zacatky.append(quint32(zacatek));
-    m_data.append(dlouhe ? kDlouhe : kKratke);
+    m_data.append(char(sirka));
     for (int i = 0; i < n; ++i) {
-        const bool jeNull = radek.jeNullNa(i);
-        if (dlouhe) {
-            const qint32 d = jeNull ? -1 : qint32(hodnoty[i].size());
-            m_data.append(reinterpret_cast<const char*>(&d), sizeof d);
-        } else {
-            const quint16 d = jeNull ? kNull16 : quint16(hodnoty[i].size());
-            m_data.append(reinterpret_cast<const char*>(&d), sizeof d);
-        }
+        const quint32 d = radek.jeNullNa(i) ? null_delky(sirka) : quint32(hodnoty[i].size());
+        // little-endian, `sirka` bytes
+        for (int b = 0; b < sirka; ++b)
+            m_data.append(char((d >> (8 * b)) & 0xFF));
     }
     for (int i = 0; i < n; ++i)
         m_data.append(hodnoty[i]);
@@ -160,24 +161,30 @@ int RadkyPrehledu::sloupec(const QString& nazev) const {
 }
 
 std::pair<qsizetype, qint32> RadkyPrehledu::meze(int radek, int sloupec) const {
-    const char* r = m_data.constData() + m_zacatky.at(radek);
+    const qsizetype zacatek = qsizetype(m_zacatky.at(radek));
+    const auto* r = reinterpret_cast<const uchar*>(m_data.constData() + zacatek);
     const int n = int(m_sloupce->size());
-    const bool dlouhe = r[0] == kDlouhe;
-    const int sirka = dlouhe ? 4 : 2;
+    const int sirka = r[0];
     auto delka = [&](int i) -> qint32 {
-        if (dlouhe) {
-            qint32 d;
-            std::memcpy(&d, r + 1 + 4 * i, 4);
-            return d;
-        }
-        quint16 d;
-        std::memcpy(&d, r + 1 + 2 * i, 2);
-        return d == kNull16 ? -1 : qint32(d);
+        quint32 d = 0;
+        for (int b = 0; b < sirka; ++b)
+            d |= quint32(r[1 + sirka * i + b]) << (8 * b);
+        return d == null_delky(sirka) ? -1 : qint32(d);
     };
-    qsizetype od = qsizetype(m_zacatky.at(radek)) + 1 + qsizetype(sirka) * n;
+    qsizetype od = zacatek + 1 + qsizetype(sirka) * n;
     for (int i = 0; i < sloupec; ++i)
         od += std::max<qint32>(0, delka(i));
     return {od, delka(sloupec)};
+}
+
+void RadkyPrehledu::vyhrad(int radku, qsizetype bajtuNaRadek) {
+    m_data.reserve(qsizetype(radku) * bajtuNaRadek);
+    m_zacatky.reserve(radku);
+}
+
+void RadkyPrehledu::zmensi() {
+    m_data.squeeze();
+    m_zacatky.squeeze();
 }
 
 QByteArray RadkyPrehledu::bajty(int radek, int sloupec) const {
@@ -278,13 +285,19 @@ NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(
                         return false;
                     davka.pridej(r);
                     if (davka.pocet() >= velikost) {
+                        // The next batch gets its room at once from the size of this one's rows.
+                        const qsizetype naRadek = davka.bajtu() / davka.pocet();
+                        davka.zmensi();
                         dorucRadky(u.cislo, std::exchange(davka, RadkyPrehledu()));
                         velikost = std::min(velikost * 4, 16384);
+                        davka.vyhrad(velikost, naRadek + naRadek / 8);
                     }
                     return true;
                 });
-                if (platna() && !davka.prazdne())
+                if (platna() && !davka.prazdne()) {
+                    davka.zmensi();
                     dorucRadky(u.cislo, std::move(davka));
+                }
             } catch (const Chyba& e) {
                 chyba = kNelzeNacist + e.zprava();
                 selhal = true;
@@ -294,6 +307,11 @@ NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(
             }
             if (platna())
                 dorucKonec(u.cislo, chyba, selhal);
+#ifdef __GLIBC__
+            // The rows read and handed over leave freed memory behind in this thread's heap: it
+            // goes back to the system instead of staying with the process.
+            malloc_trim(0);
+#endif
         }
     });
 }

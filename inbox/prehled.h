@@ -47,8 +47,8 @@ DbVysledek otevri(DbSpojeni& db, const DotazPrehledu& dotaz);
 
 // Rows of an overview query kept compactly: per row the bytes of its columns one after another in
 // one buffer, as the connection's code page sends them; texts are decoded only when read.
-// A row takes a one-byte header kind, the lengths of its values (two bytes each, four when one of
-// them is longer) and the values themselves.
+// A row takes a one-byte header with the width of its lengths, the lengths of its values (one byte
+// each, two or four when a value is longer) and the values themselves.
 class RadkyPrehledu {
   public:
     RadkyPrehledu() = default;
@@ -58,6 +58,9 @@ class RadkyPrehledu {
     // Appends the rows of another batch of the same query.
     void pridej(const RadkyPrehledu& davka);
     void vyprazdni();
+    // Keeps room for that many more rows of about that size; gives back the room kept.
+    void vyhrad(int radku, qsizetype bajtuNaRadek);
+    void zmensi();
 
     int pocet() const { return int(m_zacatky.size()); }
     bool prazdne() const { return m_zacatky.isEmpty(); }

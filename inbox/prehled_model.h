@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vorna {
 
@@ -33,11 +35,12 @@ class PrehledModel : public QAbstractTableModel {
     // Replaces the rows by those of a whole result.
     void nastav(const DbVysledek& vysledek);
     void vyprazdni();
-    // Appends the next rows of the running query.
+    // Appends the next rows of the running query (kept as the batch they came in).
     void pridej(const RadkyPrehledu& davka);
-    const RadkyPrehledu& radky() const { return m_radky; }
     // A row with all columns of the query; `radek` must be a valid row.
-    DbRadek radek(int radek) const { return m_radky.radek(radek); }
+    DbRadek radek(int radek) const;
+    // The memory the rows take.
+    qsizetype bajtu() const;
     // A column of a row as text ("" when the query has no such column).
     QString text(int radek, const QString& sloupec) const;
     // The colours of a row (barvy_radku over its columns).
@@ -52,7 +55,12 @@ class PrehledModel : public QAbstractTableModel {
   private:
     // The positions of the shown columns and of those the colours read, found at the first rows.
     void najdiSloupce();
-    RadkyPrehledu m_radky;
+    // The batch holding a row and the row's position in it.
+    std::pair<const RadkyPrehledu*, int> najdi(int radek) const;
+    QString textNa(int radek, int sloupec) const;
+    std::vector<RadkyPrehledu> m_davky;
+    QVector<int> m_od; // the first row of each batch
+    int m_pocet = 0;
     QVector<int> m_zobrazene;
     int m_odmitnuta = -1, m_poznamka = -1, m_komplet = -1;
 };

@@ -349,10 +349,11 @@ class PrehledNaPozadiTest : public PrehledTest {
 protected:
     void SetUp() override {
         PrehledTest::SetUp();
-        // Long values (beyond two-byte lengths), NULLs, empty texts and Czech letters.
+        // Values whose lengths take one, two and four bytes, NULLs, empty texts and Czech letters.
         test::sql(u"UPDATE vorna_pdf_zasobnik SET text_email = REPEAT('ř', 70000), doslodne = '2024-03-05', "
                   u"ico = '25596641', mess_id = '<a@b.cz>' WHERE porsken = 2024000004;"
-                  u"UPDATE vorna_pdf_zasobnik SET doslodne = NULL, varsymbol = '' WHERE porsken = 2024000001;"_s);
+                  u"UPDATE vorna_pdf_zasobnik SET doslodne = NULL, varsymbol = '', mess_id = REPEAT('m', 255) "
+                  u"WHERE porsken = 2024000001;"_s);
         m_spravce.nastavTrace(QString());
         m_spravce.nastav(test::nastaveni_testdb());
     }
