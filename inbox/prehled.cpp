@@ -2,6 +2,7 @@
 #include "inbox/stavy.h"
 #include "inbox/zaznam.h"
 #include "common/kodovani.h"
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -250,6 +251,15 @@ struct NacitaniPrehledu::Vlakno {
     bool konec = false;
     // The number of the query whose rows are still wanted; a running query with another number stops.
     std::atomic<quint64> platna{0};
+    // The statement on the server: its query's number (0 while none runs), the id of its
+    // connection and the client address the server lists for that connection.
+    quint64 naServeru = 0;
+    qint64 spojeni = 0;
+    QString klient;
+    // The object's thread is stopping a superseded statement on the server: no statement starts
+    // meanwhile; `zastaveno`: the connection has had a statement stopped and is not used again.
+    bool zastavuje = false;
+    bool zastaveno = false;
     std::thread vlakno;
 };
 
@@ -268,16 +278,40 @@ NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(
                 u = std::move(*v->dalsi);
                 v->dalsi.reset();
             }
+            auto platna = [&] { return v->platna.load() == u.cislo; };
+            {
+                // A statement being stopped on this connection ends first; a stopped connection
+                // is not used again (the stop could still reach the next statement).
+                std::unique_lock<std::mutex> z(v->zamek);
+                v->podnet.wait(z, [v] { return !v->zastavuje; });
+                if (v->zastaveno && db)
+                    db->odpoj();
+                v->zastaveno = false;
+            }
+            if (!platna())
+                continue;
             if (!db || !stejne(nastaveni, u.nastaveni)) {
                 db = std::make_unique<DbSpojeni>();
                 db->nastav(u.nastaveni);
                 nastaveni = u.nastaveni;
             }
             db->nastavTrace(u.trace);
-            auto platna = [&] { return v->platna.load() == u.cislo; };
             QString chyba;
             bool selhal = false;
             try {
+                // Who this connection is on the server, so that a newer query can stop this one.
+                const DbVysledek ja = db->dotaz(
+                    QStringLiteral("select id, host from information_schema.processlist where id = connection_id()"));
+                {
+                    std::lock_guard<std::mutex> z(v->zamek);
+                    v->naServeru = u.cislo;
+                    v->spojeni = ja.prazdny() ? 0 : ja[0].cele(QStringLiteral("id"));
+                    v->klient = ja.prazdny() ? QString() : ja[0].text(QStringLiteral("host"));
+                }
+                const auto konec = qScopeGuard([v] {
+                    std::lock_guard<std::mutex> z(v->zamek);
+                    v->naServeru = 0;
+                });
                 RadkyPrehledu davka;
                 int velikost = 64; // the first screen of rows
                 db->dotazPoRadcich(u.dotaz.sql, u.dotaz.parametry, [&](const DbRadek& r) {
@@ -328,23 +362,52 @@ NacitaniPrehledu::~NacitaniPrehledu() {
 
 quint64 NacitaniPrehledu::spust(const DbNastaveni& nastaveni, const QString& trace, const DotazPrehledu& dotaz) {
     const quint64 cislo = ++m_posledni;
+    qint64 spojeni = 0;
+    QString klient;
     {
         std::lock_guard<std::mutex> z(m_vlakno->zamek);
         m_vlakno->platna = cislo;
         m_vlakno->dalsi = Vlakno::Uloha{cislo, nastaveni, trace, dotaz};
+        if (m_vlakno->naServeru != 0 && m_vlakno->spojeni != 0) {
+            spojeni = m_vlakno->spojeni;
+            klient = m_vlakno->klient;
+            m_vlakno->zastavuje = true;
+        }
+    }
+    if (spojeni != 0) {
+        // The superseded statement may still be working on the server (sorting, waiting for a
+        // lock) before its first row: it is stopped there, not left to run on.
+        zastav(nastaveni, trace, spojeni, klient);
+        std::lock_guard<std::mutex> z(m_vlakno->zamek);
+        m_vlakno->zastavuje = false;
+        m_vlakno->zastaveno = true;
     }
     m_vlakno->podnet.notify_all();
     m_bezici = cislo;
     return cislo;
 }
 
-void NacitaniPrehledu::zrus() {
-    {
-        std::lock_guard<std::mutex> z(m_vlakno->zamek);
-        m_vlakno->platna = 0;
-        m_vlakno->dalsi.reset();
+void NacitaniPrehledu::zastav(const DbNastaveni& nastaveni, const QString& trace, qint64 spojeni,
+                              const QString& klient) {
+    try {
+        if (!m_rizeni || !stejne(m_rizeni->nastaveni(), nastaveni)) {
+            m_rizeni = std::make_unique<DbSpojeni>();
+            m_rizeni->nastav(nastaveni);
+        }
+        m_rizeni->nastavTrace(trace);
+        // Only the connection the server lists with this id and this client address, while it runs
+        // a statement (a prepared one shows as "Execute"): behind a proxy, or on another node of a
+        // cluster, the id would name somebody else's connection.
+        const DbVysledek v = m_rizeni->dotaz(
+            QStringLiteral("select count(*) as c from information_schema.processlist where id = ? and host = ? "
+                           "and command in (?, ?)"),
+            {DbHodnota::cele(spojeni), DbHodnota::text(klient), DbHodnota::text(QStringLiteral("Query")),
+             DbHodnota::text(QStringLiteral("Execute"))});
+        if (!v.prazdny() && v[0].cele(QStringLiteral("c")) == 1)
+            m_rizeni->prikaz(QStringLiteral("kill query ?"), {DbHodnota::cele(spojeni)});
+    } catch (const DbChyba&) {
+        // Not stopped (already ended, no connection): it stops at its first row.
     }
-    m_bezici = 0;
 }
 
 void NacitaniPrehledu::dorucRadky(quint64 cislo, RadkyPrehledu davka) {

@@ -1,6 +1,7 @@
 #pragma once
 // The overview "přehled záznamů": its query text, the conditions of the views and the query of the
-// record view. The overview never reads the `pdf` column.
+// record view; the compact store of its rows and the run of its query in the background. The
+// overview never reads the `pdf` column.
 #include "common/db.h"
 #include <QObject>
 #include <memory>
@@ -89,8 +90,9 @@ class RadkyPrehledu {
 
 // The overview query run in the background over a database connection of its own, its rows handed
 // to the thread of this object in batches (the first batch small, so the first rows show at once).
-// A newer query supersedes a running one: the running one stops at its next row and closes its
-// connection, and nothing more of it is reported.
+// A newer query supersedes a running one: the running one is stopped on the server (KILL QUERY, over
+// a connection of the object's thread) or stops at its next row and closes its connection, and
+// nothing more of it is reported.
 class NacitaniPrehledu : public QObject {
     Q_OBJECT
 
@@ -102,8 +104,6 @@ class NacitaniPrehledu : public QObject {
     // Starts the query over a connection with these settings (its trace going to `trace`) and
     // returns its number, which the signals carry.
     quint64 spust(const DbNastaveni& nastaveni, const QString& trace, const DotazPrehledu& dotaz);
-    // Drops the running query: nothing more of it is reported.
-    void zrus();
     // A query runs whose end has not been reported.
     bool bezi() const { return m_bezici != 0; }
 
@@ -117,9 +117,13 @@ class NacitaniPrehledu : public QObject {
 
   private:
     struct Vlakno;
+    // Stops the statement of connection `spojeni` (listed with the client address `klient`) on
+    // the server, over a connection of this thread.
+    void zastav(const DbNastaveni& nastaveni, const QString& trace, qint64 spojeni, const QString& klient);
     void dorucRadky(quint64 cislo, RadkyPrehledu davka);
     void dorucKonec(quint64 cislo, const QString& chyba, bool selhal);
     std::shared_ptr<Vlakno> m_vlakno;
+    std::unique_ptr<DbSpojeni> m_rizeni; // stops superseded statements
     quint64 m_posledni = 0; // the number of the newest query
     quint64 m_bezici = 0;   // the number of the query whose end is awaited, 0 = none
 };

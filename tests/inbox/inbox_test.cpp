@@ -492,6 +492,29 @@ TEST_F(PrehledNaPozadiTest, NewerQuerySupersedesTheRunningOne) {
     EXPECT_FALSE(bezi(u"select id, porsken"_s));
 }
 
+// A superseded statement still working on the server before its first row is stopped there: the
+// newer query does not wait for it, and it does not run on.
+TEST_F(PrehledNaPozadiTest, SupersededStatementIsStoppedOnTheServer) {
+    NacitaniPrehledu n;
+    Prijem p(n);
+    // Five minutes on the server before any row; the waits below give up after one.
+    const QString dlouhy = u"select sleep(300) as s"_s;
+    n.spust(test::nastaveni_testdb(), QString(), DotazPrehledu{dlouhy, {}});
+    QDeadlineTimer konec(60000);
+    while (!bezi(dlouhy) && !konec.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(bezi(dlouhy)) << "the first statement did not reach the server";
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), dotaz_prehledu(podminka_poznamky()));
+    ASSERT_TRUE(p.cekej(n)) << "the newer query waited for the superseded one";
+    EXPECT_EQ(p.hotove, QList<quint64>{c});
+    EXPECT_TRUE(p.chyby.isEmpty());
+    EXPECT_FALSE(bezi(dlouhy)) << "the superseded statement runs on";
+    QList<qint64> vypsane;
+    for (const DbRadek& r : radky_ulozene(p.radky))
+        vypsane << r.cele(u"porsken"_s);
+    EXPECT_EQ(vypsane, (QList<qint64>{2024000006, 2024000004, 2024000003}));
+}
+
 TEST_F(PrehledNaPozadiTest, FailedQueryIsReportedInCzechWithTheServersReason) {
     test::sql(u"ALTER TABLE vorna_pdf_zasobnik DROP COLUMN mess_id;"_s);
     NacitaniPrehledu n;
