@@ -97,7 +97,7 @@ void TForm1::otevriPrehled() {
 }
 
 bool TForm1::nacitaPrehled() const {
-    return m_nacitaniPrehledu->bezi() || !m_poNacteni.empty() || m_dokonceniCeka;
+    return m_nacitaniPrehledu->bezi() || !m_poNacteni.empty() || m_dokonceniCeka || m_startPoNacteni;
 }
 
 void TForm1::prehledRadky(const RadkyPrehledu& davka) {
@@ -111,6 +111,7 @@ void TForm1::prehledRadky(const RadkyPrehledu& davka) {
 void TForm1::prehledSelhal(const QString& zprava) {
     // What waited for the rows does not run.
     m_poNacteni.clear();
+    m_startPoNacteni = false;
     general_error(zprava);
     emit prehledNacten();
 }
@@ -141,6 +142,10 @@ void TForm1::dokonciNacteni() {
         hlidej([&] { akce(z); });
         if (m_nacitaniPrehledu->bezi())
             return; // the action reopened the overview: the rest waits for its rows
+    }
+    if (std::exchange(m_startPoNacteni, false)) {
+        barvaPorcis();
+        m_timer1->start();
     }
     emit prehledNacten();
 }

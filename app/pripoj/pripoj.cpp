@@ -261,10 +261,9 @@ void TForm1::FormShow() {
         });
         break;
     }
-    poNacteniPrehledu([this](const ZaneprazdneniOkna&) {
-        barvaPorcis();
-        m_timer1->start();
-    });
+    // The last steps follow the rows too, without holding the window: the standalone overview
+    // takes the user's clicks while its rows arrive.
+    m_startPoNacteni = true;
 }
 
 void TForm1::schvalovaciPohled() {

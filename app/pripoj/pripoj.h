@@ -274,6 +274,7 @@ class TForm1 : public QWidget {
     std::vector<std::function<void(const vorna::ZaneprazdneniOkna&)>> m_poNacteni;
     bool m_dokonceniCeka = false; // dokonciNacteni waits for the window to be free
     bool m_prizpusobuje = false;  // the viewer is being fitted to its panel
+    bool m_startPoNacteni = false; // FormShow's last steps wait for the overview's end
     vorna::PodminkaPrehledu m_podminka;
     vorna::DbRadek m_zaznam;
     vorna::Zaneprazdneni m_zaneprazdneni;

@@ -1219,6 +1219,8 @@ TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
     EXPECT_TRUE(w->nacitaPrehled());
     EXPECT_EQ(PristupKOknu::prehledHned(*w).rowCount(), 0);
     EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive()) << "the update check waits for the rows";
+    // Nothing waits to open a record: the standalone window takes the user's clicks meanwhile.
+    EXPECT_FALSE(w->zaneprazdneno());
     // Meanwhile the window's events run.
     bool probehlo = false;
     QTimer::singleShot(0, w.get(), [&] { probehlo = true; });
