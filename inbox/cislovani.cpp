@@ -7,6 +7,12 @@ namespace vorna {
 namespace {
 constexpr qint64 kRokNasobek = 1000000;
 constexpr qint64 kNejvyssiPoradi = 999999;
+
+int rok_dokladu(const QDate& doslo) {
+    if (!doslo.isValid() || doslo.year() < 1000 || doslo.year() > 9999)
+        throw Chyba(u"Datum přijetí dokladu není platné, doklad nelze očíslovat."_s);
+    return doslo.year();
+}
 } // namespace
 
 qint64 prvni_porsken_roku(int rok) {
@@ -18,9 +24,7 @@ qint64 posledni_porsken_roku(int rok) {
 }
 
 qint64 dalsi_porsken(DbSpojeni& db, const QDate& doslo) {
-    if (!doslo.isValid() || doslo.year() < 1000 || doslo.year() > 9999)
-        throw Chyba(u"Datum přijetí dokladu není platné, doklad nelze očíslovat."_s);
-    const int rok = doslo.year();
+    const int rok = rok_dokladu(doslo);
     // A range on the number, so the index on porsken answers it and numbers of other lengths
     // (an 11-digit number that happens to begin with the year) do not count.
     const DbVysledek v =
@@ -35,6 +39,34 @@ qint64 dalsi_porsken(DbSpojeni& db, const QDate& doslo) {
                     "poslední použité číslo je %2."_s.arg(rok)
                         .arg(nejvyssi));
     return nejvyssi + 1;
+}
+
+void zajisti_tabulku_cislovani(DbSpojeni& db) {
+    const QString tabulka = QString::fromLatin1(kTabulkaCislovani);
+    if (!db.dotaz(u"select 1 from information_schema.tables where table_schema = database() and table_name = ?"_s,
+                  {DbHodnota::text(tabulka)})
+             .prazdny())
+        return;
+    try {
+        // The same definition as in inbox/schema.sql.
+        db.prikaz(u"create table if not exists vorna_pdf_cislovani ("
+                  "rok SMALLINT UNSIGNED NOT NULL, "
+                  "ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0, "
+                  "PRIMARY KEY (rok)) ENGINE=InnoDB"_s);
+    } catch (const DbChyba& e) {
+        if (e.jeZtrataSpojeni())
+            throw;
+        throw DbChyba(u"Tabulka číslování dokladů %1 v databázi %2 chybí a nelze ji vytvořit (%3). Vytvořte ji podle "
+                      "inbox/schema.sql nebo dejte uživateli databáze právo vytvářet tabulky; doklad nebyl uložen."_s
+                          .arg(tabulka, db.nastaveni().database, e.zprava()),
+                      e.kod());
+    }
+}
+
+void zapis_cislovani(DbSpojeni& db, const QDate& doslo) {
+    db.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (?, 1) "
+              "on duplicate key update ulozeni = ulozeni + 1"_s,
+              {DbHodnota::cele(rok_dokladu(doslo))});
 }
 
 } // namespace vorna

@@ -47,6 +47,17 @@ CREATE TABLE vorna_pdf_zasobnik (
   KEY porcis (porcis)
 ) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
 
+-- The program's own numbering table (not one of the accounting system's): one row per year of the
+-- received date, written by every new-document save of that year inside its transaction, so that two
+-- saves of one year never take the same number, also through two nodes of a Galera cluster. The
+-- program creates it when it is missing.
+CREATE TABLE vorna_pdf_cislovani (
+  rok SMALLINT UNSIGNED NOT NULL,
+  -- new-document saves of the year
+  ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  PRIMARY KEY (rok)
+) ENGINE=InnoDB;
+
 -- The e-mail queue: one row per PDF attachment of a received e-mail.
 -- Written back with a new id each time a row is processed (the id comes from AUTO_INCREMENT).
 CREATE TABLE vorna_message (
