@@ -60,15 +60,19 @@ TEST_F(Opakovani, GivesUpAfterItsAttemptsWithNothingStored) {
     jina.prikaz(u"update o set n = 100 where id = 1"_s);
     int pokusu = 0;
     try {
-        proved_zmenu(db, [&] {
-            ++pokusu;
-            zmena(2);
-        }, OpakovaniZmeny{3, 5, 20});
+        proved_zmenu(
+            db,
+            [&] {
+                ++pokusu;
+                zmena(2);
+            },
+            OpakovaniZmeny{3, 5, 20});
         ADD_FAILURE() << "stored although the row stayed held";
     } catch (const DbChyba& e) {
         EXPECT_TRUE(e.jeKolizeZamku()) << e.kod();
-        EXPECT_EQ(e.zprava(), u"Změna se ani na 3. pokus neuložila: pokaždé se střetla se současnou změnou jiné "
-                              "stanice. Nic z ní nebylo uloženo; zkuste to znovu."_s);
+        EXPECT_EQ(e.zprava(),
+                  u"Změna se ani na 3. pokus neuložila: pokaždé se střetla se současnou změnou jiné "
+                  "stanice. Nic z ní nebylo uloženo; zkuste to znovu."_s);
     }
     EXPECT_EQ(pokusu, 3);
     drzi.vrat();
@@ -85,7 +89,8 @@ TEST_F(Opakovani, OtherFailuresAndChangesInsideATransactionRunOnce) {
         bool vTransakci;
         int radek; // 1: a duplicate key, no collision
     };
-    for (const Pripad c : {Pripad{"duplicate key", false, 1}, Pripad{"inside an open transaction", true, 1}}) {
+    for (const Pripad c :
+         {Pripad{"duplicate key", false, 1}, Pripad{"inside an open transaction", true, 1}}) {
         SCOPED_TRACE(c.popis);
         std::optional<DbTransakce> vnejsi;
         if (c.vTransakci)
@@ -93,9 +98,9 @@ TEST_F(Opakovani, OtherFailuresAndChangesInsideATransactionRunOnce) {
         int pokusu = 0;
         try {
             proved_zmenu(db, [&] {
-            ++pokusu;
-            zmena(c.radek);
-        });
+                ++pokusu;
+                zmena(c.radek);
+            });
             ADD_FAILURE() << "the duplicate key was stored";
         } catch (const DbChyba& e) {
             EXPECT_TRUE(e.jeDuplicita()) << e.kod();
@@ -109,10 +114,12 @@ TEST_F(Opakovani, OtherFailuresAndChangesInsideATransactionRunOnce) {
     jina.prikaz(u"update o set n = 100 where id = 1"_s);
     DbTransakce vnejsi(db);
     int pokusu = 0;
-    EXPECT_THROW(proved_zmenu(db, [&] {
-            ++pokusu;
-            zmena(4);
-        }), DbChyba);
+    EXPECT_THROW(proved_zmenu(db,
+                              [&] {
+                                  ++pokusu;
+                                  zmena(4);
+                              }),
+                 DbChyba);
     EXPECT_EQ(pokusu, 1);
 }
 

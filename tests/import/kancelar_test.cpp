@@ -25,7 +25,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-qint64 cislo(int poradi) { return qint64(QDate::currentDate().year()) * 1000000 + poradi; }
+qint64 cislo(int poradi) {
+    return qint64(QDate::currentDate().year()) * 1000000 + poradi;
+}
 
 class SoubeznyImport : public ::testing::TestWithParam<DruhServeru> {
   protected:
@@ -116,8 +118,8 @@ TEST_P(SoubeznyImport, OneInvoiceFromTwoWorkstationsAtOnceIsSavedOnce) {
         ASSERT_EQ(ba.radky.size(), 1) << ba.chyby.toStdString();
         ASSERT_EQ(bb.radky.size(), 1) << bb.chyby.toStdString();
         kancelar.cti_aktualne(db);
-        const DbVysledek r = db.dotaz(u"select porsken from vorna_pdf_zasobnik where varsymbol = ?"_s,
-                                      {DbHodnota::text(vs)});
+        const DbVysledek r =
+            db.dotaz(u"select porsken from vorna_pdf_zasobnik where varsymbol = ?"_s, {DbHodnota::text(vs)});
         ASSERT_EQ(r.pocet(), 1) << "the invoice saved " << r.pocet() << " times";
         const qint64 porsken = r[0].cele(u"porsken"_s);
         EXPECT_EQ(porsken, cislo(kolo + 1));
@@ -127,7 +129,8 @@ TEST_P(SoubeznyImport, OneInvoiceFromTwoWorkstationsAtOnceIsSavedOnce) {
         EXPECT_EQ(ulozeno[u"vysledek"_s].toString(), u"ulozeno"_s);
         EXPECT_EQ(ulozeno[u"porsken"_s].toInteger(), porsken);
         EXPECT_EQ(odmitnuto[u"vysledek"_s].toString(), u"odmitnuto"_s);
-        EXPECT_EQ(odmitnuto[u"zprava"_s].toString(), u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
+        EXPECT_EQ(odmitnuto[u"zprava"_s].toString(),
+                  u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
         EXPECT_TRUE(QFileInfo::exists(odmitnuto[u"soubor"_s].toString()));
         EXPECT_FALSE(QFileInfo::exists(ulozeno[u"soubor"_s].toString()));
     }
@@ -192,7 +195,8 @@ TEST(KancelarGalera, NodeKilledDuringAnImportLosesNothingAndTheRestSavesThroughA
     kancelar.pripoj(db, 0);
     kancelar.cti_aktualne(db);
     QSet<QString> ulozeneVs;
-    const DbVysledek pred = db.dotaz(u"select varsymbol, length(pdf) as pdf, qdata from vorna_pdf_zasobnik"_s);
+    const DbVysledek pred =
+        db.dotaz(u"select varsymbol, length(pdf) as pdf, qdata from vorna_pdf_zasobnik"_s);
     for (int i = 0; i < pred.pocet(); ++i) {
         ulozeneVs.insert(pred[i].text(u"varsymbol"_s));
         EXPECT_GT(pred[i].cele(u"pdf"_s), 0) << "a record saved half";
@@ -233,8 +237,9 @@ TEST(KancelarGalera, NodeKilledDuringAnImportLosesNothingAndTheRestSavesThroughA
         EXPECT_FALSE(QFileInfo::exists(soubor));
     }
     kancelar.cti_aktualne(db);
-    const DbVysledek po = db.dotaz(u"select porsken, varsymbol, length(pdf) as pdf, qdata from vorna_pdf_zasobnik "
-                                   "order by porsken"_s);
+    const DbVysledek po =
+        db.dotaz(u"select porsken, varsymbol, length(pdf) as pdf, qdata from vorna_pdf_zasobnik "
+                 "order by porsken"_s);
     ASSERT_EQ(po.pocet(), kDokladu);
     QSet<QString> vs;
     for (int i = 0; i < po.pocet(); ++i) {

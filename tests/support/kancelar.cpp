@@ -21,7 +21,9 @@ void skript(const QStringList& argumenty) {
 }
 } // namespace
 
-std::string nazev_serveru(DruhServeru d) { return d == DruhServeru::Galera ? "Galera" : "JedenServer"; }
+std::string nazev_serveru(DruhServeru d) {
+    return d == DruhServeru::Galera ? "Galera" : "JedenServer";
+}
 
 Kancelar::Kancelar(DruhServeru d) : m_druh(d) {
     if (d == DruhServeru::Jeden) {

@@ -52,7 +52,8 @@ class Soubezne : public ::testing::TestWithParam<DruhServeru> {
         kancelar.obnov_schema();
         ASSERT_TRUE(doklady.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/razitko"), slozka.cesta(u"razitko"_s)));
-        QFile::setPermissions(slozka.cesta(u"razitko"_s), QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
+        QFile::setPermissions(slozka.cesta(u"razitko"_s),
+                              QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
         kancelar.pripoj(prvni, 0);
         kancelar.pripoj(druha, 1);
         kancelar.pripoj(kontrola, 2);
@@ -171,8 +172,10 @@ TEST_P(Soubezne, NumberingTableIsCreatedWhenMissingAndTheInboxStaysAsItWas) {
     prvni.prikaz(u"drop table vorna_pdf_cislovani"_s);
     // the inbox's definition (its next id aside, which the saves move on)
     const auto definice = [](DbSpojeni& db) {
-        return db.dotaz(u"show create table vorna_pdf_zasobnik"_s)[0].text(1).remove(
-            QRegularExpression(u" AUTO_INCREMENT=[0-9]+"_s)).toStdString();
+        return db.dotaz(u"show create table vorna_pdf_zasobnik"_s)[0]
+            .text(1)
+            .remove(QRegularExpression(u" AUTO_INCREMENT=[0-9]+"_s))
+            .toStdString();
     };
     const std::string pred = definice(prvni);
     const VysledekUlozeni v = uloz_doklad(druha, faktura(u"7001"_s), podklad(nactene(u"a.pdf"_s)), okno);
