@@ -25,6 +25,8 @@ std::string nazev_serveru(DruhServeru d) {
     return d == DruhServeru::Galera ? "Galera" : "JedenServer";
 }
 
+void PrintTo(DruhServeru d, std::ostream* os) { *os << nazev_serveru(d); }
+
 Kancelar::Kancelar(DruhServeru d) : m_druh(d) {
     if (d == DruhServeru::Jeden) {
         m_porty << nastaveni_testdb().port;

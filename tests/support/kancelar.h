@@ -5,14 +5,16 @@
 #include "common/db.h"
 #include <QString>
 #include <QVector>
+#include <ostream>
 #include <string>
 
 namespace vorna::test {
 
 enum class DruhServeru { Jeden, Galera };
 
-// The name of a test parameter ("JedenServer", "Galera").
+// The name of a test parameter ("JedenServer", "Galera"); gtest prints the parameter by it.
 std::string nazev_serveru(DruhServeru d);
+void PrintTo(DruhServeru d, std::ostream* os);
 
 class Kancelar {
   public:
