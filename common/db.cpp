@@ -926,21 +926,24 @@ int proved_zmenu(DbSpojeni& db, const std::function<void()>& zmena, const Opakov
     }
     const int pokusu = std::max(1, o.pokusu);
     int prodleva = std::max(1, o.prodleva);
+    QElapsedTimer hodiny;
+    hodiny.start();
     for (int pokus = 1;; ++pokus) {
+        // A random pause, so two workstations that collided do not meet again at once.
+        const int pauza = 1 + int(QRandomGenerator::global()->bounded(prodleva));
         try {
             zmena();
             return pokus - 1;
         } catch (const DbChyba& e) {
             if (!e.jeKolizeZamku())
                 throw;
-            if (pokus >= pokusu)
+            if (pokus >= pokusu || hodiny.elapsed() + pauza > qint64(o.nejdeleCelkem) * 1000)
                 throw DbChyba(u"Změna se ani na %1. pokus neuložila: pokaždé se střetla se současnou změnou jiné "
-                              "stanice. Nic z ní nebylo uloženo; zkuste to znovu."_s.arg(pokusu),
+                              "stanice. Nic z ní nebylo uloženo; zkuste to znovu."_s.arg(pokus),
                               e.kod());
             db.zapisTrace(u"Retry %1 after error %2"_s.arg(pokus).arg(e.kod()));
         }
-        // A random pause, so two workstations that collided do not meet again at once.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(prodleva)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauza));
         prodleva = std::min(prodleva * 2, std::max(1, o.nejdelsiProdleva));
     }
 }

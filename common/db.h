@@ -242,13 +242,17 @@ struct OpakovaniZmeny {
     int pokusu = 12;            // attempts in all, the first one included
     int prodleva = 10;          // ms: the longest random pause before the first repetition; it doubles
     int nejdelsiProdleva = 400; // with each repetition up to this
+    // s: no repetition begins later than this after the first attempt began (a change that waits out
+    // the server's lock wait time-out, 50 s by default, each time is not repeated for minutes)
+    int nejdeleCelkem = 120;
 };
 
 // Runs `zmena`, one whole change that opens and commits its own DbTransakce, and runs it again
 // from its beginning when the server rolled it back for a collision (jeKolizeZamku: a deadlock,
 // 1213, which is also how a Galera cluster reports a commit that failed certification against a
 // change committed on another node, or a lock wait time-out, 1205), after a short random pause,
-// at most `o.pokusu` times in all. Returns how many times it was repeated. Any other failure ends
+// at most `o.pokusu` times in all and none after `o.nejdeleCelkem`. Returns how many times it was
+// repeated. Any other failure ends
 // it at once. When the last attempt collides too, throws DbChyba with the collision's code and a
 // Czech message; nothing of the change is stored then. Inside an open transaction it runs `zmena`
 // once: a repetition could not bring back what the rolled-back outer change had done.

@@ -83,6 +83,30 @@ TEST_F(Opakovani, GivesUpAfterItsAttemptsWithNothingStored) {
     EXPECT_EQ(n(), 1);
 }
 
+TEST_F(Opakovani, NoRepetitionBeginsAfterTheTimeAllowed) {
+    DbTransakce drzi(jina);
+    jina.prikaz(u"update o set n = 100 where id = 1"_s);
+    int pokusu = 0;
+    // each attempt waits out the one-second lock wait: the third would begin after two seconds
+    try {
+        proved_zmenu(
+            db,
+            [&] {
+                ++pokusu;
+                zmena(2);
+            },
+            OpakovaniZmeny{12, 5, 20, 2});
+        ADD_FAILURE() << "stored although the row stayed held";
+    } catch (const DbChyba& e) {
+        EXPECT_TRUE(e.jeKolizeZamku()) << e.kod();
+        EXPECT_TRUE(e.zprava().startsWith(u"Změna se ani na 2. pokus neuložila"_s))
+            << e.zprava().toStdString();
+    }
+    EXPECT_EQ(pokusu, 2);
+    drzi.vrat();
+    EXPECT_EQ(n(), 0);
+}
+
 TEST_F(Opakovani, OtherFailuresAndChangesInsideATransactionRunOnce) {
     struct Pripad {
         const char* popis;
