@@ -1,6 +1,7 @@
 -- Reference schema of the tables this program uses in the accounting system's database
--- (schema "kelmar"). The accounting system owns and creates these tables; the program never
--- runs this file. Tests and the local demo database are built from it.
+-- (schema "kelmar"). The accounting system owns and creates these tables (all but
+-- vorna_pdf_cislovani, the program's own, which the program creates when it is missing); the
+-- program never runs this file. Tests and the local demo database are built from it.
 --
 -- Load into an empty database:  mariadb --default-character-set=utf8mb4 kelmar < inbox/schema.sql
 -- Working tables (_nmess, the inbox temporary tables "_F...", _osoby, _vorna_pot) are created by
