@@ -64,9 +64,22 @@ void zajisti_tabulku_cislovani(DbSpojeni& db) {
 }
 
 void zapis_cislovani(DbSpojeni& db, const QDate& doslo) {
-    db.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (?, 1) "
-              "on duplicate key update ulozeni = ulozeni + 1"_s,
-              {DbHodnota::cele(rok_dokladu(doslo))});
+    // A plain update of the row by its key: the change a cluster certifies against every other save
+    // of the year.
+    const QVector<DbHodnota> rok{DbHodnota::cele(rok_dokladu(doslo))};
+    const QString dalsi = u"update vorna_pdf_cislovani set ulozeni = ulozeni + 1 where rok = ?"_s;
+    if (db.prikaz(dalsi, rok) > 0)
+        return;
+    // The first save of the year makes the row. Another workstation making it at the same moment
+    // collides on a cluster (the save runs again) and on one server makes this insert wait and
+    // then fail as a duplicate: the row is there then.
+    try {
+        db.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (?, 1)"_s, rok);
+    } catch (const DbChyba& e) {
+        if (!e.jeDuplicita())
+            throw;
+        db.prikaz(dalsi, rok);
+    }
 }
 
 } // namespace vorna

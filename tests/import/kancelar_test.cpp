@@ -117,6 +117,18 @@ TEST_P(SoubeznyImport, OneInvoiceFromTwoWorkstationsAtOnceIsSavedOnce) {
         const Beh ba = dokonci(pa), bb = dokonci(pb);
         ASSERT_EQ(ba.radky.size(), 1) << ba.chyby.toStdString();
         ASSERT_EQ(bb.radky.size(), 1) << bb.chyby.toStdString();
+        SCOPED_TRACE(QByteArray(ba.vystup + bb.vystup).toStdString());
+        // every workstation's node holds the one record
+        for (int s = 1; s < 3; ++s) {
+            DbSpojeni jina;
+            kancelar.pripoj(jina, s);
+            kancelar.cti_aktualne(jina);
+            EXPECT_EQ(jina.dotaz(u"select count(*) as n from vorna_pdf_zasobnik where varsymbol = ?"_s,
+                                 {DbHodnota::text(vs)})[0]
+                          .cele(u"n"_s),
+                      1)
+                << "workstation " << s;
+        }
         kancelar.cti_aktualne(db);
         const DbVysledek r =
             db.dotaz(u"select porsken from vorna_pdf_zasobnik where varsymbol = ?"_s, {DbHodnota::text(vs)});
