@@ -1,4 +1,5 @@
 #include "inbox/cislovani.h"
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +53,7 @@ void zajisti_tabulku_cislovani(DbSpojeni& db) {
         db.prikaz(u"create table if not exists vorna_pdf_cislovani ("
                   "rok SMALLINT UNSIGNED NOT NULL, "
                   "ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0, "
+                  "zmena CHAR(38) NOT NULL DEFAULT '', "
                   "PRIMARY KEY (rok)) ENGINE=InnoDB"_s);
     } catch (const DbChyba& e) {
         if (e.jeZtrataSpojeni())
@@ -63,23 +65,34 @@ void zajisti_tabulku_cislovani(DbSpojeni& db) {
     }
 }
 
-void zapis_cislovani(DbSpojeni& db, const QDate& doslo) {
+QString zapis_cislovani(DbSpojeni& db, const QDate& doslo) {
+    const QString znacka = QUuid::createUuid().toString();
     // A plain update of the row by its key: the change a cluster certifies against every other save
     // of the year.
-    const QVector<DbHodnota> rok{DbHodnota::cele(rok_dokladu(doslo))};
-    const QString dalsi = u"update vorna_pdf_cislovani set ulozeni = ulozeni + 1 where rok = ?"_s;
-    if (db.prikaz(dalsi, rok) > 0)
-        return;
+    const QVector<DbHodnota> hodnoty{DbHodnota::text(znacka), DbHodnota::cele(rok_dokladu(doslo))};
+    const QString dalsi = u"update vorna_pdf_cislovani set ulozeni = ulozeni + 1, zmena = ? where rok = ?"_s;
+    if (db.prikaz(dalsi, hodnoty) > 0)
+        return znacka;
     // The first save of the year makes the row. Another workstation making it at the same moment
     // collides on a cluster (the save runs again) and on one server makes this insert wait and
     // then fail as a duplicate: the row is there then.
     try {
-        db.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (?, 1)"_s, rok);
+        db.prikaz(u"insert into vorna_pdf_cislovani (zmena, rok, ulozeni) values (?, ?, 1)"_s, hodnoty);
     } catch (const DbChyba& e) {
         if (!e.jeDuplicita())
             throw;
-        db.prikaz(dalsi, rok);
+        db.prikaz(dalsi, hodnoty);
     }
+    return znacka;
+}
+
+void over_cislovani(DbSpojeni& db, const QDate& doslo, const QString& znacka) {
+    const DbVysledek v = db.dotaz(u"select zmena from vorna_pdf_cislovani where rok = ?"_s,
+                                  {DbHodnota::cele(rok_dokladu(doslo))});
+    if (v.prazdny() || v[0].text(u"zmena"_s) != znacka)
+        throw DbChyba(u"Změna se střetla se současnou změnou jiné stanice; rozpracovaná změna nebyla uložena. "
+                      "Zkuste to znovu."_s,
+                      1213); // the server's deadlock code: the change is run again
 }
 
 } // namespace vorna

@@ -24,7 +24,7 @@ qint64 posledni_porsken_roku(int rok);
 qint64 dalsi_porsken(DbSpojeni& db, const QDate& doslo);
 
 // The program's own numbering table: one row per year (`rok`) with the count of new-document saves
-// of that year (`ulozeni`). The accounting system's tables are never changed for it.
+// of that year (`ulozeni`) and the mark of the last one (`zmena`). The accounting system's tables are never changed for it.
 inline constexpr char kTabulkaCislovani[] = "vorna_pdf_cislovani";
 
 // Creates vorna_pdf_cislovani when the database lacks it. Creating a table commits on the server by
@@ -32,10 +32,17 @@ inline constexpr char kTabulkaCislovani[] = "vorna_pdf_cislovani";
 // missing and cannot be created (the database user has no right to create tables).
 void zajisti_tabulku_cislovani(DbSpojeni& db);
 
-// Writes the numbering row of the year of `doslo` (created when the year has none). Call it as the
-// first statement of the save's transaction, before anything in it is read: on one server it waits
-// for the other save of the year to commit, so what the transaction reads afterwards includes that
-// save's record. Throws Chyba when the date is invalid.
-void zapis_cislovani(DbSpojeni& db, const QDate& doslo);
+// Writes the numbering row of the year of `doslo` (created when the year has none) with a mark of
+// this change of its own (`zmena`), and returns the mark. Call it as the first statement of the
+// save's transaction, before anything in it is read: on one server it waits for the other save of
+// the year to commit, so what the transaction reads afterwards includes that save's record. Throws
+// Chyba when the date is invalid.
+QString zapis_cislovani(DbSpojeni& db, const QDate& doslo);
+
+// Checks, just before the commit, that the transaction still holds the numbering row written with
+// `znacka`: a cluster node may have rolled the transaction back for a change of another node without
+// the statements after it failing. Throws DbChyba with the deadlock code (the change runs again)
+// when it does not.
+void over_cislovani(DbSpojeni& db, const QDate& doslo, const QString& znacka);
 
 } // namespace vorna

@@ -88,6 +88,27 @@ class SmazatPriKonci {
     QString m_cesta;
 };
 
+// Autocommit off while the object lives (the statements then wait for the commit of the open
+// transaction, or of the one the server begins on its own after a rollback); on again at its end.
+class BezAutocommitu {
+  public:
+    explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
+    ~BezAutocommitu() {
+        try {
+            // What a rolled-back transaction left open is dropped, never committed by the switch.
+            m_db.prikaz(u"rollback"_s);
+            m_db.prikaz(u"set autocommit = 1"_s);
+        } catch (...) {
+            // A lost connection ends the session, the next one begins with autocommit on.
+        }
+    }
+    BezAutocommitu(const BezAutocommitu&) = delete;
+    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
+
+  private:
+    DbSpojeni& m_db;
+};
+
 // The inbox temporary table of one save: a temporary table of this connection, so no other
 // connection sees it and it never outlives the connection; dropped when the object ends.
 // Its name is "_F" + yymmdd_hhmmss of the save, the connection's id and a running number, so two
@@ -301,10 +322,13 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
             // Created before the transaction: the column change commits on its own.
             const DocasnaTabulka tabulka(db, cas);
             const QString t = tabulka.nazev();
+            // Without autocommit, so that no statement of a transaction that a cluster node rolled
+            // back under it is stored on its own; back on at the end.
+            const BezAutocommitu bezAutocommitu(db);
             DbTransakce zmena(db);
             // First the numbering row of the year, before anything is read: every save of the year
             // writes it, so two of them never commit what each read without the other.
-            zapis_cislovani(db, z.doslodne);
+            const QString znacka = zapis_cislovani(db, z.doslodne);
             // Again inside the transaction: the invoice may have been saved by another workstation
             // since the checks.
             odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), QString());
@@ -330,9 +354,17 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
             porsken = dalsi_porsken(db, z.doslodne);
             krok(n, KrokUlozeni::Ocislovano);
             db.prikaz(u"update "_s + t + u" set porsken = ? where id = 0"_s, {DbHodnota::cele(porsken)});
-            db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t);
+            if (db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t) != 1)
+                throw Chyba(u"Záznam %1 se do zásobníku nevložil, doklad nebyl uložen."_s.arg(porsken));
             krok(n, KrokUlozeni::Vlozeno);
+            over_cislovani(db, z.doslodne, znacka);
             zmena.potvrd();
+            // A rollback between the check and the commit leaves the commit nothing to store.
+            if (db.dotaz(u"select 1 as j from vorna_pdf_zasobnik where porsken = ? and ico = ? and varsymbol = ?"_s,
+                         {DbHodnota::cele(porsken), DbHodnota::text(z.ico), DbHodnota::text(z.varsymbol)})
+                    .prazdny())
+                throw DbChyba(u"Záznam %1 se po potvrzení v zásobníku nenašel; ukládá se znovu."_s.arg(porsken),
+                              1213); // the server's deadlock code: the change is run again
         });
     }
     pocet_opakovani += opakovani;
