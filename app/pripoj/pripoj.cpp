@@ -114,6 +114,9 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The overview's background query ends first: nothing of it arrives any more.
+    delete std::exchange(m_nacitaniPrehledu, nullptr);
+    m_poNacteni.clear();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
     qApp->removeEventFilter(this);
@@ -234,6 +237,8 @@ void TForm1::FormShow() {
     Button3Click();
     pripoj_databazi(*m_db);
     m_podminka = podminka_nezpracovane();
+    // The overview's query runs in the background: the window shows at once, and what the start
+    // does with the rows follows once they are in.
     switch (rozvrzeni()) {
     case Rozvrzeni::Samostatny:
         otevriPrehled();
@@ -243,6 +248,7 @@ void TForm1::FormShow() {
         return; // no update check in the record view
     case Rozvrzeni::Schvalovani:
         m_podminka = podminka_rezimu(m_start.rezim, m_start.rada);
+        zapisBehZarazeni();
         if (zakazane_schvalovani(m_start.rezim)) {
             for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
                 b->setEnabled(false);
@@ -250,12 +256,15 @@ void TForm1::FormShow() {
         }
         otevriPrehled();
         schvalovaciPohled();
-        if (m_model->rowCount() > 0)
-            DBGrid1DblClick();
+        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
+            if (m_model->rowCount() > 0)
+                otevriZaznam(z);
+        });
         break;
     }
-    barvaPorcis();
-    m_timer1->start();
+    // The last steps follow the rows too, without holding the window: the standalone overview
+    // takes the user's clicks while its rows arrive.
+    m_startPoNacteni = true;
 }
 
 void TForm1::schvalovaciPohled() {
@@ -283,7 +292,8 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    uklid_pri_ukonceni(*m_db, m_start.rezim);
+    if (m_beh)
+        m_beh->ukonci();
     m_prohlizec->zavri();
 }
 
@@ -331,7 +341,14 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
         return true;
     if (o == ui->Panel8 && e->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(
-            this, [this] { hlidej([this] { m_prohlizec->FormResize(); }); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // The fitting lets events run: an action waiting for the overview starts after it.
+                const bool predtim = std::exchange(m_prizpusobuje, true);
+                hlidej([this] { m_prohlizec->FormResize(); });
+                m_prizpusobuje = predtim;
+            },
+            Qt::QueuedConnection);
         return false;
     }
     if (e->type() == QEvent::FocusOut)
