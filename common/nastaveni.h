@@ -26,8 +26,14 @@ DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni
 // else the program's own settings file.
 QString soubor_nastaveni_db();
 
+// What is missing of the database settings: the file "vorna.ini" (and which file is read instead),
+// the keys of section LogOn that the connection needs; empty when nothing is missing.
+QString popis_nastaveni_db();
+
 // Connects the database at start-up. A failure raises DbChyba whose first line names the server and
-// the settings file, followed by the client library's message.
+// the settings file, then (when so) what is missing of the settings, the common causes, and last the
+// client library's message; the lines are separated by "\r". Without a server (IP empty) it does not
+// try to connect and says so.
 void pripoj_databazi(DbSpojeni& db);
 
 // The program's own settings file "vornafpdf.ini" in the program folder.

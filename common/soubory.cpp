@@ -1,4 +1,5 @@
 #include "common/soubory.h"
+#include "common/chyba.h"
 #include "common/texty.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QThread>
 
 namespace vorna {
@@ -29,28 +32,55 @@ void set_program_folder(const QString& folder) {
     slozka() = folder.isEmpty() ? QString() : add_backslash(QDir::cleanPath(folder));
 }
 
-bool copy_file(const QString& source, const QString& target) {
+QString volne_misto(const QString& folder) {
+    const QString nazev = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QStorageInfo disk(folder);
+    if (!disk.isValid() || !disk.isReady())
+        return QStringLiteral("Složka %1 není dostupná.").arg(nazev);
+    return QStringLiteral("Ve složce %1 zbývá volných %2 kB.").arg(nazev).arg(disk.bytesAvailable() / 1024);
+}
+
+void zkopiruj_soubor(const QString& source, const QString& target) {
+    const auto chyba = [&](const QString& proc) {
+        return Chyba(QStringLiteral("Soubor %1 nelze zkopírovat do %2: %3 %4")
+                         .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), proc,
+                              volne_misto(QFileInfo(target).absolutePath())));
+    };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2")
+                        .arg(QDir::toNativeSeparators(source), in.errorString()));
+    // Written under a temporary name beside the target and renamed only when whole; a failure
+    // removes the temporary file (QSaveFile), so a full disk leaves no cut-off copy.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw chyba(out.errorString() + u'.');
     char buf[16384];
     for (;;) {
         const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0)
-            return false;
+        if (n < 0) {
+            out.cancelWriting();
+            throw chyba(QStringLiteral("čtení selhalo (%1).").arg(in.errorString()));
+        }
         if (n == 0)
             break;
         if (out.write(buf, n) != n)
-            return false;
+            break; // the error is reported by commit()
     }
-    if (!out.flush())
+    // The time is set on the written bytes; the commit below writes nothing more.
+    if (out.flush())
+        out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    if (!out.commit())
+        throw chyba(out.errorString() + u'.');
+}
+
+bool copy_file(const QString& source, const QString& target) {
+    try {
+        zkopiruj_soubor(source, target);
+        return true;
+    } catch (const Chyba&) {
         return false;
-    const QDateTime cas = QFileInfo(source).lastModified();
-    out.setFileTime(cas, QFileDevice::FileModificationTime);
-    return true;
+    }
 }
 
 void wait_ms(int ms) {

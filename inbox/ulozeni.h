@@ -75,7 +75,7 @@ enum class KrokUlozeni {
     Orazitkovano,  // the stamped copy is there; nothing is written yet
     Ocislovano,    // the number is taken (lock held, transaction open), the record not inserted
     Vlozeno,       // the record is inserted, not yet committed
-    Potvrzeno,     // committed; the files are not archived yet
+    Potvrzeno,     // committed; the loaded files are archived but not yet removed from their folder
 };
 
 struct NastaveniUlozeni {
@@ -98,12 +98,15 @@ struct VysledekUlozeni {
     DruhUlozeni druh = DruhUlozeni::Odmitnuto;
     std::optional<Odmitnuti> odmitnuti;
     qint64 porsken = 0; // the new or the corrected record
+    QString archiv;     // the archive copy of the loaded PDF in "archiv"; empty when none was made
 };
 
 // The whole save of the window's document. A refusal returns it (the caller shows it with
 // ukaz_odmitnuti and focuses the field); every other failure throws Chyba/DbChyba: then no
-// inbox row and no queue row has changed and the loaded PDF, its ISDOC companion and the queue
-// are where they were (the viewer may be closed and "uložit" stays disabled).
+// inbox row and no queue row has changed, "archiv" holds nothing of the save, and the loaded PDF,
+// its ISDOC companion and the queue are where they were (the viewer may be closed and "uložit"
+// stays disabled). A saved document's PDF and ISDOC companion are moved into "archiv" (copied
+// there before the record is stored, removed from their folder after), its QR data file removed.
 VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
                             const NastaveniUlozeni& n = {});
 

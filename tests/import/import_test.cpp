@@ -52,6 +52,7 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     Slozka s;
     s.nastaveni();
     const QString a = faktura(u"a.pdf"_s, u"111"_s);
+    const QByteArray aObsah = obsah(a);
     pdf_s_qr(doklady.filePath(u"b.pdf"_s)); // a payment code without IČ
     pdf_bez_qr(doklady.filePath(u"c.pdf"_s)); // nothing recognised: no document type
     zapis(doklady.filePath(u"d.pdf"_s), "no PDF at all");
@@ -61,6 +62,11 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(b.radky[0][u"soubor"_s].toString(), a);
     EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
     EXPECT_EQ(b.radky[0][u"porsken"_s].toInteger(), cislo(1));
+    // where the file went: its archive copy, whole
+    const QString archivA = b.radky[0][u"archiv"_s].toString();
+    EXPECT_TRUE(archivA.startsWith(s.cesta(u"archiv/"_s)) && archivA.endsWith(u"_a.pdf"_s)) << archivA.toStdString();
+    EXPECT_EQ(obsah(archivA), aObsah);
+    EXPECT_FALSE(b.radky[1].contains(u"archiv"_s));
     EXPECT_EQ(b.radky[1][u"vysledek"_s].toString(), u"odmitnuto"_s);
     EXPECT_EQ(b.radky[1][u"zprava"_s].toString(), u"IČ musí být vyplněno!"_s);
     EXPECT_EQ(b.radky[1][u"pole"_s].toString(), u"ico"_s);
@@ -82,11 +88,12 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(split_lines(r[0].text(u"qdata"_s)).size(), 42) << "the QR data file of 42 lines";
     // the saved document is archived, the refused ones stay where they were
     EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(companion_path(a, u".txq"_s))) << "no QR data file left behind";
     EXPECT_EQ(QDir(s.cesta(u"archiv"_s)).entryList({u"*_a.pdf"_s, u"*_a.isdoc"_s}, QDir::Files).size(), 2);
     for (const char* j : {"b.pdf", "c.pdf", "d.pdf"})
         EXPECT_TRUE(QFileInfo::exists(doklady.filePath(QString::fromLatin1(j)))) << j;
 
-    // the same invoice again is a duplicate; the series missing is the first refusal without --rada
+    // the same invoice again is a duplicate; without --rada nothing is imported
     faktura(u"a2.pdf"_s, u"111"_s);
     faktura(u"e.pdf"_s, u"112"_s);
     const Beh znovu = importuj(s, {u"--rada"_s, u"3"_s, u"a2.pdf"_s});
@@ -94,10 +101,12 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(znovu.radky[0][u"zprava"_s].toString(),
               u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(cislo(1)));
     const Beh bezRady = importuj(s, {u"e.pdf"_s});
-    ASSERT_EQ(bezRady.radky.size(), 1);
-    EXPECT_EQ(bezRady.radky[0][u"zprava"_s].toString(), u"Řada musí být vyplněna!"_s);
-    EXPECT_EQ(bezRady.radky[0][u"pole"_s].toString(), u"rada"_s);
-    EXPECT_EQ(bezRady.kod, 1);
+    EXPECT_TRUE(bezRady.radky.isEmpty());
+    EXPECT_EQ(bezRady.chyby.trimmed(),
+              u"Chybí řada dokladů: zadejte --rada R (1 až 5), řada se zapíše ke každému dokladu."_s);
+    EXPECT_EQ(bezRady.kod, 2);
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"e.pdf"_s)));
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 1);
 }
 
 TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
