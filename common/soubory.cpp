@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QThread>
@@ -72,6 +73,30 @@ void zkopiruj_soubor(const QString& source, const QString& target) {
         out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     if (!out.commit())
         throw chyba(out.errorString() + u'.');
+}
+
+QString zkopiruj_pod_volnym_nazvem(const QString& source, const QString& target) {
+    const QFileInfo cil(target);
+    const QString slozka = cil.absolutePath();
+    const QString pripona = cil.suffix().isEmpty() ? QString() : u'.' + cil.suffix();
+    const QString zaklad = slozka + u'/' + cil.completeBaseName();
+    const QString docasny = slozka + QStringLiteral("/.%1.%2-%3.part")
+                                         .arg(cil.fileName())
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    zkopiruj_soubor(source, docasny);
+    // QFile::rename never replaces an existing file: of two copies that want one name, the second
+    // takes the next one.
+    for (int i = 1;; ++i) {
+        const QString nazev = i == 1 ? cil.absoluteFilePath() : zaklad + u'_' + QString::number(i) + pripona;
+        if (QFile::rename(docasny, nazev))
+            return nazev;
+        if (!QFileInfo::exists(nazev)) {
+            QFile::remove(docasny);
+            throw Chyba(QStringLiteral("Soubor %1 nelze zapsat do složky %2. %3")
+                            .arg(cil.fileName(), QDir::toNativeSeparators(slozka), volne_misto(slozka)));
+        }
+    }
 }
 
 bool copy_file(const QString& source, const QString& target) {

@@ -15,6 +15,12 @@ void set_program_folder(const QString& folder);
 // before, and no partial file stays behind. Throws Chyba naming the file, its folder and the free
 // space there (a full disk, a folder without write permission, a missing folder or source).
 void zkopiruj_soubor(const QString& source, const QString& target);
+// Copies source into a new file named `target`, or when a file of that name is there already (also
+// one that another workstation puts there at the same moment), the first free name with "_2",
+// "_3", … before the extension: an existing file is never overwritten. The copy is made whole under
+// a temporary name first, as zkopiruj_soubor makes it. Returns the name used; throws as
+// zkopiruj_soubor, with nothing left behind.
+QString zkopiruj_pod_volnym_nazvem(const QString& source, const QString& target);
 // zkopiruj_soubor that returns false instead of throwing.
 bool copy_file(const QString& source, const QString& target);
 

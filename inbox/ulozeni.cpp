@@ -165,22 +165,6 @@ QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni&
     return orazitkuj(p.aktualni_pdf, pozice);
 }
 
-// `cil`, or when a file of that name is there already (two saves of same-named files in one
-// second), the first free name with "_2", "_3", … before the extension: an archived file is never
-// overwritten.
-QString volny_nazev(const QString& cil) {
-    if (!QFileInfo::exists(cil))
-        return cil;
-    const QFileInfo f(cil);
-    const QString pripona = f.suffix().isEmpty() ? QString() : u'.' + f.suffix();
-    const QString zaklad = f.path() + u'/' + f.completeBaseName();
-    for (int i = 2;; ++i) {
-        const QString jiny = zaklad + u'_' + QString::number(i) + pripona;
-        if (!QFileInfo::exists(jiny))
-            return jiny;
-    }
-}
-
 // The archive copies of one save. They are made before anything is stored: a copy that cannot be
 // written (a full disk, a folder without write permission) ends the save before the database is
 // touched, with nothing left in "archiv". A save that fails later takes its copies back; once the
@@ -221,10 +205,12 @@ class Archivace {
     const QString& kopiePdf() const { return m_kopiePdf; }
 
   private:
+    // An archived file is never overwritten: a second file of the same name (two saves of
+    // same-named files in one second, also from two workstations) gets "_2", "_3", ….
     QString kopiruj(const QString& zdroj, const QString& cil) {
-        const QString volny = volny_nazev(cil);
+        QString volny;
         try {
-            zkopiruj_soubor(zdroj, volny);
+            volny = zkopiruj_pod_volnym_nazvem(zdroj, cil);
         } catch (const Chyba& e) {
             throw Chyba(u"Doklad nebyl uložen, jeho soubor nelze zapsat do archivu.\n"_s + e.zprava());
         }

@@ -113,6 +113,28 @@ TEST(CopyFile, AFullDiskLeavesNoPartialFile) {
     EXPECT_EQ(obsah(cil), data);
 }
 
+// A copy under a free name never replaces a file that is there: it takes the next free name, and
+// leaves no temporary file.
+TEST(CopyFile, UnderAFreeNameNeverOverwrites) {
+    test::ProgramovaSlozka slozka;
+    const QString zdroj = slozka.cesta(QStringLiteral("zdroj.pdf"));
+    test::zapis(zdroj, "nový");
+    QDir().mkpath(slozka.cesta(QStringLiteral("archiv")));
+    const QString cil = slozka.cesta(QStringLiteral("archiv/a.pdf"));
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), cil);
+    test::zapis(slozka.cesta(QStringLiteral("archiv/a_3.pdf")), "třetí");
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), slozka.cesta(QStringLiteral("archiv/a_2.pdf")));
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), slozka.cesta(QStringLiteral("archiv/a_4.pdf")));
+    EXPECT_EQ(obsah(slozka.cesta(QStringLiteral("archiv/a_3.pdf"))), QByteArray("třetí"));
+    EXPECT_EQ(obsah(cil), QByteArray("nový"));
+    EXPECT_EQ(QDir(slozka.cesta(QStringLiteral("archiv"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("a_2.pdf"), QStringLiteral("a_3.pdf"),
+                           QStringLiteral("a_4.pdf")}));
+    // a folder that is missing: the message names it, nothing is made
+    EXPECT_THROW(zkopiruj_pod_volnym_nazvem(zdroj, slozka.cesta(QStringLiteral("neni/a.pdf"))), Chyba);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(QStringLiteral("neni"))));
+}
+
 TEST(Ini, CaseInsensitiveDefaultsAndInPlaceWrites) {
     test::ProgramovaSlozka slozka;
     const QString p = slozka.cesta(QStringLiteral("vornafpdf.ini"));
