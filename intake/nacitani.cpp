@@ -190,9 +190,8 @@ void nacti_ze_slozky(OknoNacitani& okno) {
     else
         nacti_nahradu_pdf(okno, pdf, nahrada);
 
-    if (!copy_file(pdf, doklad))
-        throw Chyba(QStringLiteral("Soubor ") + pdf + QStringLiteral(" nelze zkopírovat do ") + doklad +
-                    QStringLiteral("."));
+    // A copy that does not fit is removed and says where and how much room is left.
+    zkopiruj_soubor(pdf, doklad);
 }
 
 } // namespace vorna
