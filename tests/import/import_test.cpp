@@ -8,6 +8,7 @@
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/maly_disk.h"
 #include "tests/support/testdb.h"
 #include <QDate>
 #include <QDir>
@@ -157,6 +158,47 @@ TEST_F(Import, SetupErrorsExitWithTwo) {
     }
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
+}
+
+// The archive on a full disk: a 2 MB invoice whose archive copy does not fit is reported as failed
+// with the folder and its free space, nothing is stored, no cut-off copy stays in "archiv" and the
+// invoice, its ISDOC and its QR data file stay where they were. With room it is saved.
+TEST_F(Import, AFullArchiveDiskIsAFailureWithNothingStored) {
+    Slozka s;
+    s.nastaveni();
+    const QString archiv = s.cesta(u"archiv"_s);
+    ASSERT_TRUE(QDir().mkpath(archiv));
+    MalyDisk disk(4, archiv);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString pdf = doklady.filePath(u"velka.pdf"_s);
+    velke_pdf(pdf, 2048);
+    zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"777"_s));
+    const QByteArray puvodni = obsah(pdf);
+    for (const int volneKb : {1000, 100}) {
+        SCOPED_TRACE(volneKb);
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"velka.pdf"_s});
+        EXPECT_EQ(b.kod, 1) << b.chyby.toStdString();
+        ASSERT_EQ(b.radky.size(), 1);
+        EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"chyba"_s);
+        const QString zprava = b.radky[0][u"zprava"_s].toString();
+        EXPECT_TRUE(zprava.startsWith(u"Doklad nebyl uložen"_s)) << zprava.toStdString();
+        EXPECT_TRUE(zprava.contains(u"Ve složce %1 zbývá volných %2 kB."_s.arg(archiv).arg(disk.volneKb())))
+            << zprava.toStdString();
+        EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
+        EXPECT_EQ(QDir(archiv).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(obsah(pdf), puvodni);
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+    }
+    ASSERT_TRUE(disk.nechVolne(3 * 1024));
+    const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"velka.pdf"_s});
+    EXPECT_EQ(b.kod, 0) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 1);
+    EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s) << b.radky[0][u"zprava"_s].toString().toStdString();
+    EXPECT_EQ(obsah(b.radky[0][u"archiv"_s].toString()), puvodni);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 // Two workstations, each with its own program folder, import 50 invoices at the same time.

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -503,22 +502,6 @@ TEST_F(Ulozeni, StampThatCannotBeWrittenEndsTheSaveBeforeAnyWrite) {
     EXPECT_FALSE(QDir(slozka.cesta(u"archiv"_s)).exists());
 }
 
-// A loaded PDF of about `kb` KB that the stamper takes: one page, and an unused stream of random
-// bytes that nothing compresses.
-void velke_pdf(const QString& cesta, int kb) {
-    QByteArray nahodne(kb * 1024, Qt::Uninitialized);
-    QRandomGenerator generator(kb);
-    generator.fillRange(reinterpret_cast<quint32*>(nahodne.data()), nahodne.size() / 4);
-    const QByteArray obsahStrany = "BT /F1 24 Tf 40 40 Td (Velka) Tj ET\n";
-    test::zapis_pdf_objekty(
-        cesta, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 5 0 R "
-                "/Resources << /Font << /F1 3 0 R >> >> >>",
-                "<< /Length " + QByteArray::number(obsahStrany.size()) + " >>\nstream\n" + obsahStrany + "endstream",
-                "<< /Length " + QByteArray::number(nahodne.size()) + " >>\nstream\n" + nahodne + "\nendstream"});
-}
-
 // The program folder on a full disk: a save whose archive copy does not fit is no save. Nothing is
 // stored, "archiv" holds no cut-off file, the loaded files stay, and the message names the folder
 // and its free space.
@@ -533,7 +516,7 @@ TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
     ASSERT_TRUE(QFile::copy(razitko, disk.slozka() + u"razitko"_s));
     QFile::setPermissions(disk.slozka() + u"razitko"_s, QFile::permissions(razitko));
     const QString pdf = doklady.filePath(u"velka.pdf"_s);
-    velke_pdf(pdf, 2048);
+    test::velke_pdf(pdf, 2048);
     write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75*X-VS:2024001"_s});
     test::zapis(companion_path(pdf, u".isdoc"_s), "<Invoice/>");
     const QByteArray puvodni = obsah(pdf);
