@@ -28,11 +28,6 @@ QString soubor_nastaveni() {
     return program_folder() + QStringLiteral("vornafpdf.ini");
 }
 
-QString soubor_nastaveni_db() {
-    const QString vorna = program_folder() + QStringLiteral("vorna.ini");
-    return QFileInfo::exists(vorna) ? vorna : soubor_nastaveni();
-}
-
 namespace {
 
 // The keys of section LogOn that the connection needs (Database has its default "kelmar").
@@ -40,6 +35,19 @@ const QStringList klice_pripojeni = {QStringLiteral("IP"), QStringLiteral("SQLpo
                                      QStringLiteral("Password")};
 
 } // namespace
+
+QString soubor_nastaveni_db() {
+    const QString vorna = program_folder() + QStringLiteral("vorna.ini");
+    if (QFileInfo::exists(vorna))
+        return vorna;
+    // The program's own file holds section LogOn for the update server too: it stands in for
+    // vorna.ini only when it names the database.
+    const IniSoubor vlastni(soubor_nastaveni());
+    for (const QString& k : klice_pripojeni + QStringList{QStringLiteral("Database")})
+        if (vlastni.hasKey(QStringLiteral("LogOn"), k))
+            return soubor_nastaveni();
+    return vorna;
+}
 
 QString popis_nastaveni_db() {
     const QString slozka = QDir::toNativeSeparators(QDir::cleanPath(program_folder()));
@@ -70,19 +78,20 @@ QString popis_nastaveni_db() {
 
 void pripoj_databazi(DbSpojeni& db) {
     const DbNastaveni& n = db.nastaveni();
-    const QString soubor = QFileInfo::exists(soubor_nastaveni_db()) ? QFileInfo(soubor_nastaveni_db()).fileName()
-                                                                    : QStringLiteral("vorna.ini");
-    const QString popis = popis_nastaveni_db();
+    const QString soubor = QFileInfo(soubor_nastaveni_db()).fileName();
     // Without a server there is nothing to connect to; the client library would try a local socket
     // and answer in English about that.
-    if (n.host.trimmed().isEmpty())
+    if (n.host.trimmed().isEmpty()) {
+        const QString popis = popis_nastaveni_db();
         throw DbChyba(QStringLiteral("Nelze se připojit k databázi: není zadán server (klíč IP v souboru %1, oddíl "
                                      "[LogOn]).")
                           .arg(soubor) +
                       (popis.isEmpty() ? QString() : u'\r' + popis));
+    }
     try {
         db.pripoj();
     } catch (const DbChyba& e) {
+        const QString popis = popis_nastaveni_db();
         const QString server = n.port ? n.host + u':' + QString::number(n.port) : n.host;
         QString zprava = QStringLiteral("Nelze se připojit k databázi na serveru ") + server +
                          QStringLiteral(" (nastavení v souboru ") + soubor + QStringLiteral(", oddíl [LogOn]).\r");

@@ -15,15 +15,16 @@ struct StartParametry {
 // Reads the start parameters from the command-line arguments (without the program name).
 StartParametry cti_parametry(const QStringList& argumenty);
 
-// Database settings: section LogOn of "vorna.ini" in the program folder when it exists,
-// else of "vornafpdf.ini"; `vychozi` supplies the current values as defaults.
+// Database settings: section LogOn of the file soubor_nastaveni_db() names; `vychozi` supplies the
+// current values as defaults.
 // Throws ChybaPrevodu when SQLport is no whole number.
 DbNastaveni cti_nastaveni_db(const DbNastaveni& vychozi = {});
 // The same keys of section LogOn from the settings file `soubor`.
 DbNastaveni cti_nastaveni_db_ze_souboru(const QString& soubor, const DbNastaveni& vychozi = {});
 
 // The file the database settings are read from: "vorna.ini" in the program folder when it exists,
-// else the program's own settings file.
+// else the program's own settings file when it holds any database key of section LogOn, else
+// "vorna.ini" (missing: the defaults apply).
 QString soubor_nastaveni_db();
 
 // What is missing of the database settings: the file "vorna.ini" (and which file is read instead),

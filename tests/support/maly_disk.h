@@ -9,7 +9,9 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include "tests/support/fixtures.h"
+#if defined(__linux__)
 #include <sys/mount.h>
+#endif
 
 namespace vorna::test {
 
@@ -20,12 +22,18 @@ class MalyDisk {
         : m_cesta(slozka.isEmpty() ? m_dir.path() : QDir::cleanPath(slozka)) {
         if (slozka.isEmpty() && !m_dir.isValid())
             return;
+#if defined(__linux__)
         const QByteArray volby = "size=" + QByteArray::number(megabajty) + "m,mode=0700";
         m_pripojen = ::mount("tmpfs", QFile::encodeName(m_cesta).constData(), "tmpfs", 0, volby.constData()) == 0;
+#else
+        Q_UNUSED(megabajty); // no tmpfs: the tests skip
+#endif
     }
     ~MalyDisk() {
+#if defined(__linux__)
         if (m_pripojen)
             ::umount2(QFile::encodeName(m_cesta).constData(), MNT_DETACH);
+#endif
     }
     MalyDisk(const MalyDisk&) = delete;
     MalyDisk& operator=(const MalyDisk&) = delete;
