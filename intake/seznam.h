@@ -79,7 +79,8 @@ struct PripravaDavky {
 };
 
 // Prepares the rows (each with at least `id`, `mess_id`, `nazev_pdf`, `doslo_dne`, `adresa`) as one
-// batch, in their order: `_nmess` is rebuilt and receives a copy of each row (all or none), the
+// batch, in their order: `_nmess` (made when missing, shared by the workstations) receives a copy of each row
+// in place of any older copy of the same document (all or none), the
 // folder "zarchivu" is emptied (its files, also in subfolders), each document's stored PDF goes to
 // "zarchivu/<n>/<nazev_pdf>" — n counting the messages of the batch, so two documents of the same
 // name from different messages keep their own files — with the last text part of its message
