@@ -98,10 +98,12 @@ void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladFronty& d, const QString& 
 QString text_neprijatych(const QVector<NeprijataZprava>& neprijate) {
     QString t = u"Některé zprávy nelze přijmout; zůstaly ve schránce a jsou v protokolu přijatých PDF jako "
                 "odmítnuté:"_s;
-    for (const NeprijataZprava& n : neprijate)
-        t += u"\r%1, „%2“, %3: %4"_s.arg(n.adresa, n.predmet,
-                                         n.doslo.isValid() ? n.doslo.toString(u"dd.MM.yyyy HH:mm"_s) : QString(),
-                                         n.duvod);
+    for (const NeprijataZprava& n : neprijate) {
+        QStringList o{n.adresa, u"„"_s + n.predmet + u"“"_s};
+        if (n.doslo.isValid())
+            o << n.doslo.toString(u"dd.MM.yyyy HH:mm"_s);
+        t += u"\r"_s + o.join(u", "_s) + u": "_s + n.duvod;
+    }
     return t;
 }
 
