@@ -205,9 +205,12 @@ bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {
         show_error(u"Nelze pokračovat, ukončete aktivní náhled PDF."_s, titulekSeznamu);
         return false;
     }
-    const DbVysledek v = db.dotaz(u"select pdf from vorna_message where id = ?"_s, {DbHodnota::cele(id)});
+    const DbVysledek v = db.dotaz(u"select pdf, duvod from vorna_message where id = ?"_s, {DbHodnota::cele(id)});
     if (v.prazdny())
         throw Chyba(u"Doklad už ve frontě e-mailů není; náhled nelze ukázat."_s);
+    // The row of a message that could not be stored has no document.
+    if (v[0].jeNull(u"pdf"_s))
+        throw Chyba(u"Zpráva nemá uložený doklad, náhled nelze ukázat: "_s + v[0].text(u"duvod"_s));
     QDir().mkpath(QFileInfo(nahled).path());
     if (QFileInfo::exists(nahled) && !QFile::remove(nahled))
         throw Chyba(u"Soubor %1 nelze smazat; náhled nelze ukázat."_s.arg(QDir::toNativeSeparators(nahled)));

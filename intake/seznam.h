@@ -97,7 +97,9 @@ QString soubor_nahledu(const QString& programovaSlozka = QString());
 // "zobrazit PDF dokladu": writes the stored PDF of the row `id` into the preview file and opens it
 // with the desktop's PDF program. While another program holds the old preview open, the error box
 // "Nelze pokračovat, ukončete aktivní náhled PDF." comes instead (the old preview stays) and false
-// comes back. Throws Chyba when the row is gone, the file cannot be written or no program starts.
+// comes back. Throws Chyba when the row is gone or has no stored PDF (the row of a message that
+// could not be stored: the message then names its reason), the file cannot be written or no
+// program starts.
 bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka = QString());
 
 } // namespace vorna

@@ -186,6 +186,32 @@ TEST_F(Seznam, DavkaNechaCiziRadkyANahradiStarouKopii) {
     EXPECT_EQ(idcka(db.dotaz(u"select id from _nmess order by id"_s)), (QList<qint64>{c, d}));
 }
 
+// The row a retrieval leaves for a message it could not store: rejected, with its reason, in the
+// list of all rows and the counters, never offered as waiting, and without a document to show.
+TEST_F(Seznam, NeprijataZpravaVProtokoluBezDokladu) {
+    vloz_doklad(db, DokladZeZpravy(u"<a@test>"_s, u"a.pdf"_s, u""_s, "%PDF-1.4 A", {}));
+    db.prikaz(u"insert into vorna_message (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, stav, duvod) "
+              "values ('<velka@test>', '2026-12-21 14:28:00', 'faktury@dodavatel.cz', 'Velká', '', now(), ?, ?)"_s,
+              {DbHodnota::text(StavZpravy::odmitnut.toString()), DbHodnota::text(u"Zpráva je příliš velká."_s)});
+    const qint64 id = qint64(db.posledniId());
+    const PoctyZprav p = pocty_zprav(db);
+    EXPECT_EQ(text_odmitnuto(p), u"Odmítnuto: 1"_s);
+    EXPECT_EQ(text_prijato(p), u"Přijato: 0, čeká na zpracování: 1"_s);
+    const DbVysledek vse = otevri_seznam(db, false, RazeniSeznamu());
+    ASSERT_EQ(vse.pocet(), 2);
+    EXPECT_EQ(vse[0].text(u"duvod"_s), u"Zpráva je příliš velká."_s);
+    EXPECT_EQ(vse[0].text(u"predmet"_s), u"Velká"_s);
+    EXPECT_EQ(otevri_seznam(db, true, RazeniSeznamu()).pocet(), 1);
+    EXPECT_EQ(chyba_stavu_dokladu(vse[0].text(u"stav"_s)), u"Nelze zpracovat doklad.\rDoklad ve stavu: ODMÍTNUT!"_s);
+    try {
+        zobraz_nahled(db, id, slozka.slozka());
+        ADD_FAILURE() << "a preview of no document";
+    } catch (const Chyba& e) {
+        EXPECT_TRUE(e.zprava().contains(u"Zpráva je příliš velká."_s)) << e.zprava().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(soubor_nahledu(slozka.slozka())));
+}
+
 TEST_F(Seznam, NazevKteryNeniNazvemSouboruSeOdmitne) {
     for (const QString& nazev : {u"../venku.pdf"_s, u"sub/x.pdf"_s, u"..\\x.pdf"_s, u"C:x.pdf"_s, u".."_s}) {
         const qint64 id = vloz_doklad(db, DokladZeZpravy(u"<z@test>"_s, nazev, u""_s, "%PDF-1.4 Z", {}));
