@@ -3,6 +3,7 @@
 // from the program folder or from --ini, and its exit codes.
 #include "common/db.h"
 #include "common/ini.h"
+#include "common/kodovani.h"
 #include "tests/import/beh.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
@@ -316,6 +317,12 @@ TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
         vystup += p->readAllStandardOutput();
     }
     const bool bezi = p->state() == QProcess::Running;
+    // The protocol file names the committed document too.
+    QStringList protokol;
+    for (const QString& d : davky(s))
+        if (QFileInfo::exists(s.cesta(d + u"/protokol.txt"_s)))
+            protokol += split_lines(read_text_file(s.cesta(d + u"/protokol.txt"_s)));
+    protokol.removeAll(QString());
     p->kill();
     EXPECT_TRUE(p->waitForFinished(30000));
     delete p;
@@ -326,6 +333,8 @@ TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
     const QJsonObject prvni = QJsonDocument::fromJson(radky[0]).object();
     EXPECT_EQ(prvni[u"mess_id"_s].toString(), u"<prvni@test>"_s);
     EXPECT_EQ(prvni[u"vysledek"_s].toString(), u"ceka"_s);
+    ASSERT_EQ(protokol.size(), 1);
+    EXPECT_EQ(protokol[0].section(u'|', 0, 0), prvni[u"soubor"_s].toString());
     sql(u"drop trigger brzdi;"_s);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<prvni@test>' and stav = ''"_s), 1);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<druha@test>'"_s), 0)
