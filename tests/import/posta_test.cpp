@@ -219,6 +219,7 @@ TEST_F(PostaBezOkna, WrongPasswordExitsWithOneAndTheServersAnswerOnly) {
         EXPECT_EQ(b.kod, 1);
         EXPECT_TRUE(b.vystup.isEmpty());
         EXPECT_TRUE(b.chyby.contains(u"Authentication failed"_s)) << b.chyby.toStdString();
+        EXPECT_TRUE(davky(s).isEmpty()) << "a run that stored nothing leaves no batch folder";
         for (const QString& heslo : {spatne, posta().heslo}) {
             EXPECT_FALSE(b.chyby.contains(heslo));
             EXPECT_FALSE(b.vystup.contains(heslo.toUtf8()));
