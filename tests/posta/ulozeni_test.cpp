@@ -184,6 +184,103 @@ TEST(Ukladani, PrevedenyTextPodJmenemVeFronte) {
     }
 }
 
+TEST(Ukladani, NazvyZvenciZustanouVeSlozce) {
+    QTemporaryDir d;
+    QDir(d.path()).mkdir(QStringLiteral("davka"));
+    const QString davka = d.filePath(QStringLiteral("davka"));
+    ZaznamPrubehu prubeh;
+    const QByteArray z = zprava(QStringLiteral("Zlé názvy"), "<zle@test>",
+                                {pdf_cast(QStringLiteral("../venku.pdf"), QStringLiteral("1")),
+                                 pdf_cast(QStringLiteral("/tmp/absolutni.pdf"), QStringLiteral("2")),
+                                 pdf_cast(QStringLiteral("FAKTURA.PDF"), QStringLiteral("3")),
+                                 pdf_cast(QStringLiteral("faktura.pdf"), QStringLiteral("4")),
+                                 pdf_cast(QStringLiteral("Faktura.pdf"), QStringLiteral("5")),
+                                 Cast{"text/plain", "filename=\"..\\\\..\\\\popis.TXT\"", "popis"}});
+    const UlozenePrilohy u = uloz_prilohy_imap(rozloz_zpravu(z), davka, prubeh);
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("venku.pdf"))));
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("venku.txt"))));
+    for (const QString& c : u.cesty)
+        EXPECT_EQ(QFileInfo(c).absolutePath(), QDir(davka).absolutePath()) << c.toStdString();
+    // Upper-case extensions count; same names within one message do not overwrite each other.
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("FAKTURA.PDF"), QStringLiteral("absolutni.pdf"),
+                                           QStringLiteral("faktura_2.pdf"), QStringLiteral("Faktura_3.pdf"),
+                                           QStringLiteral("popis.pdf"), QStringLiteral("venku.pdf")}));
+    EXPECT_EQ(cti(QDir(davka).filePath(QStringLiteral("Faktura_3.pdf"))), pdf(QStringLiteral("5")));
+    EXPECT_FALSE(QFile::exists(QDir(davka).filePath(QStringLiteral("popis.TXT"))));
+}
+
+TEST(Ukladani, KodovaneNazvyAZnakoveSady) {
+    QTemporaryDir d;
+    const QByteArray z = zprava(
+        QStringLiteral("Kódování"), "<kody@test>",
+        {Cast{"application/pdf", "filename=\"=?UTF-8?B?" + QStringLiteral("Faktura č. 5.pdf").toUtf8().toBase64() + "?=\"",
+              pdf(QStringLiteral("a"))},
+         Cast{"application/pdf", "filename*=UTF-8''%C5%BEluty%20k%C5%AF%C5%88.pdf", pdf(QStringLiteral("b"))},
+         Cast{"application/pdf", "filename*=iso-8859-2''%B9ablona.pdf", pdf(QStringLiteral("c"))},
+         Cast{"text/plain; charset=koi8-r", {}, QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4"), true}});
+    const PrijataZprava p = rozloz_zpravu(z);
+    const UlozenePrilohy u = uloz_prilohy_pop3(p, d.path());
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("Faktura č. 5.pdf"), QStringLiteral("žluty kůň.pdf"),
+                                           QStringLiteral("šablona.pdf")}));
+    EXPECT_EQ(u.predmet, QStringLiteral("Kódování"));
+    EXPECT_EQ(from_cp1250(cti(d.filePath(QStringLiteral("šablona.eml")))), QStringLiteral("??????\r\n"))
+        << "Cyrillic is not in the code page";
+    ASSERT_EQ(p.casti.size(), 5);
+    EXPECT_EQ(p.casti[4].textCasti, QStringLiteral("Привет"));
+}
+
+TEST(Ukladani, PoskozenyMimeNeniChybou) {
+    QTemporaryDir d;
+    // No closing boundary, a part without headers, broken base64, a part cut off.
+    const QByteArray z = "From: x@y.cz\r\nSubject: rozbito\r\nMIME-Version: 1.0\r\n"
+                         "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
+                         "--B\r\n\r\nbez hlavicek\r\n"
+                         "--B\r\nContent-Type: application/pdf; name=\"dobra.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\n" +
+                         pdf(QStringLiteral("dobra")).toBase64() +
+                         "\r\n--B\r\nContent-Type: application/pdf; name=\"zla.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\n%%%%!!!!\r\n"
+                         "--B\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"useknuta.pdf\"\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0x";
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(z), d.path());
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("zla.pdf"), QStringLiteral("useknuta.pdf")}));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("dobra.pdf"))), pdf(QStringLiteral("dobra")));
+    EXPECT_EQ(cti(d.filePath(QStringLiteral("useknuta.pdf"))), QByteArray("%PDF-1"));
+    // Garbage that is no message at all.
+    EXPECT_TRUE(uloz_prilohy_pop3(rozloz_zpravu(QByteArray("\x00\x01\xff nic", 7)), d.path()).cesty.isEmpty());
+}
+
+TEST(Ukladani, JednodilnaZpravaATeloDoTxt) {
+    QTemporaryDir d;
+    const QByteArray z = "From: Pan X <x@y.cz>\r\nSubject: jen text\r\nMIME-Version: 1.0\r\n"
+                         "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                         "Řádek 1\r\nŘádek 2\r\n";
+    const PrijataZprava p = rozloz_zpravu(z);
+    EXPECT_FALSE(p.vicedilna);
+    EXPECT_EQ(p.telo, QStringLiteral("Řádek 1\r\nŘádek 2\r\n"));
+    EXPECT_TRUE(uloz_prilohy_pop3(p, d.path()).cesty.isEmpty());
+    // A single-part PDF: the body companion is empty, the message has no text part.
+    const QByteArray jen = "From: x@y.cz\r\nSubject: pdf\r\nMIME-Version: 1.0\r\nContent-Type: application/pdf\r\n"
+                           "Content-Disposition: attachment; filename=\"sken.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                           pdf(QStringLiteral("sken")).toBase64() + "\r\n";
+    const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(jen), d.path());
+    EXPECT_EQ(jmena(u.cesty), QStringList{QStringLiteral("sken.pdf")});
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("sken.eml"))));
+}
+
+TEST(Ukladani, IdentifikatorBezMessageId) {
+    const QByteArray a = zprava(QStringLiteral("A"), {}, {});
+    const QByteArray b = zprava(QStringLiteral("B"), {}, {});
+    const HlavickaZpravy ha = rozloz_hlavicku(a), hb = rozloz_hlavicku(b);
+    EXPECT_TRUE(ha.messageId.isEmpty());
+    const QString id = ha.identifikator(a.size());
+    EXPECT_TRUE(id.startsWith(QLatin1Char('<')) && id.endsWith(QLatin1Char('>'))) << id.toStdString();
+    EXPECT_EQ(id, rozloz_zpravu(a).hlavicka.identifikator(a.size())) << "header alone and whole message agree";
+    EXPECT_NE(id, hb.identifikator(b.size()));
+    EXPECT_NE(id, ha.identifikator(a.size() + 1));
+    EXPECT_EQ(rozloz_hlavicku("Message-ID: bez-zavorek@x\r\n\r\n").messageId, QStringLiteral("<bez-zavorek@x>"));
+}
+
 // A Message-ID the column cannot hold as it is (too long, or not plain ASCII) gets the digest form
 // made from it: the same message always gives the same identifier.
 TEST(Ukladani, IdentifikatorDlouhehoMessageId) {
