@@ -11,6 +11,7 @@
 #include "bench/bench_db.h"
 #include "common/db.h"
 #include "common/ini.h"
+#include "inbox/fronta.h"
 #include "intake/posta/prijem.h"
 #include <QDateTime>
 #include <QDir>
@@ -26,7 +27,7 @@ using namespace vorna;
 namespace {
 
 // The queue's write-back reads the next row number of kelmar.vorna_message (a fixed schema name),
-// so the runs use the schema "kelmar"; only vorna_message and _nmess are touched.
+// so the runs use the schema "kelmar"; only vorna_message, _nmess and vornafpdf_zprava are touched.
 const QString kDatabaze = QStringLiteral("kelmar");
 
 bool mameServery(benchmark::State& state) {
@@ -109,6 +110,9 @@ struct Prostredi {
             if (prikaz.contains(QStringLiteral("CREATE TABLE vorna_message")))
                 db.prikaz(QString(prikaz).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")));
         db.prikaz(QStringLiteral("delete from vorna_message"));
+        zajisti_tabulky_fronty(db);
+        db.prikaz(QStringLiteral("delete from vornafpdf_zprava"));
+        db.prikaz(QStringLiteral("delete from _nmess"));
         ini.setPath(slozka.filePath(QStringLiteral("vornafpdf.ini")));
         const QString host = qEnvironmentVariable("VORNA_TEST_MAIL_HOST");
         ini.writeString(QStringLiteral("POP3"), imap ? QStringLiteral("IMAPserver") : QStringLiteral("POP3server"),
@@ -238,7 +242,8 @@ void BM_PostaNove(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dorucit(kZprav, true);
-        p.db.prikaz(QStringLiteral("delete from vorna_message"));
+        for (const char* t : {"vorna_message", "vornafpdf_zprava", "_nmess"})
+            p.db.prikaz(QStringLiteral("delete from ") + QLatin1String(t));
         state.ResumeTiming();
         const VysledekPrijmu v = p.spust();
         pauzy = v.pauzMs;
@@ -254,5 +259,56 @@ void BM_PostaNove(benchmark::State& state) {
     vyprazdni();
 }
 BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One message with 100 PDFs (about 4 MB): the bytes the database holds afterwards (messages and
+// documents in vorna_message, _nmess and vornafpdf_zprava) against the size of the message, and
+// against the PDFs alone (the documents' waiting rows and their working copies hold each PDF twice).
+void BM_PostaMnohoPriloh(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    constexpr int kPriloh = 100;
+    Prostredi p(true);
+    QByteArray z = "From: Dodavatel <faktury@dodavatel.cz>\r\nSubject: Mnoho\r\nMessage-ID: <bench-mnoho@dodavatel.cz>\r\n"
+                   "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n";
+    qint64 pdfBajtu = 0;
+    for (int i = 0; i < kPriloh; ++i) {
+        const QByteArray pdf = malePdf(i);
+        pdfBajtu += pdf.size();
+        z += "--B\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"priloha_" +
+             QByteArray::number(i) + ".pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + pdf.toBase64() + "\r\n";
+    }
+    z += "--B--\r\n";
+    double pomer = 0, pomerPdf = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vyprazdni();
+        QDir().mkpath(maildir() + QStringLiteral("/new"));
+        static int cislo = 0;
+        QFile f(maildir() + QStringLiteral("/new/%1.M%2.mnoho").arg(QDateTime::currentSecsSinceEpoch()).arg(++cislo));
+        if (!f.open(QIODevice::WriteOnly) || f.write(z) != z.size())
+            throw Chyba(QStringLiteral("maildir not writable"));
+        f.close();
+        for (const char* t : {"vorna_message", "vornafpdf_zprava", "_nmess"})
+            p.db.prikaz(QStringLiteral("delete from ") + QLatin1String(t));
+        state.ResumeTiming();
+        const VysledekPrijmu v = p.spust();
+        if (v.doklady.size() != kPriloh) {
+            state.SkipWithError("not every document stored");
+            break;
+        }
+        qint64 ulozeno = 0;
+        for (const char* dotaz : {"select coalesce(sum(length(eml)), 0) + coalesce(sum(length(pdf)), 0) as n from vorna_message",
+                                  "select coalesce(sum(length(eml)), 0) + coalesce(sum(length(pdf)), 0) as n from _nmess",
+                                  "select coalesce(sum(length(eml)), 0) as n from vornafpdf_zprava"})
+            ulozeno += p.db.dotaz(QString::fromLatin1(dotaz))[0].cele(QStringLiteral("n"));
+        pomer = double(ulozeno) / double(z.size());
+        pomerPdf = double(ulozeno - z.size()) / double(pdfBajtu);
+    }
+    state.SetLabel("imap+tls");
+    state.counters["ulozeno_ku_zprave"] = pomer;
+    state.counters["pdf_ku_pdf"] = pomerPdf;
+    vyprazdni();
+}
+BENCHMARK(BM_PostaMnohoPriloh)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

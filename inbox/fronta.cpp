@@ -4,6 +4,31 @@ using namespace Qt::StringLiterals;
 
 namespace vorna {
 
+void zajisti_tabulky_fronty(DbSpojeni& db) {
+    db.prikaz(u"create table if not exists _nmess like vorna_message"_s);
+    db.prikaz(u"create table if not exists vornafpdf_zprava ("
+              "id INT UNSIGNED NOT NULL AUTO_INCREMENT, "
+              "mess_id VARCHAR(255) NOT NULL, "
+              "ulozeno DATETIME NULL DEFAULT NULL, "
+              "eml LONGBLOB NULL, "
+              "PRIMARY KEY (id), "
+              "UNIQUE KEY vornafpdf_zprava_mess_id (mess_id)"
+              ") ENGINE=InnoDB DEFAULT CHARACTER SET cp1250"_s);
+}
+
+QByteArray zprava_radku(DbSpojeni& db, qint64 id) {
+    const DbVysledek v = db.dotaz(u"select coalesce(m.eml, z.eml) as eml from vorna_message m "
+                                  "left join vornafpdf_zprava z on z.mess_id = m.mess_id where m.id = ?"_s,
+                                  {DbHodnota::cele(id)});
+    return v.prazdny() ? QByteArray() : v[0].bajty(u"eml"_s);
+}
+
+void uklid_pracovni_tabulku(DbSpojeni& db) {
+    db.prikaz(u"delete n from _nmess n join vorna_message m on m.id = n.id and m.mess_id = n.mess_id "
+              "and m.nazev_pdf = n.nazev_pdf where n.stav <> ? and m.stav = n.stav"_s,
+              {DbHodnota::text(QString())});
+}
+
 quint64 dalsi_id_zpravy(DbSpojeni& db) {
     const DbVysledek v = db.dotaz(u"select AUTO_INCREMENT as nv from INFORMATION_SCHEMA.TABLES "
                                   "where TABLE_SCHEMA = 'kelmar' and TABLE_NAME = 'vorna_message'"_s);

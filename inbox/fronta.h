@@ -6,6 +6,22 @@
 
 namespace vorna {
 
+// The tables the e-mail queue works with beside the accounting system's `vorna_message`, made when
+// missing (never dropped, so no run clobbers another's rows):
+// - `_nmess`, the working copies of the queue rows being processed ("like vorna_message");
+// - `vornafpdf_zprava`, each received message once: `mess_id` (unique), the whole message `eml`,
+//   `ulozeno` (server time). A queue row refers to its message by `mess_id`.
+// DDL: call it outside a transaction.
+void zajisti_tabulky_fronty(DbSpojeni& db);
+
+// The whole stored message of the queue row `id`: its own `eml` (rows stored before the messages
+// had their table) or the message's row in `vornafpdf_zprava`; empty when neither has it.
+QByteArray zprava_radku(DbSpojeni& db, qint64 id);
+
+// Working copies of documents already decided (`stav` not empty and written back under the same
+// id) leave `_nmess`; the copies of waiting documents stay.
+void uklid_pracovni_tabulku(DbSpojeni& db);
+
 // The next AUTO_INCREMENT value of `vorna_message` in the schema "kelmar" (fixed text, whatever the
 // connection's database is). Throws DbChyba when the schema holds no such table.
 quint64 dalsi_id_zpravy(DbSpojeni& db);

@@ -95,6 +95,18 @@ void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladFronty& d, const QString& 
     zapis_zpravu_zpet(db, d.messId, d.nazevPdf, stav, duvod);
 }
 
+QString text_neprijatych(const QVector<NeprijataZprava>& neprijate) {
+    QString t = u"Některé zprávy nelze přijmout; zůstaly ve schránce a jsou v protokolu přijatých PDF jako "
+                "odmítnuté:"_s;
+    for (const NeprijataZprava& n : neprijate) {
+        QStringList o{n.adresa, u"„"_s + n.predmet + u"“"_s};
+        if (n.doslo.isValid())
+            o << n.doslo.toString(u"dd.MM.yyyy HH:mm"_s);
+        t += u"\r"_s + o.join(u", "_s) + u": "_s + n.duvod;
+    }
+    return t;
+}
+
 // ---------------------------------------------------------------- the window's side
 
 void otevri_pozici(OknoFronty& okno, bool zacatek) {
@@ -196,8 +208,11 @@ void Button8Click(OknoFronty& okno, OknoPosty& posta) {
         v = prijem.spust();
         davka = !v.protokol.isEmpty();
     }
+    if (!v.neprijate.isEmpty())
+        show_error(text_neprijatych(v.neprijate), titulekPosty);
     if (v.protokol.isEmpty()) {
-        show_info(u"Žádné nové PDF doklady z emailu"_s, titulekPosty);
+        if (v.neprijate.isEmpty())
+            show_info(u"Žádné nové PDF doklady z emailu"_s, titulekPosty);
         return;
     }
     okno.zakazVycisteni();

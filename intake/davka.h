@@ -8,6 +8,7 @@
 // its controls.
 #include "common/db.h"
 #include "inbox/pripojeni.h"
+#include "intake/posta/prijem.h"
 #include "intake/posta/prubeh.h"
 #include <QString>
 #include <QStringList>
@@ -139,6 +140,10 @@ class OknoPosty : public PrubehPosty {
     // "z e-mailu" enabled (`ano`) or disabled.
     virtual void povolPrijem(bool ano) = 0;
 };
+
+// The error box's text after a retrieval run that could not store some messages: one line per
+// message (sender, subject, date, reason).
+QString text_neprijatych(const QVector<NeprijataZprava>& neprijate);
 
 // "z e-mailu": one retrieval run over the settings "vornafpdf.ini" of the program folder, then the
 // batch it queued (zpracujfa), or the information that nothing new came.

@@ -5,6 +5,7 @@
 #include "common/texty.h"
 #include "inbox/blob.h"
 #include "inbox/stavy.h"
+#include "inbox/fronta.h"
 #include "intake/davka.h"
 #include "intake/posta/mime.h"
 #include "platform/platforma.h"
@@ -140,8 +141,9 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
             throw Chyba(u"Doklad „%1“ nelze připravit ke zpracování: jeho název není název souboru."_s.arg(
                 r.text(u"nazev_pdf"_s)));
 
-    db.prikaz(u"drop table if exists _nmess"_s);
-    db.prikaz(u"create table _nmess like vorna_message"_s);
+    // The working table is shared by every workstation: only this batch's documents are replaced.
+    zajisti_tabulky_fronty(db);
+    uklid_pracovni_tabulku(db);
     if (!QDir().mkpath(zarchivu.path()))
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(zarchivu.path())));
     vyprazdni_slozku(zarchivu.path());
@@ -153,11 +155,11 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
     for (const DbRadek& r : radky) {
         const DbHodnota id = DbHodnota::cele(r.cele(u"id"_s));
         const QString nazev = r.text(u"nazev_pdf"_s);
-        const DbVysledek bloby = db.dotaz(u"select eml, pdf from vorna_message where id = ?"_s, {id});
+        const DbVysledek bloby = db.dotaz(u"select pdf from vorna_message where id = ?"_s, {id});
         if (bloby.prazdny())
             throw Chyba(u"Doklad „%1“ už ve frontě e-mailů není (nejspíš ho mezitím zpracovala jiná stanice); dávku "
                         "nelze připravit."_s.arg(nazev));
-        const QByteArray eml = bloby[0].bajty(u"eml"_s);
+        const QByteArray eml = zprava_radku(db, r.cele(u"id"_s));
         zapis_soubor(zarchivu.filePath(u"zprava.eml"_s), eml);
 
         const QString messId = r.text(u"mess_id"_s);
@@ -178,6 +180,9 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
         protokol << slozeny_radek({QDir::toNativeSeparators(pdf),
                                    doslo.isValid() ? doslo.toString(u"dd.MM.yyyy"_s) : QString(), messId,
                                    r.text(u"adresa"_s)});
+        // An older working copy of the same document (an earlier batch that kept it) gives way.
+        db.prikaz(u"delete from _nmess where mess_id = ? and nazev_pdf = ?"_s,
+                  {DbHodnota::text(messId), DbHodnota::text(nazev)});
         db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {id});
         if (p.udalosti)
             p.udalosti();
@@ -200,9 +205,12 @@ bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {
         show_error(u"Nelze pokračovat, ukončete aktivní náhled PDF."_s, titulekSeznamu);
         return false;
     }
-    const DbVysledek v = db.dotaz(u"select pdf from vorna_message where id = ?"_s, {DbHodnota::cele(id)});
+    const DbVysledek v = db.dotaz(u"select pdf, duvod from vorna_message where id = ?"_s, {DbHodnota::cele(id)});
     if (v.prazdny())
         throw Chyba(u"Doklad už ve frontě e-mailů není; náhled nelze ukázat."_s);
+    // The row of a message that could not be stored has no document.
+    if (v[0].jeNull(u"pdf"_s))
+        throw Chyba(u"Zpráva nemá uložený doklad, náhled nelze ukázat: "_s + v[0].text(u"duvod"_s));
     QDir().mkpath(QFileInfo(nahled).path());
     if (QFileInfo::exists(nahled) && !QFile::remove(nahled))
         throw Chyba(u"Soubor %1 nelze smazat; náhled nelze ukázat."_s.arg(QDir::toNativeSeparators(nahled)));

@@ -79,7 +79,8 @@ struct PripravaDavky {
 };
 
 // Prepares the rows (each with at least `id`, `mess_id`, `nazev_pdf`, `doslo_dne`, `adresa`) as one
-// batch, in their order: `_nmess` is rebuilt and receives a copy of each row (all or none), the
+// batch, in their order: `_nmess` (made when missing, shared by the workstations) receives a copy of each row
+// in place of any older copy of the same document (all or none), the
 // folder "zarchivu" is emptied (its files, also in subfolders), each document's stored PDF goes to
 // "zarchivu/<n>/<nazev_pdf>" — n counting the messages of the batch, so two documents of the same
 // name from different messages keep their own files — with the last text part of its message
@@ -96,7 +97,9 @@ QString soubor_nahledu(const QString& programovaSlozka = QString());
 // "zobrazit PDF dokladu": writes the stored PDF of the row `id` into the preview file and opens it
 // with the desktop's PDF program. While another program holds the old preview open, the error box
 // "Nelze pokračovat, ukončete aktivní náhled PDF." comes instead (the old preview stays) and false
-// comes back. Throws Chyba when the row is gone, the file cannot be written or no program starts.
+// comes back. Throws Chyba when the row is gone or has no stored PDF (the row of a message that
+// could not be stored: the message then names its reason), the file cannot be written or no
+// program starts.
 bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka = QString());
 
 } // namespace vorna

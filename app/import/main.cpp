@@ -247,13 +247,27 @@ class PrubehBezOkna : public PrubehPosty {
     bool m_chyba = false;
 };
 
+// The sending time with its offset from UTC ("2026-12-21T15:30:00+01:00"); null when unknown.
+QJsonValue doslo_s_posunem(const QDateTime& d) {
+    return d.isValid() ? QJsonValue(d.toOffsetFromUtc(d.offsetFromUtc()).toString(Qt::ISODate)) : QJsonValue();
+}
+
 QJsonObject radek_dokladu(const PrijatyDoklad& d) {
     return {{u"soubor"_s, d.cesta},
             {u"vysledek"_s, u"ceka"_s},
             {u"mess_id"_s, d.messId},
             {u"odesilatel"_s, d.adresa},
             {u"predmet"_s, d.predmet},
-            {u"doslo"_s, d.doslo.isValid() ? QJsonValue(d.doslo.toString(Qt::ISODate)) : QJsonValue()}};
+            {u"doslo"_s, doslo_s_posunem(d.doslo)}};
+}
+
+QJsonObject radek_neprijate(const NeprijataZprava& n) {
+    return {{u"vysledek"_s, u"neprijato"_s},
+            {u"mess_id"_s, n.messId},
+            {u"odesilatel"_s, n.adresa},
+            {u"predmet"_s, n.predmet},
+            {u"doslo"_s, doslo_s_posunem(n.doslo)},
+            {u"zprava"_s, n.duvod}};
 }
 
 int prijmi_postu(const Parametry& p) {
@@ -266,6 +280,9 @@ int prijmi_postu(const Parametry& p) {
 
     PrubehBezOkna prubeh;
     PrijemPosty prijem(db, nastaveniPosty, program_folder(), prubeh);
+    // Each line as soon as its document is committed: a run that fails later has named it.
+    prijem.nastavHlaseni([](const PrijatyDoklad& d) { vypis_radek(radek_dokladu(d)); },
+                         [](const NeprijataZprava& n) { vypis_radek(radek_neprijate(n)); });
     VysledekPrijmu v;
     try {
         v = prijem.spust();
@@ -276,9 +293,7 @@ int prijmi_postu(const Parametry& p) {
         vypis_chybu(u"Doklady uložené před chybou čekají v nezpracovaných, ostatní přinese další příjem."_s);
         return kOdmitnuto;
     }
-    for (const PrijatyDoklad& d : v.doklady)
-        vypis_radek(radek_dokladu(d));
-    return prubeh.chyba() ? kOdmitnuto : 0;
+    return prubeh.chyba() || !v.neprijate.isEmpty() ? kOdmitnuto : 0;
 }
 
 // Standard error carries the tool's own Czech lines. Qt's notes on the runtime folder (none is set

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSet>
@@ -149,15 +150,32 @@ void navstivCast(GMimeObject* parent, GMimeObject* obj, gpointer data) {
 
 } // namespace
 
+namespace {
+
+// The identifier the queue can hold as it is: plain printable ASCII (any other character would
+// come back from the cp1250 column changed) that fits the column `mess_id`.
+bool ulozitelneId(const QString& id) {
+    if (id.size() > delkaIdentifikatoru)
+        return false;
+    for (const QChar c : id)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+QString otisk(const QString& vstup) {
+    return QStringLiteral("<") +
+           QString::fromLatin1(QCryptographicHash::hash(vstup.toUtf8(), QCryptographicHash::Sha256).toHex().left(40)) +
+           QStringLiteral("@bez-message-id>");
+}
+
+} // namespace
+
 QString HlavickaZpravy::identifikator(qint64 velikost) const {
     if (!messageId.isEmpty())
-        return messageId;
-    const QByteArray vstup = (datumText + QLatin1Char('\n') + odText + QLatin1Char('\n') + predmetText +
-                              QLatin1Char('\n') + QString::number(velikost))
-                                 .toUtf8();
-    return QStringLiteral("<") +
-           QString::fromLatin1(QCryptographicHash::hash(vstup, QCryptographicHash::Sha256).toHex().left(40)) +
-           QStringLiteral("@bez-message-id>");
+        return ulozitelneId(messageId) ? messageId : otisk(messageId);
+    return otisk(datumText + QLatin1Char('\n') + odText + QLatin1Char('\n') + predmetText + QLatin1Char('\n') +
+                 QString::number(velikost));
 }
 
 HlavickaZpravy rozloz_hlavicku(const QByteArray& hlavicka) {
@@ -197,13 +215,73 @@ PrijataZprava rozloz_zpravu(const QByteArray& zprava) {
     return z;
 }
 
+namespace {
+
+// Russian, Ukrainian and Belarusian letters in Czech transliteration (the code page has č, š, ž).
+const QHash<char16_t, QString>& cyrilice() {
+    static const QHash<char16_t, QString> t = [] {
+        static const struct {
+            char16_t pismeno;
+            const char16_t* latinkou;
+        } tabulka[] = {{u'а', u"a"},  {u'б', u"b"},  {u'в', u"v"},  {u'г', u"g"},   {u'д', u"d"},  {u'е', u"e"},
+                       {u'ё', u"ë"},  {u'ж', u"ž"},  {u'з', u"z"},  {u'и', u"i"},   {u'й', u"j"},  {u'к', u"k"},
+                       {u'л', u"l"},  {u'м', u"m"},  {u'н', u"n"},  {u'о', u"o"},   {u'п', u"p"},  {u'р', u"r"},
+                       {u'с', u"s"},  {u'т', u"t"},  {u'у', u"u"},  {u'ф', u"f"},   {u'х', u"ch"}, {u'ц', u"c"},
+                       {u'ч', u"č"},  {u'ш', u"š"},  {u'щ', u"šč"}, {u'ъ', u""},    {u'ы', u"y"},  {u'ь', u""},
+                       {u'э', u"e"},  {u'ю', u"ju"}, {u'я', u"ja"}, {u'є', u"je"},  {u'і', u"i"},  {u'ї', u"ji"},
+                       {u'ґ', u"g"},  {u'ў', u"u"}};
+        QHash<char16_t, QString> m;
+        for (const auto& p : tabulka)
+            m.insert(p.pismeno, QString::fromUtf16(p.latinkou));
+        return m;
+    }();
+    return t;
+}
+
+bool vKodoveStrance(char32_t c) {
+    if (c < 0x80)
+        return true;
+    if (c > 0xffff)
+        return false;
+    const QString s{QChar(char16_t(c))};
+    return from_cp1250(to_cp1250(s)) == s;
+}
+
+// The character in letters of the code page: itself, its Cyrillic transliteration, its base letter
+// without the marks the code page lacks ("ñ" -> "n"), otherwise "_".
+QString doKodoveStranky(char32_t c) {
+    if (vKodoveStrance(c))
+        return QString::fromUcs4(&c, 1);
+    const QChar mala = c <= 0xffff ? QChar(char16_t(c)).toLower() : QChar();
+    const auto t = cyrilice().constFind(mala.unicode());
+    if (c <= 0xffff && t != cyrilice().constEnd()) {
+        QString l = *t;
+        if (mala != QChar(char16_t(c)) && !l.isEmpty())
+            l[0] = l[0].toUpper();
+        return l;
+    }
+    QString zaklad;
+    for (const char32_t d : QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD).toUcs4())
+        if (QChar::category(d) != QChar::Mark_NonSpacing && vKodoveStrance(d))
+            zaklad += QString::fromUcs4(&d, 1);
+    return zaklad.isEmpty() ? QStringLiteral("_") : zaklad;
+}
+
+bool jeRidici(char32_t c) {
+    if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+        return true;
+    // Format characters: the bidi controls (U+202A..202E, U+2066..2069), zero-width characters,
+    // the byte-order mark, the soft hyphen.
+    return QChar::category(c) == QChar::Other_Format;
+}
+
+} // namespace
+
 QString bezpecny_nazev(const QString& nazev) {
     QString n;
-    for (const QChar c : nazev) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
-            continue;
-        n.append(c);
-    }
+    for (const char32_t c : nazev.toUcs4())
+        if (!jeRidici(c))
+            n += doKodoveStranky(c);
     // Only the last component of a path counts; a drive in front is dropped.
     n = n.mid(qMax(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\'))) + 1);
     if (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())
@@ -214,8 +292,13 @@ QString bezpecny_nazev(const QString& nazev) {
     // Windows drops trailing dots and blanks; leading dots would make "..", "." or a hidden file.
     while (!n.isEmpty() && (n.endsWith(QLatin1Char('.')) || n.endsWith(QLatin1Char(' '))))
         n.chop(1);
+    // The declared extension survives a name that reduces to nothing ("...pdf", ".pdf").
+    const int teckaPripony = n.lastIndexOf(QLatin1Char('.'));
+    const QString deklarovana = teckaPripony >= 0 && n.size() - teckaPripony <= 20 ? n.mid(teckaPripony) : QString();
     while (!n.isEmpty() && (n.startsWith(QLatin1Char('.')) || n.startsWith(QLatin1Char(' '))))
         n.remove(0, 1);
+    if (deklarovana.size() > 1 && !n.endsWith(deklarovana))
+        n = QStringLiteral("priloha") + deklarovana;
     static const QStringList vyhrazene = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
                                           QStringLiteral("NUL")};
     const QString zaklad = n.section(QLatin1Char('.'), 0, 0).toUpper();
@@ -232,7 +315,7 @@ QString bezpecny_nazev(const QString& nazev) {
             pripona.clear();
         QString kmen = tecka > 0 && !pripona.isEmpty() ? n.left(tecka) : n;
         while (!kmen.isEmpty() && (kmen + pripona).toUtf8().size() > 200)
-            kmen.chop(kmen.size() >= 2 && kmen.at(kmen.size() - 1).isLowSurrogate() ? 2 : 1);
+            kmen.chop(1);
         n = kmen + pripona;
     }
     return n;
@@ -358,7 +441,8 @@ UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slo
                 const QString txt = replace_all(pdf, QStringLiteral(".pdf"), QStringLiteral(".txt"));
                 zapisSoubor(u.cesta(txt), c.obsah);
                 QFile::remove(u.cesta(pdf));
-                txt_do_pdf(u.cesta(txt), c.kodovani);
+                // Converted into exactly the queued name ("vypis.txt.PDF" gives "vypis.pdf.PDF").
+                txt_do_pdf(u.cesta(txt), c.kodovani, u.cesta(pdf));
                 QFile::remove(u.cesta(txt));
                 nazvy.append(pdf);
             }
@@ -402,7 +486,7 @@ UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slo
     return vysledek;
 }
 
-void txt_do_pdf(const QString& cesta, const QString& kodovani) {
+void txt_do_pdf(const QString& cesta, const QString& kodovani, const QString& cilovy) {
     QFile f(cesta);
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("Textovou přílohu %1 nelze přečíst: %2").arg(cesta, f.errorString()));
@@ -410,7 +494,7 @@ void txt_do_pdf(const QString& cesta, const QString& kodovani) {
     f.close();
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
-    const QString cil = replace_all(cesta, QStringLiteral(".txt"), QStringLiteral(".pdf"));
+    const QString cil = cilovy.isEmpty() ? replace_all(cesta, QStringLiteral(".txt"), QStringLiteral(".pdf")) : cilovy;
     QFile::remove(cil);
     {
         QPdfWriter pdf(cil);

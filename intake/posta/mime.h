@@ -19,9 +19,14 @@ struct HlavickaZpravy {
     QString datumText, odText, predmetText; // the raw header values (for the stand-in identifier)
 
     // The message's identifier in the queue: the Message-ID, or for a message without one a
-    // stand-in made from a digest of Date, From, Subject and the message size, in angle brackets.
+    // stand-in made from a digest of Date, From, Subject and the message size, in angle brackets
+    // ("<40 hex digits@bez-message-id>"). A Message-ID longer than delkaIdentifikatoru characters,
+    // or with a character other than printable ASCII, is replaced by the same form made from it.
     QString identifikator(qint64 velikost) const;
 };
+
+// The length of the column `mess_id`.
+inline constexpr int delkaIdentifikatoru = 255;
 
 // One part of a parsed message, in the order of the message.
 struct CastZpravy {
@@ -46,7 +51,11 @@ PrijataZprava rozloz_zpravu(const QByteArray& zprava);
 
 // An attachment's declared name made safe for a file in the batch folder: no folder part,
 // drive, ".." or control character, at most 200 bytes in UTF-8 (the extension kept);
-// characters Windows does not allow in file names become "_"; an empty result becomes "priloha".
+// characters Windows does not allow in file names become "_"; format characters (bidi controls,
+// zero-width characters) are dropped. Every character of the result is one of Windows-1250, so the
+// file, the protocol file and the queue row carry the same name: Cyrillic is transliterated, a
+// letter with a mark the code page lacks keeps its base letter, anything else becomes "_". A name
+// that reduces to nothing becomes "priloha" with its declared extension ("...pdf" -> "priloha.pdf").
 QString bezpecny_nazev(const QString& nazev);
 
 // What a saver returns: the PDF documents to queue (full paths, queue order), the sender's address,
@@ -72,6 +81,7 @@ QStringList faktura_napred(const QStringList& nazvy);
 // Converts a text file into a PDF in 8-point type beside it (every ".txt" of the path replaced by
 // ".pdf", ignoring case). `kodovani`: the text's charset when known; otherwise UTF-8 when the
 // bytes are valid UTF-8, else Windows-1250. Needs a QGuiApplication. Throws Chyba on failure.
-void txt_do_pdf(const QString& cesta, const QString& kodovani = {});
+// `cil`: the PDF to write instead of that path.
+void txt_do_pdf(const QString& cesta, const QString& kodovani = {}, const QString& cil = {});
 
 } // namespace vorna

@@ -123,42 +123,222 @@ QString PrijemPosty::heslo(IniSoubor& ini, const NastaveniPosty& n, const QStrin
     return desifruj_heslo(ulozene, klic_hesla(cestaKlice));
 }
 
-QString PrijemPosty::slozkaZpravy(const QString& davka) {
-    QDir d(davka);
-    for (int i = 1;; ++i) {
-        const QString jmeno = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-        if (!d.exists(jmeno) && d.mkdir(jmeno))
+// What one run keeps while it goes through the messages.
+struct PrijemPosty::Beh {
+    VysledekPrijmu& v;
+    PrubehPosty& prubeh;
+    int dalsiSlozka = 1;  // the next number of a message folder to try
+    QFile protokol;       // the batch's protocol file, open for appending once a document is stored
+};
+
+QString PrijemPosty::slozkaZpravy(Beh& beh) {
+    // A running counter; mkdir fails on a folder that exists, so a second run in the same batch
+    // folder (the same minute) takes the next free number.
+    QDir d(beh.v.davka);
+    for (int pokusu = 0; pokusu < 100000; ++pokusu) {
+        const QString jmeno = QStringLiteral("%1").arg(beh.dalsiSlozka++, 3, 10, QLatin1Char('0'));
+        if (d.mkdir(jmeno))
             return d.filePath(jmeno);
-        if (i > 100000)
-            throw Chyba(QStringLiteral("Ve složce dávky %1 nelze založit složku zprávy.").arg(davka));
+        if (!d.exists(jmeno))
+            break;
+    }
+    throw Chyba(QStringLiteral("Ve složce dávky %1 nelze založit složku zprávy.").arg(beh.v.davka));
+}
+
+namespace {
+
+// The bytes the server's packet needs beside the message itself (the other values of the row).
+constexpr qint64 rezervaPaketu = 64 * 1024;
+// Tries of one message's transaction that a cluster's write-set conflict (1213) or a lock wait
+// ended; after them the error stands as any other.
+constexpr int pokusuTransakce = 3;
+
+DbHodnota datumNeboNull(const QDateTime& d) {
+    return d.isValid() ? DbHodnota::datumCas(d) : DbHodnota::null();
+}
+
+// Claims the message: its row in vornafpdf_zprava. False when another run has stored it (the
+// duplicate key shows only once that run has committed). A claim whose queue rows are all gone
+// (the operator deleted the rejected row so that the next run tries again) is taken over.
+bool zaber(DbSpojeni& db, const QString& messId, const QByteArray& eml) {
+    const QVector<DbHodnota> hodnoty{DbHodnota::text(messId), eml.isNull() ? DbHodnota::null() : DbHodnota::blob(eml)};
+    const QString vloz = QStringLiteral("insert into vornafpdf_zprava (mess_id, ulozeno, eml) values (?, now(), ?)");
+    try {
+        db.prikaz(vloz, hodnoty);
+        return true;
+    } catch (const DbChyba& e) {
+        if (!e.jeDuplicita())
+            throw;
+    }
+    if (!db.dotaz(QStringLiteral("select id from vorna_message where mess_id = ? limit 1"), {DbHodnota::text(messId)})
+             .prazdny())
+        return false;
+    db.prikaz(QStringLiteral("delete from vornafpdf_zprava where mess_id = ?"), {DbHodnota::text(messId)});
+    db.prikaz(vloz, hodnoty);
+    return true;
+}
+
+// Inserts the queue row with its working copy in _nmess (same id); returns nothing, throws DbChyba.
+void vlozRadek(DbSpojeni& db, const QString& messId, const QDateTime& doslo, const QString& adresa,
+               const QString& predmet, const QString& nazev, const QString& stav, const QString& duvod, bool kopie,
+               const QByteArray& pdf = {}) {
+    db.prikaz(QStringLiteral("insert into vorna_message (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, "
+                             "stav, duvod, pdf) values (?, ?, ?, ?, ?, now(), ?, ?, ?)"),
+              {DbHodnota::text(messId), datumNeboNull(doslo), DbHodnota::text(adresa.left(255)),
+               DbHodnota::text(predmet.left(500)), DbHodnota::text(nazev), DbHodnota::text(stav),
+               DbHodnota::text(duvod.left(1000)), pdf.isNull() ? DbHodnota::null() : DbHodnota::blob(pdf)});
+    if (kopie)
+        db.prikaz(QStringLiteral("insert into _nmess select * from vorna_message where id = ?"),
+                  {DbHodnota::cele(qint64(db.posledniId()))});
+}
+
+// Runs `zmena` in one transaction, again after a write-set conflict of a cluster or a lock wait.
+template <typename F> auto vTransakci(DbSpojeni& db, F zmena) {
+    for (int pokus = 1;; ++pokus) {
+        try {
+            DbTransakce t(db);
+            auto vysledek = zmena();
+            if (vysledek)
+                t.potvrd();
+            return vysledek;
+        } catch (const DbChyba& e) {
+            if (!e.jeKolizeZamku() || pokus >= pokusuTransakce)
+                throw;
+        }
     }
 }
 
-void PrijemPosty::ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml) {
-    const QByteArray pdf = nactiSoubor(d.cesta);
-    // The message working file, as the other parts of the program expect it beside the program.
-    const QString pracovni = QDir(m_slozka).filePath(QStringLiteral("_mess.eml"));
-    QFile::remove(pracovni);
-    {
-        QFile f(pracovni);
-        if (!f.open(QIODevice::WriteOnly) || f.write(eml) != eml.size())
-            throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(pracovni, f.errorString()));
+QString textData(const QDateTime& d) {
+    return d.isValid() ? d.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+} // namespace
+
+bool PrijemPosty::ulozZpravu(const QVector<PrijatyDoklad>& doklady, const QByteArray& eml) {
+    QVector<QByteArray> pdf;
+    for (const PrijatyDoklad& d : doklady)
+        pdf.append(nactiSoubor(d.cesta));
+    return vTransakci(m_db, [&] {
+        if (!zaber(m_db, doklady.first().messId, eml))
+            return false;
+        for (int i = 0; i < doklady.size(); ++i) {
+            const PrijatyDoklad& d = doklady[i];
+            vlozRadek(m_db, d.messId, d.doslo, d.adresa, d.predmet, QFileInfo(d.cesta).fileName(), QString(),
+                      QString(), true, pdf[i]);
+        }
+        return true;
+    });
+}
+
+bool PrijemPosty::zaznamenejNeprijatou(const NeprijataZprava& n) {
+    return vTransakci(m_db, [&] {
+        if (!zaber(m_db, n.messId, QByteArray()))
+            return false;
+        vlozRadek(m_db, n.messId, n.doslo, n.adresa, n.predmet, QString(), QStringLiteral("odmítnut"), n.duvod,
+                  false);
+        return true;
+    });
+}
+
+PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h,
+                                                const QString& id, bool pop3, Beh& beh) {
+    NeprijataZprava neprijata{id, h.odesilatel, h.predmet, h.datum, QString()};
+    QString slozka;
+    const auto smazSlozku = [&] {
+        if (!slozka.isEmpty())
+            QDir(slozka).removeRecursively();
+        slozka.clear();
+    };
+    QVector<PrijatyDoklad> doklady;
+    try {
+        // Refused before it is read: the whole message goes into one row of the database.
+        const quint64 max = m_db.maxPaket();
+        if (quint64(z.velikost) + rezervaPaketu > max) {
+            neprijata.duvod = QStringLiteral("Zpráva má %1 bajtů a je příliš velká pro uložení do databáze "
+                                             "(server dovolí nejvýše %2 bajtů).")
+                                  .arg(z.velikost)
+                                  .arg(max);
+        } else {
+            const QByteArray surova = schranka.zprava(z);
+            const PrijataZprava zprava = rozloz_zpravu(surova);
+            slozka = slozkaZpravy(beh);
+            const UlozenePrilohy ulozene =
+                pop3 ? uloz_prilohy_pop3(zprava, slozka) : uloz_prilohy_imap(zprava, slozka, beh.prubeh);
+            if (ulozene.cesty.isEmpty()) {
+                QDir().rmdir(slozka); // only when nothing was saved into it
+                return Ulozeni::BezDokladu;
+            }
+            for (const QString& cesta : ulozene.cesty)
+                doklady.append({cesta, id, ulozene.adresa, ulozene.predmet, zprava.hlavicka.datum});
+            // The message working file, as the other parts of the program expect it beside the program.
+            const QString pracovni = QDir(m_slozka).filePath(QStringLiteral("_mess.eml"));
+            QFile::remove(pracovni);
+            QFile f(pracovni);
+            if (!f.open(QIODevice::WriteOnly) || f.write(surova) != surova.size())
+                throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(pracovni, f.errorString()));
+            f.close();
+            if (!ulozZpravu(doklady, surova)) {
+                smazSlozku();
+                return Ulozeni::Jinde;
+            }
+        }
+    } catch (const SchrankaChyba&) {
+        smazSlozku();
+        throw; // the mailbox itself failed: the run ends, the message comes with the next run
+    } catch (const DbChyba& e) {
+        smazSlozku();
+        if (e.jeZtrataSpojeni() || e.jeKolizeZamku())
+            throw;
+        neprijata.duvod = e.zprava();
+    } catch (const Chyba& e) {
+        smazSlozku();
+        neprijata.duvod = e.zprava();
     }
-    const QString nazev = QFileInfo(d.cesta).fileName();
-    // The _nmess row and its waiting row in vorna_message are stored together or not at all.
-    DbTransakce t(m_db);
-    m_db.prikaz(QStringLiteral("insert into _nmess (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas) "
-                               "values (?, ?, ?, ?, ?, now())"),
-                {DbHodnota::text(d.messId), d.doslo.isValid() ? DbHodnota::datumCas(d.doslo) : DbHodnota::null(),
-                 DbHodnota::text(d.adresa), DbHodnota::text(d.predmet), DbHodnota::text(nazev)});
-    const DbVysledek pv = m_db.dotaz(QStringLiteral("select last_insert_id() as pv from _nmess"));
-    const qint64 id = pv.prazdny() ? 0 : pv[0].cele(QStringLiteral("pv"));
-    m_db.prikaz(QStringLiteral("update _nmess set eml = ? where id = ?"), {DbHodnota::blob(eml), DbHodnota::cele(id)});
-    m_db.prikaz(QStringLiteral("update _nmess set pdf = ? where id = ?"), {DbHodnota::blob(pdf), DbHodnota::cele(id)});
-    // Recorded as waiting at once (the write-back with an empty state): a document never lives
-    // only in _nmess and its folder.
-    zapis_zpravu_zpet(m_db, d.messId, nazev, QString(), QString());
-    t.potvrd();
+    if (!neprijata.duvod.isEmpty()) {
+        smazSlozku();
+        try {
+            if (!zaznamenejNeprijatou(neprijata))
+                return Ulozeni::Jinde;
+        } catch (const DbChyba& e) {
+            // Not even the record can be written: the run ends, the message stays for the next one.
+            throw DbChyba(QStringLiteral("Zprávu %1 nelze uložit (%2) a nelze ji ani zapsat jako nepřijatou: %3")
+                              .arg(id, neprijata.duvod, e.zprava()),
+                          e.kod());
+        }
+        beh.v.neprijate.append(neprijata);
+        if (m_neprijato)
+            m_neprijato(neprijata);
+        return Ulozeni::Neprijata;
+    }
+
+    // Committed: the documents are told and appended to the protocol file, each line flushed.
+    if (!beh.protokol.isOpen()) {
+        // A second run in the same batch folder keeps its own protocol file.
+        for (int i = 1;; ++i) {
+            beh.protokol.setFileName(QDir(beh.v.davka).filePath(
+                i == 1 ? QStringLiteral("protokol.txt") : QStringLiteral("protokol_%1.txt").arg(i)));
+            if (beh.protokol.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (!beh.protokol.exists() || i > 1000)
+                throw Chyba(QStringLiteral("Soubor protokolu %1 nelze založit: %2")
+                                .arg(beh.protokol.fileName(), beh.protokol.errorString()));
+        }
+        beh.v.protokol = beh.protokol.fileName();
+    }
+    QByteArray radky;
+    for (const PrijatyDoklad& d : doklady)
+        radky += to_cp1250(d.cesta + QLatin1Char('|') + textData(d.doslo) + QLatin1Char('|') + d.messId +
+                           QLatin1Char('|') + d.adresa) +
+                 "\r\n";
+    if (beh.protokol.write(radky) != radky.size() || !beh.protokol.flush())
+        throw Chyba(QStringLiteral("Do souboru protokolu %1 nelze zapisovat: %2")
+                        .arg(beh.protokol.fileName(), beh.protokol.errorString()));
+    for (const PrijatyDoklad& d : doklady) {
+        beh.v.doklady.append(d);
+        if (m_ulozeno)
+            m_ulozeno(d);
+    }
+    return Ulozeni::Ulozena;
 }
 
 VysledekPrijmu PrijemPosty::spust() {
@@ -173,10 +353,16 @@ VysledekPrijmu PrijemPosty::spust() {
 
     const QDateTime start = m_start.isValid() ? m_start : QDateTime::currentDateTime();
     v.davka = QDir(m_slozka).filePath(start.toString(QStringLiteral("yyyyMMdd_HHmm")));
+    zajisti_tabulky_fronty(m_db);
+    uklid_pracovni_tabulku(m_db);
     if (!QDir().mkpath(v.davka))
         throw Chyba(QStringLiteral("Složku dávky %1 nelze založit.").arg(v.davka));
-    m_db.prikaz(QStringLiteral("drop table if exists _nmess"));
-    m_db.prikaz(QStringLiteral("create table _nmess like vorna_message"));
+    // A run that stored nothing leaves no folder behind (a run of the same minute may share it:
+    // only an empty folder goes).
+    const auto uklid = qScopeGuard([&] {
+        if (v.doklady.isEmpty())
+            QDir().rmdir(v.davka);
+    });
 
     NastaveniSchranky ns;
     const bool pop3 = !n.pop3server.isEmpty();
@@ -228,8 +414,7 @@ VysledekPrijmu PrijemPosty::spust() {
     v.zprav = zpravy.size();
     m_prubeh.rozsah(v.zprav);
 
-    QStringList protokol;
-    const QString cestaProtokolu = QDir(v.davka).filePath(QStringLiteral("protokol.txt"));
+    Beh beh{v, prubeh, 1, {}};
     PametUidl pamet(pop3 ? m_pamet : QString(),
                     QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
     const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
@@ -271,35 +456,16 @@ VysledekPrijmu PrijemPosty::spust() {
             continue;
         noveVBehu.insert(id);
         ++v.novych;
-        const QByteArray surova = schranka->zprava(z);
-        const PrijataZprava zprava = rozloz_zpravu(surova);
-        const QString slozka = slozkaZpravy(v.davka);
-        const UlozenePrilohy ulozene =
-            pop3 ? uloz_prilohy_pop3(zprava, slozka) : uloz_prilohy_imap(zprava, slozka, prubeh);
-        for (const QString& cesta : ulozene.cesty) {
-            PrijatyDoklad d;
-            d.cesta = cesta;
-            d.messId = id;
-            d.adresa = ulozene.adresa;
-            d.predmet = ulozene.predmet;
-            d.doslo = zprava.hlavicka.datum;
-            protokol.append(cesta + QLatin1Char('|') +
-                            (d.doslo.isValid() ? d.doslo.date().toString(QStringLiteral("dd.MM.yyyy")) : QString()) +
-                            QLatin1Char('|') + id + QLatin1Char('|') + d.adresa);
-            ulozDoklad(d, surova);
-            v.doklady.append(d);
-        }
-        if (ulozene.cesty.isEmpty())
-            QDir().rmdir(slozka); // only when nothing was saved into it
-        if (!pop3)
+        const HlavickaZpravy h = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka->hlavicka(z) : z.hlavicka);
+        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, h, id, pop3, beh);
+        if (ulozeni == Ulozeni::Jinde)
+            ++v.jinde;
+        // A message that was not stored stays in the mailbox; one another run stored is its to move.
+        if (!pop3 && (ulozeni == Ulozeni::Ulozena || ulozeni == Ulozeni::BezDokladu))
             presunout.append(z);
-        if (!protokol.isEmpty())
-            write_text_file(cestaProtokolu, protokol);
     }
     presun(*schranka, presunout, n.slozkaPrectene);
     schranka->odpoj();
-    if (!protokol.isEmpty())
-        v.protokol = cestaProtokolu;
     v.pauzMs = prubeh.ms;
     return v;
 }

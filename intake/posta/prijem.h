@@ -1,10 +1,15 @@
 #pragma once
-// One mailbox retrieval run without any window: settings, batch folder, the scratch table
-// `_nmess`, every new message's documents stored and queued, the protocol file.
+// One mailbox retrieval run without any window: settings, batch folder, every new message's
+// documents stored and queued, the protocol file.
 //
-// Every queued document is also recorded in `vorna_message` as waiting (empty `stav`) in the
-// same transaction as its `_nmess` row, so a run that ends half-way (connection lost, program
-// closed) leaves every stored document waiting and the rest comes with the next run.
+// A message is stored whole or not at all: in one transaction the message itself (once, in the
+// program's table `vornafpdf_zprava`, whose unique key on the message id keeps a second run from
+// storing it again, on every node of a cluster), and for each of its documents the waiting row of
+// `vorna_message` (empty `stav`) with its working copy in `_nmess`. A run that ends half-way
+// (connection lost, program closed) leaves every stored message waiting and the rest comes with the
+// next run. A message that cannot be stored (too large for the server, a name or value the
+// database refuses) is recorded once as a rejected row without a document, stays in the mailbox
+// and is skipped by later runs; the run goes on with the next message.
 #include "common/chyba.h"
 #include "intake/posta/prubeh.h"
 #include "intake/posta/schranka.h"
@@ -18,6 +23,7 @@ namespace vorna {
 
 class DbSpojeni;
 class IniSoubor;
+struct HlavickaZpravy;
 
 // Caption of the error box that reports missing settings.
 inline const QString titulekChybyNastaveniPosty = QStringLiteral("Zásobník PDF");
@@ -48,10 +54,21 @@ struct PrijatyDoklad {
     QDateTime doslo;
 };
 
+// A message that could not be stored: what the rejected row and the report say of it.
+struct NeprijataZprava {
+    QString messId;
+    QString adresa;
+    QString predmet;
+    QDateTime doslo;
+    QString duvod; // the reason, in Czech
+};
+
 struct VysledekPrijmu {
-    QString davka;      // the batch folder
-    QString protokol;   // full path of protokol.txt; empty when nothing was queued
+    QString davka;      // the batch folder (removed again when the run stored nothing)
+    QString protokol;   // full path of the batch's protocol file; empty when nothing was queued
     QVector<PrijatyDoklad> doklady;
+    QVector<NeprijataZprava> neprijate; // recorded as rejected, left in the mailbox
+    int jinde = 0;      // messages another run stored meanwhile (left to it)
     int zprav = 0;      // messages in the mailbox
     int novych = 0;     // messages examined as new
     int pauzMs = 0;     // the pauses asked of PrubehPosty::pauza, in milliseconds
@@ -79,6 +96,14 @@ public:
         m_tovarna = std::move(f);
     }
 
+    // Called as soon as a message's documents are committed (each of them, in queue order), and
+    // as soon as a message is recorded as not stored.
+    void nastavHlaseni(std::function<void(const PrijatyDoklad&)> ulozeno,
+                       std::function<void(const NeprijataZprava&)> neprijato) {
+        m_ulozeno = std::move(ulozeno);
+        m_neprijato = std::move(neprijato);
+    }
+
     // Runs steps "settings" to "protocol file". Throws ChybiNastaveniPosty, SchrankaChyba, DbChyba,
     // Chyba; whatever was stored before the error stays stored and waiting.
     VysledekPrijmu spust();
@@ -88,8 +113,13 @@ public:
     static QString heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice);
 
 private:
-    void ulozDoklad(const PrijatyDoklad& d, const QByteArray& eml);
-    QString slozkaZpravy(const QString& davka);
+    enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde };
+    struct Beh;
+    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h, const QString& id,
+                          bool pop3, Beh& beh);
+    bool ulozZpravu(const QVector<PrijatyDoklad>& doklady, const QByteArray& eml);
+    bool zaznamenejNeprijatou(const NeprijataZprava& n);
+    QString slozkaZpravy(Beh& beh);
     // IMAP: moves the new messages of a slice to the read folder; a refusal or an error is
     // reported through PrubehPosty::chybaPresunu and the run goes on.
     void presun(Schranka& schranka, const QVector<ZpravaSchranky>& zpravy, const QString& slozka);
@@ -107,6 +137,8 @@ private:
     int m_casCteni = 60;
     QDateTime m_start;
     std::function<std::unique_ptr<Schranka>(const NastaveniSchranky&)> m_tovarna;
+    std::function<void(const PrijatyDoklad&)> m_ulozeno;
+    std::function<void(const NeprijataZprava&)> m_neprijato;
 };
 
 } // namespace vorna

@@ -120,3 +120,15 @@ TEST_F(Rozhodnuti, DokladMimoPracovniTabulkuNemeniNic) {
                  Chyba);
     EXPECT_EQ(radky_zpravy(db, d.messId), QStringList{u"faktura.pdf||"_s});
 }
+
+// The box after a retrieval run names each message that could not be stored.
+TEST(Protokol, TextNeprijatychZprav) {
+    const QVector<NeprijataZprava> n{
+        {u"<a@b>"_s, u"faktury@dodavatel.cz"_s, u"Faktura 7"_s, QDateTime(QDate(2026, 12, 21), QTime(14, 28)),
+         u"Zpráva má 200000000 bajtů a je příliš velká."_s},
+        {u"<c@d>"_s, u"x@y.cz"_s, u"Bez data"_s, QDateTime(), u"Důvod"_s}};
+    EXPECT_EQ(text_neprijatych(n),
+              u"Některé zprávy nelze přijmout; zůstaly ve schránce a jsou v protokolu přijatých PDF jako odmítnuté:"
+              "\rfaktury@dodavatel.cz, „Faktura 7“, 21.12.2026 14:28: Zpráva má 200000000 bajtů a je příliš velká."
+              "\rx@y.cz, „Bez data“: Důvod"_s);
+}

@@ -3,6 +3,7 @@
 // from the program folder or from --ini, and its exit codes.
 #include "common/db.h"
 #include "common/ini.h"
+#include "common/kodovani.h"
 #include "tests/import/beh.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
@@ -10,7 +11,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,12 @@ QByteArray cti(const QString& cesta) {
 
 QVector<Cast> sFakturou(const QString& nazev, const QString& text) {
     return {Cast{"text/plain; charset=utf-8", {}, "Text zprávy"}, pdf_cast(nazev, text)};
+}
+
+// The trigger "odmitni": an insert into vorna_message that meets `podminka` fails ("zapis odmitnut").
+void odmitej_zapis(const QString& podminka) {
+    sql(u"delimiter //\ncreate trigger odmitni before insert on vorna_message for each row if "_s + podminka +
+        u" then signal sqlstate '45000' set message_text = 'zapis odmitnut'; end if; //\ndelimiter ;\n"_s);
 }
 
 class PostaBezOkna : public ::testing::Test {
@@ -106,6 +116,10 @@ TEST_F(PostaBezOkna, StoresEveryNewDocumentAsWaitingAndListsIt) {
         EXPECT_EQ(r[u"odesilatel"_s].toString(), QString::fromUtf8(o.odesilatel));
         EXPECT_EQ(r[u"predmet"_s].toString(), QString::fromUtf8(o.predmet));
         EXPECT_EQ(QDateTime::fromString(r[u"doslo"_s].toString(), Qt::ISODate), o.doslo) << r[u"doslo"_s].toString().toStdString();
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([+-]\\d\\d:\\d\\d|Z)$"_s)
+                        .match(r[u"doslo"_s].toString())
+                        .hasMatch())
+            << "with its offset: " << r[u"doslo"_s].toString().toStdString();
         const QString soubor = r[u"soubor"_s].toString();
         EXPECT_EQ(QFileInfo(soubor).fileName(), QString::fromUtf8(o.soubor));
         EXPECT_TRUE(soubor.startsWith(s.cesta(d[0]) + u'/')) << soubor.toStdString();
@@ -205,6 +219,7 @@ TEST_F(PostaBezOkna, WrongPasswordExitsWithOneAndTheServersAnswerOnly) {
         EXPECT_EQ(b.kod, 1);
         EXPECT_TRUE(b.vystup.isEmpty());
         EXPECT_TRUE(b.chyby.contains(u"Authentication failed"_s)) << b.chyby.toStdString();
+        EXPECT_TRUE(davky(s).isEmpty()) << "a run that stored nothing leaves no batch folder";
         for (const QString& heslo : {spatne, posta().heslo}) {
             EXPECT_FALSE(b.chyby.contains(heslo));
             EXPECT_FALSE(b.vystup.contains(heslo.toUtf8()));
@@ -230,6 +245,101 @@ TEST_F(PostaBezOkna, MessageNotMovedIsReportedAndTheDocumentStaysWaiting) {
     EXPECT_EQ(znovu.kod, 0) << znovu.chyby.toStdString();
     EXPECT_TRUE(znovu.radky.isEmpty());
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
+}
+
+// A message the database refuses is recorded once and reported as its own line; the run goes on
+// with the next message and ends with 1; the next run skips it and ends with 0.
+TEST_F(PostaBezOkna, MessageThatCannotBeStoredIsReportedAndSkipped) {
+    dorucit(zprava(u"Špatná"_s, "<spatna@test>", sFakturou(u"spatny.pdf"_s, u"š"_s)));
+    dorucit(zprava(u"Dobrá"_s, "<dobra@test>", sFakturou(u"dobry.pdf"_s, u"d"_s)));
+    odmitej_zapis(u"new.nazev_pdf = 'spatny.pdf'"_s);
+    Slozka s;
+    s.nastaveni();
+    nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
+    const Beh b = prijmi(s);
+    EXPECT_EQ(b.kod, 1) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 2) << b.vystup.toStdString();
+    EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"neprijato"_s);
+    EXPECT_EQ(b.radky[0][u"mess_id"_s].toString(), u"<spatna@test>"_s);
+    EXPECT_EQ(b.radky[0][u"predmet"_s].toString(), u"Špatná"_s);
+    EXPECT_EQ(b.radky[0][u"odesilatel"_s].toString(), u"faktury@dodavatel.cz"_s);
+    EXPECT_TRUE(b.radky[0][u"zprava"_s].toString().contains(u"zapis odmitnut"_s)) << b.vystup.toStdString();
+    EXPECT_FALSE(b.radky[0][u"doslo"_s].toString().isEmpty());
+    EXPECT_EQ(b.radky[1][u"vysledek"_s].toString(), u"ceka"_s);
+    EXPECT_EQ(b.radky[1][u"mess_id"_s].toString(), u"<dobra@test>"_s);
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<spatna@test>' and stav = 'odmítnut'"_s), 1);
+    EXPECT_EQ(pocet_zprav(u"INBOX"_s) - pocet_smazanych(u"INBOX"_s), 1) << "the refused message stays";
+
+    const Beh znovu = prijmi(s);
+    EXPECT_EQ(znovu.kod, 0) << znovu.chyby.toStdString();
+    EXPECT_TRUE(znovu.vystup.isEmpty()) << znovu.vystup.toStdString();
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<spatna@test>'"_s), 1);
+    sql(u"drop trigger odmitni;"_s);
+}
+
+// A run that ends part-way has already printed the documents it committed.
+TEST_F(PostaBezOkna, RunEndingPartWayHasNamedWhatItStored) {
+    dorucit(zprava(u"První"_s, "<prvni@test>", sFakturou(u"prvni.pdf"_s, u"1"_s)));
+    dorucit(zprava(u"Druhá"_s, "<druha@test>", sFakturou(u"druha.pdf"_s, u"2"_s)));
+    // Neither the document nor its record can be written: the run ends at the second message.
+    odmitej_zapis(u"new.mess_id = '<druha@test>'"_s);
+    Slozka s;
+    s.nastaveni();
+    nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
+    const Beh b = prijmi(s);
+    EXPECT_EQ(b.kod, 1);
+    EXPECT_TRUE(b.chyby.contains(u"zapis odmitnut"_s)) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 1) << b.vystup.toStdString();
+    EXPECT_EQ(b.radky[0][u"mess_id"_s].toString(), u"<prvni@test>"_s);
+    EXPECT_TRUE(QFileInfo::exists(b.radky[0][u"soubor"_s].toString()));
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<prvni@test>' and stav = ''"_s), 1);
+    sql(u"drop trigger odmitni;"_s);
+}
+
+// The lines come while the run goes on: the run is held inside the second message's store (a
+// named lock the trigger waits for), the first message's line is read, then the run is killed.
+TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
+    dorucit(zprava(u"První"_s, "<prvni@test>", sFakturou(u"prvni.pdf"_s, u"1"_s)));
+    dorucit(zprava(u"Druhá"_s, "<druha@test>", sFakturou(u"druha.pdf"_s, u"2"_s)));
+    DbSpojeni brzda;
+    brzda.nastav(nastaveni_testdb());
+    brzda.nastavTrace(QString());
+    ASSERT_EQ(brzda.dotaz(u"select get_lock('vorna_test_brzda', 0) as n"_s)[0].cele(u"n"_s), 1);
+    sql(u"delimiter //\ncreate trigger brzdi before insert on vorna_message for each row "
+        "if new.mess_id = '<druha@test>' then set @z = get_lock('vorna_test_brzda', 120); end if; //\ndelimiter ;\n"_s);
+    Slozka s;
+    s.nastaveni();
+    nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
+    QProcess* p = s.spust({u"--posta"_s}, domov.path(), prostredi);
+    QByteArray vystup;
+    const QDeadlineTimer limit(60000);
+    while (!vystup.contains('\n') && !limit.hasExpired() && p->state() != QProcess::NotRunning) {
+        p->waitForReadyRead(500);
+        vystup += p->readAllStandardOutput();
+    }
+    const bool bezi = p->state() == QProcess::Running;
+    // The protocol file names the committed document too.
+    QStringList protokol;
+    for (const QString& d : davky(s))
+        if (QFileInfo::exists(s.cesta(d + u"/protokol.txt"_s)))
+            protokol += split_lines(read_text_file(s.cesta(d + u"/protokol.txt"_s)));
+    protokol.removeAll(QString());
+    p->kill();
+    EXPECT_TRUE(p->waitForFinished(30000));
+    delete p;
+    brzda.dotaz(u"select release_lock('vorna_test_brzda') as n"_s);
+    EXPECT_TRUE(bezi) << "the run was still held at the second message";
+    const QList<QByteArray> radky = vystup.trimmed().split('\n');
+    ASSERT_EQ(radky.size(), 1) << vystup.toStdString();
+    const QJsonObject prvni = QJsonDocument::fromJson(radky[0]).object();
+    EXPECT_EQ(prvni[u"mess_id"_s].toString(), u"<prvni@test>"_s);
+    EXPECT_EQ(prvni[u"vysledek"_s].toString(), u"ceka"_s);
+    ASSERT_EQ(protokol.size(), 1);
+    EXPECT_EQ(protokol[0].section(u'|', 0, 0), prvni[u"soubor"_s].toString());
+    sql(u"drop trigger brzdi;"_s);
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<prvni@test>' and stav = ''"_s), 1);
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<druha@test>'"_s), 0)
+        << "the killed run's message is not half stored";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/ini.h"
 #include "common/kodovani.h"
+#include "inbox/fronta.h"
 #include "intake/posta/prijem.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
@@ -9,7 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
+#include <QSet>
 #include <QTemporaryDir>
+#include <latch>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -154,7 +160,8 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
             EXPECT_EQ(x.text(QStringLiteral("mess_id")), v.doklady[i].messId);
             EXPECT_EQ(x.text(QStringLiteral("nazev_pdf")), QFileInfo(v.doklady[i].cesta).fileName());
             EXPECT_EQ(x.bajty(QStringLiteral("pdf")), cti(v.doklady[i].cesta));
-            EXPECT_TRUE(x.bajty(QStringLiteral("eml")).contains("Content-Type: multipart/mixed"));
+            EXPECT_TRUE(x.jeNull(QStringLiteral("eml"))) << "the message is stored once, not with each document";
+            EXPECT_TRUE(zprava_radku(db, x.cele(QStringLiteral("id"))).contains("Content-Type: multipart/mixed"));
             EXPECT_EQ(x.text(QStringLiteral("stav")), QString());
             EXPECT_FALSE(x.jeNull(QStringLiteral("datumcas")));
         }
@@ -162,7 +169,13 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(nmess[0].text(QStringLiteral("predmet")), QStringLiteral("Faktura 015"));
     EXPECT_EQ(nmess[0].text(QStringLiteral("adresa")), QStringLiteral("faktury@dodavatel.cz"));
     EXPECT_EQ(nmess[0].datumCas(QStringLiteral("doslo_dne")), QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime());
-    EXPECT_EQ(nmess[0].bajty(QStringLiteral("eml")), nmess[2].bajty(QStringLiteral("eml")));
+    EXPECT_EQ(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[2].cele(QStringLiteral("id"))));
+    EXPECT_NE(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[4].cele(QStringLiteral("id"))));
+    // Each message with documents once in the program's message table.
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava"))[0].cele(QStringLiteral("n")), 4);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml like '%multipart/mixed%'"))[0]
+                  .cele(QStringLiteral("n")),
+              4);
     EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
 
     // Every new message (also the one without documents) moved out of INBOX; the known one stays.
@@ -177,7 +190,8 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(v2.novych, 0);
     EXPECT_TRUE(v2.doklady.isEmpty());
     EXPECT_TRUE(v2.protokol.isEmpty());
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 0);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 6)
+        << "the first batch's working copies stay; the second run adds none";
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 7);
 }
 
@@ -389,5 +403,244 @@ TEST_F(Prijem, DoruceneDruhyZpravImapIPop3) {
         const DbVysledek r = db.dotaz(QStringLiteral("select nazev_pdf from vorna_message where mess_id = '<kodovane@test>' order by id"));
         ASSERT_EQ(r.pocet(), 2);
         EXPECT_EQ(r[0].text(QStringLiteral("nazev_pdf")), QStringLiteral("Faktura č. 7.pdf"));
+    }
+}
+
+namespace {
+
+qint64 pocet(DbSpojeni& db, const QString& dotaz, const QVector<DbHodnota>& h = {}) {
+    return db.dotaz(dotaz, h)[0].cele(QStringLiteral("n"));
+}
+
+QStringList davkyVe(const QString& slozka) {
+    return QDir(slozka).entryList({QStringLiteral("20*")}, QDir::Dirs);
+}
+
+} // namespace
+
+// A message whose second document the database refuses: none of its documents is stored, it is
+// recorded once as rejected and stays in the mailbox, the run goes on with the next message, and
+// later runs skip it.
+TEST_F(Prijem, ZpravaCelaNeboVubecABehPokracuje) {
+    dorucit(zprava(QStringLiteral("Dva doklady"), "<dva@test>",
+                   {pdf_cast(QStringLiteral("prvni.pdf"), QStringLiteral("1")),
+                    pdf_cast(QStringLiteral("druhy.pdf"), QStringLiteral("2"))}));
+    dorucit(zprava(QStringLiteral("Další"), "<dalsi@test>", sFakturou(QStringLiteral("dalsi.pdf"), QStringLiteral("3"))));
+    sql(QStringLiteral("delimiter //\ncreate trigger odmitni before insert on vorna_message for each row "
+                       "if new.nazev_pdf = 'druhy.pdf' then signal sqlstate '45000' set message_text = 'zapis odmitnut'; "
+                       "end if; //\ndelimiter ;\n"));
+    nastavImap(false);
+    const VysledekPrijmu v = spust();
+    ASSERT_EQ(v.doklady.size(), 1);
+    EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<dalsi@test>"));
+    ASSERT_EQ(v.neprijate.size(), 1);
+    EXPECT_EQ(v.neprijate[0].messId, QStringLiteral("<dva@test>"));
+    EXPECT_EQ(v.neprijate[0].predmet, QStringLiteral("Dva doklady"));
+    EXPECT_TRUE(v.neprijate[0].duvod.contains(QStringLiteral("zapis odmitnut"))) << v.neprijate[0].duvod.toStdString();
+
+    const DbVysledek r = db.dotaz(QStringLiteral("select * from vorna_message where mess_id = '<dva@test>'"));
+    ASSERT_EQ(r.pocet(), 1) << "neither document stored, one rejected row";
+    EXPECT_EQ(r[0].text(QStringLiteral("stav")), QStringLiteral("odmítnut"));
+    EXPECT_EQ(r[0].text(QStringLiteral("nazev_pdf")), QString());
+    EXPECT_EQ(r[0].text(QStringLiteral("adresa")), QStringLiteral("faktury@dodavatel.cz"));
+    EXPECT_EQ(r[0].text(QStringLiteral("predmet")), QStringLiteral("Dva doklady"));
+    EXPECT_TRUE(r[0].text(QStringLiteral("duvod")).contains(QStringLiteral("zapis odmitnut")));
+    EXPECT_FALSE(r[0].jeNull(QStringLiteral("doslo_dne")));
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess where mess_id = '<dva@test>'")), 0);
+    // Its files are gone; the stored message's stay.
+    QStringList soubory;
+    for (QDirIterator it(v.davka, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        soubory << QFileInfo(it.next()).fileName();
+    soubory.sort();
+    EXPECT_EQ(soubory, (QStringList{QStringLiteral("dalsi.eml"), QStringLiteral("dalsi.pdf"), QStringLiteral("dalsi.txt"),
+                                    QStringLiteral("protokol.txt")}));
+    // Moved messages leave INBOX: only the rejected one stays there.
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1) << "only the stored message is moved";
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 1);
+
+    // Later runs skip it until the operator acts; nothing is recorded twice.
+    const VysledekPrijmu v2 = spust();
+    EXPECT_TRUE(v2.neprijate.isEmpty());
+    EXPECT_TRUE(v2.doklady.isEmpty());
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<dva@test>'")), 1);
+    // The operator deletes the rejected row once the cause is gone: the next run stores the message whole.
+    sql(QStringLiteral("drop trigger odmitni;"));
+    db.prikaz(QStringLiteral("delete from vorna_message where mess_id = '<dva@test>'"));
+    const VysledekPrijmu v3 = spust();
+    ASSERT_EQ(v3.doklady.size(), 2);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<dva@test>' and stav = ''")), 2);
+}
+
+// A message too large for the server's packet is refused before it is read; a run that stored
+// nothing leaves no batch folder.
+TEST_F(Prijem, PrilisVelkaZpravaNeblokujeDalsi) {
+    MaxPaket limit(2 * 1024 * 1024);
+    QByteArray velke = pdf(QStringLiteral("velké"));
+    velke.append(QByteArray(3 * 1024 * 1024, '\n'));
+    dorucit(zprava(QStringLiteral("Velká"), "<velka@test>", {Cast{"application/pdf", "filename=\"velky.pdf\"", velke}}));
+    nastavPop3(false);
+    const VysledekPrijmu v = spust();
+    EXPECT_TRUE(v.doklady.isEmpty());
+    ASSERT_EQ(v.neprijate.size(), 1);
+    EXPECT_TRUE(v.neprijate[0].duvod.contains(QStringLiteral("příliš velká"))) << v.neprijate[0].duvod.toStdString();
+    EXPECT_TRUE(v.neprijate[0].duvod.contains(QString::number(2 * 1024 * 1024))) << v.neprijate[0].duvod.toStdString();
+    EXPECT_TRUE(davkyVe(slozka.slozka()).isEmpty()) << "nothing stored: no batch folder";
+    EXPECT_FALSE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml")))) << "the message was never read";
+
+    dorucit(zprava(QStringLiteral("Malá"), "<mala@test>", sFakturou(QStringLiteral("mala.pdf"), QStringLiteral("m"))));
+    const VysledekPrijmu v2 = spust();
+    ASSERT_EQ(v2.doklady.size(), 1);
+    EXPECT_EQ(v2.doklady[0].messId, QStringLiteral("<mala@test>"));
+    EXPECT_TRUE(v2.neprijate.isEmpty()) << "the big one is recorded once";
+    EXPECT_EQ(davkyVe(slozka.slozka()).size(), 1);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<velka@test>' and stav = 'odmítnut'")), 1);
+}
+
+// A Message-ID longer than the column is stored under its digest form, and known by it.
+TEST_F(Prijem, DlouheMessageIdSeUloziPodOtiskem) {
+    const QByteArray dlouhe = "<" + QByteArray(300, 'd') + "@dodavatel.cz>";
+    dorucit(zprava(QStringLiteral("Dlouhé"), dlouhe, sFakturou(QStringLiteral("d.pdf"), QStringLiteral("d"))));
+    nastavImap(false);
+    const VysledekPrijmu v = spust();
+    ASSERT_EQ(v.doklady.size(), 1);
+    EXPECT_TRUE(v.neprijate.isEmpty());
+    EXPECT_TRUE(v.doklady[0].messId.endsWith(QStringLiteral("@bez-message-id>"))) << v.doklady[0].messId.toStdString();
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = ?"),
+                    {DbHodnota::text(v.doklady[0].messId)}),
+              1);
+    dorucit(zprava(QStringLiteral("Dlouhé"), dlouhe, sFakturou(QStringLiteral("d.pdf"), QStringLiteral("d"))));
+    EXPECT_EQ(spust().novych, 0) << "the same Message-ID again is known";
+}
+
+// Names from outside: the file, the protocol line and the queue row carry one name, and a name
+// that reduces to nothing keeps its document.
+TEST_F(Prijem, JmenoVProtokoluVDatabaziASouboruSouhlasi) {
+    dorucit(zprava(QStringLiteral("Názvy"), "<nazvy@test>",
+                   {Cast{"application/pdf", "filename*=UTF-8''%D1%81%D1%87%D0%B5%D1%82-%D1%84%D0%B0%D0%BA%D1%82%D1%83%D1%80%D0%B0.pdf",
+                         pdf(QStringLiteral("rusky"))},
+                    Cast{"application/pdf", "filename*=UTF-8''%E8%AB%8B%E6%B1%82%E6%9B%B8.pdf", pdf(QStringLiteral("japonsky"))},
+                    Cast{"application/pdf", "filename*=UTF-8''%C4%8D%C3%A1st%E2%80%AE.pdf", pdf(QStringLiteral("bidi"))},
+                    Cast{"application/pdf", "filename=\"...pdf\"", pdf(QStringLiteral("tecky"))},
+                    Cast{"text/plain; charset=utf-8", "filename=\"vypis.txt.PDF\"", "výpis z účtu"},
+                    pdf_cast(QStringLiteral("posledni.pdf"), QStringLiteral("poslední"))}));
+    nastavImap(false);
+    const VysledekPrijmu v = spust();
+    EXPECT_TRUE(v.neprijate.isEmpty()) << (v.neprijate.isEmpty() ? std::string() : v.neprijate[0].duvod.toStdString());
+    QStringList jmena;
+    for (const PrijatyDoklad& d : v.doklady)
+        jmena << QFileInfo(d.cesta).fileName();
+    jmena.sort();
+    // "vypis.txt.PDF" passes both name tests: kept as it came, and converted from text.
+    EXPECT_EQ(jmena, (QStringList{QStringLiteral("___.pdf"), QStringLiteral("posledni.pdf"), QStringLiteral("priloha.pdf"),
+                                  QStringLiteral("sčet-faktura.pdf"), QStringLiteral("vypis.pdf.PDF"),
+                                  QStringLiteral("vypis.txt.PDF"), QStringLiteral("část.pdf")}));
+    const QStringList protokol = split_lines(read_text_file(v.protokol));
+    ASSERT_EQ(protokol.size(), v.doklady.size());
+    for (int i = 0; i < v.doklady.size(); ++i) {
+        const PrijatyDoklad& d = v.doklady[i];
+        SCOPED_TRACE(d.cesta.toStdString());
+        EXPECT_FALSE(cti(d.cesta).isEmpty());
+        if (!d.cesta.endsWith(QStringLiteral("vypis.txt.PDF"))) {
+            EXPECT_TRUE(cti(d.cesta).startsWith("%PDF"));
+        }
+        EXPECT_EQ(protokol[i].section(QLatin1Char('|'), 0, 0), d.cesta);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<nazvy@test>' and nazev_pdf = ?"),
+                        {DbHodnota::text(QFileInfo(d.cesta).fileName())}),
+                  1);
+    }
+}
+
+// A second retrieval leaves the first batch's working rows alone: its decisions are written back.
+TEST_F(Prijem, DalsiBehNechaRadkyOtevreneDavky) {
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    nastavImap(false);
+    const VysledekPrijmu prvni = spust();
+    ASSERT_EQ(prvni.doklady.size(), 1);
+    dorucit(zprava(QStringLiteral("B"), "<b@test>", sFakturou(QStringLiteral("b.pdf"), QStringLiteral("b"))));
+    const VysledekPrijmu druhy = spust(0, QDateTime::currentDateTime().addSecs(120));
+    ASSERT_EQ(druhy.doklady.size(), 1);
+    EXPECT_NE(druhy.protokol, prvni.protokol);
+    // The first batch's document is decided after the second run.
+    zapis_zpravu_zpet(db, QStringLiteral("<a@test>"), QStringLiteral("a.pdf"), QStringLiteral("zpracován"));
+    zapis_zpravu_zpet(db, QStringLiteral("<b@test>"), QStringLiteral("b.pdf"), QStringLiteral("odmítnut"), QStringLiteral("ne"));
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<a@test>' and stav = 'zpracován'")), 1);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<b@test>' and stav = 'odmítnut'")), 1);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2);
+    // The next run clears the decided working copies.
+    spust();
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess")), 0);
+}
+
+// Two retrievals at once (two workstations, their own folders, one mailbox and one database):
+// each message is stored once and both runs end cleanly.
+TEST_F(Prijem, DvaBehyNaradJednaSchranka) {
+    for (const bool imap : {false, true}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        const int zprav = 8;
+        for (int i = 0; i < zprav; ++i)
+            dorucit(zprava(QStringLiteral("Z%1").arg(i), QStringLiteral("<z%1@test>").arg(i).toUtf8(),
+                           {pdf_cast(QStringLiteral("a%1.pdf").arg(i), QStringLiteral("a%1").arg(i)),
+                            pdf_cast(QStringLiteral("b%1.pdf").arg(i), QStringLiteral("b%1").arg(i))}));
+        if (imap)
+            nastavImap(false);
+        else
+            nastavPop3(false);
+        struct Stanice {
+            QTemporaryDir slozka;
+            QTemporaryDir klice;
+            DbSpojeni db;
+            IniSoubor ini;
+            ZaznamPrubehu prubeh;
+            VysledekPrijmu v;
+            QString chyba;
+        };
+        Stanice stanice[2];
+        for (Stanice& s : stanice) {
+            s.db.nastav(nastaveni_testdb());
+            s.db.nastavTrace(QString());
+            ASSERT_TRUE(QFile::copy(ini.path(), s.slozka.filePath(QStringLiteral("vornafpdf.ini"))));
+            s.ini.setPath(s.slozka.filePath(QStringLiteral("vornafpdf.ini")));
+            s.db.pripoj();
+        }
+        std::latch start(2);
+        std::vector<std::thread> vlakna;
+        for (Stanice& s : stanice)
+            vlakna.emplace_back([&s, &start] {
+                PrijemPosty p(s.db, s.ini, s.slozka.path(), s.prubeh);
+                p.nastavKlic(s.klice.filePath(QStringLiteral("heslo.klic")));
+                p.nastavCa(posta().ca);
+                p.nastavCasy(10, 20);
+                start.arrive_and_wait();
+                try {
+                    s.v = p.spust();
+                } catch (const Chyba& e) {
+                    s.chyba = e.zprava();
+                }
+            });
+        for (std::thread& t : vlakna)
+            t.join();
+        QSet<QString> ulozene;
+        for (const Stanice& s : stanice) {
+            EXPECT_EQ(s.chyba, QString());
+            EXPECT_TRUE(s.v.neprijate.isEmpty());
+            EXPECT_TRUE(s.prubeh.chyby.isEmpty()) << s.prubeh.chyby.join(QLatin1Char('\n')).toStdString();
+            for (const PrijatyDoklad& d : s.v.doklady) {
+                EXPECT_FALSE(ulozene.contains(d.messId + QFileInfo(d.cesta).fileName())) << "stored twice: " << d.cesta.toStdString();
+                ulozene.insert(d.messId + QFileInfo(d.cesta).fileName());
+                EXPECT_TRUE(cti(d.cesta).startsWith("%PDF"));
+            }
+        }
+        EXPECT_EQ(ulozene.size(), 2 * zprav);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2 * zprav);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id, nazev_pdf) as n from vorna_message where stav = ''")), 2 * zprav);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess")), 2 * zprav);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vornafpdf_zprava")), zprav);
+        if (imap) {
+            EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), zprav);
+        }
     }
 }

@@ -134,10 +134,53 @@ TEST(Ukladani, BezpecneNazvy) {
         {QStringLiteral("fáktůra č.5.pdf"), QStringLiteral("fáktůra č.5.pdf")},
         {dlouhy, QString(196, QLatin1Char('a')) + QStringLiteral(".pdf")},
         {QString(150, QChar(0x17e)) + QStringLiteral(".pdf"), QString(98, QChar(0x17e)) + QStringLiteral(".pdf")},
+        // bidi controls and other format characters are dropped
+        {QStringLiteral("část\u202E.pdf"), QStringLiteral("část.pdf")},
+        {QStringLiteral("\u202Efdp.exe\u202C.pdf"), QStringLiteral("fdp.exe.pdf")},
+        {QStringLiteral("fa\u200Bktu\u2066ra\uFEFF.pdf"), QStringLiteral("faktura.pdf")},
+        // a name that reduces to nothing keeps its extension
+        {QStringLiteral("...pdf"), QStringLiteral("priloha.pdf")},
+        {QStringLiteral(".pdf"), QStringLiteral("priloha.pdf")},
+        {QStringLiteral("\u202E.pdf"), QStringLiteral("priloha.pdf")},
+        {QStringLiteral(" . .isdoc"), QStringLiteral("priloha.isdoc")},
+        // only characters of Windows-1250
+        {QStringLiteral("счет-фактура.pdf"), QStringLiteral("sčet-faktura.pdf")},
+        {QStringLiteral("ЖУРНАЛ Щука.pdf"), QStringLiteral("ŽURNAL Ščuka.pdf")},
+        {QStringLiteral("請求書.pdf"), QStringLiteral("___.pdf")},
+        {QStringLiteral("Ñandú ø.pdf"), QStringLiteral("Nandú _.pdf")},
+        {QStringLiteral("faktura\U0001F600.pdf"), QStringLiteral("faktura_.pdf")},
     };
     for (const Pripad& p : pripady) {
-        EXPECT_EQ(bezpecny_nazev(p.vstup).toStdString(), p.vystup.toStdString()) << p.vstup.toStdString();
-        EXPECT_LE(bezpecny_nazev(p.vstup).toUtf8().size(), 200);
+        const QString n = bezpecny_nazev(p.vstup);
+        EXPECT_EQ(n.toStdString(), p.vystup.toStdString()) << p.vstup.toStdString();
+        EXPECT_LE(n.toUtf8().size(), 200);
+        EXPECT_EQ(from_cp1250(to_cp1250(n)), n) << "the protocol file and the queue row keep the name";
+    }
+}
+
+// A text attachment whose name has the extension in other case is converted into exactly the file
+// the queue names; "vypis.txt.PDF" passes both name tests and is also kept as it came.
+TEST(Ukladani, PrevedenyTextPodJmenemVeFronte) {
+    const struct {
+        const char* nazev;
+        QStringList fronta;
+        QString prevedeny;
+    } pripady[] = {
+        {"vypis.txt.PDF", {QStringLiteral("vypis.txt.PDF"), QStringLiteral("vypis.pdf.PDF")}, QStringLiteral("vypis.pdf.PDF")},
+        {"VYPIS.TXT", {QStringLiteral("VYPIS.pdf")}, QStringLiteral("VYPIS.pdf")},
+        {"a.txt.txt", {QStringLiteral("a.pdf.pdf")}, QStringLiteral("a.pdf.pdf")},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        QTemporaryDir d;
+        ZaznamPrubehu prubeh;
+        const QByteArray z = zprava(QStringLiteral("výpis"), "<v@test>",
+                                    {Cast{"text/plain; charset=utf-8", "filename=\"" + QByteArray(p.nazev) + "\"", "řádek"}});
+        const UlozenePrilohy u = uloz_prilohy_imap(rozloz_zpravu(z), d.path(), prubeh);
+        EXPECT_EQ(jmena(u.cesty), p.fronta);
+        for (const QString& c : u.cesty)
+            EXPECT_TRUE(QFile::exists(c)) << c.toStdString();
+        EXPECT_TRUE(cti(QDir(d.path()).filePath(p.prevedeny)).startsWith("%PDF"));
     }
 }
 
@@ -236,6 +279,25 @@ TEST(Ukladani, IdentifikatorBezMessageId) {
     EXPECT_NE(id, hb.identifikator(b.size()));
     EXPECT_NE(id, ha.identifikator(a.size() + 1));
     EXPECT_EQ(rozloz_hlavicku("Message-ID: bez-zavorek@x\r\n\r\n").messageId, QStringLiteral("<bez-zavorek@x>"));
+}
+
+// A Message-ID the column cannot hold as it is (too long, or not plain ASCII) gets the digest form
+// made from it: the same message always gives the same identifier.
+TEST(Ukladani, IdentifikatorDlouhehoMessageId) {
+    const QByteArray dlouhe = "<" + QByteArray(300, 'x') + "@dodavatel.cz>";
+    const QByteArray jine = "<" + QByteArray(300, 'y') + "@dodavatel.cz>";
+    const QString presne = QStringLiteral("<") + QString(253, QLatin1Char('z')) + QStringLiteral(">");
+    const HlavickaZpravy h = rozloz_hlavicku("Message-ID: " + dlouhe + "\r\n\r\n");
+    const QString id = h.identifikator(10);
+    EXPECT_EQ(id.size(), 57) << id.toStdString();
+    EXPECT_TRUE(id.endsWith(QStringLiteral("@bez-message-id>"))) << id.toStdString();
+    EXPECT_EQ(id, h.identifikator(99)) << "made from the Message-ID, not the size";
+    EXPECT_NE(id, rozloz_hlavicku("Message-ID: " + jine + "\r\n\r\n").identifikator(10));
+    EXPECT_EQ(rozloz_hlavicku("Message-ID: " + presne.toLatin1() + "\r\n\r\n").identifikator(10), presne)
+        << "255 characters fit";
+    HlavickaZpravy cizi;
+    cizi.messageId = QStringLiteral("<účet@firma.cz>");
+    EXPECT_TRUE(cizi.identifikator(1).endsWith(QStringLiteral("@bez-message-id>")));
 }
 
 TEST(Ukladani, PrevedenyTextNeprepiseStejnojmennePdf) {

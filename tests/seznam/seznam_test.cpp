@@ -4,6 +4,8 @@
 #include "common/dialogy_test.h"
 #include "common/kodovani.h"
 #include "common/texty.h"
+#include "inbox/fronta.h"
+#include "inbox/pripojeni.h"
 #include "inbox/stavy.h"
 #include "intake/davka.h"
 #include "intake/seznam.h"
@@ -149,6 +151,65 @@ TEST_F(Seznam, StejnyNazevZeDvouZpravMaKazdySvujSoubor) {
     zaznamenej_rozhodnuti(db, doklad_fronty(rb.messId, rb.pdf), StavZpravy::odmitnut.toString(), u"x"_s);
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"faktura.pdf||"_s});
     EXPECT_EQ(radky_zpravy(db, u"<b@test>"_s), QStringList{u"faktura.pdf|odmítnut|x"_s});
+}
+
+// Taking documents back leaves the working rows of another workstation's batch alone, replaces an
+// older copy of the same document, and finds the message of a row in the messages' own table.
+TEST_F(Seznam, DavkaNechaCiziRadkyANahradiStarouKopii) {
+    const qint64 a = vloz_doklad(db, DokladZeZpravy(u"<a@test>"_s, u"a.pdf"_s, u""_s, "%PDF-1.4 A", {}));
+    const qint64 b = vloz_doklad(db, DokladZeZpravy(u"<b@test>"_s, u"b.pdf"_s, u""_s, "%PDF-1.4 B", {}));
+    db.prikaz(u"update vorna_message set eml = null"_s);
+    zajisti_tabulky_fronty(db);
+    db.prikaz(u"insert into vornafpdf_zprava (mess_id, eml) values ('<a@test>', ?)"_s,
+              {DbHodnota::blob(zprava_s_texty({u"Text zprávy A"_s}))});
+    // Workstation 2 works on <b>; an earlier batch here kept <a> (its copy is still in _nmess).
+    db.prikaz(u"insert into _nmess select * from vorna_message"_s);
+
+    const QString protokol = priprav_davku(db, {radek(a)}, {slozka.slozka(), {}});
+    const RadekProtokolu ra = rozloz_radek(cti_protokol(protokol).value(0));
+    EXPECT_EQ(cti_soubor(ra.pdf), QByteArray("%PDF-1.4 A"));
+    EXPECT_EQ(cti_soubor(companion_path(ra.pdf, u".eml"_s)), to_cp1250(u"Text zprávy A\r\n"_s))
+        << "the message comes from vornafpdf_zprava";
+    EXPECT_EQ(idcka(db.dotaz(u"select id from _nmess order by id"_s)), (QList<qint64>{a, b}));
+
+    // Both batches' decisions are written back.
+    zaznamenej_rozhodnuti(db, doklad_fronty(ra.messId, ra.pdf), StavZpravy::odmitnut.toString(), u"x"_s);
+    zaznamenej_rozhodnuti(db, DokladFronty{u"<b@test>"_s, u"b.pdf"_s}, StavZpravy::zpracovan.toString(), QString());
+    EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf|odmítnut|x"_s});
+    EXPECT_EQ(radky_zpravy(db, u"<b@test>"_s), QStringList{u"b.pdf|zpracován|"_s});
+
+    // The next batch clears the decided copies and keeps a waiting one.
+    const qint64 c = vloz_doklad(db, DokladZeZpravy(u"<c@test>"_s, u"c.pdf"_s, u""_s, "%PDF-1.4 C", {}));
+    db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {DbHodnota::cele(c)});
+    const qint64 d = vloz_doklad(db, DokladZeZpravy(u"<d@test>"_s, u"d.pdf"_s, u""_s, "%PDF-1.4 D", {}));
+    priprav_davku(db, {radek(d)}, {slozka.slozka(), {}});
+    EXPECT_EQ(idcka(db.dotaz(u"select id from _nmess order by id"_s)), (QList<qint64>{c, d}));
+}
+
+// The row a retrieval leaves for a message it could not store: rejected, with its reason, in the
+// list of all rows and the counters, never offered as waiting, and without a document to show.
+TEST_F(Seznam, NeprijataZpravaVProtokoluBezDokladu) {
+    vloz_doklad(db, DokladZeZpravy(u"<a@test>"_s, u"a.pdf"_s, u""_s, "%PDF-1.4 A", {}));
+    db.prikaz(u"insert into vorna_message (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, stav, duvod) "
+              "values ('<velka@test>', '2026-12-21 14:28:00', 'faktury@dodavatel.cz', 'Velká', '', now(), ?, ?)"_s,
+              {DbHodnota::text(StavZpravy::odmitnut.toString()), DbHodnota::text(u"Zpráva je příliš velká."_s)});
+    const qint64 id = qint64(db.posledniId());
+    const PoctyZprav p = pocty_zprav(db);
+    EXPECT_EQ(text_odmitnuto(p), u"Odmítnuto: 1"_s);
+    EXPECT_EQ(text_prijato(p), u"Přijato: 0, čeká na zpracování: 1"_s);
+    const DbVysledek vse = otevri_seznam(db, false, RazeniSeznamu());
+    ASSERT_EQ(vse.pocet(), 2);
+    EXPECT_EQ(vse[0].text(u"duvod"_s), u"Zpráva je příliš velká."_s);
+    EXPECT_EQ(vse[0].text(u"predmet"_s), u"Velká"_s);
+    EXPECT_EQ(otevri_seznam(db, true, RazeniSeznamu()).pocet(), 1);
+    EXPECT_EQ(chyba_stavu_dokladu(vse[0].text(u"stav"_s)), u"Nelze zpracovat doklad.\rDoklad ve stavu: ODMÍTNUT!"_s);
+    try {
+        zobraz_nahled(db, id, slozka.slozka());
+        ADD_FAILURE() << "a preview of no document";
+    } catch (const Chyba& e) {
+        EXPECT_TRUE(e.zprava().contains(u"Zpráva je příliš velká."_s)) << e.zprava().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(soubor_nahledu(slozka.slozka())));
 }
 
 TEST_F(Seznam, NazevKteryNeniNazvemSouboruSeOdmitne) {
