@@ -2,6 +2,7 @@
 // page joiner; the window is a recording fake, the dialogs are answered by ZkusebniDialogy.
 #include "common/dialogy_test.h"
 #include "common/soubory.h"
+#include "intake/sken/skener_proces.h"
 #include "intake/sken/skenovani.h"
 #include "intake/sken/stranka_pdf.h"
 #include "tools/razitko/pdf.h"
@@ -14,7 +15,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 using namespace vorna;
 using namespace Qt::StringLiterals;
@@ -355,15 +359,25 @@ TEST_F(SkenTest, DruhySkenPouzijeVybraneZarizeni) {
     EXPECT_EQ(okno.vyberu.size(), 2);
 }
 
-TEST_F(SkenTest, BezZarizeniNeboBezVyberuKonciTise) {
-    {
-        SaneKonfigurace prazdna(false);
-        SkenovaniDokladu s({}, spojovac);
-        Okno o;
-        EXPECT_EQ(s.Button2Click(o), KonecSkenu::BezSkeneru);
-        EXPECT_TRUE(o.vyberu.isEmpty());
-        EXPECT_FALSE(s.maSkener());
-    }
+// No device at all: the scan ends with the message, no list is shown and the scanner is given up.
+TEST_F(SkenTest, BezZarizeniHlasiZeNebylNalezenSkener) {
+    SaneKonfigurace prazdna(false);
+    SkenovaniDokladu s({}, spojovac);
+    Okno o;
+    odpovedi({mrOk});
+    EXPECT_EQ(s.Button2Click(o), KonecSkenu::BezSkeneru);
+    EXPECT_TRUE(o.vyberu.isEmpty());
+    EXPECT_FALSE(s.maSkener());
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nebyl nalezen žádný skener."_s);
+    EXPECT_EQ(dialogy.zobrazene[0].caption, u"PDF sken"_s);
+    EXPECT_EQ(dialogy.zobrazene[0].druh, DruhDialogu::Chyba);
+    EXPECT_EQ(dialogy.neocekavane, 0);
+    EXPECT_EQ(o.nastaveni, 0);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+}
+
+TEST_F(SkenTest, BezVyberuKonciTise) {
     okno.volba = -1; // the operator chose none
     EXPECT_EQ(sluzba.Button2Click(okno), KonecSkenu::BezSkeneru);
     EXPECT_EQ(okno.vyberu.size(), 1);
@@ -446,6 +460,80 @@ TEST_F(SkenTest, ZruseniBeziciStrankyVedeKOtazceNaOpakovani) {
     EXPECT_EQ(texty(), QStringList{k_opakovat});
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.bmp"_s)));
+}
+
+// The driver's worker stops answering in the middle of a page, which is then cancelled, or it
+// dies in the middle of a page: a Czech message and the retry question; the worker is gone, the
+// page before stays, and the page scanned again comes from a new worker.
+TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
+    struct Pripad {
+        const char* nazev;
+        int signal;
+        bool zrusit;
+        QString zprava;
+    };
+    const Pripad pripady[] = {
+        {"stopped, then cancelled", SIGSTOP, true,
+         u"Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen. Stránka nebyla naskenována."_s},
+        {"killed", SIGKILL, false, u"Ovladač skeneru neočekávaně skončil. Stránka nebyla naskenována."_s},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SkenovaniDokladu s({}, spojovac);
+        ZkusebniDialogy d;
+        Okno o;
+        o.sluzba = &s;
+        o.obrazky = {u"Solid black"_s, u"Solid white"_s, u"Grid"_s};
+        qint64 pid = 0;
+        bool poslano = false;
+        int stranka = 0;
+        o.predSkenem = [&] {
+            ++stranka;
+            if (stranka == 1) { // the second page is a long one, read a byte at a time
+                o.rozliseni = u"1200"_s;
+                o.rezim = u"Color"_s;
+                return;
+            }
+            if (stranka != 2)
+                return;
+            o.rozliseni = u"50"_s;
+            o.rezim = u"Gray"_s;
+            QString c;
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"depth"_s, u"16"_s, &c)) << c.toStdString();
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"read-limit"_s, u"yes"_s, &c)) << c.toStdString();
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"read-limit-size"_s, u"1"_s, &c)) << c.toStdString();
+            auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+            ASSERT_NE(klient, nullptr);
+            pid = klient->pidPracovnika();
+            QTimer::singleShot(300, [&] {
+                poslano = ::kill(pid_t(pid), p.signal) == 0;
+                if (p.zrusit)
+                    s.zrus();
+            });
+        };
+        for (int x : {int(mrNo), int(mrOk), int(mrYes), int(mrYes)}) // "další", the message, retry, "hotovo"
+            d.odpovez(x);
+        ASSERT_EQ(s.Button2Click(o), KonecSkenu::Hotovo);
+        EXPECT_TRUE(poslano);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(::kill(pid_t(pid), 0), -1); // the worker was ended and reaped
+        EXPECT_EQ(errno, ESRCH);
+        auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+        ASSERT_NE(klient, nullptr);
+        EXPECT_NE(klient->pidPracovnika(), pid);
+        QStringList t;
+        for (const Dialog& x : d.zobrazene)
+            t << x.text;
+        EXPECT_EQ(t, (QStringList{k_dalsi, p.zprava, k_opakovat, k_dalsi}));
+        ASSERT_EQ(d.zobrazene.size(), 4);
+        EXPECT_EQ(d.zobrazene[1].caption, u"PDF sken"_s);
+        EXPECT_EQ(d.zobrazene[1].druh, DruhDialogu::Chyba);
+        EXPECT_EQ(o.vyberu.size(), 1); // the device chosen once is opened again in the new worker
+        const QVector<int> g = sede_stranek(slozka.cesta(u"_prac.pdf"_s));
+        ASSERT_EQ(g.size(), 2);
+        EXPECT_TRUE(cerna(g[0]) && mrizka(g[1])) << g[0] << ' ' << g[1];
+        EXPECT_EQ(d.neocekavane, 0);
+    }
 }
 
 // Pictures of every kind of data the test device sends, against scanimage's own reading of

@@ -1,0 +1,273 @@
+#include "intake/sken/skener_proces.h"
+
+#include "intake/sken/protokol_skeneru.h"
+#include "platform/platforma.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+namespace vorna {
+
+using namespace skener_proces;
+
+namespace {
+
+const QString k_nazev_programu = QStringLiteral("vornafpdf-skener");
+
+void nastav_chybu(QString* chyba, const QString& text) {
+    if (chyba)
+        *chyba = text;
+}
+
+bool na_vlakne_aplikace() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// How long an ended worker that does not leave on its own is given before it is killed.
+constexpr int k_dobeh_ms = 3000;
+
+} // namespace
+
+std::unique_ptr<Skener> vytvor_skener() {
+    return std::make_unique<SkenerProces>();
+}
+
+SkenerProces::SkenerProces(Lhuty lhuty, QString program)
+    : m_lhuty(lhuty), m_program(program.isEmpty() ? programPracovnika() : std::move(program)) {}
+
+SkenerProces::~SkenerProces() {
+    m_ceka = false;
+    uvolni();
+}
+
+QString SkenerProces::programPracovnika() {
+    const QString slozka = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return (slozka.isEmpty() ? QString() : slozka + u'/') + k_nazev_programu + platforma().priponaProgramu();
+}
+
+qint64 SkenerProces::pidPracovnika() const {
+    return m_proces && m_proces->state() != QProcess::NotRunning ? m_proces->processId() : 0;
+}
+
+bool SkenerProces::spust(QString* chyba) {
+    if (m_proces && m_proces->state() == QProcess::Running)
+        return true;
+    ukonci();
+    m_proces = std::make_unique<QProcess>();
+    m_proces->setProcessChannelMode(QProcess::ForwardedErrorChannel); // the driver's own notes
+    m_proces->start(m_program, {});
+    if (!m_proces->waitForStarted(m_lhuty.spusteni)) {
+        const QString duvod = m_proces->errorString();
+        ukonci();
+        nastav_chybu(chyba, QStringLiteral("Nelze spustit obsluhu skeneru ") + k_nazev_programu +
+                                QStringLiteral(" (") + duvod + QStringLiteral(")."));
+        return false;
+    }
+    return true;
+}
+
+void SkenerProces::ukonci() {
+    if (m_proces) {
+        if (m_proces->state() != QProcess::NotRunning) {
+            m_proces->kill();
+            m_proces->waitForFinished(1000);
+        }
+        m_proces.reset();
+    }
+    m_prijato.clear();
+    m_init = false;
+    m_otevrene.clear();
+}
+
+std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava odpoved, int lhuta, QString* chyba,
+                                          bool stranka) {
+    nastav_chybu(chyba, {});
+    if (m_ceka) {
+        nastav_chybu(chyba, QStringLiteral("Skener je zaneprázdněn."));
+        return std::nullopt;
+    }
+    if (!m_proces || m_proces->state() != QProcess::Running) {
+        ukonci();
+        nastav_chybu(chyba, QStringLiteral("Obsluha skeneru neběží."));
+        return std::nullopt;
+    }
+    m_ceka = true;
+    const QString nenaskenovano = stranka ? QStringLiteral(" Stránka nebyla naskenována.") : QString();
+    auto selhani = [&](const QString& text) -> std::optional<Prijata> {
+        m_ceka = false;
+        ukonci();
+        nastav_chybu(chyba, text + nenaskenovano);
+        return std::nullopt;
+    };
+    m_proces->write(pozadavek);
+    m_proces->waitForBytesWritten(m_lhuty.odpoved);
+
+    QElapsedTimer ticho; // since the worker's last sign
+    ticho.start();
+    QElapsedTimer zruseni;
+    for (;;) {
+        if (stranka && !zruseni.isValid() && m_zrusit.exchange(false)) {
+            m_proces->write(ramec(Zprava::Zrus));
+            zruseni.start();
+        }
+        m_prijato += m_proces->readAllStandardOutput();
+        bool vadna = false;
+        while (auto z = vyjmi(m_prijato, vadna)) {
+            if (z->druh == Zprava::Prubeh && stranka) {
+                ticho.restart();
+                continue;
+            }
+            if (z->druh != odpoved) {
+                vadna = true;
+                break;
+            }
+            m_ceka = false;
+            if (m_uvolnit) {
+                m_uvolnit = false;
+                uvolni();
+            }
+            return z;
+        }
+        if (vadna)
+            return selhani(QStringLiteral("Obsluha skeneru poslala neplatnou odpověď a byla ukončena."));
+        if (m_proces->state() == QProcess::NotRunning) {
+            m_prijato += m_proces->readAllStandardOutput();
+            bool v = false;
+            QByteArray kopie = m_prijato;
+            if (auto z = vyjmi(kopie, v); z && z->druh == odpoved)
+                continue; // the answer came before the end
+            return selhani(QStringLiteral("Ovladač skeneru neočekávaně skončil."));
+        }
+        if (zruseni.isValid() && zruseni.elapsed() > m_lhuty.zruseni)
+            return selhani(QStringLiteral("Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen."));
+        if (ticho.elapsed() > lhuta)
+            return selhani(QStringLiteral("Skener neodpověděl včas, jeho ovladač byl ukončen."));
+        if (na_vlakne_aplikace())
+            QCoreApplication::processEvents();
+        m_proces->waitForReadyRead(10);
+    }
+}
+
+bool SkenerProces::vysledek(const QByteArray& pozadavek, QString* chyba) {
+    const auto z = dotaz(pozadavek, Zprava::Vysledek, m_lhuty.odpoved, chyba);
+    if (!z)
+        return false;
+    Cteni s(z->data);
+    bool ok = false;
+    QString duvod;
+    s >> ok >> duvod;
+    if (!ok)
+        nastav_chybu(chyba, duvod);
+    return ok;
+}
+
+bool SkenerProces::inicializuj(QString* chyba) {
+    if (m_init && m_proces && m_proces->state() == QProcess::Running)
+        return true;
+    if (!spust(chyba))
+        return false;
+    m_init = vysledek(ramec(Zprava::Inicializuj), chyba);
+    return m_init;
+}
+
+bool SkenerProces::inicializovan() const {
+    return m_init && m_proces && m_proces->state() == QProcess::Running;
+}
+
+QVector<ZarizeniSkeneru> SkenerProces::zarizeni() {
+    QVector<ZarizeniSkeneru> v;
+    if (!inicializovan())
+        return v;
+    if (const auto z = dotaz(ramec(Zprava::Zarizeni), Zprava::Seznam, m_lhuty.hledani, nullptr)) {
+        Cteni s(z->data);
+        s >> v;
+    }
+    return v;
+}
+
+bool SkenerProces::otevri(const QString& nazev, QString* chyba) {
+    if (!inicializovan() && !inicializuj(chyba))
+        return false;
+    m_otevrene.clear();
+    if (!vysledek(ramec(Zprava::Otevri, [&](QDataStream& s) { s << nazev; }), chyba))
+        return false;
+    m_otevrene = nazev;
+    return true;
+}
+
+NastaveniSkeneru SkenerProces::nastaveni() {
+    NastaveniSkeneru n;
+    if (m_otevrene.isEmpty())
+        return n;
+    if (const auto z = dotaz(ramec(Zprava::Nastaveni), Zprava::Volby, m_lhuty.odpoved, nullptr)) {
+        Cteni s(z->data);
+        s >> n;
+    }
+    return n;
+}
+
+bool SkenerProces::nastav(const NastaveniSkeneru& n, QString* chyba) {
+    if (m_otevrene.isEmpty()) {
+        nastav_chybu(chyba, QStringLiteral("Není otevřen žádný skener."));
+        return false;
+    }
+    return vysledek(ramec(Zprava::Nastav, [&](QDataStream& s) { s << n; }), chyba);
+}
+
+bool SkenerProces::nastavVolbu(const QString& nazev, const QString& hodnota, QString* chyba) {
+    if (m_otevrene.isEmpty()) {
+        nastav_chybu(chyba, QStringLiteral("Není otevřen žádný skener."));
+        return false;
+    }
+    return vysledek(ramec(Zprava::NastavVolbu, [&](QDataStream& s) { s << nazev << hodnota; }), chyba);
+}
+
+QImage SkenerProces::skenuj(QString* chyba) {
+    if (m_otevrene.isEmpty()) {
+        nastav_chybu(chyba, QStringLiteral("Není otevřen žádný skener."));
+        return {};
+    }
+    m_zrusit = false;
+    const auto z = dotaz(ramec(Zprava::Skenuj), Zprava::Stranka, m_lhuty.stranka, chyba, true);
+    if (!z)
+        return {};
+    Cteni s(z->data);
+    QString duvod;
+    s >> duvod;
+    const QImage obraz = cti_obraz(s);
+    nastav_chybu(chyba, duvod);
+    if (obraz.isNull() && duvod.isEmpty() && s.status() != QDataStream::Ok)
+        nastav_chybu(chyba, QStringLiteral("Obsluha skeneru poslala neúplnou stránku."));
+    return obraz;
+}
+
+void SkenerProces::uvolni() {
+    if (m_ceka) { // called from the window's events while a request waits: cancel, then release
+        m_uvolnit = true;
+        m_zrusit = true;
+        return;
+    }
+    if (!m_proces)
+        return;
+    if (m_proces->state() != QProcess::Running) {
+        ukonci();
+        return;
+    }
+    m_proces->write(ramec(Zprava::Konec));
+    m_proces->closeWriteChannel();
+    if (!m_proces->waitForFinished(m_lhuty.ukonceni)) {
+        // A driver that hangs while it unloads: the worker is left to end on its own and killed
+        // after a while; the window does not wait for it.
+        if (na_vlakne_aplikace() && m_proces->thread() == QThread::currentThread()) {
+            QProcess* p = m_proces.release();
+            p->setParent(QCoreApplication::instance());
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            QTimer::singleShot(k_dobeh_ms, p, [p] { p->kill(); });
+        }
+    }
+    ukonci();
+}
+
+} // namespace vorna
