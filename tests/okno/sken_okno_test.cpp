@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,43 @@ TEST_F(SkenOkna, StornoNeboZadnyVyberNicNenacte) {
     EXPECT_EQ(dialogy.neocekavane, 0);
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    EXPECT_FALSE(w->zaneprazdneno());
+}
+
+// Without any scanner: while the scanner starts and searches, the window shows it is busy (wait
+// cursor, the status line) and keeps processing its events; then it says that none was found.
+TEST_F(SkenOkna, BezSkeneruUkazeHledaniAHlasi) {
+    const QString dll = QDir(qEnvironmentVariable("SANE_CONFIG_DIR")).filePath(u"dll.conf"_s);
+    zapis(dll, "");
+    bool zaneprazdneno = false;
+    QString stav;
+    QTimer hlidka;
+    hlidka.setInterval(0);
+    QObject::connect(&hlidka, &QTimer::timeout, [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        if (c && c->shape() == Qt::WaitCursor) {
+            zaneprazdneno = true;
+            stav = prvek<QLabel>("Panel2")->text();
+        }
+    });
+    hlidka.start();
+    zeSkenu({mrOk});
+    hlidka.stop();
+    zapis(dll, "test\n");
+
+    EXPECT_TRUE(zaneprazdneno);
+    EXPECT_EQ(stav, u"Hledám skenery…"_s);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy state ended
+    EXPECT_NE(prvek<QLabel>("Panel2")->text(), u"Hledám skenery…"_s);
+    ASSERT_EQ(bez_prohlizece(dialogy.zobrazene).size(), 1);
+    const Dialog& d = bez_prohlizece(dialogy.zobrazene).first();
+    EXPECT_EQ(d.text, u"Nebyl nalezen žádný skener."_s);
+    EXPECT_EQ(d.caption, u"PDF sken"_s);
+    EXPECT_EQ(d.druh, DruhDialogu::Chyba);
+    EXPECT_TRUE(skenu.vyberu.isEmpty());
+    EXPECT_TRUE(skenu.nabidnuto.isEmpty());
+    EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(w->zaneprazdneno());
 }
 
