@@ -61,7 +61,8 @@ class Okno : public OknoSkenu {
 };
 
 // Three pages, "další", "další", "hotovo", with the scanner that `tvorba` makes (empty: the
-// program's own, the worker). The scanner is made once and kept, as the window keeps it.
+// program's own, the worker). The scanner is made and started by a first scan outside the
+// measurement and then kept, as the window keeps it; that first scan is the counter prvni_ms.
 void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()> tvorba) {
     sane_test();
     QTemporaryDir slozka;
@@ -69,13 +70,20 @@ void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()
     {
         SkenovaniDokladu sken(std::move(tvorba));
         Okno okno;
-        for (auto _ : state) {
+        const auto skenuj = [&] {
             ZkusebniDialogy d;
             for (int o : {int(mrNo), int(mrNo), int(mrYes)})
                 d.odpovez(o);
-            if (sken.Button2Click(okno) != KonecSkenu::Hotovo)
+            return sken.Button2Click(okno) == KonecSkenu::Hotovo;
+        };
+        QElapsedTimer t;
+        t.start();
+        if (!skenuj())
+            state.SkipWithError("scan failed");
+        state.counters["prvni_ms"] = double(t.nsecsElapsed()) / 1e6;
+        for (auto _ : state)
+            if (!skenuj())
                 state.SkipWithError("scan failed");
-        }
     }
     set_program_folder({});
 }

@@ -2,50 +2,25 @@
 // over standard input and output (intake/sken/protokol_skeneru.h); the SANE driver runs only
 // here, so a driver that hangs or crashes takes only this process with it.
 //
-// A thread reads the requests: a cancel is marked at once (the scanning thread sees the mark
-// after the block it reads), everything else is queued for the main thread, which alone calls
-// the driver. The end of the input (the program has gone) cancels the page and ends the worker.
+// One thread: it waits for a request, calls the driver and answers. While a page is read it
+// looks at its input between the driver's blocks, so a cancel ends the page after the block
+// being read; the end of the input (the program has gone) cancels the page and ends the worker.
 #include "intake/sken/protokol_skeneru.h"
 #include "intake/sken/skener_sane.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstdlib>
 #include <deque>
-#include <mutex>
-#include <thread>
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace vorna;
 using namespace vorna::skener_proces;
 
 namespace {
-
-class Fronta {
-  public:
-    void vloz(Prijata p) {
-        {
-            std::lock_guard<std::mutex> z(m_m);
-            m_zpravy.push_back(std::move(p));
-        }
-        m_cv.notify_one();
-    }
-    Prijata vezmi() {
-        std::unique_lock<std::mutex> z(m_m);
-        m_cv.wait(z, [&] { return !m_zpravy.empty(); });
-        Prijata p = std::move(m_zpravy.front());
-        m_zpravy.pop_front();
-        return p;
-    }
-
-  private:
-    std::mutex m_m;
-    std::condition_variable m_cv;
-    std::deque<Prijata> m_zpravy;
-};
 
 int g_vystup = -1; // the protocol's output (the standard output as it was at the start)
 
@@ -68,32 +43,62 @@ bool vysledek(bool ok, const QString& chyba) {
     return posli(ramec(Zprava::Vysledek, [&](QDataStream& s) { s << ok << chyba; }));
 }
 
-void cti_pozadavky(Fronta& fronta, std::atomic<bool>& zruseno) {
-    QByteArray buffer;
-    char blok[64 * 1024];
-    for (;;) {
+// The requests of the program, read from the standard input.
+class Pozadavky {
+  public:
+    // Reads what has come; waits for it when `cekat`. A cancel only marks the page.
+    void cti(bool cekat) {
+        if (m_konec)
+            return;
+        if (!cekat) {
+            pollfd p{0, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return;
+        }
+        char blok[64 * 1024];
         const ssize_t n = ::read(0, blok, sizeof blok);
         if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        buffer.append(blok, n);
+            return;
+        if (n <= 0) {
+            skonci();
+            return;
+        }
+        m_vstup.append(blok, n);
         bool vadna = false;
-        while (auto z = vyjmi(buffer, vadna)) {
+        while (auto z = vyjmi(m_vstup, vadna)) {
             if (z->druh == Zprava::Zrus) {
-                zruseno = true;
+                m_zruseno = true;
                 continue;
             }
             if (z->druh == Zprava::Skenuj)
-                zruseno = false; // a cancel sent before this page belonged to the one before
-            fronta.vloz(std::move(*z));
+                m_zruseno = false; // a cancel sent before this page belonged to the one before
+            m_fronta.push_back(std::move(*z));
         }
         if (vadna)
-            break;
+            skonci();
     }
-    zruseno = true;
-    fronta.vloz({Zprava::Konec, {}});
-}
+    // The next request; Konec once the program has gone.
+    Prijata dalsi() {
+        while (m_fronta.empty() && !m_konec)
+            cti(true);
+        if (m_fronta.empty())
+            return {Zprava::Konec, {}};
+        Prijata p = std::move(m_fronta.front());
+        m_fronta.pop_front();
+        return p;
+    }
+    bool zruseno() const { return m_zruseno; }
+
+  private:
+    void skonci() {
+        m_konec = true;
+        m_zruseno = true; // the program has gone: the page is not wanted any more
+    }
+    QByteArray m_vstup;
+    std::deque<Prijata> m_fronta;
+    bool m_konec = false;
+    bool m_zruseno = false;
+};
 
 } // namespace
 
@@ -102,27 +107,34 @@ int main() {
     // A driver that prints must not break the frames: its standard output goes to the error output.
     g_vystup = ::dup(1);
     ::dup2(2, 1);
+    // A page passes the pipe in a few large writes, not in many of the default 64 KiB.
+    ::fcntl(g_vystup, F_SETPIPE_SZ, 1 << 20);
 
-    Fronta fronta;
-    std::atomic<bool> zruseno{false};
-    std::thread ctenar(cti_pozadavky, std::ref(fronta), std::ref(zruseno));
-    ctenar.detach(); // it may sit in read() until the process ends
+    // The buffers of one page are needed again for the next: kept, not given back and faulted in anew.
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
 
+    Pozadavky pozadavky;
     using hodiny = std::chrono::steady_clock;
-    hodiny::time_point posledni{};
+    hodiny::time_point znameni{}, cteni{};
     bool spojeni = true;
     auto skener = vytvor_skener_sane([&] {
-        // Alive: at most a few signs a second, whatever the size of the driver's blocks.
+        // Between the driver's blocks: a look at the input (a cancel) and a sign of life, each at
+        // most every few milliseconds, whatever the size of the blocks.
         const auto ted = hodiny::now();
-        if (spojeni && ted - posledni >= std::chrono::milliseconds(100)) {
-            posledni = ted;
+        if (ted - cteni >= std::chrono::milliseconds(2)) {
+            cteni = ted;
+            pozadavky.cti(false);
+        }
+        if (spojeni && ted - znameni >= std::chrono::milliseconds(100)) {
+            znameni = ted;
             spojeni = posli(ramec(Zprava::Prubeh));
         }
-        return spojeni && !zruseno.load();
+        return spojeni && !pozadavky.zruseno();
     });
 
     while (spojeni) {
-        const Prijata z = fronta.vezmi();
+        const Prijata z = pozadavky.dalsi();
         Cteni s(z.data);
         QString chyba;
         switch (z.druh) {
@@ -163,13 +175,17 @@ int main() {
             break;
         }
         case Zprava::Skenuj: {
-            posledni = hodiny::now();
-            const QImage obraz = skener->skenuj(&chyba);
+            znameni = hodiny::now();
+            QImage obraz = skener->skenuj(&chyba);
+            // The lines as the program's image of this size holds them.
+            if (!obraz.isNull() && obraz.bytesPerLine() != QImage(obraz.width(), 1, obraz.format()).bytesPerLine())
+                obraz = obraz.copy();
+            // The page's bytes go out from the image itself, after the head.
             if (spojeni)
-                spojeni = posli(ramec(Zprava::Stranka, [&](QDataStream& o) {
-                    o << chyba;
-                    zapis_obraz(o, obraz);
-                }));
+                spojeni = posli(hlavicka_stranky(chyba, obraz)) &&
+                          (obraz.isNull() || posli(QByteArray::fromRawData(
+                                                 reinterpret_cast<const char*>(obraz.constBits()),
+                                                 obraz.sizeInBytes())));
             break;
         }
         case Zprava::Konec:
@@ -180,6 +196,5 @@ int main() {
             spojeni = vysledek(false, QStringLiteral("Neznámý požadavek programu skeneru."));
         }
     }
-    // The reading thread may still wait for input: end without tearing anything down.
-    std::_Exit(0);
+    return 0;
 }

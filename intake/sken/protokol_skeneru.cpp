@@ -61,33 +61,47 @@ std::optional<Prijata> vyjmi(QByteArray& buffer, bool& vadna) {
     }
     if (quint64(buffer.size()) < 4 + quint64(delka))
         return std::nullopt;
-    Prijata p{Zprava(quint8(buffer[4])), buffer.mid(5, qsizetype(delka) - 1)};
+    const Zprava druh = Zprava(quint8(buffer[4]));
+    if (quint64(buffer.size()) == 4 + quint64(delka)) { // the whole buffer: taken over, not copied
+        Prijata p{druh, std::move(buffer)};
+        buffer = QByteArray();
+        p.data.remove(0, 5);
+        return p;
+    }
+    Prijata p{druh, buffer.mid(5, qsizetype(delka) - 1)};
     buffer.remove(0, 4 + qsizetype(delka));
     return p;
 }
 
-void zapis_obraz(QDataStream& s, const QImage& obraz) {
-    s << qint32(obraz.format()) << qint32(obraz.width()) << qint32(obraz.height())
-      << qint64(obraz.bytesPerLine()) << obraz.colorTable();
-    if (!obraz.isNull())
-        s.writeRawData(reinterpret_cast<const char*>(obraz.constBits()), int(obraz.sizeInBytes()));
+QByteArray hlavicka_stranky(const QString& chyba, const QImage& obraz) {
+    return ramec(Zprava::Stranka, [&](QDataStream& s) {
+        s << chyba << qint32(obraz.format()) << qint32(obraz.width()) << qint32(obraz.height())
+          << qint64(obraz.bytesPerLine()) << obraz.colorTable();
+    });
 }
 
-QImage cti_obraz(QDataStream& s) {
+QImage obraz_z_popisu(QDataStream& s, bool& vadna) {
     qint32 format = 0, sirka = 0, vyska = 0;
     qint64 radek = 0;
     QList<QRgb> barvy;
     s >> format >> sirka >> vyska >> radek >> barvy;
-    if (s.status() != QDataStream::Ok || sirka <= 0 || vyska <= 0 || format <= QImage::Format_Invalid ||
-        format >= QImage::NImageFormats)
+    if (s.status() != QDataStream::Ok) {
+        vadna = true;
         return {};
+    }
+    if (sirka == 0 && vyska == 0)
+        return {}; // no page
+    if (sirka <= 0 || vyska <= 0 || format <= QImage::Format_Invalid || format >= QImage::NImageFormats) {
+        vadna = true;
+        return {};
+    }
     QImage obraz(sirka, vyska, QImage::Format(format));
-    if (obraz.isNull() || obraz.bytesPerLine() != radek)
+    if (obraz.isNull() || obraz.bytesPerLine() != radek || obraz.sizeInBytes() > k_nejvetsi_zprava) {
+        vadna = true;
         return {};
+    }
     if (!barvy.isEmpty())
         obraz.setColorTable(barvy);
-    if (s.readRawData(reinterpret_cast<char*>(obraz.bits()), int(obraz.sizeInBytes())) != obraz.sizeInBytes())
-        return {};
     return obraz;
 }
 

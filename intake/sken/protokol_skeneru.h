@@ -57,9 +57,13 @@ class Cteni : public QDataStream {
     explicit Cteni(const QByteArray& data) : QDataStream(data) { setVersion(k_verze_proudu); }
 };
 
-// The page as its raw lines: format, size, line length, colour table and the bytes.
-void zapis_obraz(QDataStream& s, const QImage& obraz);
-QImage cti_obraz(QDataStream& s);
+// A page travels as the Stranka frame (the reason, then the page's format, size, line length
+// and colour table) followed by the page's bytes outside any frame, exactly as many as the
+// image the receiver makes from that description holds (none for a null page).
+QByteArray hlavicka_stranky(const QString& chyba, const QImage& obraz);
+// The image of the description read from `s`, its bytes not yet filled in; a null image for a
+// null page. `vadna` becomes true when the description is not one of a page.
+QImage obraz_z_popisu(QDataStream& s, bool& vadna);
 
 } // namespace vorna::skener_proces
 

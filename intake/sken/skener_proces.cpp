@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <cstring>
 
 namespace vorna {
 
@@ -82,7 +83,7 @@ void SkenerProces::ukonci() {
 }
 
 std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava odpoved, int lhuta, QString* chyba,
-                                          bool stranka) {
+                                          bool stranka, const std::function<Telo(const Prijata&)>& telo) {
     nastav_chybu(chyba, {});
     if (m_ceka) {
         nastav_chybu(chyba, QStringLiteral("Skener je zaneprázdněn."));
@@ -107,36 +108,70 @@ std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava o
     QElapsedTimer ticho; // since the worker's last sign
     ticho.start();
     QElapsedTimer zruseni;
+    std::optional<Prijata> odpovezeno; // the answer whose bytes are still being read
+    Telo zbyva;
+    const auto hotovo = [&](std::optional<Prijata> z) {
+        m_ceka = false;
+        if (m_uvolnit) {
+            m_uvolnit = false;
+            uvolni();
+        }
+        return z;
+    };
     for (;;) {
         if (stranka && !zruseni.isValid() && m_zrusit.exchange(false)) {
             m_proces->write(ramec(Zprava::Zrus));
             zruseni.start();
         }
-        m_prijato += m_proces->readAllStandardOutput();
-        bool vadna = false;
-        while (auto z = vyjmi(m_prijato, vadna)) {
-            if (z->druh == Zprava::Prubeh && stranka) {
+        if (odpovezeno) {
+            // The bytes after the answer: first what came with it, then straight from the pipe.
+            const qint64 z = qMin<qint64>(m_prijato.size(), zbyva.delka);
+            std::memcpy(zbyva.kam, m_prijato.constData(), size_t(z));
+            m_prijato.remove(0, z);
+            zbyva.kam += z;
+            zbyva.delka -= z;
+            while (zbyva.delka > 0) {
+                const qint64 n = m_proces->read(zbyva.kam, zbyva.delka);
+                if (n <= 0)
+                    break;
+                zbyva.kam += n;
+                zbyva.delka -= n;
                 ticho.restart();
-                continue;
             }
-            if (z->druh != odpoved) {
-                vadna = true;
+            if (zbyva.delka == 0)
+                return hotovo(std::move(odpovezeno));
+        } else {
+            prijmi();
+            bool vadna = false;
+            while (auto z = vyjmi(m_prijato, vadna)) {
+                if (z->druh == Zprava::Prubeh && stranka) {
+                    ticho.restart();
+                    continue;
+                }
+                if (z->druh != odpoved) {
+                    vadna = true;
+                    break;
+                }
+                if (telo)
+                    zbyva = telo(*z);
+                if (zbyva.delka < 0 || (zbyva.delka > 0 && !zbyva.kam)) {
+                    vadna = true;
+                    break;
+                }
+                if (zbyva.delka == 0)
+                    return hotovo(std::move(z));
+                odpovezeno = std::move(z);
                 break;
             }
-            m_ceka = false;
-            if (m_uvolnit) {
-                m_uvolnit = false;
-                uvolni();
-            }
-            return z;
+            if (vadna)
+                return selhani(QStringLiteral("Obsluha skeneru poslala neplatnou odpověď a byla ukončena."));
+            if (odpovezeno)
+                continue;
         }
-        if (vadna)
-            return selhani(QStringLiteral("Obsluha skeneru poslala neplatnou odpověď a byla ukončena."));
-        if (m_proces->state() == QProcess::NotRunning) {
-            m_prijato += m_proces->readAllStandardOutput();
+        if (m_proces->state() == QProcess::NotRunning && m_proces->bytesAvailable() == 0) {
             bool v = false;
             QByteArray kopie = m_prijato;
-            if (auto z = vyjmi(kopie, v); z && z->druh == odpoved)
+            if (auto z = vyjmi(kopie, v); !odpovezeno && z && z->druh == odpoved)
                 continue; // the answer came before the end
             return selhani(QStringLiteral("Ovladač skeneru neočekávaně skončil."));
         }
@@ -145,9 +180,19 @@ std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava o
         if (ticho.elapsed() > lhuta)
             return selhani(QStringLiteral("Skener neodpověděl včas, jeho ovladač byl ukončen."));
         if (na_vlakne_aplikace())
-            QCoreApplication::processEvents();
-        m_proces->waitForReadyRead(10);
+            QCoreApplication::processEvents(); // may read what has come meanwhile
+        if (m_proces->bytesAvailable() == 0)
+            m_proces->waitForReadyRead(10);
     }
+}
+
+void SkenerProces::prijmi() {
+    if (m_proces->bytesAvailable() == 0)
+        return;
+    if (m_prijato.isEmpty())
+        m_prijato = m_proces->readAllStandardOutput(); // a page's megabytes are not copied once more
+    else
+        m_prijato += m_proces->readAllStandardOutput();
 }
 
 bool SkenerProces::vysledek(const QByteArray& pozadavek, QString* chyba) {
@@ -230,16 +275,22 @@ QImage SkenerProces::skenuj(QString* chyba) {
         return {};
     }
     m_zrusit = false;
-    const auto z = dotaz(ramec(Zprava::Skenuj), Zprava::Stranka, m_lhuty.stranka, chyba, true);
+    QImage obraz;
+    QString duvod;
+    // The page's lines are read from the pipe straight into the image.
+    const auto z = dotaz(ramec(Zprava::Skenuj), Zprava::Stranka, m_lhuty.stranka, chyba, true,
+                         [&](const Prijata& p) -> Telo {
+                             Cteni s(p.data);
+                             s >> duvod;
+                             bool vadna = false;
+                             obraz = obraz_z_popisu(s, vadna);
+                             if (vadna)
+                                 return {nullptr, -1};
+                             return {reinterpret_cast<char*>(obraz.bits()), obraz.sizeInBytes()};
+                         });
     if (!z)
         return {};
-    Cteni s(z->data);
-    QString duvod;
-    s >> duvod;
-    const QImage obraz = cti_obraz(s);
     nastav_chybu(chyba, duvod);
-    if (obraz.isNull() && duvod.isEmpty() && s.status() != QDataStream::Ok)
-        nastav_chybu(chyba, QStringLiteral("Obsluha skeneru poslala neúplnou stránku."));
     return obraz;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,9 +62,17 @@ class SkenerProces final : public Skener {
     bool spust(QString* chyba);
     // Sends the request and waits for the answer of kind `odpoved`; nothing when the worker
     // failed (it is then ended and `chyba` says why).
-    std::optional<skener_proces::Prijata> dotaz(const QByteArray& pozadavek, skener_proces::Zprava odpoved,
-                                                int lhuta, QString* chyba, bool stranka = false);
+    // `telo`, when given, says where the bytes that follow the answer outside its frame go
+    // (and how many); they are read straight there before the answer is returned.
+    struct Telo {
+        char* kam = nullptr;
+        qint64 delka = 0;
+    };
+    std::optional<skener_proces::Prijata>
+    dotaz(const QByteArray& pozadavek, skener_proces::Zprava odpoved, int lhuta, QString* chyba, bool stranka = false,
+          const std::function<Telo(const skener_proces::Prijata&)>& telo = {});
     bool vysledek(const QByteArray& pozadavek, QString* chyba);
+    void prijmi(); // what the worker has written so far, onto m_prijato
     void ukonci(); // kills the worker and forgets its state
 
     Lhuty m_lhuty;
