@@ -8,12 +8,14 @@
 #include "tools/razitko/pdf.h"
 #include "tests/support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
@@ -534,6 +536,29 @@ TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
         EXPECT_TRUE(cerna(g[0]) && mrizka(g[1])) << g[0] << ' ' << g[1];
         EXPECT_EQ(d.neocekavane, 0);
     }
+}
+
+// Closing the window while the worker hangs (stopped): the scanner is given up at once and the
+// worker is ended by the program later, without anyone waiting for it.
+TEST_F(SkenTest, UvolneniNecekaNaZaseknutehoPracovnika) {
+    odpovedi({mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    auto* klient = dynamic_cast<SkenerProces*>(sluzba.skener());
+    ASSERT_NE(klient, nullptr);
+    const qint64 pid = klient->pidPracovnika();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    sluzba.uvolni();
+    EXPECT_FALSE(sluzba.maSkener());
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0); // still there: nothing waited for it
+    QElapsedTimer t;
+    t.start();
+    while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(::kill(pid_t(pid), 0), -1); // ended and reaped
+    EXPECT_EQ(errno, ESRCH);
 }
 
 // Pictures of every kind of data the test device sends, against scanimage's own reading of
