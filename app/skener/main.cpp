@@ -8,9 +8,12 @@
 #include "intake/sken/protokol_skeneru.h"
 #include "intake/sken/skener_sane.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <malloc.h>
@@ -102,7 +105,38 @@ class Pozadavky {
 
 } // namespace
 
-int main() {
+// The page file the program gave: each page's bytes are copied into it (kept mapped and grown
+// as pages need), so a page does not have to pass the pipe.
+class SouborStranek {
+  public:
+    explicit SouborStranek(const QString& cesta) : m_f(cesta) {
+        if (!cesta.isEmpty() && !m_f.open(QIODevice::ReadWrite))
+            m_f.setFileName(QString());
+    }
+    bool zapis(const QImage& obraz) {
+        if (!m_f.isOpen() || obraz.isNull())
+            return false;
+        const qint64 n = obraz.sizeInBytes();
+        if (n > m_velikost) {
+            if (m_mapa)
+                m_f.unmap(m_mapa);
+            m_mapa = nullptr;
+            m_velikost = 0;
+            if (!m_f.resize(n) || !(m_mapa = m_f.map(0, n)))
+                return false;
+            m_velikost = n;
+        }
+        std::memcpy(m_mapa, obraz.constBits(), size_t(n));
+        return true;
+    }
+
+  private:
+    QFile m_f;
+    uchar* m_mapa = nullptr;
+    qint64 m_velikost = 0;
+};
+
+int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A driver that prints must not break the frames: its standard output goes to the error output.
     g_vystup = ::dup(1);
@@ -114,6 +148,9 @@ int main() {
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
 
+    SouborStranek soubor(argc == 3 && std::strcmp(argv[1], k_prepinac_stranek) == 0
+                             ? QString::fromLocal8Bit(argv[2])
+                             : QString());
     Pozadavky pozadavky;
     using hodiny = std::chrono::steady_clock;
     hodiny::time_point znameni{}, cteni{};
@@ -178,14 +215,16 @@ int main() {
             znameni = hodiny::now();
             QImage obraz = skener->skenuj(&chyba);
             // The lines as the program's image of this size holds them.
-            if (!obraz.isNull() && obraz.bytesPerLine() != QImage(obraz.width(), 1, obraz.format()).bytesPerLine())
+            if (!obraz.isNull() &&
+                obraz.bytesPerLine() != QImage(obraz.width(), 1, obraz.format()).bytesPerLine())
                 obraz = obraz.copy();
-            // The page's bytes go out from the image itself, after the head.
+            // The page's bytes go into the page file, or out from the image itself after the head.
+            const bool vSouboru = soubor.zapis(obraz);
             if (spojeni)
-                spojeni = posli(hlavicka_stranky(chyba, obraz)) &&
-                          (obraz.isNull() || posli(QByteArray::fromRawData(
-                                                 reinterpret_cast<const char*>(obraz.constBits()),
-                                                 obraz.sizeInBytes())));
+                spojeni = posli(hlavicka_stranky(chyba, vSouboru, obraz)) &&
+                          (obraz.isNull() || vSouboru ||
+                           posli(QByteArray::fromRawData(reinterpret_cast<const char*>(obraz.constBits()),
+                                                         obraz.sizeInBytes())));
             break;
         }
         case Zprava::Konec:

@@ -73,9 +73,9 @@ std::optional<Prijata> vyjmi(QByteArray& buffer, bool& vadna) {
     return p;
 }
 
-QByteArray hlavicka_stranky(const QString& chyba, const QImage& obraz) {
+QByteArray hlavicka_stranky(const QString& chyba, bool vSouboru, const QImage& obraz) {
     return ramec(Zprava::Stranka, [&](QDataStream& s) {
-        s << chyba << qint32(obraz.format()) << qint32(obraz.width()) << qint32(obraz.height())
+        s << chyba << vSouboru << qint32(obraz.format()) << qint32(obraz.width()) << qint32(obraz.height())
           << qint64(obraz.bytesPerLine()) << obraz.colorTable();
     });
 }

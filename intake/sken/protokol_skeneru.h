@@ -57,10 +57,13 @@ class Cteni : public QDataStream {
     explicit Cteni(const QByteArray& data) : QDataStream(data) { setVersion(k_verze_proudu); }
 };
 
-// A page travels as the Stranka frame (the reason, then the page's format, size, line length
-// and colour table) followed by the page's bytes outside any frame, exactly as many as the
-// image the receiver makes from that description holds (none for a null page).
-QByteArray hlavicka_stranky(const QString& chyba, const QImage& obraz);
+// A page travels as the Stranka frame (the reason, whether its bytes lie in the page file, then
+// the page's format, size, line length and colour table). The bytes are in the page file (the
+// worker's argument "--stranky FILE", a file of the program's, from its start) or follow the
+// frame outside any frame, exactly as many as the image the receiver makes from that
+// description holds (none for a null page).
+inline constexpr char k_prepinac_stranek[] = "--stranky";
+QByteArray hlavicka_stranky(const QString& chyba, bool vSouboru, const QImage& obraz);
 // The image of the description read from `s`, its bytes not yet filled in; a null image for a
 // null page. `vadna` becomes true when the description is not one of a page.
 QImage obraz_z_popisu(QDataStream& s, bool& vadna);

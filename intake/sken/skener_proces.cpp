@@ -4,7 +4,10 @@
 #include "platform/platforma.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
@@ -35,8 +38,9 @@ std::unique_ptr<Skener> vytvor_skener() {
     return std::make_unique<SkenerProces>();
 }
 
-SkenerProces::SkenerProces(Lhuty lhuty, QString program)
-    : m_lhuty(lhuty), m_program(program.isEmpty() ? programPracovnika() : std::move(program)) {}
+SkenerProces::SkenerProces(Lhuty lhuty, QString program, bool souborStranek)
+    : m_lhuty(lhuty), m_program(program.isEmpty() ? programPracovnika() : std::move(program)),
+      m_souborStranek(souborStranek) {}
 
 SkenerProces::~SkenerProces() {
     m_ceka = false;
@@ -56,9 +60,18 @@ bool SkenerProces::spust(QString* chyba) {
     if (m_proces && m_proces->state() == QProcess::Running)
         return true;
     ukonci();
+    // A page file of this worker only, in this computer's temporary folder.
+    QStringList argumenty;
+    if (m_souborStranek)
+        m_stranky =
+            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vornafpdf-stranky-XXXXXX"));
+    if (m_stranky && m_stranky->open())
+        argumenty << QString::fromLatin1(k_prepinac_stranek) << m_stranky->fileName();
+    else
+        m_stranky.reset();
     m_proces = std::make_unique<QProcess>();
     m_proces->setProcessChannelMode(QProcess::ForwardedErrorChannel); // the driver's own notes
-    m_proces->start(m_program, {});
+    m_proces->start(m_program, argumenty);
     if (!m_proces->waitForStarted(m_lhuty.spusteni)) {
         const QString duvod = m_proces->errorString();
         ukonci();
@@ -77,13 +90,38 @@ void SkenerProces::ukonci() {
         }
         m_proces.reset();
     }
+    if (m_stranky) {
+        if (m_mapa)
+            m_stranky->unmap(m_mapa);
+        m_stranky.reset();
+    }
+    m_mapa = nullptr;
+    m_mapaVelikost = 0;
     m_prijato.clear();
     m_init = false;
     m_otevrene.clear();
 }
 
-std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava odpoved, int lhuta, QString* chyba,
-                                          bool stranka, const std::function<Telo(const Prijata&)>& telo) {
+bool SkenerProces::ctiZeSouboru(QImage& obraz) {
+    const qint64 n = obraz.sizeInBytes();
+    if (!m_stranky || obraz.isNull())
+        return false;
+    if (n > m_mapaVelikost) { // the worker has grown the file for a larger page
+        if (m_mapa)
+            m_stranky->unmap(m_mapa);
+        m_mapaVelikost = 0;
+        m_mapa = m_stranky->map(0, n);
+        if (!m_mapa)
+            return false;
+        m_mapaVelikost = n;
+    }
+    std::memcpy(obraz.bits(), m_mapa, size_t(n));
+    return true;
+}
+
+std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava odpoved, int lhuta,
+                                           QString* chyba, bool stranka,
+                                           const std::function<Telo(const Prijata&)>& telo) {
     nastav_chybu(chyba, {});
     if (m_ceka) {
         nastav_chybu(chyba, QStringLiteral("Skener je zaneprázdněn."));
@@ -176,7 +214,8 @@ std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava o
             return selhani(QStringLiteral("Ovladač skeneru neočekávaně skončil."));
         }
         if (zruseni.isValid() && zruseni.elapsed() > m_lhuty.zruseni)
-            return selhani(QStringLiteral("Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen."));
+            return selhani(
+                QStringLiteral("Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen."));
         if (ticho.elapsed() > lhuta)
             return selhani(QStringLiteral("Skener neodpověděl včas, jeho ovladač byl ukončen."));
         if (na_vlakne_aplikace())
@@ -214,6 +253,10 @@ bool SkenerProces::inicializuj(QString* chyba) {
     if (!spust(chyba))
         return false;
     m_init = vysledek(ramec(Zprava::Inicializuj), chyba);
+    // The worker has opened the page file by now: its name can go (where the system lets a
+    // file that is open lose its name), so nothing is left behind whatever happens later.
+    if (m_init && m_stranky)
+        QFile::remove(m_stranky->fileName());
     return m_init;
 }
 
@@ -281,11 +324,14 @@ QImage SkenerProces::skenuj(QString* chyba) {
     const auto z = dotaz(ramec(Zprava::Skenuj), Zprava::Stranka, m_lhuty.stranka, chyba, true,
                          [&](const Prijata& p) -> Telo {
                              Cteni s(p.data);
-                             s >> duvod;
+                             bool vSouboru = false;
+                             s >> duvod >> vSouboru;
                              bool vadna = false;
                              obraz = obraz_z_popisu(s, vadna);
-                             if (vadna)
+                             if (vadna || (vSouboru && !ctiZeSouboru(obraz)))
                                  return {nullptr, -1};
+                             if (vSouboru)
+                                 return {};
                              return {reinterpret_cast<char*>(obraz.bits()), obraz.sizeInBytes()};
                          });
     if (!z)

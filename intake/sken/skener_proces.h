@@ -14,6 +14,7 @@
 #include <optional>
 
 class QProcess;
+class QTemporaryFile;
 
 namespace vorna {
 
@@ -24,19 +25,21 @@ enum class Zprava : quint8;
 
 // How long the worker may stay silent (milliseconds).
 struct LhutySkeneru {
-    int spusteni = 5000;   // start of the process
-    int odpoved = 30000;   // the library's initialisation, opening, options
-    int hledani = 60000;   // the device search (network scanners answer slowly)
-    int stranka = 60000;   // a page: the longest gap between two signs of the reading worker
-    int zruseni = 3000;    // the answer to a cancel
-    int ukonceni = 200;    // the worker's own end after uvolni before it is left to end alone
+    int spusteni = 5000; // start of the process
+    int odpoved = 30000; // the library's initialisation, opening, options
+    int hledani = 60000; // the device search (network scanners answer slowly)
+    int stranka = 60000; // a page: the longest gap between two signs of the reading worker
+    int zruseni = 3000;  // the answer to a cancel
+    int ukonceni = 200;  // the worker's own end after uvolni before it is left to end alone
 };
 
 class SkenerProces final : public Skener {
   public:
     using Lhuty = LhutySkeneru;
 
-    explicit SkenerProces(Lhuty lhuty = {}, QString program = {});
+    // `souborStranek`: the pages come through a page file of the worker's (else all through the
+    // pipe, as also when the temporary folder has no room for the file).
+    explicit SkenerProces(Lhuty lhuty = {}, QString program = {}, bool souborStranek = true);
     ~SkenerProces() override;
 
     // The worker's program: vornafpdf-skener beside the running executable.
@@ -69,15 +72,21 @@ class SkenerProces final : public Skener {
         qint64 delka = 0;
     };
     std::optional<skener_proces::Prijata>
-    dotaz(const QByteArray& pozadavek, skener_proces::Zprava odpoved, int lhuta, QString* chyba, bool stranka = false,
-          const std::function<Telo(const skener_proces::Prijata&)>& telo = {});
+    dotaz(const QByteArray& pozadavek, skener_proces::Zprava odpoved, int lhuta, QString* chyba,
+          bool stranka = false, const std::function<Telo(const skener_proces::Prijata&)>& telo = {});
     bool vysledek(const QByteArray& pozadavek, QString* chyba);
     void prijmi(); // what the worker has written so far, onto m_prijato
     void ukonci(); // kills the worker and forgets its state
+    // The page's bytes from the page file into `obraz`; false when they are not there.
+    bool ctiZeSouboru(QImage& obraz);
 
     Lhuty m_lhuty;
     QString m_program;
+    bool m_souborStranek;
     std::unique_ptr<QProcess> m_proces;
+    std::unique_ptr<QTemporaryFile> m_stranky; // the worker's page file (none: pages come by the pipe)
+    uchar* m_mapa = nullptr;                   // the page file mapped, m_mapaVelikost bytes
+    qint64 m_mapaVelikost = 0;
     QByteArray m_prijato;
     bool m_init = false;
     QString m_otevrene;

@@ -562,8 +562,9 @@ TEST_F(SkenTest, UvolneniNecekaNaZaseknutehoPracovnika) {
 }
 
 // Pictures of every kind of data the test device sends, against scanimage's own reading of
-// the same settings.
-TEST(SkenerSane, ObrazJakoScanimage) {
+// the same settings; the worker's pages come through its page file or through the pipe.
+void obraz_jako_scanimage(bool souborStranek) {
+    SCOPED_TRACE(souborStranek ? "page file" : "pipe");
     SaneKonfigurace sane;
     struct Pripad {
         QString rezim, hloubka;
@@ -578,7 +579,7 @@ TEST(SkenerSane, ObrazJakoScanimage) {
         {u"Color"_s, u"8"_s, {u"three-pass=yes"_s}},
         {u"Gray"_s, u"8"_s, {u"hand-scanner=yes"_s}},
     };
-    auto s = vytvor_skener();
+    auto s = std::make_unique<SkenerProces>(SkenerProces::Lhuty{}, QString(), souborStranek);
     ASSERT_TRUE(s->inicializuj());
     ASSERT_TRUE(s->otevri(u"test:0"_s));
     QTemporaryDir d;
@@ -617,6 +618,11 @@ TEST(SkenerSane, ObrazJakoScanimage) {
         EXPECT_LE(rozdil, 1); // 16-bit samples are cut to 8 bits by both sides, maybe rounded
     }
     s->uvolni();
+}
+
+TEST(SkenerSane, ObrazJakoScanimage) {
+    obraz_jako_scanimage(true);
+    obraz_jako_scanimage(false);
 }
 
 TEST(SkenerSane, NastaveniSVolbamiZarizeni) {
