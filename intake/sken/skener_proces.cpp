@@ -133,6 +133,7 @@ std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava o
         return std::nullopt;
     }
     m_ceka = true;
+    m_zrusit = false; // a cancel counts while a request waits
     const QString nenaskenovano = stranka ? QStringLiteral(" Stránka nebyla naskenována.") : QString();
     auto selhani = [&](const QString& text) -> std::optional<Prijata> {
         m_ceka = false;
@@ -157,6 +158,10 @@ std::optional<Prijata> SkenerProces::dotaz(const QByteArray& pozadavek, Zprava o
         return z;
     };
     for (;;) {
+        // A cancel while the library starts, devices are searched or the like: that request is
+        // given up and the worker ended (nothing of it is worth waiting for).
+        if (!stranka && m_zrusit.exchange(false))
+            return selhani({});
         if (stranka && !zruseni.isValid() && m_zrusit.exchange(false)) {
             m_proces->write(ramec(Zprava::Zrus));
             zruseni.start();
@@ -317,7 +322,6 @@ QImage SkenerProces::skenuj(QString* chyba) {
         nastav_chybu(chyba, QStringLiteral("Není otevřen žádný skener."));
         return {};
     }
-    m_zrusit = false;
     QImage obraz;
     QString duvod;
     // The page's lines are read from the pipe straight into the image.

@@ -56,8 +56,10 @@ class SkenerProces final : public Skener {
     bool nastav(const NastaveniSkeneru& n, QString* chyba = nullptr) override;
     bool nastavVolbu(const QString& nazev, const QString& hodnota, QString* chyba = nullptr) override;
     QImage skenuj(QString* chyba = nullptr) override;
-    // Marks the page as cancelled (any thread); the waiting call passes the cancel on to the
-    // worker and ends the worker when it does not answer within Lhuty::zruseni.
+    // Cancels what waits (any thread): a page is cancelled in the worker, which is ended when it
+    // does not answer within Lhuty::zruseni; any other request (the library starting, the device
+    // search, opening, options) is given up at once and the worker ended. Nothing when no
+    // request waits.
     void zrus() override { m_zrusit = true; }
     void uvolni() override;
 

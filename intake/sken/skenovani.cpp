@@ -158,6 +158,8 @@ SkenovaniDokladu::Sken SkenovaniDokladu::skenujStranku(OknoSkenu& okno) {
 
     if (!s.inicializuj()) {
         hledani.konec();
+        if (m_uvolnit)
+            return Sken::Zadna;
         show_error(QStringLiteral("Chyba rozhraní TWAIN!"), titulek);
         return Sken::Zadna;
     }

@@ -85,7 +85,8 @@ class SkenovaniDokladu {
     KonecSkenu Button2Click(OknoSkenu& okno);
 
     // Cancels a page being acquired (from any thread; e.g. the window is closing). The page
-    // then counts as not scanned.
+    // then counts as not scanned. A scanner that is still starting or searching its devices
+    // is given up.
     void zrus();
     // Closing the window: cancels a running acquisition, closes the device and unloads the
     // scanner library; the next scan creates the scanner again and asks for the device.

@@ -73,6 +73,7 @@ class Okno : public OknoSkenu {
     QString rezim;
     int nastaveni = 0;
     std::function<void()> predSkenem;        // run when the options dialog is closed
+    std::function<void()> priHledani;        // run when the search for devices begins
     SkenovaniDokladu* sluzba = nullptr;
     int vycisteno = 0, nahledu = 0, povoleno = 0, sirka = 0;
     QStringList ukazano;
@@ -98,6 +99,10 @@ class Okno : public OknoSkenu {
         if (predSkenem)
             predSkenem();
         return nastaveniOk.value(i, true);
+    }
+    void hledaniSkeneru(bool bezi) override {
+        if (bezi && priHledani)
+            priHledani();
     }
     void nahledStranky(const QImage& s) override {
         EXPECT_FALSE(s.isNull());
@@ -536,6 +541,44 @@ TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
         EXPECT_TRUE(cerna(g[0]) && mrizka(g[1])) << g[0] << ' ' << g[1];
         EXPECT_EQ(d.neocekavane, 0);
     }
+}
+
+// The window closes while the scanner's worker is starting and hangs (stopped): the scan ends
+// at once without a message, the worker is ended and the scanner given up. The worker's time-out
+// is far away here; a scan that waited for it would meet the test's watchdog instead.
+TEST_F(SkenTest, ZavreniBehemSpousteniNecekaNaOvladac) {
+    SkenerProces::Lhuty lhuty;
+    lhuty.odpoved = lhuty.hledani = 600000;
+    SkenovaniDokladu s([lhuty] { return std::make_unique<SkenerProces>(lhuty); }, spojovac);
+    Okno o;
+    qint64 pid = 0;
+    bool cekalo = false;
+    QTimer hlidac;
+    hlidac.setSingleShot(true);
+    QObject::connect(&hlidac, &QTimer::timeout, [&] {
+        cekalo = true;
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    o.priHledani = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+            ASSERT_NE(klient, nullptr);
+            pid = klient->pidPracovnika();
+            ::kill(pid_t(pid), SIGSTOP);
+            s.uvolni();
+            hlidac.start(20000);
+        });
+    };
+    EXPECT_EQ(s.Button2Click(o), KonecSkenu::Storno);
+    hlidac.stop();
+    EXPECT_FALSE(cekalo) << "the closing window waited for the stopped worker";
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid_t(pid), 0), -1); // ended and reaped
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(s.maSkener());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+    EXPECT_TRUE(o.vyberu.isEmpty());
+    EXPECT_EQ(o.nastaveni, 0);
 }
 
 // Closing the window while the worker hangs (stopped): the scanner is given up at once and the
