@@ -1,7 +1,8 @@
 // The QR search of a received PDF against the bare tool runs it is made of (the extractor once,
-// the barcode reader once per image), on the same files in the same run:
+// the barcode reader once over all images), on the same files in the same run:
+//  - a PDF whose only picture is a payment QR code,
 //  - a one-page invoice with a company logo and a payment QR code,
-//  - a 20-page PDF with 40 embedded images.
+//  - a 20-page PDF with 40 embedded images (20 payment codes with Czech letters).
 // Each search iteration is followed by the bare runs; the counter "vs_nastroje" is the search's
 // time divided by the bare runs' time over all iterations.
 #include "common/soubory.h"
@@ -65,6 +66,7 @@ QByteArray platba(int i) {
 // The program folder of the benchmarks with "vyber_dat" and the two PDFs, made once.
 struct Prostredi {
     QTemporaryDir slozka;
+    QString jedenObrazek;
     QString faktura;
     QString dvacetStran;
     QString mutool = QStandardPaths::findExecutable(u"mutool"_s);
@@ -74,8 +76,16 @@ struct Prostredi {
         const QString pf = slozka.path() + u'/';
         set_program_folder(pf);
         QDir().mkpath(pf + u"vyber_dat"_s);
+        jedenObrazek = pf + u"jen kód.pdf"_s;
         faktura = pf + u"faktura s logem.pdf"_s;
         dvacetStran = pf + u"dvacet stran.pdf"_s;
+        {
+            QPdfWriter w(jedenObrazek);
+            w.setPageSize(QPageSize(QPageSize::A4));
+            w.setResolution(300);
+            QPainter p(&w);
+            p.drawImage(QRect(1700, 2600, 500, 500), qr_obrazek(platba(0), 4));
+        }
         {
             QPdfWriter w(faktura);
             w.setPageSize(QPageSize(QPageSize::A4));
@@ -136,8 +146,8 @@ pid_t spust(const QString& program, const QStringList& argumenty, const char* sl
     return pid;
 }
 
-// The bare runs: the old files go, the extractor writes the new ones, the reader reads each image.
-// Returns the bytes the reader printed, so nothing is optimised away.
+// The bare runs: the old files go, the extractor writes the new ones, the reader reads all images
+// in one run. Returns the bytes the reader printed, so nothing is optimised away.
 size_t nastroje(const Prostredi& p, const QString& pdf) {
     const QString vd = p.slozka.path() + u"/vyber_dat"_s;
     const QByteArray vdB = QFile::encodeName(vd);
@@ -148,26 +158,25 @@ size_t nastroje(const Prostredi& p, const QString& pdf) {
     const pid_t m = spust(p.mutool, {u"extract"_s, pdf}, vdB.constData(), -1);
     waitpid(m, &st, 0);
     size_t bajtu = 0;
+    QStringList argumenty{u"--raw"_s, u"--nodisplay"_s, u"-Sqrcode.binary"_s, u"-Stest-inverted"_s, u"--nodbus"_s};
     QDirIterator it(vd, QDir::Files);
     while (it.hasNext()) {
         const QString obrazek = it.next();
         const QString nazev = it.fileName();
-        if (!nazev.contains(u".png"_s) && !nazev.contains(u".jpg"_s) && !nazev.contains(u".bmp"_s))
-            continue; // fonts and the like are no images
-        int roura[2];
-        if (pipe2(roura, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        const pid_t z =
-            spust(p.zbarimg, {u"--raw"_s, u"--nodisplay"_s, u"-Sqrcode.binary"_s, u"--nodbus"_s, obrazek},
-                  nullptr, roura[1]);
-        close(roura[1]);
-        char buf[65536];
-        ssize_t n;
-        while ((n = read(roura[0], buf, sizeof buf)) > 0)
-            bajtu += size_t(n);
-        close(roura[0]);
-        waitpid(z, &st, 0);
+        if (nazev.contains(u".png"_s) || nazev.contains(u".jpg"_s) || nazev.contains(u".bmp"_s))
+            argumenty << obrazek; // fonts and the like are no images
     }
+    int roura[2];
+    if (pipe2(roura, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t z = spust(p.zbarimg, argumenty, nullptr, roura[1]);
+    close(roura[1]);
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(roura[0], buf, sizeof buf)) > 0)
+        bajtu += size_t(n);
+    close(roura[0]);
+    waitpid(z, &st, 0);
     return bajtu;
 }
 
@@ -175,9 +184,15 @@ int pocet_obrazku(const Prostredi& p) {
     return QDir(p.slozka.path() + u"/vyber_dat"_s).entryList({u"*.png"_s, u"*.jpg"_s}, QDir::Files).size();
 }
 
-void hledani(benchmark::State& state, bool faktura) {
+enum class Pdf { JedenObrazek, Faktura, DvacetStran };
+
+const QString& soubor(const Prostredi& p, Pdf pdf) {
+    return pdf == Pdf::JedenObrazek ? p.jedenObrazek : pdf == Pdf::Faktura ? p.faktura : p.dvacetStran;
+}
+
+void hledani(benchmark::State& state, Pdf co) {
     Prostredi& p = prostredi();
-    const QString pdf = faktura ? p.faktura : p.dvacetStran;
+    const QString pdf = soubor(p, co);
     DataQr data;
     if (!Prohledat_fa(pdf, data)) {
         state.SkipWithError("no QR code found in the benchmark PDF");
@@ -199,29 +214,37 @@ void hledani(benchmark::State& state, bool faktura) {
     state.counters["vs_nastroje"] = nastrojeCas > 0 ? hledani / nastrojeCas : 0;
 }
 
-void holeNastroje(benchmark::State& state, bool faktura) {
+void holeNastroje(benchmark::State& state, Pdf co) {
     Prostredi& p = prostredi();
-    const QString pdf = faktura ? p.faktura : p.dvacetStran;
+    const QString pdf = soubor(p, co);
     for (auto _ : state)
         benchmark::DoNotOptimize(nastroje(p, pdf));
     state.counters["obrazku"] = pocet_obrazku(p);
 }
 
+void BM_QrHledani_1Obrazek(benchmark::State& s) {
+    hledani(s, Pdf::JedenObrazek);
+}
+void BM_Nastroje_1Obrazek(benchmark::State& s) {
+    holeNastroje(s, Pdf::JedenObrazek);
+}
 void BM_QrHledani_Faktura(benchmark::State& s) {
-    hledani(s, true);
+    hledani(s, Pdf::Faktura);
 }
 void BM_Nastroje_Faktura(benchmark::State& s) {
-    holeNastroje(s, true);
+    holeNastroje(s, Pdf::Faktura);
 }
 void BM_QrHledani_20Stran40Obrazku(benchmark::State& s) {
-    hledani(s, false);
+    hledani(s, Pdf::DvacetStran);
 }
 void BM_Nastroje_20Stran40Obrazku(benchmark::State& s) {
-    holeNastroje(s, false);
+    holeNastroje(s, Pdf::DvacetStran);
 }
 
 } // namespace
 
+BENCHMARK(BM_QrHledani_1Obrazek)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Nastroje_1Obrazek)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QrHledani_Faktura)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Nastroje_Faktura)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QrHledani_20Stran40Obrazku)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);

@@ -4,6 +4,7 @@
 #include "common/kodovani.h"
 #include "common/soubory.h"
 #include "common/texty.h"
+#include "inbox/castka.h"
 #include "recognition/isdoc.h"
 #include "recognition/qr_hledani.h"
 #include <QDir>
@@ -94,6 +95,19 @@ QDate datum_prijeti(const QString& edatm) {
     return d;
 }
 
+const QString& vychozi_mena() {
+    static const QString mena = QStringLiteral("Kč");
+    return mena;
+}
+
+void ukaz_castky(Formular& form) {
+    for (const Pole p : {Pole::Zaklad, Pole::Dph, Pole::Celkem}) {
+        const std::optional<Castka> c = Castka::zTextu(form.text(p));
+        if (c && c->proFormular() != form.text(p))
+            form.setText(p, c->proFormular());
+    }
+}
+
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
                             const HledaniDodavatele& dodavatel, const QString& vyber) {
     const auto hledej = [&] {
@@ -114,6 +128,8 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
             r.faktura = true;
         }
     }
+    if (r.faktura)
+        ukaz_castky(form);
     return r;
 }
 

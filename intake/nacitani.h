@@ -69,9 +69,17 @@ struct Rozpoznani {
     bool faktura = false;    // the document is to be marked as a received invoice
 };
 
+// The currency of an empty form ("vyčistit", and what the recognition starts from): "Kč".
+const QString& vychozi_mena();
+
+// The amounts of the form (základ, DPH, celkem) as the form shows an amount: decimal comma and
+// at least two decimals ("1000" -> "1000,00", "480.50" -> "480,50"); text that is no amount stays.
+void ukaz_castky(Formular& form);
+
 // The recognition steps of the pipeline: empties every value of `data`; with an ISDOC file
 // (`isdoc` not empty) reads it, searches the PDF for QR data and shows the table in the form;
-// without one searches the PDF and shows the table only when QR data was found.
+// without one searches the PDF and shows the table only when QR data was found. The amounts
+// recognised are shown with two decimals (ukaz_castky).
 // The caller marks the document as a received invoice when `faktura` is set.
 // The QR search works in `vyber` (an existing folder); empty: "vyber_dat" of the program folder.
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,

@@ -16,6 +16,8 @@ struct Proces {
     QString slozka;              // working folder; empty = the process's current folder
     bool skryty = true;          // window hidden (a console program's output goes nowhere)
     bool minimalizovany = false; // show the window minimised, where the platform can ask for it
+    bool bezChybovehoVystupu = false; // with spustSVystupem: standard error goes nowhere, only
+                                      // standard output is collected
 };
 
 using OknoId = quint64; // a top-level window of another program; 0 = none

@@ -601,7 +601,10 @@ class LinuxPlatforma : public Platforma {
         posix_spawn_file_actions_init(&akce);
         if (vystup >= 0) {
             posix_spawn_file_actions_adddup2(&akce, vystup, STDOUT_FILENO);
-            posix_spawn_file_actions_adddup2(&akce, vystup, STDERR_FILENO);
+            if (p.bezChybovehoVystupu)
+                posix_spawn_file_actions_addopen(&akce, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            else
+                posix_spawn_file_actions_adddup2(&akce, vystup, STDERR_FILENO);
         } else if (p.skryty) {
             posix_spawn_file_actions_addopen(&akce, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
             posix_spawn_file_actions_addopen(&akce, STDERR_FILENO, "/dev/null", O_WRONLY, 0);

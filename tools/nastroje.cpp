@@ -111,6 +111,15 @@ Proces prikaz_ctecka_kodu(const QString& obrazek) {
                    QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus"), obrazek});
 }
 
+Proces prikaz_ctecka_kodu_vice(const QStringList& obrazky) {
+    Proces p = zaklad(Nastroj::CtecKodu, QStringList{QStringLiteral("--raw"), QStringLiteral("--nodisplay"),
+                                                     QStringLiteral("-Sqrcode.binary"),
+                                                     QStringLiteral("-Stest-inverted"), QStringLiteral("--nodbus")} +
+                                             obrazky);
+    p.bezChybovehoVystupu = true;
+    return p;
+}
+
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup) {
     return zaklad(Nastroj::Spojovac, {prvni, druhy, QStringLiteral("cat"), QStringLiteral("output"), vystup});
 }

@@ -59,6 +59,9 @@ Proces prikaz_extraktor(const QString& pdf);
 //    guessing of the character set), "-Stest-inverted" also finds a code drawn light on dark (the
 //    extractor writes 1-bit stencil pictures so), "--nodbus" keeps bus messages out of the output.
 Proces prikaz_ctecka_kodu(const QString& obrazek);
+// The barcode reader over several images in one run: the same arguments with the images in their
+// order. Only standard output is collected: the codes' bytes, each code followed by a line break.
+Proces prikaz_ctecka_kodu_vice(const QStringList& obrazky);
 // 3. page joiner: first, second, "cat", "output", output; hidden; the caller waits.
 //    An output name without a folder is written into the caller's working folder.
 Proces prikaz_spojovac(const QString& prvni, const QString& druhy, const QString& vystup);

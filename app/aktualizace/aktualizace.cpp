@@ -48,13 +48,18 @@ class Ftp {
             curl_easy_cleanup(m_c);
     }
 
-    // Downloads `nazev` from the server folder into `cil`; a partly written file is deleted.
-    CURLcode stahni(const QString& nazev, const QString& cil) {
+    // Downloads `nazev` from the server folder into `cil`, at most `limit` bytes: a larger file
+    // ends the transfer (prilisVelky()). A partly written file is deleted.
+    CURLcode stahni(const QString& nazev, const QString& cil, qint64 limit) {
+        m_prilisVelky = false;
         if (!m_c)
             return CURLE_FAILED_INIT;
         QFile f(cil);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return CURLE_WRITE_ERROR;
+        m_soubor = &f;
+        m_zapsano = 0;
+        m_limit = limit;
         curl_easy_reset(m_c);
         const QByteArray url = adresa(nazev);
         const QByteArray user = m_n.uzivatel.toUtf8(), pass = m_n.heslo.toUtf8();
@@ -71,8 +76,10 @@ class Ftp {
         curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_TIME, long((m_n.casovyLimitMs + 999) / 1000) * 2);
         curl_easy_setopt(m_c, CURLOPT_NOSIGNAL, 1L);
+        // A size the server tells beforehand is refused before the transfer; the rest is counted.
+        curl_easy_setopt(m_c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
         curl_easy_setopt(m_c, CURLOPT_WRITEFUNCTION, &Ftp::zapis);
-        curl_easy_setopt(m_c, CURLOPT_WRITEDATA, &f);
+        curl_easy_setopt(m_c, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(m_c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(m_c, CURLOPT_XFERINFOFUNCTION, &Ftp::prubeh);
         curl_easy_setopt(m_c, CURLOPT_XFERINFODATA, this);
@@ -81,12 +88,17 @@ class Ftp {
         const CURLcode r = curl_easy_perform(m_c);
         curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, nullptr);
         m_chyba = r == CURLE_OK ? QString() : QString::fromUtf8(*chyba ? chyba : curl_easy_strerror(r));
+        if (r == CURLE_FILESIZE_EXCEEDED)
+            m_prilisVelky = true;
+        m_soubor = nullptr;
         f.close();
         if (r != CURLE_OK)
             QFile::remove(cil);
         return r;
     }
     const QString& chyba() const { return m_chyba; }
+    // The last download ended because the file is larger than its limit.
+    bool prilisVelky() const { return m_prilisVelky; }
 
   private:
     QByteArray adresa(const QString& nazev) const {
@@ -100,8 +112,14 @@ class Ftp {
             host = '[' + host + ']';
         return "ftp://" + host + ':' + QByteArray::number(m_n.port) + '/' + cesta + QUrl::toPercentEncoding(nazev);
     }
-    static size_t zapis(char* data, size_t, size_t n, void* f) {
-        return size_t(static_cast<QFile*>(f)->write(data, qint64(n)));
+    static size_t zapis(char* data, size_t, size_t n, void* ja) {
+        Ftp* f = static_cast<Ftp*>(ja);
+        if (f->m_zapsano + qint64(n) > f->m_limit) {
+            f->m_prilisVelky = true;
+            return 0; // ends the transfer
+        }
+        f->m_zapsano += qint64(n);
+        return size_t(f->m_soubor->write(data, qint64(n)));
     }
     static int prubeh(void* ja, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         const Ftp* f = static_cast<Ftp*>(ja);
@@ -112,6 +130,10 @@ class Ftp {
     const std::atomic<bool>* m_zrus;
     CURL* m_c = nullptr;
     QString m_chyba;
+    QFile* m_soubor = nullptr;
+    qint64 m_zapsano = 0;
+    qint64 m_limit = 0;
+    bool m_prilisVelky = false;
 };
 
 // Failures of connecting and logging in: the check stops silently.
@@ -143,7 +165,8 @@ QString cteni(const QString& cesta) {
     return from_cp1250(f.readAll());
 }
 
-void zapis_log(const QDateTime& cas) {
+// Appends one line to the update log: the date and time of the check, " - ", the text.
+void zapis_log(const QDateTime& cas, const QString& text) {
     const QString log = cesta_updlog();
     QDir().mkpath(QFileInfo(log).path());
     QStringList radky;
@@ -152,7 +175,7 @@ void zapis_log(const QDateTime& cas) {
     while (!radky.isEmpty() && radky.last().isEmpty())
         radky.removeLast();
     radky << cas.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + cas.toString(QStringLiteral("H:mm:ss")) +
-                 QStringLiteral(" - NOVÁ VERZE programu");
+                 QStringLiteral(" - ") + text;
     write_text_file(log, radky);
 }
 
@@ -172,6 +195,8 @@ NastaveniAktualizace NastaveniAktualizace::nacti(const IniSoubor& ini) {
     n.slozka = ini.readString(sekce, QStringLiteral("FTPdir"));
     n.vydavatel = ini.readString(sekce, QStringLiteral("SetupSigner"));
     n.ca = ini.readString(sekce, QStringLiteral("SetupCA"));
+    const int mb = ini.readInteger(sekce, QStringLiteral("SetupMaxMB"), 500);
+    n.limitInstalatoru = qint64(mb > 0 ? mb : 500) * 1024 * 1024;
     if (!n.ca.isEmpty() && QFileInfo(n.ca).isRelative())
         n.ca = program_folder() + n.ca;
     return n;
@@ -206,12 +231,31 @@ QString razitko_serveru(const QString& obsah) {
     return {};
 }
 
+bool razitko_serveru_platne(const QString& razitko, const QDateTime& ted, QString* duvod) {
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime cas = QDateTime::fromString(razitko, format);
+    QString proc;
+    if (!cas.isValid() || cas.toString(format) != razitko)
+        proc = QStringLiteral("Razítko verze na serveru „%1“ není platné datum a čas.").arg(razitko);
+    else if (ted.secsTo(cas) > k_tolerance_budoucnosti_s)
+        proc = QStringLiteral("Razítko verze na serveru „%1“ leží v budoucnosti.").arg(razitko);
+    if (duvod)
+        *duvod = proc;
+    return proc.isEmpty();
+}
+
 namespace {
 
 VysledekKontroly ticho(VysledekKontroly v, const QString& duvod) {
     v.stav = VysledekKontroly::Nic;
     v.duvod = duvod;
     return v;
+}
+
+// A server's offer refused: logged in the update log, then the check goes on silently.
+VysledekKontroly odmitnuto(VysledekKontroly v, const QString& duvod) {
+    zapis_log(QDateTime::currentDateTime(), QStringLiteral("odmítnuto: ") + duvod);
+    return ticho(v, duvod);
 }
 
 VysledekKontroly chyba_serveru(VysledekKontroly v, const QString& chyba) {
@@ -225,7 +269,10 @@ VysledekKontroly chyba_serveru(VysledekKontroly v, const QString& chyba) {
 std::optional<VysledekKontroly> porovnej_verze(Ftp& ftp, VysledekKontroly& v) {
     const QString ver = cesta_souboru_verze();
     smaz(ver);
-    const CURLcode r = ftp.stahni(QStringLiteral("setupvornafa.ver"), ver);
+    const CURLcode r = ftp.stahni(QStringLiteral("setupvornafa.ver"), ver, k_limitSouboruVerze);
+    if (ftp.prilisVelky())
+        return odmitnuto(v, QStringLiteral("Soubor verze na serveru je větší než %1 KB; nebyl přijat.")
+                                .arg(k_limitSouboruVerze / 1024));
     if (r == CURLE_REMOTE_ACCESS_DENIED) // the folder is missing on the server
         return chyba_serveru(v, ftp.chyba());
     if (r != CURLE_OK)
@@ -243,6 +290,9 @@ std::optional<VysledekKontroly> porovnej_verze(Ftp& ftp, VysledekKontroly& v) {
                     {QStringLiteral("Verze programu: ") + v.lokalni, QStringLiteral("Verze internet: ") + v.server});
     if (!(v.server > v.lokalni))
         return ticho(v, QStringLiteral("Žádná novější verze."));
+    QString duvod;
+    if (!razitko_serveru_platne(v.server, QDateTime::currentDateTime(), &duvod))
+        return odmitnuto(v, duvod + QStringLiteral(" Instalace se nestahuje."));
     return std::nullopt;
 }
 
@@ -255,13 +305,17 @@ VysledekKontroly stahni_instalator(Ftp& ftp, const NastaveniAktualizace& n, cons
     smaz(instalator);
     if (!podpis.isEmpty())
         smaz(podpis);
-    if (ftp.stahni(QFileInfo(instalator).fileName(), instalator) != CURLE_OK) {
+    if (ftp.stahni(QFileInfo(instalator).fileName(), instalator, n.limitInstalatoru) != CURLE_OK) {
+        if (ftp.prilisVelky())
+            return odmitnuto(v, QStringLiteral("Instalační soubor na serveru je větší než %1 MB (SetupMaxMB); "
+                                               "nebyl stažen.")
+                                    .arg(n.limitInstalatoru / (1024 * 1024)));
         if (zrus && zrus->load())
             return ticho(v, QStringLiteral("Přerušeno."));
         return chyba_serveru(v, ftp.chyba());
     }
     if (!podpis.isEmpty())
-        ftp.stahni(QFileInfo(podpis).fileName(), podpis); // missing = unsigned, refused below
+        ftp.stahni(QFileInfo(podpis).fileName(), podpis, k_limitSouboruVerze * 4); // missing = unsigned
     QString duvod;
     if (!over_podpis_programu(instalator, n.vydavatel, n.ca, &duvod)) {
         smaz(instalator);
@@ -269,7 +323,7 @@ VysledekKontroly stahni_instalator(Ftp& ftp, const NastaveniAktualizace& n, cons
             smaz(podpis);
         return ticho(v, QStringLiteral("Instalace odmítnuta: ") + duvod);
     }
-    zapis_log(QDateTime::currentDateTime());
+    zapis_log(QDateTime::currentDateTime(), QStringLiteral("NOVÁ VERZE programu"));
     v.stav = VysledekKontroly::NovaVerze;
     return v;
 }

@@ -29,6 +29,9 @@ struct NastaveniAktualizace {
     QString ca;         // SetupCA: a file of the authorities trusted for the installer (a private
                         // office authority); empty = the system's trusted roots
     int casovyLimitMs = 5000; // connecting and each answer of the server
+    // SetupMaxMB (default 500): the largest installer downloaded, in MB; a larger one is not
+    // downloaded (the transfer ends at the limit).
+    qint64 limitInstalatoru = 500LL * 1024 * 1024;
 
     // Reads the settings; throws ChybaPrevodu when FTPport is not a whole number.
     static NastaveniAktualizace nacti(const IniSoubor& ini);
@@ -42,12 +45,22 @@ QString cesta_verze_log();      // "verze.log"
 QString cesta_updlog();         // "../updlog/vornafpdf.log" beside the program folder
 QString cesta_programu();       // the running program's file: "vornafpdf.exe" / "vornafpdf"
 
+// The largest version file taken, in bytes: a few lines of text; the transfer of a larger one
+// ends at the limit.
+inline constexpr qint64 k_limitSouboruVerze = 16 * 1024;
+// How far the server's stamp may lie after the present moment (clocks and time zones of the
+// build machine and of the workstation differ a little).
+inline constexpr qint64 k_tolerance_budoucnosti_s = 24 * 3600;
+
 // A moment as a version stamp: yyyy-mm-dd hh:mm:ss, local time, 24-hour clock.
 QString razitko_verze(const QDateTime& cas);
 // The server's stamp in the version file's text: from the second line on, the first line that
 // holds "vornafpdf.exe", its third TAB-separated field, its first 19 characters; empty when no
 // line qualifies.
 QString razitko_serveru(const QString& obsah);
+// Whether the server's stamp names a real moment (a valid date and time in that exact form) that
+// is not later than `ted` plus the tolerance. Otherwise false and `duvod` says why.
+bool razitko_serveru_platne(const QString& razitko, const QDateTime& ted, QString* duvod = nullptr);
 
 struct VysledekKontroly {
     enum Stav {

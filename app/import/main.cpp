@@ -97,7 +97,7 @@ class Doklad : public OknoNacitani, public OknoUlozeni {
     void vycisti() override {
         m_form = FormularMapa();
         m_form.setText(Pole::Doslodne, QDate::currentDate().toString(u"dd.MM.yyyy"_s));
-        m_form.setText(Pole::Mena, u"Kč"_s);
+        m_form.setText(Pole::Mena, vychozi_mena());
         m_form.setText(Pole::Rada, m_rada);
         m_dataqr.vyprazdni();
         m_pdf.clear();

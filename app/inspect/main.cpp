@@ -136,7 +136,10 @@ int spust(const Parametry& p) {
     if (db)
         dodavatel = [&db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
 
+    // The form as the window's "vyčistit" leaves it: a document without a currency of its own
+    // shows the default one, in the window and here alike.
     FormularMapa form;
+    form.setText(Pole::Mena, vychozi_mena());
     DataQr data;
     Rozpoznani r;
     try {

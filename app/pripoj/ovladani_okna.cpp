@@ -3,6 +3,7 @@
 #include "app/pripoj/jvcaptionpanel.h"
 #include "app/pripoj/jvdateedit.h"
 #include "app/pripoj/pripoj.h"
+#include "intake/nacitani.h"
 #include "ui_pripoj.h"
 #include "viewer/prohlizec.h"
 
@@ -41,7 +42,7 @@ void TForm1::vycistiFormular() {
     for (QLineEdit* e :
          {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit11})
         e->clear();
-    ui->Edit9->setEditText(u"Kč"_s);
+    ui->Edit9->setEditText(vychozi_mena());
     for (JvDateEdit* d : {ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3})
         d->setDate({});
     ui->JvDateEdit4->setDate(QDate::currentDate());

@@ -399,6 +399,11 @@ TEST_F(AktualizaceTest, NaPozadiSignalyANastaveni) {
     EXPECT_EQ(m.heslo, u"tajne"_s);
     EXPECT_EQ(m.vydavatel, u"Vorna Build"_s);
     EXPECT_EQ(m.ca, slozka.cesta(u"ca/kancelar.pem"_s));
+    EXPECT_EQ(m.limitInstalatoru, 500LL * 1024 * 1024); // SetupMaxMB missing: 500 MB
+    for (const auto& [hodnota, mb] : {std::pair{"7", 7}, std::pair{"0", 500}, std::pair{"-3", 500}, std::pair{"hodně", 500}}) {
+        test::zapis(slozka.cesta(u"vornafpdf.ini"_s), QByteArray("[LogOn]\r\nFTP=x\r\nSetupMaxMB=") + hodnota + "\r\n");
+        EXPECT_EQ(NastaveniAktualizace::nacti().limitInstalatoru, qint64(mb) * 1024 * 1024) << hodnota;
+    }
     test::zapis(slozka.cesta(u"vornafpdf.ini"_s), "[LogOn]\r\nFTP=x\r\nFTPport=dvacet\r\n");
     EXPECT_THROW(NastaveniAktualizace::nacti(), ChybaPrevodu);
     KontrolaAktualizace k2;
@@ -407,6 +412,103 @@ TEST_F(AktualizaceTest, NaPozadiSignalyANastaveni) {
     ASSERT_EQ(d2.zobrazene.size(), 1);
     EXPECT_TRUE(d2.zobrazene[0].obecnaChyba);
     EXPECT_EQ(d2.zobrazene[0].text, u"\u201Edvacet\u201C není platné celé číslo."_s);
+}
+
+// A version file larger than its limit ends the transfer there: nothing is taken from it, no
+// installer is downloaded, the update log says why. One just under the limit is read.
+TEST_F(AktualizaceTest, PrilisVelkySouborVerzeSeNeprijme) {
+    struct Pripad {
+        qint64 velikost;
+        VysledekKontroly::Stav stav;
+    };
+    for (const Pripad& p : {Pripad{k_limitSouboruVerze + 1, VysledekKontroly::Nic},
+                            Pripad{64LL * 1024 * 1024, VysledekKontroly::Nic},
+                            Pripad{k_limitSouboruVerze - 1, VysledekKontroly::NovaVerze}}) {
+        SCOPED_TRACE(p.velikost);
+        QFile::remove(slozka.cesta(u"verze.log"_s));
+        QFile::remove(QDir::cleanPath(slozka.slozka() + u"../updlog/vornafpdf.log"_s));
+        QByteArray obsah = "hlavicka\r\nvornafpdf.exe\t4.2\t2026-03-04 09:05:08 sestaveni 17\r\n";
+        obsah += QByteArray(p.velikost - obsah.size() - 2, 'x') + "\r\n";
+        ASSERT_EQ(obsah.size(), p.velikost);
+        test::zapis(server + u"setupvornafa.ver"_s, obsah);
+        instalator();
+        const VysledekKontroly v = zkontroluj_aktualizaci(n);
+        EXPECT_EQ(v.stav, p.stav) << v.duvod.toStdString();
+        if (p.stav == VysledekKontroly::NovaVerze) {
+            EXPECT_EQ(v.server, u"2026-03-04 09:05:08"_s);
+            continue;
+        }
+        EXPECT_EQ(v.duvod, u"Soubor verze na serveru je větší než 16 KB; nebyl přijat."_s);
+        EXPECT_FALSE(QFileInfo::exists(cesta_souboru_verze()));
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"verze.log"_s)));
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_TRUE(updlog().contains(u" - odmítnuto: Soubor verze na serveru je větší než 16 KB"_s))
+            << updlog().toStdString();
+        ZkusebniDialogy d;
+        EXPECT_FALSE(dokonci_aktualizaci(v));
+        EXPECT_TRUE(d.zobrazene.isEmpty());
+    }
+}
+
+// A server stamp that is no real moment, or lies in the future, is never newer: the installer is
+// not downloaded, the update log says why; "verze.log" shows what the server said.
+TEST_F(AktualizaceTest, NemozneNeboBudouciRazitkoSeOdmitne) {
+    const QString zitra = razitko_verze(QDateTime::currentDateTime().addDays(2));
+    struct Pripad {
+        QString razitko;
+        QString duvod;
+    };
+    const Pripad pripady[] = {
+        {u"9999-99-99 99:99:99"_s, u"není platné datum a čas"_s},
+        {u"2026-04-31 10:00:00"_s, u"není platné datum a čas"_s},
+        {u"2026-03-04 25:00:00"_s, u"není platné datum a čas"_s},
+        {u"2026-03-0409:05:08x"_s, u"není platné datum a čas"_s},
+        {u"2026-13-01 00:00:00"_s, u"není platné datum a čas"_s},
+        {zitra, u"leží v budoucnosti"_s},
+        {u"9999-12-31 23:59:59"_s, u"leží v budoucnosti"_s},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.razitko.toStdString());
+        QFile::remove(QDir::cleanPath(slozka.slozka() + u"../updlog/vornafpdf.log"_s));
+        verze(p.razitko);
+        instalator();
+        const VysledekKontroly v = zkontroluj_aktualizaci(n);
+        EXPECT_EQ(v.stav, VysledekKontroly::Nic);
+        EXPECT_TRUE(v.duvod.contains(p.duvod)) << v.duvod.toStdString();
+        EXPECT_TRUE(v.duvod.contains(p.razitko)) << v.duvod.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_EQ(verzeLog(), u"Verze programu: "_s + k_lokalniText + u"\r\nVerze internet: "_s + p.razitko + u"\r\n"_s);
+        EXPECT_TRUE(updlog().contains(u" - odmítnuto: Razítko verze na serveru „"_s + p.razitko))
+            << updlog().toStdString();
+        EXPECT_FALSE(updlog().contains(u"NOVÁ VERZE"_s));
+    }
+    // within the tolerance of the clocks: an update
+    verze(razitko_verze(QDateTime::currentDateTime().addSecs(3600)));
+    instalator();
+    EXPECT_EQ(zkontroluj_aktualizaci(n).stav, VysledekKontroly::NovaVerze);
+}
+
+// An installer larger than SetupMaxMB: the transfer ends at the limit, nothing of it stays, the
+// update log says why.
+TEST_F(AktualizaceTest, PrilisVelkyInstalatorSeNestahne) {
+    n.limitInstalatoru = 1024 * 1024;
+    verze(u"2026-03-04 09:05:08"_s);
+    instalator();
+    QFile velky(server + u"setupvornafa.run"_s);
+    ASSERT_TRUE(velky.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(velky.resize(3 * 1024 * 1024));
+    velky.close();
+    const VysledekKontroly v = zkontroluj_aktualizaci(n);
+    EXPECT_EQ(v.stav, VysledekKontroly::Nic);
+    EXPECT_EQ(v.duvod, u"Instalační soubor na serveru je větší než 1 MB (SetupMaxMB); nebyl stažen."_s);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+    EXPECT_TRUE(updlog().contains(u" - odmítnuto: Instalační soubor na serveru je větší než 1 MB"_s))
+        << updlog().toStdString();
+    EXPECT_FALSE(updlog().contains(u"NOVÁ VERZE"_s));
+    // at the limit itself: downloaded (and then refused for its changed content by the signature)
+    n.limitInstalatoru = 3 * 1024 * 1024;
+    const VysledekKontroly w = zkontroluj_aktualizaci(n);
+    EXPECT_TRUE(w.duvod.startsWith(u"Instalace odmítnuta"_s)) << w.duvod.toStdString();
 }
 
 TEST(RazitkoVerze, Format) {

@@ -98,7 +98,9 @@ TEST_F(Inspektor, IsdocZParametruAQr) {
 
     EXPECT_EQ(pole(j, u"varsymbol"_s), u"111"_s);
     EXPECT_EQ(pole(j, u"celkem"_s), u"480,50"_s);
-    EXPECT_EQ(pole(j, u"zaklad"_s), u"1000"_s);
+    EXPECT_EQ(pole(j, u"mena"_s), u"CZK"_s); // the code's currency
+    EXPECT_EQ(pole(j, u"zaklad"_s), u"1000,00"_s);
+    EXPECT_EQ(pole(j, u"dph"_s), u"210,00"_s);
     EXPECT_EQ(pole(j, u"splatnost"_s), u"15.03.2024"_s);
     EXPECT_EQ(pole(j, u"firma"_s), u"Dodavatel ISDOC s.r.o."_s); // no database: no lookup
 
@@ -123,14 +125,20 @@ TEST_F(Inspektor, IsdocSpolecnikANic) {
     EXPECT_FALSE(s.json[u"qr_nalezen"_s].toBool());
     EXPECT_TRUE(s.json[u"faktura"_s].toBool());
     EXPECT_EQ(pole(s.json, u"varsymbol"_s), u"555"_s);
+    // as the window shows it: the amounts with two decimals, the default currency
+    EXPECT_EQ(pole(s.json, u"zaklad"_s), u"1000,00"_s);
+    EXPECT_EQ(pole(s.json, u"dph"_s), u"210,00"_s);
+    EXPECT_EQ(pole(s.json, u"celkem"_s), u"1210,00"_s);
+    EXPECT_EQ(pole(s.json, u"mena"_s), u"Kč"_s);
 
     const Beh n = spust({doklad(u"prazdny.pdf"_s)});
     ASSERT_EQ(n.kod, 0) << n.chyby.toStdString();
     EXPECT_TRUE(n.json[u"isdoc"_s].isNull());
     EXPECT_FALSE(n.json[u"qr_nalezen"_s].toBool());
     EXPECT_FALSE(n.json[u"faktura"_s].toBool());
-    for (const QJsonValue& v : n.json[u"formular"_s].toObject())
-        EXPECT_EQ(v.toString(), QString());
+    const QJsonObject formular = n.json[u"formular"_s].toObject();
+    for (auto it = formular.begin(); it != formular.end(); ++it)
+        EXPECT_EQ(it.value().toString(), it.key() == u"mena"_s ? u"Kč"_s : QString()) << it.key().toStdString();
     for (const QJsonValue& v : n.json[u"dataqr"_s].toArray())
         EXPECT_EQ(v.toObject()[u"hodnota"_s].toString(), QString());
     EXPECT_EQ(n.json[u"txq"_s].toArray().size(), 42);

@@ -94,8 +94,8 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
                                                 {Pole::Vystaveno, u"01.03.2024"_s},
                                                 {Pole::Plneni, u"29.02.2024"_s},
                                                 {Pole::Splatnost, u"15.03.2024"_s},
-                                                {Pole::Zaklad, u"1000"_s},
-                                                {Pole::Dph, u"210"_s},
+                                                {Pole::Zaklad, u"1000,00"_s},
+                                                {Pole::Dph, u"210,00"_s},
                                                 {Pole::Celkem, u"480,50"_s},
                                                 {Pole::Mena, u"CZK"_s}};
     EXPECT_EQ(okno.form.hodnoty, ocekavanyFormular);
@@ -176,9 +176,9 @@ TEST_P(NacitaniVetve, TypAFormular) {
 INSTANTIATE_TEST_SUITE_P(
     Nacitani, NacitaniVetve,
     ::testing::Values(Vetev{"nothing", false, false, false, {}, {}, {}},
-                      Vetev{"qr_only", false, true, true, u"222"_s, u"480,50"_s, u"0"_s},
-                      Vetev{"isdoc_only", true, false, true, u"111"_s, u"1210,00"_s, u"1000"_s},
-                      Vetev{"isdoc_and_qr", true, true, true, u"111"_s, u"480,50"_s, u"1000"_s}),
+                      Vetev{"qr_only", false, true, true, u"222"_s, u"480,50"_s, u"0,00"_s},
+                      Vetev{"isdoc_only", true, false, true, u"111"_s, u"1210,00"_s, u"1000,00"_s},
+                      Vetev{"isdoc_and_qr", true, true, true, u"111"_s, u"480,50"_s, u"1000,00"_s}),
     [](const auto& info) { return std::string(info.param.nazev); });
 
 // A QR code with an invoice block carrying "VS" replaces the ISDOC's symbol.

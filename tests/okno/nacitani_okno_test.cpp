@@ -138,7 +138,7 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
                                      {u"Edit2"_s, QString()},       {u"Edit4"_s, QString()},
                                      {u"Edit5"_s, QString()},       {u"JvDateEdit1"_s, QString()},
                                      {u"JvDateEdit2"_s, QString()}, {u"JvDateEdit3"_s, u"20.03.2024"_s},
-                                     {u"Edit6"_s, u"0"_s},          {u"Edit7"_s, u"0"_s},
+                                     {u"Edit6"_s, u"0,00"_s},       {u"Edit7"_s, u"0,00"_s},
                                      {u"Edit8"_s, u"480,50"_s},     {u"Edit9"_s, u"CZK"_s}};
     EXPECT_EQ(formular(), ocekavany);
 
@@ -312,8 +312,8 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     EXPECT_EQ(text("JvDateEdit1"), u"01.03.2024"_s);
     EXPECT_EQ(text("JvDateEdit2"), u"29.02.2024"_s);
     EXPECT_EQ(text("JvDateEdit3"), u"15.03.2024"_s);
-    EXPECT_EQ(text("Edit6"), u"1000"_s);
-    EXPECT_EQ(text("Edit7"), u"210"_s);
+    EXPECT_EQ(text("Edit6"), u"1000,00"_s); // amounts with two decimals after loading
+    EXPECT_EQ(text("Edit7"), u"210,00"_s);
     EXPECT_EQ(text("Edit8"), u"1210,00"_s);
     EXPECT_TRUE(zaskrtnuto("CheckBox3")) << "an ISDOC file makes it a received invoice";
     EXPECT_FALSE(prvek("tlfok")->isVisible()) << "IČ was filled when the type was chosen";

@@ -456,3 +456,71 @@ TEST(Razitko, TransparentPartsOfThePictureLetThePageShowThrough) {
     EXPECT_GT(cerne, 20) << "the text under the picture is hidden";
     EXPECT_EQ(jine, 0);
 }
+
+// A page box beyond what a PDF page may be (1 to 14,400 points each way, coordinates within a PDF
+// integer) is refused with a Czech message, by the place of the stamp and by the stamping program;
+// the limits themselves pass.
+TEST(Razitko, PageBoxesBeyondThePageSizeLimitsAreRefused) {
+    test::ProgramovaSlozka slozka;
+    const QString obrazek = zkusebni_razitko(slozka.cesta(u"stamp.png"_s));
+    const QString obrovske = u"1"_s + QString(400, u'0'); // 1e400 written out
+    const QString nepripustna = u"nepřípustnou velikost"_s;
+    const QString necitelna = u"nemá čitelnou velikost"_s; // a number beyond what PDF numbers hold
+    struct {
+        const char* popis;
+        QString media;
+        QString crop;
+        QString zprava;
+    } odmitnute[] = {
+        {"10 000 000 000 points wide", u"0 0 10000000000 842"_s, {}, nepripustna},
+        {"1e400 points wide, an integer", u"0 0 "_s + obrovske + u" 842"_s, {}, necitelna},
+        {"1e400 points wide, a real", u"0 0 "_s + obrovske + u".0 842"_s, {}, nepripustna},
+        {"1e10 written with an exponent", u"0 0 1e10 842"_s, {}, {}},
+        {"3 000 000 000 points high", u"0 0 595 3000000000"_s, {}, nepripustna},
+        {"14 401 points wide", u"0 0 14401 842"_s, {}, nepripustna},
+        {"half a point high", u"0 0 595 0.5"_s, {}, nepripustna},
+        {"no area", u"0 0 0 0"_s, {}, nepripustna},
+        {"far from the origin", u"3000000000 0 3000000595 842"_s, {}, nepripustna},
+        {"a crop box that leaves a huge page", u"0 0 20000 20000"_s, u"0 0 15000 800"_s, nepripustna},
+    };
+    for (const auto& c : odmitnute) {
+        SCOPED_TRACE(c.popis);
+        test::DokumentPdf d;
+        d.strany << strana(u"Strana 1"_s, c.media, c.crop);
+        const QString pdf = slozka.cesta(u"velka.pdf"_s);
+        test::zapis_pdf(d, pdf);
+        QString zprava;
+        try {
+            pozice_razitka(pdf);
+        } catch (const Chyba& e) {
+            zprava = e.zprava();
+        }
+        // refused with a Czech message; either as no size at all or as a size beyond the limits
+        EXPECT_TRUE(zprava.startsWith(u"Strana PDF "_s)) << zprava.toStdString();
+        if (!c.zprava.isEmpty()) {
+            EXPECT_TRUE(zprava.contains(c.zprava)) << zprava.toStdString();
+        }
+        if (c.zprava == nepripustna) {
+            EXPECT_TRUE(zprava.contains(u"14 400 bodů (200 palců)"_s)) << zprava.toStdString();
+        }
+        const Vysledek v = spust_razitko(argumenty(obrazek, 10, 10, pdf), slozka.slozka());
+        EXPECT_EQ(v.kod, 1) << v.chyby.toStdString();
+        EXPECT_TRUE(v.chyby.contains(u"razitko: Strana PDF "_s)) << v.chyby.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cesta_orazitkovaneho(pdf)));
+    }
+    struct {
+        QString media;
+        PoziceRazitka pozice;
+    } prijate[] = {{u"0 0 14400 14400"_s, {14270, 14370}}, {u"0 0 1 1"_s, {-129, -29}},
+                   {u"-32767 -32767 -18367 -18367"_s, {14270, 14370}}};
+    for (const auto& c : prijate) {
+        SCOPED_TRACE(c.media.toStdString());
+        test::DokumentPdf d;
+        d.strany << strana(u"Strana 1"_s, c.media);
+        const QString pdf = slozka.cesta(u"mezni.pdf"_s);
+        test::zapis_pdf(d, pdf);
+        const PoziceRazitka p = pozice_razitka(pdf);
+        EXPECT_EQ(p.x, c.pozice.x);
+        EXPECT_EQ(p.y, c.pozice.y);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -58,6 +59,33 @@ bool obdelnik(QPDFObjectHandle o, Obdelnik& r) {
     return true;
 }
 
+// The page sizes a PDF may have: 1 point to 200 inches (14,400 points) each way; coordinates
+// within the range of a PDF integer. A box beyond them is a broken or hostile file: a stamp
+// could not be placed on it.
+constexpr double k_nejmensiStrana = 1;
+constexpr double k_nejvetsiStrana = 14400;
+constexpr double k_nejvetsiSouradnice = 32767;
+
+std::string cislo_bodu(double v) {
+    if (!std::isfinite(v))
+        return "nekonečno";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+void over_rozmer(const Obdelnik& b) {
+    bool ok = true;
+    for (const double c : {b.x1, b.y1, b.x2, b.y2})
+        ok = ok && std::isfinite(c) && std::fabs(c) <= k_nejvetsiSouradnice;
+    for (const double d : {b.sirka(), b.vyska()})
+        ok = ok && std::isfinite(d) && d >= k_nejmensiStrana && d <= k_nejvetsiStrana;
+    if (!ok)
+        throw Chyba("Strana PDF má nepřípustnou velikost (" + cislo_bodu(b.sirka()) + " × " + cislo_bodu(b.vyska()) +
+                    " bodů od " + cislo_bodu(b.x1) + ", " + cislo_bodu(b.y1) +
+                    "); strana smí mít 1 až 14 400 bodů (200 palců) na šířku i na výšku.");
+}
+
 // The page as a viewer shows it: the crop box within the media box, and the rotation.
 struct Zobrazeni {
     Obdelnik box;
@@ -75,6 +103,7 @@ Zobrazeni zobrazeni(QPDFPageObjectHelper& strana) {
         if (prunik.sirka() > 0 && prunik.vyska() > 0)
             z.box = prunik;
     }
+    over_rozmer(z.box);
     QPDFObjectHandle rot = strana.getAttribute("/Rotate", false);
     if (rot.isInteger()) {
         const int r = static_cast<int>(((rot.getIntValue() % 360) + 360) % 360);
