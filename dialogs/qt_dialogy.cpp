@@ -1,8 +1,17 @@
 #include "dialogs/qt_dialogy.h"
 #include "dialogs/duvod/duvod.h"
+#include "common/soubory.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTimer>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -36,6 +45,56 @@ protected:
     }
 };
 
+// The file dialog's list in Czech whatever the system's locale: Qt's model names the types in
+// English (its Czech translation lacks them) and writes the dates in the system's locale.
+class CeskySeznamSouboru : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    // The columns of Qt's file list.
+    enum { Nazev, Velikost, Typ, Datum };
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* soubory = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !soubory || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex zdroj = mapToSource(index);
+        switch (index.column()) {
+        case Velikost:
+            return soubory->isDir(zdroj) ? QString() : cesky().formattedDataSize(soubory->size(zdroj));
+        case Typ:
+            return typ(soubory->fileInfo(zdroj));
+        case Datum:
+            return cesky().toString(soubory->lastModified(zdroj), QStringLiteral("d.M.yyyy H:mm"));
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+    static QString typ(const QFileInfo& f) {
+        if (f.isRoot())
+            return QStringLiteral("Jednotka");
+        if (f.isDir())
+            return QStringLiteral("Složka");
+        if (f.suffix().isEmpty())
+            return QStringLiteral("Soubor");
+        return QStringLiteral("Soubor ") + f.suffix().toUpper();
+    }
+
+private:
+    static QLocale cesky() { return QLocale(QLocale::Czech, QLocale::Czechia); }
+};
+
+// Where the file dialog opens when the caller names no folder: the sample documents the first
+// time, then the folder the user last was in (per program folder, for this run).
+QString slozkaDialogu(const QHash<QString, QString>& posledni) {
+    const QString byl = posledni.value(program_folder());
+    if (!byl.isEmpty() && QFileInfo(byl).isDir())
+        return byl;
+    const QString ukazky = program_folder() + QStringLiteral("ukazkove_doklady");
+    return QFileInfo(ukazky).isDir() ? ukazky : program_folder();
+}
+
 class QtDialogy : public DialogyBackend {
 public:
     int ukaz(const Dialog& d) override {
@@ -60,7 +119,28 @@ public:
     }
 
     QString otevritSoubor(const SouborovyDialog& d) override {
-        QFileDialog dlg(QApplication::activeWindow(), d.title, d.folder, d.filter);
+        QFileDialog dlg(QApplication::activeWindow(), d.title, QString(), d.filter);
+        // Qt's own dialog (not the desktop's): its list is the one made Czech here.
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        auto* seznam = new CeskySeznamSouboru(&dlg);
+        dlg.setProxyModel(seznam);
+        // Size, type and date as wide as their texts; the name takes the rest. Set again once the
+        // dialog is shown: showing it restores the column layout Qt saved last time.
+        const auto sirkaSloupcu = [&dlg] {
+            auto* soubory = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!soubory)
+                return;
+            QHeaderView* sloupce = soubory->header();
+            sloupce->setStretchLastSection(false);
+            sloupce->setSectionResizeMode(CeskySeznamSouboru::Nazev, QHeaderView::Stretch);
+            for (const int sloupec :
+                 {CeskySeznamSouboru::Velikost, CeskySeznamSouboru::Typ, CeskySeznamSouboru::Datum})
+                sloupce->setSectionResizeMode(sloupec, QHeaderView::ResizeToContents);
+        };
+        dlg.resize(qMax(dlg.width(), 760), qMax(dlg.height(), 460));
+        sirkaSloupcu();
+        QTimer::singleShot(0, &dlg, sirkaSloupcu);
+        dlg.setDirectory(d.folder.isEmpty() ? slozkaDialogu(m_posledni) : d.folder);
         dlg.setFileMode(d.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setOption(QFileDialog::ReadOnly, false);
@@ -69,7 +149,9 @@ public:
         if (!d.acceptCaption.isEmpty())
             dlg.setLabelText(QFileDialog::Accept, d.acceptCaption);
         dlg.setSizeGripEnabled(true);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        const int vysledek = dlg.exec();
+        m_posledni.insert(program_folder(), dlg.directory().absolutePath());
+        if (vysledek != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return {};
         return dlg.selectedFiles().first();
     }
@@ -87,6 +169,9 @@ public:
             return std::nullopt;
         return d->Memo1->toPlainText();
     }
+
+private:
+    QHash<QString, QString> m_posledni; // program folder -> the file dialog's last folder
 };
 
 } // namespace

@@ -127,17 +127,18 @@ void novpipojenPDFfaktury1Click(OknoPripojeni& okno) {
 }
 
 void pripoj_pdf_kfakture(OknoPripojeni& okno) {
+    // Nothing selected: refused before the question, which would otherwise ask about no invoice.
+    const QList<int> radky = okno.vybraneRadky();
+    if (radky.isEmpty()) {
+        show_error(u"Vyberte faktury pro připojení dokladu!"_s, titulek);
+        return;
+    }
     const DokladFronty doklad = doklad_fronty(okno.messId(), okno.stav().aktualni_pdf);
     const int odpoved = ask_buttons(titulek, u"Opravdu připojit doklad k vybraným fakturám?"_s,
                                     DruhDialogu::Potvrzeni, {u"připojit"_s, u"zpět"_s}, mbOK | mbCancel);
     if (odpoved != mrOk) {
         zapis_doklad_zpet(okno.db(), doklad, StavZpravy::ceka.toString());
         okno.vycisti();
-        return;
-    }
-    const QList<int> radky = okno.vybraneRadky();
-    if (radky.isEmpty()) {
-        show_error(u"Vyberte faktury pro připojení dokladu!"_s, titulek);
         return;
     }
     QList<quint32> id;

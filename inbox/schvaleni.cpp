@@ -2,8 +2,11 @@
 #include "common/chyba.h"
 #include "common/soubory.h"
 #include "inbox/stavy.h"
+#include "inbox/uklid.h"
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -42,21 +45,98 @@ void nastavKomplet(DbSpojeni& db, qint64 porsken, QStringView komplet) {
               {kod(komplet), DbHodnota::cele(porsken)});
 }
 
-// Copies the opened record's PDF to the archive file, replacing an older one.
-void archivuj(const QString& pracovniPdf, qint64 porsken) {
+// The record's state in words, for the refusals: empty for an unfiled active record.
+QString popisStavu(const DbRadek& r, qint64 porsken) {
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::zrusena)
+        return u"označen jako zrušený"_s;
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::pri_prevzeti)
+        return u"odmítnut (%1)"_s.arg(r.text(u"poznamka"_s));
+    if (r.jeNull(u"porcis"_s))
+        return {};
+    if (r.cele(u"porcis"_s) == porsken)
+        return u"zařazen pro přenos do evidence přijatých faktur"_s;
+    return u"vyřazen (pořadové číslo %1)"_s.arg(r.text(u"porcis"_s));
+}
+
+enum class Pozaduje { Nezmeneny, Nezarazeny };
+
+// Locks the record's rows for the rest of the transaction and reads its state again. Refused when
+// it was filed, rejected or cancelled since the window opened it, and — with Nezarazeny — when it
+// is not an unfiled active record. The record carries no user name: "another workstation" is as
+// precise as the data allow (this window's own changes always reopen the record).
+DbRadek zamkni(DbSpojeni& db, const OtevrenyZaznam& z, Pozaduje pozaduje) {
+    const DbVysledek v = db.dotaz(u"select komplet, porcis, odmitnuta, poznamka from vorna_pdf_zasobnik "
+                                  u"where porsken = ? order by id for update"_s,
+                                  {DbHodnota::cele(z.porsken)});
+    if (v.prazdny())
+        throw ZaznamZmenen(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(z.porsken));
+    const DbRadek& r = v[0];
+    const std::optional<qint64> porcis =
+        r.jeNull(u"porcis"_s) ? std::nullopt : std::optional<qint64>(r.cele(u"porcis"_s));
+    const QString popis = popisStavu(r, z.porsken);
+    if (porcis != z.porcis || r.text(u"odmitnuta"_s) != z.odmitnuta)
+        throw ZaznamZmenen(popis.isEmpty()
+                               ? u"Záznam %1 byl mezitím změněn jinou stanicí."_s.arg(z.porsken)
+                               : u"Záznam %1 byl mezitím %2 jinou stanicí."_s.arg(z.porsken).arg(popis));
+    if (pozaduje == Pozaduje::Nezarazeny && !popis.isEmpty())
+        throw ZaznamZmenen(u"Záznam %1 je %2."_s.arg(z.porsken).arg(popis));
+    return r;
+}
+
+// Copies the opened record's PDF beside its archive file, under a name of this copy alone: the
+// filing puts it in place (dokonciArchiv) once it is committed and removes it otherwise, so a
+// filing that fails or is refused leaves no archive file and never touches another's. Empty when
+// there is no PDF of the opened record (nothing to archive).
+QString pripravArchiv(const QString& pracovniPdf, qint64 porsken) {
     QFile zdroj(pracovniPdf);
     if (!zdroj.open(QIODevice::ReadOnly))
-        return; // no PDF of the opened record: nothing to archive
+        return {};
     zdroj.close();
     const QString cil = archiv_soubor(porsken);
     if (!QDir().mkpath(QFileInfo(cil).absolutePath()))
         throw Chyba(
             u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(QFileInfo(cil).absolutePath())));
-    if (QFile::exists(cil) && !QFile::remove(cil))
+    if (QFile::exists(cil) && !QFileInfo(cil).isWritable())
         throw Chyba(u"Soubor %1 nelze přepsat."_s.arg(QDir::toNativeSeparators(cil)));
-    if (!copy_file(pracovniPdf, cil)) {
-        QFile::remove(cil);
+    const QString kopie = cil + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".tmp"_s;
+    if (!copy_file(pracovniPdf, kopie)) {
+        QFile::remove(kopie);
         throw Chyba(u"Doklad nelze zkopírovat do souboru %1."_s.arg(QDir::toNativeSeparators(cil)));
+    }
+    return kopie;
+}
+
+void dokonciArchiv(const QString& kopie, qint64 porsken) {
+    const QString cil = archiv_soubor(porsken);
+    if ((QFile::exists(cil) && !QFile::remove(cil)) || !QFile::rename(kopie, cil)) {
+        QFile::remove(kopie);
+        throw Chyba(u"Záznam %1 je zařazen, ale soubor %2 nelze zapsat."_s.arg(porsken).arg(
+            QDir::toNativeSeparators(cil)));
+    }
+}
+
+constexpr unsigned kolize = 1213;          // ER_LOCK_DEADLOCK, also Galera's refused commit
+constexpr unsigned neznamaPromenna = 1193; // ER_UNKNOWN_SYSTEM_VARIABLE: a server without Galera
+
+// A workflow change of a record. On a Galera cluster a node reads another node's change only once
+// it has applied it: causal reads make the record's state read inside the change the cluster's
+// latest. A change that met another node's change of the same rows is refused at commit (1213)
+// and runs again whole; it then reads that change and decides on it. A lock wait time-out is not
+// run again: the record is held by someone for a long time.
+template <typename F> auto zmenaZaznamu(DbSpojeni& db, F akce) {
+    try {
+        db.prikaz(u"set session wsrep_sync_wait = 1"_s);
+    } catch (const DbChyba& e) {
+        if (e.kod() != neznamaPromenna)
+            throw;
+    }
+    for (int pokus = 1;; ++pokus) {
+        try {
+            return akce();
+        } catch (const DbChyba& e) {
+            if (e.kod() != kolize || pokus == 3)
+                throw;
+        }
     }
 }
 
@@ -84,13 +164,15 @@ QVector<OsobaSeznamu> seznam_osob(DbSpojeni& db, const QString& rada, qint64 por
     return osoby;
 }
 
-UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zaskrtnute) {
+static UlozeneOsoby ulozOsoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
+    const qint64 porsken = z.porsken;
     const DbVysledek osoby = osobySeznamu(db);
     if (osoby.pocet() != zaskrtnute.size())
         throw Chyba(u"Seznam osob k ověření se mezitím změnil. Otevřete jej znovu tlačítkem „ověřuje“."_s);
     const DbHodnota cislo = DbHodnota::cele(porsken);
 
     DbTransakce zmena(db);
+    zamkni(db, z, Pozaduje::Nezmeneny);
     // The document's assignments stay locked until the change ends: a decision written meanwhile
     // by the persons' side is neither lost nor copied half-way.
     db.dotaz(u"select osoba_id from vorna_potvrzeni where porsken = ? for update"_s, {cislo});
@@ -117,29 +199,38 @@ UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zask
         int(db.dotaz(u"select count(*) as pocetp from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
             u"pocetp"_s));
     nastavKomplet(db, porsken, u.pocet > 0 ? Komplet::ceka : Komplet::zadne);
+    if (u.pocet > 0)
+        zapis_rozpracovany(db, z.beh, porsken);
+    else
+        smaz_rozpracovany(db, z.beh, porsken);
     zmena.potvrd();
     if (!jmena.isEmpty())
         u.radek = u"Ověřuje: "_s + jmena.join(u", "_s);
     return u;
 }
 
-void bez_overeni(DbSpojeni& db, qint64 porsken) {
+static void bezOvereni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    DbTransakce zmena(db);
+    const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
+    if (r.text(u"komplet"_s) == Komplet::ceka)
+        throw ZaznamZmenen(u"Záznamu %1 mezitím jiná stanice přiřadila osoby k ověření."_s.arg(z.porsken));
+    if (r.text(u"komplet"_s) != Komplet::zadne)
+        throw ZaznamZmenen(u"Záznam %1 byl mezitím schválen jinou stanicí."_s.arg(z.porsken));
     db.prikaz(u"update vorna_pdf_zasobnik set komplet = ?, poznamka = ? where porsken = ?"_s,
-              {kod(Komplet::schvaleno), kod(PoznamkaSchvaleni::bez_overeni), DbHodnota::cele(porsken)});
+              {kod(Komplet::schvaleno), kod(PoznamkaSchvaleni::bez_overeni), DbHodnota::cele(z.porsken)});
+    zapis_rozpracovany(db, z.beh, z.porsken);
+    zmena.potvrd();
 }
 
 QString archiv_soubor(qint64 porsken) {
     return program_folder() + u"archiv_pdf/"_s + QString::number(porsken) + u".pdf"_s;
 }
 
-Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
+static Zarazeni zaradJednou(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
+    const qint64 porsken = z.porsken;
     const DbHodnota cislo = DbHodnota::cele(porsken);
     DbTransakce zmena(db);
-    const DbVysledek zaznam =
-        db.dotaz(u"select komplet from vorna_pdf_zasobnik where porsken = ? for update"_s, {cislo});
-    if (zaznam.prazdny())
-        throw Chyba(u"Záznam %1 v zásobníku PDF dokladů není."_s.arg(porsken));
-    bool povoleno = zaznam[0].text(u"komplet"_s) == Komplet::schvaleno;
+    bool povoleno = zamkni(db, z, Pozaduje::Nezarazeny).text(u"komplet"_s) == Komplet::schvaleno;
     if (!povoleno)
         povoleno =
             db.dotaz(u"select count(*) as pocet from vorna_potvrzeni where porsken = ?"_s, {cislo})[0].cele(
@@ -147,31 +238,72 @@ Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf) {
     if (!povoleno)
         return Zarazeni::NeniOsoba;
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = ?"_s, {cislo});
-    archivuj(pracovniPdf, porsken);
+    const QString kopie = pripravArchiv(pracovniPdf, porsken);
+    const auto bezKopie = qScopeGuard([&kopie] {
+        if (!kopie.isEmpty())
+            QFile::remove(kopie); // gone already once it is in place
+    });
+    smaz_rozpracovany(db, z.beh, porsken);
     zmena.potvrd();
+    if (!kopie.isEmpty())
+        dokonciArchiv(kopie, porsken);
     return Zarazeni::Zarazeno;
 }
 
-void odmitni(DbSpojeni& db, qint64 porsken, qint64 id, const QString& duvod) {
+static void odmitniJednou(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
     DbTransakce zmena(db);
-    smazPrirazeni(db, porsken);
-    nastavKomplet(db, porsken, Komplet::zadne);
+    zamkni(db, z, Pozaduje::Nezarazeny);
+    smazPrirazeni(db, z.porsken);
+    nastavKomplet(db, z.porsken, Komplet::zadne);
+    smaz_rozpracovany(db, z.beh, z.porsken);
     db.prikaz(u"update vorna_pdf_zasobnik set porcis = ?, odmitnuta = ?, poznamka = ? where id = ?"_s,
               {DbHodnota::cele(Porcis::odmitnuty), kod(Odmitnuta::pri_prevzeti),
-               DbHodnota::text(PoznamkaSchvaleni::odmitnuta.toString() + duvod), DbHodnota::cele(id)});
+               DbHodnota::text(PoznamkaSchvaleni::odmitnuta.toString() + duvod), DbHodnota::cele(z.id)});
     zmena.potvrd();
 }
 
-void zrus_zaznam(DbSpojeni& db, qint64 porsken) {
-    db.prikaz(u"update vorna_pdf_zasobnik set odmitnuta = ?, porcis = ? where porsken = ?"_s,
-              {kod(Odmitnuta::zrusena), DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(porsken)});
-}
-
-void zrus_zarazeni(DbSpojeni& db, qint64 porsken) {
+static void zrusZaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
-    smazPrirazeni(db, porsken);
-    nastavKomplet(db, porsken, Komplet::zadne);
+    const DbRadek r = zamkni(db, z, Pozaduje::Nezmeneny);
+    if (r.text(u"odmitnuta"_s) == Odmitnuta::zrusena || (!r.jeNull(u"porcis"_s) && r.cele(u"porcis"_s) == z.porsken))
+        throw ZaznamZmenen(u"Záznam %1 je %2; zrušit jej nelze."_s.arg(z.porsken).arg(popisStavu(r, z.porsken)));
+    db.prikaz(u"update vorna_pdf_zasobnik set odmitnuta = ?, porcis = ? where porsken = ?"_s,
+              {kod(Odmitnuta::zrusena), DbHodnota::cele(Porcis::zruseny), DbHodnota::cele(z.porsken)});
+    smaz_rozpracovany(db, z.beh, z.porsken);
     zmena.potvrd();
+}
+
+static void zrusZarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    DbTransakce zmena(db);
+    zamkni(db, z, Pozaduje::Nezarazeny);
+    smazPrirazeni(db, z.porsken);
+    nastavKomplet(db, z.porsken, Komplet::zadne);
+    smaz_rozpracovany(db, z.beh, z.porsken);
+    zmena.potvrd();
+}
+
+UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
+    return zmenaZaznamu(db, [&] { return ulozOsoby(db, z, zaskrtnute); });
+}
+
+void bez_overeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { bezOvereni(db, z); });
+}
+
+Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf) {
+    return zmenaZaznamu(db, [&] { return zaradJednou(db, z, pracovniPdf); });
+}
+
+void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod) {
+    zmenaZaznamu(db, [&] { odmitniJednou(db, z, duvod); });
+}
+
+void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { zrusZaznam(db, z); });
+}
+
+void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { zrusZarazeni(db, z); });
 }
 
 } // namespace vorna

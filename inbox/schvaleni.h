@@ -6,11 +6,32 @@
 //
 // Every action that changes more than one row runs in one transaction: when it fails half-way
 // (a database error, a lost connection) the record and its assignments stay as they were.
+#include "common/chyba.h"
 #include "common/db.h"
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace vorna {
+
+// The record an action works on, as the window opened it. Every action locks the record's rows
+// (`for update`) and reads its state again inside its transaction: another workstation with its
+// own overview may have filed, rejected or cancelled it since.
+struct OtevrenyZaznam {
+    qint64 porsken = 0;
+    qint64 id = 0;
+    std::optional<qint64> porcis; // empty: not filed when opened
+    QString odmitnuta;
+    // The approval run (BehZarazeni::id) the action belongs to; empty outside an approval run.
+    QString beh;
+};
+
+// The record changed since it was opened so that the action no longer applies to it; the message
+// says what happened. Nothing was changed.
+class ZaznamZmenen : public Chyba {
+public:
+    using Chyba::Chyba;
+};
 
 // `oznacen` of the working table _osoby.
 struct Oznacen {
@@ -42,32 +63,41 @@ struct UlozeneOsoby {
 // stays assigned keeps `typ`, `poznamka` and `potvrzeno` (taken over through the temporary table
 // _vorna_pot); assignments of other documents are not touched. `komplet` becomes "W" with at
 // least one assignment, else "N". Throws Chyba when _osoby is gone (a new connection since the list
-// was opened) or does not match the list, DbChyba on a database error; nothing is changed then.
-UlozeneOsoby uloz_osoby(DbSpojeni& db, qint64 porsken, const QVector<bool>& zaskrtnute);
+// was opened) or does not match the list, ZaznamZmenen when the record was filed, rejected or
+// cancelled since it was opened, DbChyba on a database error; nothing is changed then.
+UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute);
 
-// "bez ověření": `komplet` "K" and `poznamka` "bez ověření".
-void bez_overeni(DbSpojeni& db, qint64 porsken);
+// "bez ověření": `komplet` "K" and `poznamka` "bez ověření". Refused (ZaznamZmenen) when the record
+// was filed, rejected or cancelled since it was opened, or is no longer "N" (persons assigned or
+// approved elsewhere).
+void bez_overeni(DbSpojeni& db, const OtevrenyZaznam& z);
 
 enum class Zarazeni { Zarazeno, NeniOsoba };
 
 // "zařadit": allowed when the record's `komplet` is "K" or it has at least one assignment; then
 // `porcis` = `porsken` and the opened record's PDF `pracovniPdf` is copied to the archive file
-// (archiv_soubor). The archive file is written before the change is committed: when it cannot be
-// written, the record is not filed (Chyba). A `pracovniPdf` that cannot be opened is not copied.
-Zarazeni zarad(DbSpojeni& db, qint64 porsken, const QString& pracovniPdf);
+// (archiv_soubor). The copy is made before the change is committed: when it cannot be made, the
+// record is not filed (Chyba); it replaces the archive file only once the filing is committed.
+// A `pracovniPdf` that cannot be opened is not copied.
+// Refused (ZaznamZmenen) when the record is not unfiled and active any more.
+Zarazeni zarad(DbSpojeni& db, const OtevrenyZaznam& z, const QString& pracovniPdf);
 // "archiv_pdf/<porsken>.pdf" in the program folder.
 QString archiv_soubor(qint64 porsken);
 
 // "odmítnout" with a reason (kept as typed, line breaks included): the document's assignments are
 // deleted, `komplet` "N"; the row with `id` gets `porcis` 9999999999, `odmitnuta` "A" and
-// `poznamka` "Odmítnuta při převzetí: " + reason. One transaction.
-void odmitni(DbSpojeni& db, qint64 porsken, qint64 id, const QString& duvod);
+// `poznamka` "Odmítnuta při převzetí: " + reason. One transaction. Refused (ZaznamZmenen) when the
+// record is not unfiled and active any more.
+void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod);
 
-// "označit záznam jako zrušený": `odmitnuta` "Z", `porcis` 0.
-void zrus_zaznam(DbSpojeni& db, qint64 porsken);
+// "označit záznam jako zrušený": `odmitnuta` "Z", `porcis` 0. Refused (ZaznamZmenen) when the
+// record is already cancelled, changed since it was opened, or filed: a filed record has its
+// archive file and may already be in the register.
+void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z);
 
 // Leaving a record whose filing is pending, answered "zrušit": its assignments are deleted and
-// `komplet` goes back to "N". One transaction.
-void zrus_zarazeni(DbSpojeni& db, qint64 porsken);
+// `komplet` goes back to "N". One transaction. Refused (ZaznamZmenen) when the record was filed,
+// rejected or cancelled meanwhile: the assignments are then somebody else's decision.
+void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z);
 
 } // namespace vorna

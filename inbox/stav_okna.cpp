@@ -83,8 +83,11 @@ OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p) {
     o.zakazatVstup = true;
     if (zakazane_schvalovani(p.rezimStartu))
         o.overuje = o.bezOvereni = o.zaradit = false;
-    if (p.zaznamovyPohled)
+    if (p.zaznamovyPohled) {
         o.bezOvereni = false;
+        o.ulozit = false;
+        o.bezUlozeni = true;
+    }
     return o;
 }
 

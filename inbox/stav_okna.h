@@ -78,8 +78,11 @@ struct OvladaniZaznamu {
     bool bezOvereni = false;   // "bez ověření" enabled
     bool zaradit = false;      // "zařadit" and "odmítnout" enabled
     bool zakazatVstup = false; // "ze složky" and "ze skenu" disabled
+    bool bezUlozeni = false;   // the record view: no "uložit", so the form fields are locked too
+                               // (an edit there could never be saved); the buttons act as usual
 };
-// Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření".
+// Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření"
+// and nothing to save.
 OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p);
 
 // The style index after a switch: above 5 starts again at 0.

@@ -97,6 +97,11 @@ void TForm1::ukazFakturu() {
 
 void TForm1::ukazJinyDoklad() {
     ui->JvCaptionPanel3->setEnabled(false);
+    // The form keeps its place while hidden: the overview below it must not jump up under the
+    // mouse, where the next click would land on another row.
+    QSizePolicy misto = ui->JvCaptionPanel3->sizePolicy();
+    misto.setRetainSizeWhenHidden(true);
+    ui->JvCaptionPanel3->setSizePolicy(misto);
     ui->JvCaptionPanel3->hide();
     m_stav.jiny_doklad = true;
     nastavVicenasobnyVyber(true);

@@ -288,6 +288,10 @@ void TForm1::ovladaniZaznamu(const DbRadek& r, bool zaznamovyPohled) {
         return;
     }
     ui->Button4->setEnabled(o.ulozit);
+    if (o.bezUlozeni) {
+        zamkniPole(true);
+        ui->Edit9->setEnabled(false); // "Měna" too: nothing of the form can be saved here
+    }
     if (o.overuje)
         ui->Button7->setEnabled(true);
     if (o.bezOvereni)

@@ -243,6 +243,7 @@ void TForm1::FormShow() {
         return; // no update check in the record view
     case Rozvrzeni::Schvalovani:
         m_podminka = podminka_rezimu(m_start.rezim, m_start.rada);
+        zapisBehZarazeni();
         if (zakazane_schvalovani(m_start.rezim)) {
             for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
                 b->setEnabled(false);
@@ -283,7 +284,8 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    uklid_pri_ukonceni(*m_db, m_start.rezim);
+    if (m_beh)
+        m_beh->ukonci();
     m_prohlizec->zavri();
 }
 

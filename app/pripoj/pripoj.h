@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -33,7 +34,9 @@ class TForm1;
 }
 
 namespace vorna {
+class BehZarazeni;
 class KontrolaAktualizace;
+struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
 class PrehledModel;
@@ -220,6 +223,13 @@ class TForm1 : public QWidget {
     // Leaving the current row has to be asked now (start mode N, filing pending).
     bool hlidaRadek() const;
     qint64 otevrenyPorsken() const;
+    // The opened record as it was read, for the checks of the workflow actions.
+    vorna::OtevrenyZaznam otevreny() const;
+    // Runs a workflow action; when the record has changed elsewhere meanwhile, the overview is
+    // refreshed and the refusal shown.
+    void akceZaznamu(const vorna::ZaneprazdneniOkna& z, const std::function<void()>& akce);
+    // The approval run of start mode N (registered at the show step).
+    void zapisBehZarazeni();
     // After filing or rejection: the overview reopened, the window cleared, its current row opened.
     void dalsiZaznam(const vorna::ZaneprazdneniOkna& z);
 
@@ -254,4 +264,5 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
     vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
+    std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
 };

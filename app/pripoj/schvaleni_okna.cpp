@@ -13,10 +13,12 @@
 #include "inbox/blob.h"
 #include "inbox/prehled_model.h"
 #include "inbox/schvaleni.h"
+#include "inbox/uklid.h"
 #include "ui_pripoj.h"
 
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
@@ -25,6 +27,8 @@ namespace {
 
 const QString titulek = u"Zásobník PDF dokladů"_s;
 const QString titulekVorna = u"Vorna - zasobnik PDF"_s;
+// Added to a refusal because the record changed elsewhere.
+const QString obnovenPrehled = u"\rPřehled záznamů byl obnoven."_s;
 
 // A confirmation: the first button confirms, the second or closing declines.
 bool potvrzeno(const QString& otazka, const QString& ano, const QString& ne) {
@@ -50,6 +54,36 @@ void TForm1::propojSchvaleni() {
 
 qint64 TForm1::otevrenyPorsken() const {
     return m_stav.otevreny_zaznam.toLongLong();
+}
+
+OtevrenyZaznam TForm1::otevreny() const {
+    OtevrenyZaznam z;
+    z.porsken = otevrenyPorsken();
+    z.id = m_zaznam.cele(u"id"_s);
+    if (!m_zaznam.jeNull(u"porcis"_s))
+        z.porcis = m_zaznam.cele(u"porcis"_s);
+    z.odmitnuta = m_zaznam.text(u"odmitnuta"_s);
+    if (m_beh)
+        z.beh = m_beh->id();
+    return z;
+}
+
+void TForm1::akceZaznamu(const ZaneprazdneniOkna& z, const std::function<void()>& akce) {
+    try {
+        akce();
+    } catch (const ZaznamZmenen& e) {
+        // Whatever this run had pending on the record is moot now; the overview shows what is.
+        m_stav.zarazeni_ceka = false;
+        dalsiZaznam(z);
+        show_error(e.zprava() + obnovenPrehled, titulek);
+    }
+}
+
+void TForm1::zapisBehZarazeni() {
+    if (!rezim_zarazeni(m_start.rezim) || m_beh)
+        return;
+    // A run that cannot be recorded still works; it only withdraws nothing when it ends.
+    hlidej([this] { m_beh = std::make_unique<BehZarazeni>(*m_db, m_start.rada); });
 }
 
 // ----------------------------------------------------------------------------
@@ -89,7 +123,16 @@ void TForm1::Button5Click() {
     QVector<bool> zaskrtnute;
     for (int i = 0; i < ui->CheckListBox1->count(); ++i)
         zaskrtnute << (ui->CheckListBox1->item(i)->checkState() == Qt::Checked);
-    const UlozeneOsoby u = uloz_osoby(*m_db, otevrenyPorsken(), zaskrtnute);
+    UlozeneOsoby u;
+    bool ulozeno = false;
+    akceZaznamu(z, [&] {
+        u = uloz_osoby(*m_db, otevreny(), zaskrtnute);
+        ulozeno = true;
+    });
+    if (!ulozeno) {
+        Button6Click();
+        return;
+    }
     ui->Label15->setText(u.radek);
     if (u.pocet > 0 && rezim_zarazeni(m_start.rezim))
         m_stav.zarazeni_ceka = true;
@@ -112,7 +155,13 @@ void TForm1::Button15Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z || !potvrzeno(u"Opravdu pokračovat bez ověření?"_s, u"pokračuj"_s, u"zpět"_s))
         return;
-    bez_overeni(*m_db, otevrenyPorsken());
+    bool schvaleno = false;
+    akceZaznamu(z, [&] {
+        bez_overeni(*m_db, otevreny());
+        schvaleno = true;
+    });
+    if (!schvaleno)
+        return;
     if (rezim_zarazeni(m_start.rezim))
         m_stav.zarazeni_ceka = true;
     ui->Button7->setEnabled(false);
@@ -125,14 +174,16 @@ void TForm1::Button13Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    if (zarad(*m_db, otevrenyPorsken(), pracovni_pdf_zaznamu()) == Zarazeni::NeniOsoba) {
-        show_error(u"Není přiřazená osoba\rpro schválení faktury!"_s, titulekVorna);
-        return;
-    }
-    // The record is filed: leaving it has nothing left to withdraw.
-    m_stav.zarazeni_ceka = false;
-    show_info(u"Zařazeno pro přenos do\revidence přijatých faktur!"_s, titulekVorna);
-    dalsiZaznam(z);
+    akceZaznamu(z, [&] {
+        if (zarad(*m_db, otevreny(), pracovni_pdf_zaznamu()) == Zarazeni::NeniOsoba) {
+            show_error(u"Není přiřazená osoba\rpro schválení faktury!"_s, titulekVorna);
+            return;
+        }
+        // The record is filed: leaving it has nothing left to withdraw.
+        m_stav.zarazeni_ceka = false;
+        show_info(u"Zařazeno pro přenos do\revidence přijatých faktur!"_s, titulekVorna);
+        dalsiZaznam(z);
+    });
 }
 
 void TForm1::Button16Click() {
@@ -144,10 +195,12 @@ void TForm1::Button16Click() {
     const std::optional<QString> duvod = zeptej_duvod();
     if (!duvod)
         return;
-    odmitni(*m_db, otevrenyPorsken(), m_zaznam.cele(u"id"_s), *duvod);
-    // The rejection has withdrawn the assignments itself.
-    m_stav.zarazeni_ceka = false;
-    dalsiZaznam(z);
+    akceZaznamu(z, [&] {
+        odmitni(*m_db, otevreny(), *duvod);
+        // The rejection has withdrawn the assignments itself.
+        m_stav.zarazeni_ceka = false;
+        dalsiZaznam(z);
+    });
 }
 
 void TForm1::dalsiZaznam(const ZaneprazdneniOkna& z) {
@@ -177,7 +230,13 @@ void TForm1::zruitzznam1Click() {
         return;
     if (!potvrzeno(u"Opravdu označit záznam jako zrušený?"_s, u"označit"_s, u"zpět"_s))
         return;
-    zrus_zaznam(*m_db, otevrenyPorsken());
+    try {
+        zrus_zaznam(*m_db, otevreny());
+    } catch (const ZaznamZmenen& e) {
+        otevriPrehled();
+        show_error(e.zprava() + obnovenPrehled, titulek);
+        return;
+    }
     otevriPrehled();
 }
 
@@ -191,7 +250,16 @@ bool TForm1::ZQuery2BeforeScroll() {
     if (!potvrzeno(u"Načtený doklad, zrušit zařazení?"_s, u"zrušit"_s, u"zpět"_s))
         return false;
     // A failed withdrawal keeps the row (and the mark): nothing was changed.
-    if (!hlidej([this] { zrus_zarazeni(*m_db, otevrenyPorsken()); }))
+    if (!hlidej([this] {
+            try {
+                zrus_zarazeni(*m_db, otevreny());
+            } catch (const ZaznamZmenen& e) {
+                // Filed, rejected or cancelled elsewhere: nothing of this run is left to withdraw,
+                // and the row may be left. The overview is refreshed once the move is done.
+                show_error(e.zprava() + obnovenPrehled, titulek);
+                QTimer::singleShot(0, this, [this] { hlidej([this] { otevriPrehled(); }); });
+            }
+        }))
         return false;
     m_stav.zarazeni_ceka = false;
     return true;

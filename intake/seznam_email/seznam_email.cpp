@@ -18,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -258,8 +260,9 @@ void Tseznam::FormShow() {
     m_label3->setText(text_odmitnuto(p));
     barvyPanelu();
     otevriSeznam();
-    if (QFileInfo::exists(souborRozlozeni()))
-        obnovRozlozeni();
+    if (!QFileInfo::exists(souborRozlozeni()) || !obnovRozlozeni())
+        sloupcePodleObsahu();
+    sirkaPodleSloupcu();
 
     // The position of the last run; the first time centred on the main window.
     const IniSoubor ini(soubor_nastaveni());
@@ -389,11 +392,37 @@ void Tseznam::ulozRozlozeni() {
                     QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
 }
 
-void Tseznam::obnovRozlozeni() {
+bool Tseznam::obnovRozlozeni() {
     const IniSoubor ini(souborRozlozeni());
     const QByteArray stav = QByteArray::fromBase64(ini.readString(u"DBGrid1"_s, u"Sloupce"_s).toLatin1());
-    if (!stav.isEmpty())
-        m_grid->horizontalHeader()->restoreState(stav);
+    return !stav.isEmpty() && m_grid->horizontalHeader()->restoreState(stav);
+}
+
+namespace {
+// A column never takes more than this share of the screen: one very long subject must not push
+// the others out of sight.
+constexpr int podilSloupce = 3;
+} // namespace
+
+void Tseznam::sloupcePodleObsahu() {
+    const int nejvic = screen()->availableGeometry().width() / podilSloupce;
+    m_grid->resizeColumnsToContents();
+    for (int i = 0; i < SeznamModel::sloupce().size(); ++i)
+        m_grid->setColumnWidth(i, qMin(nejvic, qMax(SeznamModel::sloupce().at(i).sirka, m_grid->columnWidth(i))));
+}
+
+void Tseznam::sirkaPodleSloupcu() {
+    if (layout())
+        layout()->activate();
+    // The grid needs its columns, the row titles, its frame and room for a vertical scroll bar;
+    // the window adds its own margins around the grid. Never narrower than now, never wider than
+    // the screen.
+    const int mrizka = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
+                       2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    const int potreba = width() - m_grid->width() + mrizka;
+    const int sirka = qMin(qMax(width(), potreba), screen()->availableGeometry().width());
+    if (sirka != width())
+        resize(sirka, height());
 }
 
 void Tseznam::ulozPolohu() {

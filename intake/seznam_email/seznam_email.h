@@ -82,7 +82,11 @@ class Tseznam : public QDialog {
     void vratNaRadek(qint64 id);
     void pripravDavku(bool vsechny);
     void ulozRozlozeni();
-    void obnovRozlozeni();
+    // The remembered column layout (seznam.ini); false when there is none.
+    bool obnovRozlozeni();
+    // First use: every column as wide as its title and contents, the window wide enough for them.
+    void sloupcePodleObsahu();
+    void sirkaPodleSloupcu();
     void ulozPolohu();
     void barvyPanelu();
     QString souborRozlozeni() const;

@@ -196,10 +196,11 @@ TEST_F(FrontaTest, WithoutTheKelmarSchemaNothingIsWritten) {
 TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
     const QString stav = u"INSERT INTO vorna_pdf_zasobnik (porsken, porcis, komplet, poznamka, rada) VALUES "
                          "(2024000001, NULL, 'W', '', '1'),"                  // waiting, not filed
-                         "(2024000002, NULL, 'K', 'bez ověření', '2'),"       // approved, not filed
+                         "(2024000002, NULL, 'K', 'bez ověření', '2'),"       // approved, not filed, series 2
                          "(2024000003, 2024000003, 'K', 'bez ověření', '1')," // approved and filed
                          "(2024000004, 2024000004, 'W', '', '1'),"            // waiting, filed
-                         "(2024000005, NULL, 'N', 'poznámka', '1');"
+                         "(2024000005, NULL, 'N', 'poznámka', '1'),"
+                         "(2024000006, NULL, 'K', 'bez ověření', '1');"       // approved, not filed
                          "INSERT INTO vorna_potvrzeni (osoba_id, porsken, osoba_jmeno) VALUES "
                          "(1, 2024000001, 'Novák'), (2, 2024000001, 'Dvořák'), (1, 2024000004, 'Novák');"_s;
     const auto radky = [this] {
@@ -214,24 +215,25 @@ TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
     };
     test::sql(stav);
     const QStringList puvodni = radky();
-    for (const QString& rezim : {QString(), u"n"_s, u"W"_s, u"K"_s}) {
-        uklid_pri_ukonceni(m_db, rezim);
-        EXPECT_EQ(radky(), puvodni) << "mode " << rezim.toStdString();
-    }
+    // A run of series 1 that moved every one of them (the series-2 record included).
+    BehZarazeni beh(m_db, u"1"_s);
+    for (const qint64 porsken : {2024000001, 2024000002, 2024000003, 2024000004, 2024000005, 2024000006})
+        zapis_rozpracovany(m_db, beh.id(), porsken);
     // a failure after the assignments were deleted leaves every record as it was
     test::sql(u"CREATE TRIGGER selhani BEFORE UPDATE ON vorna_pdf_zasobnik FOR EACH ROW "
               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'server odmítl změnu';"_s);
-    EXPECT_THROW(uklid_pri_ukonceni(m_db, u"N"_s), DbChyba);
+    EXPECT_THROW(beh.ukonci(), DbChyba);
     EXPECT_FALSE(m_db.vTransakci());
     EXPECT_EQ(radky(), puvodni) << "the withdrawn assignments came back";
     test::sql(u"DROP TRIGGER selhani;"_s);
-    uklid_pri_ukonceni(m_db, u"N"_s);
+    beh.ukonci();
     EXPECT_EQ(radky(), (QStringList{
                            u"2024000001 W '' 0"_s,
-                           u"2024000002 N '' 0"_s,
+                           u"2024000002 K 'bez ověření' 0"_s, // another series: never touched
                            u"2024000003 K 'bez ověření' 0"_s,
                            u"2024000004 W '' 1"_s,
                            u"2024000005 N 'poznámka' 0"_s,
+                           u"2024000006 N '' 0"_s,
                        }));
 }
 

@@ -328,7 +328,7 @@ TEST(InboxOvladani, RecordOpeningEnablesByModeAndRecord) {
     const struct {
         const char* nazev;
         PodkladOvladani p;
-        OvladaniZaznamu o; // zamknoutPole, ulozit, overuje, bezOvereni, zaradit, zakazatVstup
+        OvladaniZaznamu o; // zamknoutPole, ulozit, overuje, bezOvereni, zaradit, zakazatVstup, bezUlozeni
     } pripady[] = {
         {"standalone", {false, false, u""_s, false, u"N"_s, true}, {false, true, false, false, false, true}},
         {"read-only", {true, true, u"N"_s, false, u"N"_s, true}, {true, false, false, false, false, false}},
@@ -344,7 +344,7 @@ TEST(InboxOvladani, RecordOpeningEnablesByModeAndRecord) {
          {false, true, true, true, false, true}},
         {"mode W", {false, true, u"W"_s, false, u"W"_s, false}, {false, true, false, false, false, true}},
         {"mode K", {false, true, u"K"_s, false, u"K"_s, true}, {false, true, false, false, false, true}},
-        {"record view", {false, true, u"N"_s, true, u"N"_s, true}, {false, true, true, false, true, true}},
+        {"record view", {false, true, u"N"_s, true, u"N"_s, true}, {false, false, true, false, true, true, true}},
         {"unknown mode", {false, true, u"X"_s, false, u"N"_s, true}, {false, true, true, true, false, true}},
     };
     for (const auto& c : pripady) {
@@ -356,6 +356,7 @@ TEST(InboxOvladani, RecordOpeningEnablesByModeAndRecord) {
         EXPECT_EQ(o.bezOvereni, c.o.bezOvereni);
         EXPECT_EQ(o.zaradit, c.o.zaradit);
         EXPECT_EQ(o.zakazatVstup, c.o.zakazatVstup);
+        EXPECT_EQ(o.bezUlozeni, c.o.bezUlozeni);
     }
 }
 

@@ -1189,7 +1189,8 @@ TEST_P(UklidPriUkonceni, RezimN) {
                    {DbHodnota::cele(QByteArray(cislo).toLongLong())})
             .pocet();
     };
-    // Unfiled W keeps W but loses its assignments; unfiled K goes back to N without its note.
+    // A run withdraws only what it moved itself (schvaleni_okno_test): records it never touched
+    // keep their assignments and approvals, in every mode and series.
     EXPECT_EQ(stav("2024000004"), u"W|"_s);
     EXPECT_EQ(prirazeni("2024000004"), u.uklizeno ? 0 : 2);
     EXPECT_EQ(stav("2024000006"), u.uklizeno ? u"N|"_s : u"K|bez ověření"_s);
@@ -1201,8 +1202,8 @@ TEST_P(UklidPriUkonceni, RezimN) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Okno, UklidPriUkonceni,
-                         ::testing::Values(Uklid{"mode_N", {u"VORNA=N"_s, u"RADA=1"_s}, true},
-                                           Uklid{"mode_N_other_series", {u"VORNA=N"_s, u"RADA=2"_s}, true},
+                         ::testing::Values(Uklid{"mode_N", {u"VORNA=N"_s, u"RADA=1"_s}, false},
+                                           Uklid{"mode_N_other_series", {u"VORNA=N"_s, u"RADA=2"_s}, false},
                                            Uklid{"standalone", {}, false},
                                            Uklid{"mode_W", {u"VORNA=W"_s, u"RADA=2"_s}, false},
                                            Uklid{"mode_K", {u"VORNA=K"_s, u"RADA=2"_s}, false}),

@@ -439,6 +439,172 @@ TEST_F(SchvaleniOkno, FilterOfCancelledListsTheRejectedToo) {
         << "unticked: komplet N of every series";
 }
 
+// Closing the approval window withdraws what this run approved or assigned and left unfiled, and
+// nothing else: colleagues' records of the series, other series, and windows of other modes.
+TEST_F(SchvaleniOkno, ClosingTheApprovalRunWithdrawsOnlyItsOwnWork) {
+    sql(u"insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, rada, poznamka) values "
+        u"(20, 2024000020, NULL, 'W', '2', ''), (21, 2024000021, NULL, 'K', '2', 'bez ověření'), "
+        u"(22, 2024000022, NULL, 'W', '5', '');"
+        u"insert into vorna_potvrzeni (osoba_id, porsken, osoba_jmeno) values "
+        u"(2, 2024000020, 'Adam Beneš'), (1, 2024000022, 'Žaneta Černá');"_s);
+    const QList<qint64> cizi{2024000009, 2024000008, 2024000020, 2024000021, 2024000022};
+    QStringList pred;
+    for (const qint64 c : cizi)
+        pred << stav(c);
+    const auto nezmeneno = [&] {
+        QStringList s;
+        for (const qint64 c : cizi)
+            s << stav(c);
+        EXPECT_EQ(s, pred);
+    };
+    // Windows of the other modes and the record view withdraw nothing.
+    for (const QStringList& argumenty :
+         {QStringList{}, QStringList{u"VORNA=W"_s, u"RADA=1"_s}, QStringList{u"VORNA=K"_s, u"RADA=1"_s},
+          QStringList{u"VORNA=N"_s, u"PORCIS=2024000007"_s}}) {
+        SCOPED_TRACE(argumenty.join(u' ').toStdString());
+        spust(argumenty).reset();
+        nezmeneno();
+        EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    }
+
+    auto w = rezimN();
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    bezOvereni(*w);
+    w.reset();
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s) << "this run's approval is withdrawn";
+    nezmeneno();
+}
+
+// A second workstation changed the opened record: the action is refused with what happened, the
+// overview is refreshed and nothing is written.
+TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRefreshed) {
+    const QString obnoven = u"\rPřehled záznamů byl obnoven."_s;
+    const auto chyby = [this] {
+        QStringList s;
+        for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
+            if (d.druh == DruhDialogu::Chyba) {
+                EXPECT_EQ(d.caption, u"Zásobník PDF dokladů"_s);
+                s << d.text;
+            }
+        dialogy.zobrazene.clear();
+        return s;
+    };
+    auto w = rezimN();
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+
+    // Rejected elsewhere: "bez ověření" is refused.
+    sql(u"update vorna_pdf_zasobnik set porcis = 9999999999, odmitnuta = 'A', "
+        u"poznamka = 'Odmítnuta při převzetí: duplicita' where porsken = 2024000010"_s);
+    dialogy.naOtazku[u"Opravdu pokračovat bez ověření?"_s] = mrYes;
+    tlacitko(*w, "Button15")->click();
+    EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000010 byl mezitím odmítnut (Odmítnuta při převzetí: duplicita) "
+                                   u"jinou stanicí."_s + obnoven});
+    EXPECT_EQ(stav(2024000010), u"N|9999999999|A|Odmítnuta při převzetí: duplicita|0"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000009"_s);
+
+    // Filed elsewhere: "zařadit" is refused and writes no archive file.
+    sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000009"_s);
+    tlacitko(*w, "Button13")->click();
+    EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000009 byl mezitím zařazen pro přenos do evidence přijatých faktur "
+                                   u"jinou stanicí."_s + obnoven});
+    EXPECT_EQ(stav(2024000009), u"K|2024000009||bez ověření|0"_s);
+    EXPECT_FALSE(QFile::exists(slozka.cesta(u"archiv_pdf/2024000009.pdf"_s)));
+    EXPECT_EQ(porsken(*w), QStringList{u"2024000008"_s});
+
+    // Filed elsewhere while "odmítnout" asked for the reason.
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    dialogy.odpovezDuvod(u"chyba"_s);
+    sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000008"_s);
+    tlacitko(*w, "Button16")->click();
+    EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000008 byl mezitím zařazen pro přenos do evidence přijatých faktur "
+                                   u"jinou stanicí."_s + obnoven});
+    EXPECT_EQ(stav(2024000008), u"W|2024000008|||1"_s);
+    EXPECT_TRUE(porsken(*w).isEmpty());
+}
+
+TEST_F(SchvaleniOkno, CancellingARecordFiledMeanwhileIsRefused) {
+    auto w = spust({});
+    sql(u"update vorna_pdf_zasobnik set komplet = 'N' where porsken = 2024000009"_s);
+    w->otevriPrehled();
+    w->nastavAktualniRadek(int(porsken(*w).indexOf(u"2024000009"_s)));
+    const QString otazka = u"Opravdu označit záznam jako zrušený?"_s;
+    dialogy.naOtazku[otazka] = mrYes;
+    dialogy.pri = [&](const Dialog& d) {
+        if (d.text == otazka)
+            sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000009"_s);
+    };
+    w->findChild<QAction*>(u"zruitzznam1"_s)->trigger();
+    dialogy.pri = nullptr;
+    EXPECT_EQ(stav(2024000009), u"N|2024000009||bez ověření|0"_s);
+    QStringList chyby;
+    for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
+        if (d.druh == DruhDialogu::Chyba)
+            chyby << d.text;
+    EXPECT_EQ(chyby, QStringList{u"Záznam 2024000009 byl mezitím zařazen pro přenos do evidence přijatých faktur "
+                                 u"jinou stanicí.\rPřehled záznamů byl obnoven."_s});
+    EXPECT_FALSE(w->zaneprazdneno());
+}
+
+// The record view has no "uložit": its form fields are locked, so nothing typed there is lost
+// unnoticed. A record opened for approval stays editable.
+TEST_F(SchvaleniOkno, TheRecordViewLocksTheFormFields) {
+    auto w = spust({u"VORNA=N"_s, u"PORCIS=2024000007"_s});
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000007"_s);
+    EXPECT_FALSE(tlacitko(*w, "Button4")->isVisible());
+    const char* pole[] = {"JvDateEdit4", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5",
+                          "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8", "Edit9"};
+    for (const char* p : pole)
+        EXPECT_FALSE(povoleno(*w, p)) << p;
+    auto* edit = prvek<QLineEdit>(*w, u"Edit3"_s);
+    const QString pred = edit->text();
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, u"5"_s);
+    QApplication::sendEvent(edit, &k);
+    EXPECT_EQ(edit->text(), pred);
+
+    auto n = rezimN();
+    for (const char* p : pole)
+        EXPECT_TRUE(povoleno(*n, p)) << p;
+}
+
+// Ticking "jiný doklad k faktuře" hides the document form; the overview stays where the mouse is.
+TEST_F(SchvaleniOkno, TickingAnotherDocumentKeepsTheOverviewInPlace) {
+    auto w = spust({});
+    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    prvek<QWidget>(*w, u"GroupBox1"_s)->setEnabled(true);
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    QCoreApplication::processEvents();
+    const QRect pred(grid->mapTo(w.get(), QPoint(0, 0)), grid->size());
+    prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prvek<QWidget>(*w, u"JvCaptionPanel3"_s)->isVisible());
+    EXPECT_EQ(QRect(grid->mapTo(w.get(), QPoint(0, 0)), grid->size()), pred);
+    prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(grid->mapTo(w.get(), QPoint(0, 0)), grid->size()), pred);
+}
+
+// The record whose filing is pending here was filed by a colleague: leaving it withdraws nothing
+// (the colleague's filing and approval stay), says why, and the overview is refreshed.
+TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
+    auto w = rezimN();
+    bezOvereni(*w);
+    sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000010"_s);
+    dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    klavesa(*w, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stav(2024000010), u"K|2024000010||bez ověření|0"_s);
+    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    QStringList chyby;
+    for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
+        if (d.druh == DruhDialogu::Chyba)
+            chyby << d.text;
+    EXPECT_EQ(chyby, QStringList{u"Záznam 2024000010 byl mezitím zařazen pro přenos do evidence přijatých faktur "
+                                 u"jinou stanicí.\rPřehled záznamů byl obnoven."_s});
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
+}
+
 TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
     auto w = rezimN();
     const ZaneprazdneniOkna z = w->zaneprazdni();

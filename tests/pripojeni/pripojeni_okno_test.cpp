@@ -166,11 +166,12 @@ TEST_F(PripojeniOkno, AnEmptySelectionIsRefusedAndTheDocumentStays) {
 
     pripojit();
 
+    // Refused at once: no "Opravdu připojit…?" about no invoice first.
     const QVector<Dialog> d = dialogyBezProhlizece();
-    ASSERT_EQ(d.size(), 2);
-    EXPECT_EQ(d[1].text, u"Vyberte faktury pro připojení dokladu!"_s);
-    EXPECT_EQ(d[1].caption, titulek);
-    EXPECT_EQ(d[1].druh, DruhDialogu::Chyba);
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_EQ(d[0].text, u"Vyberte faktury pro připojení dokladu!"_s);
+    EXPECT_EQ(d[0].caption, titulek);
+    EXPECT_EQ(d[0].druh, DruhDialogu::Chyba);
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"dodak.pdf"_s), u"<není>"_s);
     EXPECT_EQ(w->stav().aktualni_pdf, pdf);
     EXPECT_EQ(w->messId(), u"<m1>"_s);

@@ -5,6 +5,7 @@
 #include "common/soubory.h"
 #include "inbox/schvaleni.h"
 #include "inbox/stavy.h"
+#include "inbox/uklid.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>
@@ -74,6 +75,23 @@ class SchvaleniTest : public ::testing::Test {
                                     r.jeNull(u"porcis"_s) ? u"-"_s : r.text(u"porcis"_s),
                                     r.text(u"odmitnuta"_s), r.text(u"poznamka"_s));
     }
+  public:
+    // The record as the window opens it: its state as read now.
+    OtevrenyZaznam otevreny(qint64 porsken, const QString& beh = {}) {
+        OtevrenyZaznam z;
+        z.porsken = porsken;
+        z.beh = beh;
+        const DbVysledek v = m_kontrola.dotaz(
+            u"select id, porcis, odmitnuta from vorna_pdf_zasobnik where porsken = ?"_s, {DbHodnota::cele(porsken)});
+        if (v.prazdny())
+            return z;
+        z.id = v[0].cele(u"id"_s);
+        if (!v[0].jeNull(u"porcis"_s))
+            z.porcis = v[0].cele(u"porcis"_s);
+        z.odmitnuta = v[0].text(u"odmitnuta"_s);
+        return z;
+    }
+  protected:
     static QStringList jmena(const QVector<OsobaSeznamu>& o) {
         QStringList s;
         for (const OsobaSeznamu& x : o)
@@ -127,7 +145,7 @@ TEST_F(SchvaleniTest, SavingPersonsReplacesTheAssignmentsAndKeepsTheDecisionsOfT
     // List of series 1 for 2024000001: Čeněk (assigned), Žaneta (assigned), Zdeněk.
     ASSERT_EQ(seznam_osob(m_db, u"1"_s, 2024000001).size(), 3);
     // Žaneta stays, Čeněk goes, Zdeněk comes.
-    UlozeneOsoby u = uloz_osoby(m_db, 2024000001, {false, true, true});
+    UlozeneOsoby u = uloz_osoby(m_db, otevreny(2024000001), {false, true, true});
     EXPECT_EQ(u.pocet, 2);
     EXPECT_EQ(u.radek, u"Ověřuje: Žaneta Černá, Zdeněk Adámek"_s);
     EXPECT_EQ(prirazeni(2024000001),
@@ -137,13 +155,13 @@ TEST_F(SchvaleniTest, SavingPersonsReplacesTheAssignmentsAndKeepsTheDecisionsOfT
 
     // Saved again with the same persons: nothing of theirs is lost.
     seznam_osob(m_db, u"1"_s, 2024000001);
-    u = uloz_osoby(m_db, 2024000001, {false, true, true});
+    u = uloz_osoby(m_db, otevreny(2024000001), {false, true, true});
     EXPECT_EQ(prirazeni(2024000001),
               (QStringList{u"1 Žaneta Černá|S|v pořádku|2024-03-05 10:00:00"_s, u"4 Zdeněk Adámek|||"_s}));
 
     // A first assignment of a record without any.
     seznam_osob(m_db, u"1"_s, 2024000002);
-    u = uloz_osoby(m_db, 2024000002, {true, false, false});
+    u = uloz_osoby(m_db, otevreny(2024000002), {true, false, false});
     EXPECT_EQ(u.pocet, 1);
     EXPECT_EQ(u.radek, u"Ověřuje: Čeněk Dvořák"_s);
     EXPECT_EQ(stav(2024000002), u"W|-||"_s);
@@ -152,7 +170,7 @@ TEST_F(SchvaleniTest, SavingPersonsReplacesTheAssignmentsAndKeepsTheDecisionsOfT
 
 TEST_F(SchvaleniTest, SavingNoPersonDeletesTheAssignmentsAndSetsN) {
     seznam_osob(m_db, u"1"_s, 2024000001);
-    const UlozeneOsoby u = uloz_osoby(m_db, 2024000001, {false, false, false});
+    const UlozeneOsoby u = uloz_osoby(m_db, otevreny(2024000001), {false, false, false});
     EXPECT_EQ(u.pocet, 0);
     EXPECT_EQ(u.radek, QString());
     EXPECT_TRUE(prirazeni(2024000001).isEmpty());
@@ -164,7 +182,7 @@ TEST_F(SchvaleniTest, SavingPersonsOnANewConnectionChangesNothing) {
     const QStringList pred = prirazeni(2024000001);
     // Without an opened list (the temporary table belongs to a connection that is gone).
     try {
-        uloz_osoby(m_db, 2024000001, {});
+        uloz_osoby(m_db, otevreny(2024000001), {});
         FAIL() << "no error";
     } catch (const DbChyba& e) {
         FAIL() << "a raw database error: " << e.zprava().toStdString();
@@ -174,16 +192,16 @@ TEST_F(SchvaleniTest, SavingPersonsOnANewConnectionChangesNothing) {
     }
     seznam_osob(m_db, u"1"_s, 2024000001);
     m_db.odpoj();
-    EXPECT_THROW(uloz_osoby(m_db, 2024000001, {false, false, false}), Chyba);
+    EXPECT_THROW(uloz_osoby(m_db, otevreny(2024000001), {false, false, false}), Chyba);
     // A list that does not match the check list.
     seznam_osob(m_db, u"1"_s, 2024000001);
-    EXPECT_THROW(uloz_osoby(m_db, 2024000001, {false, false}), Chyba);
+    EXPECT_THROW(uloz_osoby(m_db, otevreny(2024000001), {false, false}), Chyba);
     EXPECT_EQ(prirazeni(2024000001), pred);
     EXPECT_EQ(stav(2024000001), u"W|-||"_s);
 }
 
 TEST_F(SchvaleniTest, WithoutVerificationApprovesTheRecord) {
-    bez_overeni(m_db, 2024000002);
+    bez_overeni(m_db, otevreny(2024000002));
     EXPECT_EQ(stav(2024000002), u"K|-||bez ověření"_s);
     EXPECT_EQ(stav(2024000001), u"W|-||"_s);
 }
@@ -209,7 +227,7 @@ TEST_F(SchvaleniTest, FilingNeedsAnApprovalOrAnAssignmentAndArchivesTheOpenedPdf
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.nazev);
-        EXPECT_EQ(zarad(m_db, p.porsken, pracovni), p.ocekavano);
+        EXPECT_EQ(zarad(m_db, otevreny(p.porsken), pracovni), p.ocekavano);
         EXPECT_EQ(stav(p.porsken), p.stavPo);
         const QString archiv = slozka.cesta(u"archiv_pdf/%1.pdf"_s.arg(p.porsken));
         EXPECT_EQ(archiv_soubor(p.porsken), archiv);
@@ -228,14 +246,14 @@ TEST_F(SchvaleniTest, FilingRewritesAnExistingArchiveFile) {
     test::zapis(pracovni, "%PDF-1.4 novy\n");
     QDir().mkpath(slozka.cesta(u"archiv_pdf"_s));
     test::zapis(archiv_soubor(2024000003), QByteArray(100000, 'x')); // longer than the new one
-    EXPECT_EQ(zarad(m_db, 2024000003, pracovni), Zarazeni::Zarazeno);
+    EXPECT_EQ(zarad(m_db, otevreny(2024000003), pracovni), Zarazeni::Zarazeno);
     QFile a(archiv_soubor(2024000003));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), QByteArray("%PDF-1.4 novy\n"));
 }
 
 TEST_F(SchvaleniTest, FilingWithoutTheOpenedPdfFilesWithoutArchiveFile) {
-    EXPECT_EQ(zarad(m_db, 2024000003, slozka.cesta(u"_opravaf.pdf"_s)), Zarazeni::Zarazeno);
+    EXPECT_EQ(zarad(m_db, otevreny(2024000003), slozka.cesta(u"_opravaf.pdf"_s)), Zarazeni::Zarazeno);
     EXPECT_EQ(stav(2024000003), u"K|2024000003||bez ověření"_s);
     EXPECT_FALSE(QFile::exists(archiv_soubor(2024000003)));
 }
@@ -244,13 +262,13 @@ TEST_F(SchvaleniTest, FilingWhoseArchiveCannotBeWrittenLeavesTheRecordUnfiled) {
     const QString pracovni = slozka.cesta(u"_opravaf.pdf"_s);
     test::zapis(pracovni, "%PDF-1.4\n");
     test::zapis(slozka.cesta(u"archiv_pdf"_s), "not a folder"); // the folder cannot be made
-    EXPECT_THROW(zarad(m_db, 2024000003, pracovni), Chyba);
+    EXPECT_THROW(zarad(m_db, otevreny(2024000003), pracovni), Chyba);
     EXPECT_EQ(stav(2024000003), u"K|-||bez ověření"_s);
-    EXPECT_THROW(zarad(m_db, 2029000001, pracovni), Chyba) << "no such record";
+    EXPECT_THROW(zarad(m_db, otevreny(2029000001), pracovni), Chyba) << "no such record";
 }
 
 TEST_F(SchvaleniTest, RejectionKeepsTheReasonAsTypedAndDeletesTheAssignments) {
-    odmitni(m_db, 2024000001, 11, u"Chybná částka\nviz e-mail"_s);
+    odmitni(m_db, otevreny(2024000001), u"Chybná částka\nviz e-mail"_s);
     EXPECT_EQ(stav(2024000001), u"N|9999999999|A|Odmítnuta při převzetí: Chybná částka\nviz e-mail"_s);
     EXPECT_TRUE(prirazeni(2024000001).isEmpty());
     EXPECT_EQ(prirazeni(2024000004).size(), 1);
@@ -258,31 +276,129 @@ TEST_F(SchvaleniTest, RejectionKeepsTheReasonAsTypedAndDeletesTheAssignments) {
 }
 
 TEST_F(SchvaleniTest, CancellingAndWithdrawing) {
-    zrus_zaznam(m_db, 2024000002);
+    zrus_zaznam(m_db, otevreny(2024000002));
     EXPECT_EQ(stav(2024000002), u"N|0|Z|"_s);
-    zrus_zarazeni(m_db, 2024000001);
+    zrus_zarazeni(m_db, otevreny(2024000001));
     EXPECT_EQ(stav(2024000001), u"N|-||"_s);
     EXPECT_TRUE(prirazeni(2024000001).isEmpty());
-    zrus_zarazeni(m_db, 2024000003);
+    zrus_zarazeni(m_db, otevreny(2024000003));
     EXPECT_EQ(stav(2024000003), u"N|-||bez ověření"_s);
     EXPECT_EQ(prirazeni(2024000004).size(), 1);
 }
 
-// The connection is killed while the action waits for the record, which another workstation holds,
-// after its first statements ran: nothing of the action is left.
-TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
+// Another workstation filed, rejected or cancelled the record after this one opened it: every
+// action refuses, names the change, and changes nothing.
+TEST_F(SchvaleniTest, ActionsRefuseARecordChangedElsewhereSinceItWasOpened) {
+    const QString pracovni = slozka.cesta(u"_opravaf.pdf"_s);
+    test::zapis(pracovni, "%PDF-1.4\n");
     const struct {
         const char* nazev;
-        std::function<void(DbSpojeni&)> akce;
+        QString prikaz;
+        QString zprava;
+    } zmeny[] = {
+        {"filed", u"update vorna_pdf_zasobnik set komplet = 'K', porcis = porsken where porsken = 2024000002"_s,
+         u"Záznam 2024000002 byl mezitím zařazen pro přenos do evidence přijatých faktur jinou stanicí."_s},
+        {"rejected",
+         u"update vorna_pdf_zasobnik set porcis = 9999999999, odmitnuta = 'A', "
+         u"poznamka = 'Odmítnuta při převzetí: duplicita' where porsken = 2024000002"_s,
+         u"Záznam 2024000002 byl mezitím odmítnut (Odmítnuta při převzetí: duplicita) jinou stanicí."_s},
+        {"cancelled", u"update vorna_pdf_zasobnik set porcis = 0, odmitnuta = 'Z' where porsken = 2024000002"_s,
+         u"Záznam 2024000002 byl mezitím označen jako zrušený jinou stanicí."_s},
+    };
+    const struct {
+        const char* nazev;
+        std::function<void(DbSpojeni&, const OtevrenyZaznam&)> akce;
+    } akce[] = {
+        {"saving persons",
+         [](DbSpojeni& db, const OtevrenyZaznam& z) {
+             seznam_osob(db, u"1"_s, z.porsken);
+             uloz_osoby(db, z, {true, false, false});
+         }},
+        {"bez ověření", [](DbSpojeni& db, const OtevrenyZaznam& z) { bez_overeni(db, z); }},
+        {"zařadit", [&](DbSpojeni& db, const OtevrenyZaznam& z) { zarad(db, z, pracovni); }},
+        {"odmítnout", [](DbSpojeni& db, const OtevrenyZaznam& z) { odmitni(db, z, u"jiný důvod"_s); }},
+        {"zrušit záznam", [](DbSpojeni& db, const OtevrenyZaznam& z) { zrus_zaznam(db, z); }},
+        {"withdrawing the filing", [](DbSpojeni& db, const OtevrenyZaznam& z) { zrus_zarazeni(db, z); }},
+    };
+    for (const auto& zmena : zmeny)
+        for (const auto& a : akce) {
+            SCOPED_TRACE(std::string(zmena.nazev) + ", " + a.nazev);
+            test::obnov_schema();
+            test::sql(osoby);
+            const OtevrenyZaznam z = otevreny(2024000002);
+            m_kontrola.prikaz(zmena.prikaz);
+            const QString po = stav(2024000002);
+            try {
+                a.akce(m_db, z);
+                ADD_FAILURE() << "not refused";
+            } catch (const ZaznamZmenen& e) {
+                EXPECT_EQ(e.zprava(), zmena.zprava);
+            }
+            EXPECT_FALSE(m_db.vTransakci());
+            EXPECT_EQ(stav(2024000002), po);
+            EXPECT_TRUE(prirazeni(2024000002).isEmpty());
+            EXPECT_FALSE(QFile::exists(archiv_soubor(2024000002)));
+        }
+}
+
+TEST_F(SchvaleniTest, ApprovalAfterAColleagueAssignedPersonsAndCancellingAFiledRecordAreRefused) {
+    // Opened as N here; a colleague assigns a person meanwhile.
+    const OtevrenyZaznam z = otevreny(2024000002);
+    seznam_osob(m_kontrola, u"1"_s, 2024000002);
+    uloz_osoby(m_kontrola, otevreny(2024000002), {true, false, false});
+    try {
+        bez_overeni(m_db, z);
+        ADD_FAILURE() << "not refused";
+    } catch (const ZaznamZmenen& e) {
+        EXPECT_EQ(e.zprava(), u"Záznamu 2024000002 mezitím jiná stanice přiřadila osoby k ověření."_s);
+    }
+    EXPECT_EQ(stav(2024000002), u"W|-||"_s);
+    EXPECT_EQ(prirazeni(2024000002).size(), 1);
+
+    // A filed record keeps its filing and its archive file.
+    const QString pracovni = slozka.cesta(u"_opravaf.pdf"_s);
+    test::zapis(pracovni, "%PDF-1.4\n");
+    ASSERT_EQ(zarad(m_db, otevreny(2024000003), pracovni), Zarazeni::Zarazeno);
+    try {
+        zrus_zaznam(m_db, otevreny(2024000003));
+        ADD_FAILURE() << "not refused";
+    } catch (const ZaznamZmenen& e) {
+        EXPECT_EQ(e.zprava(),
+                  u"Záznam 2024000003 je zařazen pro přenos do evidence přijatých faktur; zrušit jej nelze."_s);
+    }
+    EXPECT_EQ(stav(2024000003), u"K|2024000003||bez ověření"_s);
+    EXPECT_TRUE(QFile::exists(archiv_soubor(2024000003)));
+    // Filing twice (the overview of a second window still lists it) is refused too.
+    OtevrenyZaznam starsi = otevreny(2024000003);
+    starsi.porcis.reset();
+    EXPECT_THROW(zarad(m_db, starsi, pracovni), ZaznamZmenen);
+}
+
+// The connection is killed while the action waits for a row that another workstation holds (the
+// record's entry among the approval run's work in progress, written last), after its first
+// statements ran: nothing of the action is left.
+TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
+    BehZarazeni beh(m_kontrola, u"1"_s); // makes the run's tables
+    const QString id = beh.id();
+    const QString pracovni = slozka.cesta(u"_opravaf.pdf"_s);
+    const struct {
+        const char* nazev;
+        std::function<void(SchvaleniTest&, DbSpojeni&)> akce;
     } pripady[] = {
         {"saving persons",
-         [](DbSpojeni& db) {
+         [&id](SchvaleniTest& t, DbSpojeni& db) {
              seznam_osob(db, u"1"_s, 2024000001);
-             uloz_osoby(db, 2024000001, {false, false, true});
+             uloz_osoby(db, t.otevreny(2024000001, id), {false, false, true});
          }},
-        {"rejection", [](DbSpojeni& db) { odmitni(db, 2024000001, 11, u"důvod"_s); }},
-        {"withdrawing the filing", [](DbSpojeni& db) { zrus_zarazeni(db, 2024000001); }},
+        {"rejection",
+         [&id](SchvaleniTest& t, DbSpojeni& db) { odmitni(db, t.otevreny(2024000001, id), u"důvod"_s); }},
+        {"withdrawing the filing",
+         [&id](SchvaleniTest& t, DbSpojeni& db) { zrus_zarazeni(db, t.otevreny(2024000001, id)); }},
+        {"filing",
+         [&id, &pracovni](SchvaleniTest& t, DbSpojeni& db) { zarad(db, t.otevreny(2024000001, id), pracovni); }},
     };
+    test::zapis(pracovni, "%PDF-1.4 otevreny zaznam\n");
+    test::sql(u"insert into vornafpdf_rozpracovane (porsken, beh) values (2024000001, 'jinde')"_s);
     const QStringList pred = prirazeni(2024000001);
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.nazev);
@@ -292,7 +408,7 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
         drzitel.nastav(test::nastaveni_testdb());
         std::optional<DbTransakce> drzi;
         drzi.emplace(drzitel);
-        drzitel.dotaz(u"select id from vorna_pdf_zasobnik where porsken = 2024000001 for update"_s);
+        drzitel.dotaz(u"select beh from vornafpdf_rozpracovane where porsken = 2024000001 for update"_s);
 
         std::atomic<bool> zabito{false};
         std::thread vrah([&] {
@@ -302,7 +418,7 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
             for (int i = 0; i < 1000; ++i) {
                 const DbVysledek v =
                     db.dotaz(u"select id from information_schema.processlist where id = ? and "
-                             u"info like 'update vorna_pdf_zasobnik%'"_s,
+                             u"info like '% vornafpdf_rozpracovane%'"_s,
                              {DbHodnota::cele(spojeni)});
                 if (!v.prazdny()) {
                     db.prikaz(u"kill ?"_s, {DbHodnota::cele(spojeni)});
@@ -314,7 +430,7 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
         });
         std::optional<DbChyba> chyba;
         try {
-            p.akce(m_db);
+            p.akce(*this, m_db);
         } catch (const DbChyba& e) {
             chyba = e;
         }
@@ -325,6 +441,11 @@ TEST_F(SchvaleniTest, AnActionCutOffHalfWayLeavesTheRecordAsItWas) {
         EXPECT_TRUE(chyba->jeZtrataSpojeni()) << chyba->zprava().toStdString();
         EXPECT_EQ(prirazeni(2024000001), pred);
         EXPECT_EQ(stav(2024000001), u"W|-||"_s);
+        EXPECT_EQ(m_kontrola.dotaz(u"select beh from vornafpdf_rozpracovane where porsken = 2024000001"_s)[0].text(
+                      u"beh"_s),
+                  u"jinde"_s);
+        EXPECT_TRUE(QDir(slozka.cesta(u"archiv_pdf"_s)).entryList(QDir::Files).isEmpty())
+            << "no archive file and no copy of it left";
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -164,11 +165,43 @@ TEST_F(OknoSeznamu, ZadnyCekajiciDoklad) {
     EXPECT_TRUE(s->isVisible());
 }
 
+// First use: no column cuts its title or contents (the times, the first title, "důvod odmítnutí"),
+// and the window is wide enough to show them all without scrolling sideways.
+TEST_F(OknoSeznamu, SloupcePodleObsahuAOknoDostSiroke) {
+    DokladZeZpravy x(u"<dlouhy@x.cz>"_s, u"faktura_dodavatele_za_prosinec.pdf"_s, StavZpravy::odmitnut.toString(),
+                     "%PDF-1.4 x", zprava_s_texty({u"text"_s}));
+    x.adresa = u"fakturace.oddeleni@dodavatel-stavebnin.cz"_s;
+    x.datumcas = u"2026-12-21 14:37:55"_s;
+    x.doslo = u"2026-12-21 14:30:12"_s;
+    x.duvod = u"Doklad nepatří naší kanceláři"_s;
+    vloz_doklad(db, x);
+    db.prikaz(u"update vorna_message set predmet = ? where mess_id = ?"_s,
+              {DbHodnota::text(u"Faktura 2026-1234 za prosinec"_s), DbHodnota::text(x.messId)});
+    auto s = otevri(false);
+    QTableView* g = s->mrizka();
+    // A screen narrower than the columns (the offscreen one is 800 px) bounds both: one column
+    // takes at most a third of it, the window at most all of it.
+    const int obrazovka = s->screen()->availableGeometry().width();
+    for (int i = 0; i < g->model()->columnCount(); ++i) {
+        SCOPED_TRACE(i);
+        // The contents' width as the grid measures it (public through the base class).
+        const int obsah = qMax(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(i),
+                               g->horizontalHeader()->sectionSizeHint(i));
+        EXPECT_GE(g->columnWidth(i), qMin(obsah, obrazovka / 3));
+    }
+    EXPECT_GT(s->width(), 632);
+    const int potreba = s->width() - g->viewport()->width() + g->horizontalHeader()->length();
+    if (potreba <= obrazovka)
+        EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width()) << "every column in sight";
+    else
+        EXPECT_EQ(s->width(), obrazovka) << "as wide as the screen allows";
+}
+
 TEST_F(OknoSeznamu, RozvrzeniSloupcuZeSouboruSeznamIni) {
     {
         auto s = otevri(false);
-        EXPECT_EQ(s->mrizka()->columnWidth(0), 95);
-        EXPECT_EQ(s->mrizka()->columnWidth(6), 121);
+        EXPECT_GE(s->mrizka()->columnWidth(0), 95);
+        EXPECT_GE(s->mrizka()->columnWidth(6), 121);
         s->mrizka()->setColumnWidth(0, 211);
         s->mrizka()->horizontalHeader()->moveSection(3, 0);
         s->Button6Click();
