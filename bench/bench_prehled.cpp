@@ -18,32 +18,6 @@ namespace {
 constexpr int kRadku = 100000;
 const QString kDatabaze = u"vorna_bench"_s;
 
-// Fills the inbox with kRadku records of five years in a realistic mix: most filed, some new,
-// waiting, approved, cancelled or rejected. A real PDF (tens of KiB and more) is stored off-page and
-// leaves a 20-byte pointer in the row; a 20-byte value gives the rows the same size without
-// gigabytes of test data.
-void napln(DbSpojeni& db) {
-    db.prikaz(u"delete from vorna_pdf_zasobnik"_s);
-    db.prikaz(u"insert into vorna_pdf_zasobnik (porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, "
-              u"varsymbol, "
-              "evcislo, firma, poznamka, mess_id, vlozeno, pdf) "
-              "select (2020 + s.seq div 20000) * 1000000 + s.seq mod 20000 + 1, "
-              "  case when s.seq mod 100 < 78 then (2020 + s.seq div 20000) * 1000000 + s.seq mod 20000 + 1 "
-              "       when s.seq mod 100 = 78 then 0 when s.seq mod 100 = 79 then 9999999999 else null end, "
-              "  case when s.seq mod 100 < 78 then 'K' when s.seq mod 100 < 90 then 'N' "
-              "       when s.seq mod 100 < 95 then 'W' else 'K' end, "
-              "  case when s.seq mod 100 = 78 then 'Z' when s.seq mod 100 = 79 then 'A' else '' end, "
-              "  '2020-01-01' + interval (s.seq div 55) day, "
-              "  1 + s.seq mod 5, lpad(10000000 + s.seq mod 3000, 8, '0'), s.seq, concat('FV-', s.seq), "
-              "  concat('Dodavatel č. ', s.seq mod 3000, ' s.r.o.'), "
-              "  case when s.seq mod 100 >= 95 or s.seq mod 100 < 10 then 'bez ověření' "
-              "       when s.seq mod 100 = 79 then 'Odmítnuta při převzetí: chyba' else '' end, "
-              "  case when s.seq mod 3 = 0 then concat('<', s.seq, '@mail.example>') else '' end, "
-              "  now(), repeat('P', 20) "
-              "from seq_0_to_99999 s"_s);
-    db.prikaz(u"analyze table vorna_pdf_zasobnik"_s);
-}
-
 DbSpojeni& spojeni() {
     static std::unique_ptr<DbSpojeni> db = [] {
         auto s = std::make_unique<DbSpojeni>();
@@ -57,7 +31,7 @@ DbSpojeni& spojeni() {
                 .prazdny())
             bench::vytvor_schema(*s);
         if (s->dotaz(u"select count(*) as c from vorna_pdf_zasobnik"_s)[0].cele(u"c"_s) != kRadku)
-            napln(*s);
+            bench::napln_zasobnik(*s, kRadku);
         return s;
     }();
     return *db;

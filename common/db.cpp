@@ -137,6 +137,12 @@ QString DbRadek::text(int i) const {
     return from_cp1250(hodnota(i));
 }
 
+QByteArray DbRadek::bajty(int i) const {
+    if (i < 0 || i >= pocetSloupcu() || nullNa(i))
+        return QByteArray();
+    return m_data.mid(m_meze.at(2 * i), m_meze.at(2 * i + 1));
+}
+
 QString DbRadek::text(const QString& sloupec) const {
     return text(index(sloupec));
 }
@@ -525,6 +531,11 @@ DbVysledek DbSpojeni::dotaz(const QString& sql, const QVector<DbHodnota>& parame
     return proved(sql, parametry, nullptr);
 }
 
+void DbSpojeni::dotazPoRadcich(const QString& sql, const QVector<DbHodnota>& parametry,
+                               const std::function<bool(const DbRadek&)>& radek) {
+    proved(sql, parametry, nullptr, &radek);
+}
+
 quint64 DbSpojeni::prikaz(const QString& sql, const QVector<DbHodnota>& parametry) {
     quint64 radku = 0;
     proved(sql, parametry, &radku);
@@ -539,7 +550,10 @@ quint64 DbSpojeni::posledniId() {
 namespace {
 
 // Reads a whole result set of a prepared statement; big values come with mysql_stmt_fetch_column.
-DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString& zprava) {
+// With `poRadcich` the rows are read from the network as they come and handed over one by one;
+// `zastaveno` tells that the receiver stopped before the end.
+DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString& zprava,
+                         const std::function<bool(const DbRadek&)>* poRadcich, bool& zastaveno) {
     DbVysledek v;
     const unsigned n = mysql_num_fields(meta);
     MYSQL_FIELD* pole = mysql_fetch_fields(meta);
@@ -555,7 +569,7 @@ DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString
         zprava = from_cp1250(QByteArray(mysql_stmt_error(st)));
         return DbVysledek();
     };
-    if (mysql_stmt_store_result(st))
+    if (!poRadcich && mysql_stmt_store_result(st))
         return chyba();
 
     std::vector<Sloupec> sl(n);
@@ -575,7 +589,8 @@ DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString
     if (n && mysql_stmt_bind_result(st, b.data()))
         return chyba();
 
-    v.radky.reserve(qsizetype(mysql_stmt_num_rows(st)));
+    if (!poRadcich)
+        v.radky.reserve(qsizetype(mysql_stmt_num_rows(st)));
     for (;;) {
         const int r = mysql_stmt_fetch(st);
         if (r == MYSQL_NO_DATA)
@@ -617,14 +632,21 @@ DbVysledek nactiVysledek(MYSQL_STMT* st, MYSQL_RES* meta, unsigned& kod, QString
             meze[2 * i + 1] = qint32(delka);
             od += qsizetype(delka);
         }
-        v.radky.append(DbRadek(nazvy, std::move(data), std::move(meze), binarni));
+        DbRadek radek(nazvy, std::move(data), std::move(meze), binarni);
+        if (!poRadcich) {
+            v.radky.append(std::move(radek));
+        } else if (!(*poRadcich)(radek)) {
+            zastaveno = true;
+            break;
+        }
     }
     return v;
 }
 
 } // namespace
 
-DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku) {
+DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku,
+                              const std::function<bool(const DbRadek&)>* poRadcich) {
     if (d->transakce > 0 && d->zrusena && !d->uvolnuje)
         chybaRozpracovane();
     pripoj();
@@ -768,10 +790,18 @@ DbVysledek DbSpojeni::proved(const QString& sql, const QVector<DbHodnota>& param
     if (MYSQL_RES* meta = mysql_stmt_result_metadata(st)) {
         unsigned kod = 0;
         QString zprava;
-        v = nactiVysledek(st, meta, kod, zprava);
+        bool zastaveno = false;
+        v = nactiVysledek(st, meta, kod, zprava, poRadcich, zastaveno);
         mysql_free_result(meta);
         if (kod)
             chybaSpojeni(kod, zprava);
+        if (zastaveno && !drzeno()) {
+            // The unread rest of the result would have to be read to the end before the statement
+            // could be closed: the connection is closed instead, and the server drops the rest.
+            zapisTrace(QStringLiteral("Disconnect: the rest of the result is not read"));
+            d->zavri();
+            return v;
+        }
         if (radku)
             *radku = quint64(v.pocet());
     } else if (radku) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace vorna {
@@ -93,6 +94,10 @@ public:
     QByteArray bajty(const QString& sloupec) const;  // raw bytes (BLOB)
     int pocetSloupcu() const { return int(m_meze.size() / 2); }
     QString text(int i) const;
+    // The raw bytes of the column at that position and whether it is NULL.
+    QByteArray bajty(int i) const;
+    bool jeNullNa(int i) const { return i >= 0 && i < pocetSloupcu() && nullNa(i); }
+    QString nazevSloupce(int i) const { return m_sloupce ? m_sloupce->value(i) : QString(); }
     // A binary column (BLOB, BINARY; character set "binary"): its bytes are not text.
     bool binarni(const QString& sloupec) const;
 
@@ -162,6 +167,11 @@ public:
 
     // A statement that returns rows.
     DbVysledek dotaz(const QString& sql, const QVector<DbHodnota>& parametry = {});
+    // A statement whose rows are handed to `radek` one by one as they come from the server, never
+    // held all at once. `radek` returns false to stop: the rest of the result is not read and the
+    // connection is closed (the next statement connects again).
+    void dotazPoRadcich(const QString& sql, const QVector<DbHodnota>& parametry,
+                        const std::function<bool(const DbRadek&)>& radek);
     // A statement that changes rows: the number of rows found (CLIENT_FOUND_ROWS).
     quint64 prikaz(const QString& sql, const QVector<DbHodnota>& parametry = {});
     // The server's max_allowed_packet, read once per connection.
@@ -175,7 +185,8 @@ public:
 private:
     friend class DbTransakce;
     friend class DbZamek;
-    DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku);
+    DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku,
+                      const std::function<bool(const DbRadek&)>* poRadcich = nullptr);
     [[noreturn]] void chybaSpojeni(unsigned kod, const QString& zprava);
     [[noreturn]] void chybaRozpracovane() const;
     bool drzeno() const;

@@ -1,6 +1,7 @@
 #include "inbox/prehled_model.h"
 #include "inbox/stavy.h"
 #include <QFont>
+#include <algorithm>
 
 namespace vorna {
 
@@ -18,9 +19,21 @@ const QVector<SloupecPrehledu>& sloupce_prehledu() {
 
 PrehledModel::PrehledModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PrehledModel::nastav(DbVysledek vysledek) {
+void PrehledModel::nastav(const DbVysledek& vysledek) {
     beginResetModel();
-    m_vysledek = std::move(vysledek);
+    m_davky.clear();
+    m_od.clear();
+    m_pocet = 0;
+    RadkyPrehledu davka;
+    for (const DbRadek& r : vysledek.radky)
+        davka.pridej(r);
+    if (!davka.prazdne()) {
+        davka.zmensi();
+        m_od << 0;
+        m_pocet = davka.pocet();
+        m_davky.push_back(std::move(davka));
+    }
+    najdiSloupce();
     endResetModel();
 }
 
@@ -28,8 +41,66 @@ void PrehledModel::vyprazdni() {
     nastav({});
 }
 
+void PrehledModel::pridej(const RadkyPrehledu& davka) {
+    if (davka.prazdne())
+        return;
+    if (!m_davky.empty() && davka.sloupce() != m_davky.front().sloupce())
+        throw DbChyba(QStringLiteral("Řádky přehledu pocházejí z různých dotazů."));
+    beginInsertRows({}, m_pocet, m_pocet + davka.pocet() - 1);
+    m_od << m_pocet;
+    m_pocet += davka.pocet();
+    m_davky.push_back(davka);
+    if (m_davky.size() == 1)
+        najdiSloupce();
+    endInsertRows();
+}
+
+std::pair<const RadkyPrehledu*, int> PrehledModel::najdi(int radek) const {
+    if (radek < 0 || radek >= m_pocet)
+        return {nullptr, -1};
+    const auto i = std::upper_bound(m_od.begin(), m_od.end(), radek) - m_od.begin() - 1;
+    return {&m_davky[size_t(i)], radek - m_od.at(i)};
+}
+
+DbRadek PrehledModel::radek(int radek) const {
+    const auto [davka, r] = najdi(radek);
+    return davka ? davka->radek(r) : DbRadek();
+}
+
+qsizetype PrehledModel::bajtu() const {
+    qsizetype b = m_od.capacity() * qsizetype(sizeof(int));
+    for (const RadkyPrehledu& d : m_davky)
+        b += d.bajtu();
+    return b;
+}
+
+void PrehledModel::najdiSloupce() {
+    m_zobrazene.clear();
+    const RadkyPrehledu prazdne;
+    const RadkyPrehledu& r = m_davky.empty() ? prazdne : m_davky.front();
+    for (const SloupecPrehledu& s : sloupce_prehledu())
+        m_zobrazene << r.sloupec(s.pole);
+    m_odmitnuta = r.sloupec(QStringLiteral("odmitnuta"));
+    m_poznamka = r.sloupec(QStringLiteral("poznamka"));
+    m_komplet = r.sloupec(QStringLiteral("komplet"));
+}
+
+QString PrehledModel::textNa(int radek, int sloupec) const {
+    const auto [davka, r] = najdi(radek);
+    return davka ? davka->text(r, sloupec) : QString();
+}
+
+QString PrehledModel::text(int radek, const QString& sloupec) const {
+    return m_davky.empty() ? QString() : textNa(radek, m_davky.front().sloupec(sloupec));
+}
+
+BarvyRadku PrehledModel::barvy(int radek, bool vybrany, bool rezimN) const {
+    return barvy_radku(textNa(radek, m_odmitnuta), textNa(radek, m_poznamka), textNa(radek, m_komplet),
+                       vybrany, rezimN);
+}
+
 int PrehledModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_vysledek.pocet();
+    return parent.isValid() ? 0 : m_pocet;
 }
 
 int PrehledModel::columnCount(const QModelIndex& parent) const {
@@ -37,18 +108,22 @@ int PrehledModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PrehledModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_vysledek.pocet() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= m_pocet || index.column() >= columnCount())
         return {};
     const SloupecPrehledu& s = sloupce_prehledu()[index.column()];
-    const DbRadek& r = m_vysledek[index.row()];
     if (role == Qt::DisplayRole) {
-        if (!r.ma(s.pole))
+        const int sloupec = m_zobrazene.value(index.column(), -1);
+        const auto [davka, r] = najdi(index.row());
+        if (sloupec < 0 || !davka)
             return {};
         if (s.pole == QStringLiteral("doslodne")) {
-            const QDate d = r.datum(s.pole);
+            // The date comes as its text "yyyy-mm-dd"; NULL and the zero date show blank.
+            const QByteArray v = davka->bajty(r, sloupec);
+            const QDate d = v.size() >= 10 ? QDate::fromString(QString::fromLatin1(v.left(10)), Qt::ISODate)
+                                           : QDate();
             return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         }
-        return r.text(s.pole);
+        return davka->text(r, sloupec);
     }
     if (role == Qt::TextAlignmentRole && s.pole == QStringLiteral("porsken"))
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -33,7 +34,7 @@ class PrehledDelegate : public QStyledItemDelegate {
         if (!index.isValid() || index.row() >= m_model->rowCount())
             return;
         const bool vybrany = option->state & QStyle::State_Selected;
-        const BarvyRadku b = barvy_radku(m_model->radek(index.row()), vybrany, m_rezimN());
+        const BarvyRadku b = m_model->barvy(index.row(), vybrany, m_rezimN());
         if (b.pozadi) {
             option->backgroundBrush = *b.pozadi;
             option->palette.setColor(QPalette::Highlight, *b.pozadi);
@@ -53,6 +54,12 @@ class PrehledDelegate : public QStyledItemDelegate {
 
 void TForm1::pripravPrehled() {
     m_model = new PrehledModel(this);
+    m_nacitaniPrehledu = new NacitaniPrehledu(this);
+    connect(m_nacitaniPrehledu, &NacitaniPrehledu::radky, this,
+            [this](quint64, const RadkyPrehledu& davka) { hlidej([&] { prehledRadky(davka); }); });
+    connect(m_nacitaniPrehledu, &NacitaniPrehledu::hotovo, this, [this] { dokonciNacteni(); });
+    connect(m_nacitaniPrehledu, &NacitaniPrehledu::chyba, this,
+            [this](quint64, const QString& zprava) { prehledSelhal(zprava); });
     ui->DBGrid1->setVerticalHeader(new UkazatelRadku(ui->DBGrid1));
     ui->DBGrid1->setModel(m_model);
     pripravStrazRadku();
@@ -85,9 +92,62 @@ void TForm1::otevriPrehled() {
     m_model->vyprazdni();
     const DotazPrehledu dotaz =
         rozvrzeni() == Rozvrzeni::Zaznam ? dotaz_zaznamu(m_start.porcis) : dotaz_prehledu(m_podminka);
-    m_model->nastav(otevri(*m_db, dotaz));
-    if (m_model->rowCount() > 0)
+    // The query runs on a connection of its own with the settings of the window's connection.
+    m_nacitaniPrehledu->spust(m_db->nastaveni(), m_db->traceCesta(), dotaz);
+}
+
+bool TForm1::nacitaPrehled() const {
+    return m_nacitaniPrehledu->bezi() || !m_poNacteni.empty() || m_dokonceniCeka || m_startPoNacteni;
+}
+
+void TForm1::prehledRadky(const RadkyPrehledu& davka) {
+    const bool prvni = m_model->rowCount() == 0;
+    m_model->pridej(davka);
+    // The reopened overview stands on its first row.
+    if (prvni && m_model->rowCount() > 0)
         nastavAktualniRadek(0);
+}
+
+void TForm1::prehledSelhal(const QString& zprava) {
+    // What waited for the rows does not run.
+    m_poNacteni.clear();
+    m_startPoNacteni = false;
+    general_error(zprava);
+    emit prehledNacten();
+}
+
+void TForm1::poNacteniPrehledu(std::function<void(const ZaneprazdneniOkna&)> akce) {
+    m_poNacteni.push_back(std::move(akce));
+    if (!m_nacitaniPrehledu->bezi())
+        QMetaObject::invokeMethod(this, [this] { dokonciNacteni(); }, Qt::QueuedConnection);
+}
+
+void TForm1::dokonciNacteni() {
+    m_dokonceniCeka = false;
+    if (m_nacitaniPrehledu->bezi())
+        return; // a newer reopening runs: its end continues
+    while (!m_poNacteni.empty()) {
+        if (m_zaneprazdneni.obsazeno() || m_prizpusobuje) {
+            // The action that reopened the overview still runs (the rows came while it let events
+            // run), or the viewer is being fitted: the waiting actions start after its end.
+            if (!m_dokonceniCeka) {
+                m_dokonceniCeka = true;
+                QTimer::singleShot(10, this, [this] { dokonciNacteni(); });
+            }
+            return;
+        }
+        auto akce = std::move(m_poNacteni.front());
+        m_poNacteni.erase(m_poNacteni.begin());
+        const ZaneprazdneniOkna z = m_zaneprazdneni.zaber();
+        hlidej([&] { akce(z); });
+        if (m_nacitaniPrehledu->bezi())
+            return; // the action reopened the overview: the rest waits for its rows
+    }
+    if (std::exchange(m_startPoNacteni, false)) {
+        barvaPorcis();
+        m_timer1->start();
+    }
+    emit prehledNacten();
 }
 
 void TForm1::CheckBox1Click() {
@@ -153,7 +213,7 @@ QList<int> TForm1::vybraneRadky() const {
 
 QString TForm1::radekText(const QString& sloupec) const {
     const int r = aktualniRadek();
-    return r < 0 ? QString() : text_sloupce(m_model->radek(r), sloupec);
+    return r < 0 ? QString() : m_model->text(r, sloupec);
 }
 
 QString TForm1::messId() const {
@@ -191,10 +251,17 @@ void TForm1::DBGrid1DblClick() {
         otevriZaznam(z);
 }
 
-void TForm1::otevriZaznam(const ZaneprazdneniOkna&) {
-    const bool zaznamovyPohled = rozvrzeni() == Rozvrzeni::Zaznam;
-    if (zaznamovyPohled)
+void TForm1::otevriZaznam(const ZaneprazdneniOkna& drzeno) {
+    if (rozvrzeni() == Rozvrzeni::Zaznam) {
+        // The record view reads its record first; the opening goes on once the row is in.
         zobrazeniZaznamu();
+        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) { otevriRadek(z, true); });
+        return;
+    }
+    otevriRadek(drzeno, false);
+}
+
+void TForm1::otevriRadek(const ZaneprazdneniOkna&, bool zaznamovyPohled) {
     if (!lze_otevrit_zaznam(!ui->JvCaptionPanel7->isHidden(), m_stav.nacten()))
         return;
     const int radek = aktualniRadek();

@@ -114,6 +114,9 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The overview's background query ends first: nothing of it arrives any more.
+    delete std::exchange(m_nacitaniPrehledu, nullptr);
+    m_poNacteni.clear();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
     qApp->removeEventFilter(this);
@@ -234,6 +237,8 @@ void TForm1::FormShow() {
     Button3Click();
     pripoj_databazi(*m_db);
     m_podminka = podminka_nezpracovane();
+    // The overview's query runs in the background: the window shows at once, and what the start
+    // does with the rows follows once they are in.
     switch (rozvrzeni()) {
     case Rozvrzeni::Samostatny:
         otevriPrehled();
@@ -251,12 +256,15 @@ void TForm1::FormShow() {
         }
         otevriPrehled();
         schvalovaciPohled();
-        if (m_model->rowCount() > 0)
-            DBGrid1DblClick();
+        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
+            if (m_model->rowCount() > 0)
+                otevriZaznam(z);
+        });
         break;
     }
-    barvaPorcis();
-    m_timer1->start();
+    // The last steps follow the rows too, without holding the window: the standalone overview
+    // takes the user's clicks while its rows arrive.
+    m_startPoNacteni = true;
 }
 
 void TForm1::schvalovaciPohled() {
@@ -333,7 +341,14 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
         return true;
     if (o == ui->Panel8 && e->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(
-            this, [this] { hlidej([this] { m_prohlizec->FormResize(); }); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // The fitting lets events run: an action waiting for the overview starts after it.
+                const bool predtim = std::exchange(m_prizpusobuje, true);
+                hlidej([this] { m_prohlizec->FormResize(); });
+                m_prizpusobuje = predtim;
+            },
+            Qt::QueuedConnection);
         return false;
     }
     if (e->type() == QEvent::FocusOut)

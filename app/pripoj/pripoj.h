@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QAction;
@@ -40,6 +41,8 @@ struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
 class PrehledModel;
+class NacitaniPrehledu;
+class RadkyPrehledu;
 class Prohlizec;
 struct ZaznamZasobniku;
 } // namespace vorna
@@ -90,8 +93,16 @@ class TForm1 : public QWidget {
     void Button4Click(); // "uložit"
 
     // ---- overview and records (prehled_okna.cpp)
-    // Reopens the overview query with the current condition.
+    // Reopens the overview query with the current condition. The query runs in the background: the
+    // overview is emptied at once and its rows follow in batches; a newer reopening supersedes a
+    // running one. The end is signalled by prehledNacten.
     void otevriPrehled();
+    // The overview's rows are still arriving, or an action waits for them.
+    bool nacitaPrehled() const;
+    // Runs `akce` once the overview's rows have all arrived (at once when no query runs), holding
+    // the window's busy token; until then the window takes no other action and drops the user's
+    // input. A failed query drops the waiting actions.
+    void poNacteniPrehledu(std::function<void(const vorna::ZaneprazdneniOkna&)> akce);
     void CheckBox1Click();
     void CheckBox2Click();
     // Record opening of the overview's current row.
@@ -132,8 +143,10 @@ class TForm1 : public QWidget {
     // loading, saving, approval, mail, scanner) holds it while it runs; an empty token means
     // another action runs, and the caller returns without doing anything. While it is held, the
     // user's clicks and keys on this window are dropped.
-    vorna::ZaneprazdneniOkna zaneprazdni() { return m_zaneprazdneni.zaber(); }
-    bool zaneprazdneno() const { return m_zaneprazdneni.obsazeno(); }
+    vorna::ZaneprazdneniOkna zaneprazdni() {
+        return m_poNacteni.empty() ? m_zaneprazdneni.zaber() : vorna::ZaneprazdneniOkna();
+    }
+    bool zaneprazdneno() const { return m_zaneprazdneni.obsazeno() || !m_poNacteni.empty(); }
 
     // ---- what other parts of the program read
     const vorna::StavOkna& stav() const { return m_stav; }
@@ -149,6 +162,11 @@ class TForm1 : public QWidget {
     // The rows selected in the overview, in order.
     QList<int> vybraneRadky() const;
     QString messId() const;
+
+  signals:
+    // A reopening of the overview has ended: all its rows are in and the actions waiting for them
+    // have run, or the query failed (its message shown).
+    void prehledNacten();
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -203,6 +221,13 @@ class TForm1 : public QWidget {
     // A filter box: ticked, its condition; unticked, the other box unticked and the unfinished records.
     void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const vorna::PodminkaPrehledu& podminka);
     void otevriZaznam(const vorna::ZaneprazdneniOkna& drzeno);
+    // Record opening of the current row once the record view has its row (or at once elsewhere).
+    void otevriRadek(const vorna::ZaneprazdneniOkna& drzeno, bool zaznamovyPohled);
+    // The next rows of the overview query, its end, its failure.
+    void prehledRadky(const vorna::RadkyPrehledu& davka);
+    void prehledSelhal(const QString& zprava);
+    // Runs the actions waiting for the overview once the window is free, then signals the end.
+    void dokonciNacteni();
     void zobrazeniZaznamu();
     void prazdneZobrazeni();
     void pripravOtevreni(const vorna::DbRadek& r);
@@ -254,6 +279,11 @@ class TForm1 : public QWidget {
     Tseznam* m_seznam = nullptr; // a child window
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
+    vorna::NacitaniPrehledu* m_nacitaniPrehledu = nullptr; // the overview query in the background
+    std::vector<std::function<void(const vorna::ZaneprazdneniOkna&)>> m_poNacteni;
+    bool m_dokonceniCeka = false; // dokonciNacteni waits for the window to be free
+    bool m_prizpusobuje = false;  // the viewer is being fitted to its panel
+    bool m_startPoNacteni = false; // FormShow's last steps wait for the overview's end
     vorna::PodminkaPrehledu m_podminka;
     vorna::DbRadek m_zaznam;
     vorna::Zaneprazdneni m_zaneprazdneni;

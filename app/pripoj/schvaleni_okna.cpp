@@ -203,11 +203,13 @@ void TForm1::Button16Click() {
     });
 }
 
-void TForm1::dalsiZaznam(const ZaneprazdneniOkna& z) {
+void TForm1::dalsiZaznam(const ZaneprazdneniOkna&) {
     otevriPrehled();
     Button3Click();
-    if (m_model->rowCount() > 0)
-        otevriZaznam(z);
+    poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
+        if (m_model->rowCount() > 0)
+            otevriZaznam(z);
+    });
 }
 
 // ----------------------------------------------------------------------------

@@ -45,6 +45,7 @@ class DavkaVOkne : public ::testing::Test {
         w = std::make_unique<TForm1>(QStringList{});
         w->show();
         QCoreApplication::processEvents();
+        test::cekej_na_prehled(*w);
     }
     void TearDown() override { w.reset(); }
 

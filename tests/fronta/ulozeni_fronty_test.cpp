@@ -54,6 +54,7 @@ TEST(UlozeniVDavce, DveFakturyJedneZpravyJednaUlozenaDruhaPonechana) {
     auto w = std::make_unique<TForm1>(QStringList{});
     w->show();
     QCoreApplication::processEvents();
+    test::cekej_na_prehled(*w);
     w->zpracujfa(slozka.cesta(u"davka/protokol.txt"_s));
     ASSERT_EQ(w->findChild<QLabel*>(u"Label17"_s)->text(), u"1 / 2"_s);
     w->findChild<QComboBox*>(u"Edit10"_s)->setEditText(u"1"_s);

@@ -3,12 +3,16 @@
 #include "inbox/cislovani.h"
 #include "inbox/fronta.h"
 #include "inbox/prehled.h"
+#include "inbox/prehled_model.h"
 #include "inbox/uklid.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -316,6 +320,242 @@ TEST_F(PrehledTest, RecordViewFindsTheRecordByItsRegisterNumber) {
     for (const QString& x : {u"abc"_s, u""_s, u"0x"_s})
         EXPECT_EQ(otevri(m_db, dotaz_zaznamu(x)).pocet(), 0) << x.toStdString();
     EXPECT_EQ(cisla(otevri(m_db, dotaz_zaznamu(u"0"_s))), QList<qint64>{2024000005});
+}
+
+// ------------------------------------------------------------------ overview rows in the background
+
+// The rows of a whole result, every column as text or NULL, to compare results by.
+QList<QStringList> obsah(const QList<DbRadek>& radky) {
+    QList<QStringList> o;
+    for (const DbRadek& r : radky) {
+        QStringList s;
+        for (int i = 0; i < r.pocetSloupcu(); ++i)
+            s << (r.jeNullNa(i) ? u"<NULL>"_s : r.nazevSloupce(i) + u"="_s + r.text(i));
+        o << s;
+    }
+    return o;
+}
+
+QList<DbRadek> radky_vysledku(const DbVysledek& v) {
+    return QList<DbRadek>(v.radky.begin(), v.radky.end());
+}
+
+QList<DbRadek> radky_ulozene(const RadkyPrehledu& r) {
+    QList<DbRadek> o;
+    for (int i = 0; i < r.pocet(); ++i)
+        o << r.radek(i);
+    return o;
+}
+
+class PrehledNaPozadiTest : public PrehledTest {
+protected:
+    void SetUp() override {
+        PrehledTest::SetUp();
+        // Values whose lengths take one, two and four bytes, NULLs, empty texts and Czech letters.
+        test::sql(u"UPDATE vorna_pdf_zasobnik SET text_email = REPEAT('ř', 70000), doslodne = '2024-03-05', "
+                  u"ico = '25596641', mess_id = '<a@b.cz>' WHERE porsken = 2024000004;"
+                  u"UPDATE vorna_pdf_zasobnik SET doslodne = NULL, varsymbol = '', mess_id = REPEAT('m', 255) "
+                  u"WHERE porsken = 2024000001;"_s);
+        m_spravce.nastavTrace(QString());
+        m_spravce.nastav(test::nastaveni_testdb());
+    }
+    QList<DbRadek> poRadcich(const DotazPrehledu& d) {
+        QList<DbRadek> o;
+        m_db.dotazPoRadcich(d.sql, d.parametry, [&](const DbRadek& r) {
+            o << r;
+            return true;
+        });
+        return o;
+    }
+    // Whether a statement beginning with `zacatek` still runs on the server.
+    bool bezi(const QString& zacatek) {
+        return m_spravce
+                   .dotaz(u"select count(*) as c from information_schema.processlist where info like ?"_s,
+                          {DbHodnota::text(zacatek + u"%"_s)})[0]
+                   .cele(u"c"_s) > 0;
+    }
+    DbSpojeni m_spravce;
+};
+
+TEST_F(PrehledNaPozadiTest, RowsHandedOverOneByOneAndKeptCompactlyEqualTheWholeResult) {
+    const struct {
+        const char* nazev;
+        DotazPrehledu dotaz;
+    } pripady[] = {
+        {"standalone", dotaz_prehledu(podminka_nezpracovane())},
+        {"mode K series 1", dotaz_prehledu(podminka_rezimu(u"K"_s, u"1"_s))},
+        {"no rows", dotaz_prehledu(podminka_rezimu(u"N"_s, u"3"_s))},
+        {"record view with a 70,000-letter e-mail text", dotaz_zaznamu(u"2024000004"_s)},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        const QList<QStringList> cele = obsah(radky_vysledku(otevri(m_db, p.dotaz)));
+        const QList<DbRadek> proud = poRadcich(p.dotaz);
+        EXPECT_EQ(obsah(proud), cele);
+        // Kept row by row, and in two batches joined as the window joins them.
+        RadkyPrehledu po1, prvni, druha;
+        for (int i = 0; i < proud.size(); ++i) {
+            po1.pridej(proud[i]);
+            (i < proud.size() / 2 ? prvni : druha).pridej(proud[i]);
+        }
+        prvni.pridej(druha);
+        EXPECT_EQ(obsah(radky_ulozene(po1)), cele);
+        EXPECT_EQ(obsah(radky_ulozene(prvni)), cele);
+    }
+    // The long value really is in the store, letter for letter.
+    const QList<DbRadek> zaznam = poRadcich(dotaz_zaznamu(u"2024000004"_s));
+    ASSERT_EQ(zaznam.size(), 1);
+    RadkyPrehledu r;
+    r.pridej(zaznam[0]);
+    EXPECT_EQ(r.text(0, r.sloupec(u"text_email"_s)), QString(70000, u'ř'));
+    EXPECT_EQ(r.text(0, r.sloupec(u"FIRMA"_s)), u"Zařazený"_s);
+    EXPECT_EQ(r.sloupec(u"pdf"_s), -1);
+}
+
+TEST_F(PrehledNaPozadiTest, StoppingTheRowsEndsTheStatementOnTheServerAndTheConnectionComesBack) {
+    // Far more rows than anyone reads: the statement would run for minutes to its end.
+    const QString dlouhy = u"select a.seq as x from seq_1_to_1000000 a, seq_1_to_1000 b"_s;
+    int precteno = 0;
+    m_db.dotazPoRadcich(dlouhy, {}, [&](const DbRadek&) { return ++precteno < 10; });
+    EXPECT_EQ(precteno, 10);
+    // The server notices the closed connection at its next write; a minute bounds the wait.
+    QDeadlineTimer konec(60000);
+    while (bezi(dlouhy) && !konec.hasExpired())
+        QThread::msleep(10);
+    EXPECT_FALSE(bezi(dlouhy)) << "the stopped statement still runs on the server";
+    EXPECT_EQ(m_db.dotaz(u"select 7 as s"_s)[0].cele(u"s"_s), 7);
+}
+
+// Collects what a background query reports, until its end.
+struct Prijem {
+    QList<quint64> davky;
+    RadkyPrehledu radky;
+    QList<quint64> hotove;
+    QList<std::pair<quint64, QString>> chyby;
+
+    explicit Prijem(NacitaniPrehledu& n) {
+        QObject::connect(&n, &NacitaniPrehledu::radky, [this](quint64 c, const RadkyPrehledu& d) {
+            davky << c;
+            radky.pridej(d);
+        });
+        QObject::connect(&n, &NacitaniPrehledu::hotovo, [this](quint64 c) { hotove << c; });
+        QObject::connect(&n, &NacitaniPrehledu::chyba,
+                         [this](quint64 c, const QString& z) { chyby << std::make_pair(c, z); });
+    }
+    // Lets events run until the object reports no running query; a minute bounds the wait.
+    bool cekej(const NacitaniPrehledu& n) {
+        QDeadlineTimer konec(60000);
+        while (n.bezi() && !konec.hasExpired()) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents();
+        }
+        return !n.bezi();
+    }
+};
+
+TEST_F(PrehledNaPozadiTest, BackgroundQueryDeliversItsRowsInOrderInBatches) {
+    // 300 more new records, so the rows come in more than one batch.
+    test::sql(u"INSERT INTO vorna_pdf_zasobnik (porsken, komplet, rada, firma) "
+              u"SELECT 2023000000 + seq, 'N', '1', CONCAT('Dodavatel ', seq) FROM seq_1_to_300;"_s);
+    const DotazPrehledu d = dotaz_prehledu(podminka_nezpracovane());
+    NacitaniPrehledu n;
+    Prijem p(n);
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), d);
+    EXPECT_TRUE(n.bezi());
+    ASSERT_TRUE(p.cekej(n));
+    EXPECT_EQ(p.hotove, QList<quint64>{c});
+    EXPECT_TRUE(p.chyby.isEmpty());
+    EXPECT_GT(p.davky.size(), 1) << "the first rows come before the rest";
+    EXPECT_EQ(obsah(radky_ulozene(p.radky)), obsah(radky_vysledku(otevri(m_db, d))));
+}
+
+TEST_F(PrehledNaPozadiTest, NewerQuerySupersedesTheRunningOne) {
+    // The table locked: the first query waits on the server until the second has been started.
+    m_spravce.prikaz(u"lock tables vorna_pdf_zasobnik write"_s);
+    NacitaniPrehledu n;
+    Prijem p(n);
+    const DotazPrehledu prvni = dotaz_prehledu(podminka_nezpracovane());
+    const DotazPrehledu druhy = dotaz_prehledu(podminka_poznamky());
+    n.spust(test::nastaveni_testdb(), QString(), prvni);
+    QDeadlineTimer konec(60000);
+    while (!bezi(u"select id, porsken"_s) && !konec.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(bezi(u"select id, porsken"_s)) << "the first query did not reach the server";
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), druhy);
+    m_spravce.prikaz(u"unlock tables"_s);
+    ASSERT_TRUE(p.cekej(n));
+    EXPECT_EQ(p.hotove, QList<quint64>{c});
+    for (const quint64 d : p.davky)
+        EXPECT_EQ(d, c) << "rows of the superseded query arrived";
+    QList<qint64> vypsane;
+    for (const DbRadek& r : radky_ulozene(p.radky))
+        vypsane << r.cele(u"porsken"_s);
+    EXPECT_EQ(vypsane, (QList<qint64>{2024000006, 2024000004, 2024000003}));
+    EXPECT_FALSE(bezi(u"select id, porsken"_s));
+}
+
+// A superseded statement still working on the server before its first row is stopped there: the
+// newer query does not wait for it, and it does not run on.
+TEST_F(PrehledNaPozadiTest, SupersededStatementIsStoppedOnTheServer) {
+    NacitaniPrehledu n;
+    Prijem p(n);
+    // Five minutes on the server before any row; the waits below give up after one.
+    const QString dlouhy = u"select sleep(300) as s"_s;
+    n.spust(test::nastaveni_testdb(), QString(), DotazPrehledu{dlouhy, {}});
+    QDeadlineTimer konec(60000);
+    while (!bezi(dlouhy) && !konec.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(bezi(dlouhy)) << "the first statement did not reach the server";
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), dotaz_prehledu(podminka_poznamky()));
+    ASSERT_TRUE(p.cekej(n)) << "the newer query waited for the superseded one";
+    EXPECT_EQ(p.hotove, QList<quint64>{c});
+    EXPECT_TRUE(p.chyby.isEmpty());
+    EXPECT_FALSE(bezi(dlouhy)) << "the superseded statement runs on";
+    QList<qint64> vypsane;
+    for (const DbRadek& r : radky_ulozene(p.radky))
+        vypsane << r.cele(u"porsken"_s);
+    EXPECT_EQ(vypsane, (QList<qint64>{2024000006, 2024000004, 2024000003}));
+}
+
+TEST_F(PrehledNaPozadiTest, FailedQueryIsReportedInCzechWithTheServersReason) {
+    test::sql(u"ALTER TABLE vorna_pdf_zasobnik DROP COLUMN mess_id;"_s);
+    NacitaniPrehledu n;
+    Prijem p(n);
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), dotaz_prehledu(podminka_nezpracovane()));
+    ASSERT_TRUE(p.cekej(n));
+    EXPECT_TRUE(p.hotove.isEmpty());
+    ASSERT_EQ(p.chyby.size(), 1);
+    EXPECT_EQ(p.chyby[0].first, c);
+    EXPECT_TRUE(p.chyby[0].second.startsWith(u"Přehled záznamů nelze načíst: "_s)) << p.chyby[0].second.toStdString();
+    EXPECT_TRUE(p.chyby[0].second.contains(u"mess_id"_s)) << p.chyby[0].second.toStdString();
+    EXPECT_EQ(p.radky.pocet(), 0);
+}
+
+TEST_F(PrehledNaPozadiTest, ModelShowsItsColumnsAndColoursFromTheCompactRows) {
+    PrehledModel m;
+    const DbVysledek v = otevri(m_db, dotaz_prehledu(podminka_nezpracovane()));
+    RadkyPrehledu davka;
+    for (const DbRadek& r : v.radky)
+        davka.pridej(r);
+    m.pridej(davka);
+    ASSERT_EQ(m.rowCount(), v.pocet());
+    for (int i = 0; i < v.pocet(); ++i) {
+        SCOPED_TRACE(v[i].text(u"porsken"_s).toStdString());
+        EXPECT_EQ(m.data(m.index(i, 0)).toString(), v[i].text(u"porsken"_s));
+        EXPECT_EQ(m.data(m.index(i, 5)).toString(), v[i].text(u"firma"_s));
+        const QDate d = v[i].datum(u"doslodne"_s);
+        EXPECT_EQ(m.data(m.index(i, 1)).toString(), d.isValid() ? d.toString(u"dd.MM.yyyy"_s) : QString());
+        for (const bool vybrany : {false, true})
+            for (const bool rezimN : {false, true})
+                EXPECT_EQ(m.barvy(i, vybrany, rezimN), barvy_radku(v[i], vybrany, rezimN));
+    }
+    // A cancelled record is drawn in its colours (the one with porcis 0).
+    int zruseny = -1;
+    for (int i = 0; i < v.pocet(); ++i)
+        if (v[i].text(u"odmitnuta"_s) == u"Z"_s)
+            zruseny = i;
+    ASSERT_GE(zruseny, 0);
+    EXPECT_EQ(m.barvy(zruseny, false, false).pozadi, QColor(255, 225, 225));
 }
 
 // ------------------------------------------------------------------ demo data

@@ -31,7 +31,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -86,8 +89,9 @@ class OknoTest : public ::testing::Test {
 
     static QStringList porsken(const TForm1& w) {
         QStringList s;
-        for (const DbRadek& r : PristupKOknu::prehled(w).vysledek().radky)
-            s << r.text(u"porsken"_s);
+        const PrehledModel& m = PristupKOknu::prehled(w);
+        for (int i = 0; i < m.rowCount(); ++i)
+            s << m.radek(i).text(u"porsken"_s);
         return s;
     }
 
@@ -1154,6 +1158,118 @@ TEST_F(OknoTest, FiltryPrehledu) {
     poznamky->click();
     EXPECT_FALSE(zrusene->isChecked());
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000003"_s, u"2024000002"_s, u"2024000001"_s}));
+}
+
+// ---------------------------------------------------------------------------- overview in the background
+
+// Another connection holding the inbox table locked: the overview query waits on the server until
+// `uvolni`. Should the window wait for the query after all, a watchdog releases the lock after a
+// minute, so the test fails instead of hanging; `hlidacUvolnil` then tells so.
+class ZamcenyPrehled {
+  public:
+    ZamcenyPrehled() {
+        m_db.nastavTrace(QString());
+        m_db.nastav(nastaveni_testdb());
+        m_db.prikaz(u"lock tables vorna_pdf_zasobnik write"_s);
+        m_hlidac = std::thread([this] {
+            std::unique_lock<std::mutex> z(m_zamek);
+            if (!m_podnet.wait_for(z, std::chrono::seconds(60), [this] { return m_konec; })) {
+                m_uvolnil = true;
+                m_db.prikaz(u"unlock tables"_s);
+            }
+        });
+    }
+    ~ZamcenyPrehled() { uvolni(); }
+    bool hlidacUvolnil() {
+        std::lock_guard<std::mutex> z(m_zamek);
+        return m_uvolnil;
+    }
+    void uvolni() {
+        {
+            std::lock_guard<std::mutex> z(m_zamek);
+            m_konec = true;
+        }
+        m_podnet.notify_all();
+        if (m_hlidac.joinable())
+            m_hlidac.join();
+        if (!m_uvolnil && !m_odemceno)
+            m_db.prikaz(u"unlock tables"_s);
+        m_odemceno = true;
+    }
+
+  private:
+    DbSpojeni m_db;
+    std::thread m_hlidac;
+    std::mutex m_zamek;
+    std::condition_variable m_podnet;
+    bool m_konec = false;
+    bool m_uvolnil = false;
+    bool m_odemceno = false;
+};
+
+TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
+    ZamcenyPrehled zamek;
+    auto w = std::make_unique<TForm1>(QStringList{});
+    int nacteno = 0;
+    QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(zamek.hlidacUvolnil()) << "the window waited for the overview query";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->nacitaPrehled());
+    EXPECT_EQ(PristupKOknu::prehledHned(*w).rowCount(), 0);
+    EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive()) << "the update check waits for the rows";
+    // Nothing waits to open a record: the standalone window takes the user's clicks meanwhile.
+    EXPECT_FALSE(w->zaneprazdneno());
+    // Meanwhile the window's events run.
+    bool probehlo = false;
+    QTimer::singleShot(0, w.get(), [&] { probehlo = true; });
+    for (int i = 0; i < 100 && !probehlo; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(probehlo);
+    zamek.uvolni();
+    ASSERT_TRUE(cekej_na_prehled(*w));
+    EXPECT_EQ(porsken(*w), (QStringList{u"2024000003"_s, u"2024000002"_s, u"2024000001"_s}));
+    EXPECT_EQ(w->aktualniRadek(), 0);
+    EXPECT_EQ(nacteno, 1);
+    EXPECT_TRUE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
+    EXPECT_TRUE(jineDialogy().isEmpty());
+}
+
+// A filter ticked while the start's query still waits: only the newer overview is listed, it ends
+// once, and the approval view opens its first record.
+TEST_F(OknoTest, NovejsiPrehledNahradiBeziciDotaz) {
+    ZamcenyPrehled zamek;
+    auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"RADA=2"_s});
+    int nacteno = 0;
+    QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->nacitaPrehled());
+    // While the window waits to open the first record, the user's clicks are dropped.
+    EXPECT_TRUE(w->zaneprazdneno());
+    prvek<QCheckBox>(*w, u"CheckBox1"_s)->click(); // "zrušena, odmítnuta"
+    zamek.uvolni();
+    ASSERT_TRUE(cekej_na_prehled(*w));
+    EXPECT_FALSE(zamek.hlidacUvolnil());
+    EXPECT_EQ(porsken(*w), QStringList{u"2024000003"_s});
+    EXPECT_EQ(nacteno, 1);
+    EXPECT_EQ(PristupKOknu::stav(*w).otevreny_zaznam, u"2024000003"_s);
+    EXPECT_FALSE(w->zaneprazdneno());
+}
+
+TEST_F(OknoTest, ChybaDotazuPrehleduSkonciObecnouChybou) {
+    sql(u"alter table vorna_pdf_zasobnik drop column mess_id;"_s);
+    auto w = spust({});
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_TRUE(jineDialogy()[0].obecnaChyba);
+    EXPECT_TRUE(jineDialogy()[0].text.startsWith(u"Přehled záznamů nelze načíst: "_s))
+        << jineDialogy()[0].text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->nacitaPrehled());
+    EXPECT_FALSE(w->zaneprazdneno());
+    EXPECT_EQ(PristupKOknu::prehled(*w).rowCount(), 0);
+    EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
 }
 
 // ---------------------------------------------------------------------------- shutdown

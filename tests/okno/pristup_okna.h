@@ -5,6 +5,7 @@
 #include "inbox/prehled_model.h"
 #include "intake/nacitani.h"
 #include "intake/sken/skenovani.h"
+#include "tests/support/okno.h"
 #include "viewer/prohlizec.h"
 #include <QMenu>
 
@@ -12,7 +13,13 @@ struct PristupKOknu {
     static vorna::StavOkna& stav(TForm1& w) { return w.m_stav; }
     static vorna::DataQr& dataqr(TForm1& w) { return w.m_dataqr; }
     static vorna::OknoNacitani& nacitani(TForm1& w) { return w.nacitani(); }
-    static vorna::PrehledModel& prehled(const TForm1& w) { return *w.m_model; }
+    // The overview once its reopening has ended (see cekej_na_prehled).
+    static vorna::PrehledModel& prehled(const TForm1& w) {
+        vorna::test::cekej_na_prehled(w);
+        return *w.m_model;
+    }
+    // The overview as it is now, its rows perhaps still arriving.
+    static vorna::PrehledModel& prehledHned(const TForm1& w) { return *w.m_model; }
     static const vorna::DbRadek& zaznam(const TForm1& w) { return w.m_zaznam; }
     static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }

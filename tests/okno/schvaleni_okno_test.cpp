@@ -107,13 +107,15 @@ class SchvaleniOkno : public ::testing::Test {
     }
     static QStringList porsken(const TForm1& w) {
         QStringList s;
-        for (const DbRadek& r : PristupKOknu::prehled(w).vysledek().radky)
-            s << r.text(u"porsken"_s);
+        const PrehledModel& m = PristupKOknu::prehled(w);
+        for (int i = 0; i < m.rowCount(); ++i)
+            s << m.radek(i).text(u"porsken"_s);
         return s;
     }
     static QString aktualni(const TForm1& w) {
+        const PrehledModel& m = PristupKOknu::prehled(w); // once the reopened overview is in
         const int r = w.aktualniRadek();
-        return r < 0 ? QString() : PristupKOknu::prehled(w).radek(r).text(u"porsken"_s);
+        return r < 0 ? QString() : m.radek(r).text(u"porsken"_s);
     }
     void otevri(TForm1& w, const QString& cislo) {
         w.nastavAktualniRadek(int(porsken(w).indexOf(cislo)));

@@ -68,6 +68,7 @@ class OknoNaDispleji : public ::testing::Test {
 TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
     auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
     w->show();
+    test::cekej_na_prehled(*w); // the record opens once its row is in
     ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());
     auto* button12 = w->findChild<QPushButton*>(u"Button12"_s);
     auto* panel8 = w->findChild<QWidget*>(u"Panel8"_s);
@@ -93,6 +94,7 @@ TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
 TEST_F(OknoNaDispleji, ClosingTheProgramEndsItsViewer) {
     auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
     w->show();
+    test::cekej_na_prehled(*w); // the record opens once its row is in
     ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());
     const qint64 pid = PristupKOknu::prohlizec(*w).pid();
     ASSERT_GT(pid, 0);

@@ -7,7 +7,10 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,11 +30,30 @@ inline QVector<Dialog> bez_prohlizece(const QVector<Dialog>& zobrazene) {
     return d;
 }
 
-// The main window started with `argumenty`, shown, its first events handled.
+// Lets the window's events run until its overview has been reopened: all rows in and the
+// actions that waited for them done (or the query failed). A query that has not ended after a
+// minute fails the test instead of holding it.
+inline bool cekej_na_prehled(const TForm1& w) {
+    QDeadlineTimer konec(60000);
+    QCoreApplication::processEvents();
+    while (w.nacitaPrehled()) {
+        if (konec.hasExpired()) {
+            ADD_FAILURE() << "the overview did not load within a minute";
+            return false;
+        }
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+// The main window started with `argumenty`, shown, its first events handled and its overview
+// loaded.
 inline std::unique_ptr<TForm1> spust_okno(const QStringList& argumenty = {}) {
     auto w = std::make_unique<TForm1>(argumenty);
     w->show();
     QCoreApplication::processEvents();
+    cekej_na_prehled(*w);
     return w;
 }
 
