@@ -4,6 +4,10 @@
 // The inboxes are databases of their own ("vorna_bench_ulozeni_1000", "…_1000000"), built from
 // inbox/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 // The 1,000,000 records take a while to make the first time (one INSERT … SELECT over a sequence).
+// With VORNA_TEST_GALERA_PORTS (three node ports, scripts/testgalera.sh) also: the same save through
+// a node of the cluster against the single server, as a ratio, and three workstations saving 100
+// documents each at once through the three nodes (throughput and the saves repeated after a
+// collision).
 #include "bench/bench_db.h"
 #include "common/db.h"
 #include "common/formular.h"
@@ -24,10 +28,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 using namespace vorna;
 using namespace Qt::StringLiterals;
@@ -58,17 +65,38 @@ void napln(DbSpojeni& db, qint64 radku) {
     db.prikaz(u"analyze table vorna_pdf_zasobnik"_s);
 }
 
-// The connection to the inbox of `radku` records, made once.
-DbSpojeni& schranka(qint64 radku) {
-    static std::map<qint64, std::unique_ptr<DbSpojeni>> spojeni;
-    auto& s = spojeni[radku];
-    if (!s) {
+// The ports of the cluster's nodes; empty without one.
+QVector<int> porty_clusteru() {
+    QVector<int> porty;
+    for (const QString& p : qEnvironmentVariable("VORNA_TEST_GALERA_PORTS").split(u',', Qt::SkipEmptyParts))
+        porty << p.toInt();
+    return porty;
+}
+
+// The benchmarks' settings for the database `databaze` on the server of `port` (0: the single one).
+DbNastaveni nastaveni_na(const QString& databaze, int port) {
+    DbNastaveni n = bench::nastaveni(databaze);
+    if (port)
+        n.port = port;
+    return n;
+}
+
+// The connection of workstation `stanice` to the inbox of `radku` records, made once; `port` other
+// than 0: a node of the cluster. Workstation 0 makes the inbox when it is not there.
+DbSpojeni& schranka(qint64 radku, int port = 0, int stanice = 0) {
+    static std::map<std::tuple<qint64, int, int>, std::unique_ptr<DbSpojeni>> spojeni;
+    auto& s = spojeni[{radku, port, stanice}];
+    if (!s && stanice > 0) {
+        s = std::make_unique<DbSpojeni>();
+        s->nastavTrace(QString());
+        s->nastav(nastaveni_na(u"vorna_bench_ulozeni_"_s + QString::number(radku), port));
+    } else if (!s) {
         const QString databaze = u"vorna_bench_ulozeni_"_s + QString::number(radku);
         s = std::make_unique<DbSpojeni>();
         s->nastavTrace(QString());
-        s->nastav(bench::nastaveni(QString()));
+        s->nastav(nastaveni_na(QString(), port));
         s->prikaz(u"create database if not exists "_s + databaze + u" default character set cp1250"_s);
-        s->nastav(bench::nastaveni(databaze));
+        s->nastav(nastaveni_na(databaze, port));
         if (s->dotaz(u"select 1 from information_schema.tables where table_schema = ? and table_name = "
                      "'vorna_pdf_zasobnik'"_s,
                      {DbHodnota::text(databaze)})
@@ -180,6 +208,105 @@ void BM_UlozeniNovehoDokladu(benchmark::State& state) {
                    std::to_string(radku) + " záznamů");
 }
 
+// The save of a one-page document into an inbox of 1,000 records through node 1 of the cluster and
+// into the single server, one after the other in each iteration: the ratio cluster / server.
+void BM_UlozeniClusterProtiServeru(benchmark::State& state) {
+    if (bez_serveru(state))
+        return;
+    const QVector<int> porty = porty_clusteru();
+    if (porty.size() != 3) {
+        state.SkipWithError("VORNA_TEST_GALERA_PORTS is not set (start a cluster with scripts/testgalera.sh)");
+        return;
+    }
+    DbSpojeni& server = schranka(1000);
+    DbSpojeni& cluster = schranka(1000, porty[0]);
+    BezOkna okno;
+    static int vs = 700000000;
+    std::chrono::nanoseconds naServeru{0}, naClusteru{0};
+    const auto uloz = [&](DbSpojeni& db, std::chrono::nanoseconds& cas) {
+        ++vs;
+        PodkladUlozeni p;
+        p.faktura = true;
+        p.aktualni_pdf = nactene(slozka().maly, vs);
+        const FormularMapa f = formular(vs);
+        const auto zacatek = std::chrono::steady_clock::now();
+        const VysledekUlozeni v = uloz_doklad(db, f, p, okno);
+        cas += std::chrono::steady_clock::now() - zacatek;
+        if (v.druh != DruhUlozeni::Novy)
+            throw std::runtime_error("the save was refused");
+    };
+    for (auto _ : state) {
+        uloz(server, naServeru);
+        uloz(cluster, naClusteru);
+    }
+    state.counters["server_ms"] = benchmark::Counter(double(naServeru.count()) / 1e6 / double(state.iterations()));
+    state.counters["cluster_ms"] = benchmark::Counter(double(naClusteru.count()) / 1e6 / double(state.iterations()));
+    state.counters["pomer"] = double(naClusteru.count()) / double(std::max<qint64>(1, naServeru.count()));
+}
+
+// Three workstations (threads with a connection each, one program folder) save 100 one-page
+// documents each at once, each through another node of the cluster, or all three into the single
+// server (argument 0): documents per second and the saves repeated after a collision.
+void BM_TriStaniceNaraz(benchmark::State& state) {
+    if (bez_serveru(state))
+        return;
+    constexpr int kDokladu = 100;
+    const bool naClusteru = state.range(0) == 1;
+    const QVector<int> porty = naClusteru ? porty_clusteru() : QVector<int>{0, 0, 0};
+    if (porty.size() != 3) {
+        state.SkipWithError("VORNA_TEST_GALERA_PORTS is not set (start a cluster with scripts/testgalera.sh)");
+        return;
+    }
+    // the documents and connections are made before the clock runs
+    DbSpojeni* stanice[3];
+    stanice[0] = &schranka(1000, porty[0]);
+    for (int i = 1; i < 3; ++i)
+        stanice[i] = &schranka(1000, porty[i], i);
+    static int vs = 600000000;
+    quint64 opakovani = 0;
+    double dokladu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stanice[0]->prikaz(u"delete from vorna_pdf_zasobnik where id > ?"_s, {DbHodnota::cele(1000)});
+        QVector<QVector<std::pair<QString, int>>> prace(3);
+        for (int i = 0; i < 3; ++i)
+            for (int d = 0; d < kDokladu; ++d) {
+                ++vs;
+                prace[i] << std::pair{nactene(slozka().maly, vs), vs};
+            }
+        const quint64 pred = opakovani_ukladani();
+        state.ResumeTiming();
+        std::vector<std::thread> vlakna;
+        std::atomic<int> chyb{0};
+        for (int i = 0; i < 3; ++i)
+            vlakna.emplace_back([&, i] {
+                BezOkna okno;
+                for (const auto& [pdf, cislo] : prace[i]) {
+                    PodkladUlozeni p;
+                    p.faktura = true;
+                    p.aktualni_pdf = pdf;
+                    try {
+                        if (uloz_doklad(*stanice[i], formular(cislo), p, okno).druh != DruhUlozeni::Novy)
+                            ++chyb;
+                    } catch (const Chyba&) {
+                        ++chyb;
+                    }
+                }
+            });
+        for (std::thread& v : vlakna)
+            v.join();
+        state.PauseTiming();
+        opakovani += opakovani_ukladani() - pred;
+        dokladu += 3 * kDokladu;
+        if (chyb > 0)
+            state.SkipWithError("a save failed");
+        state.ResumeTiming();
+    }
+    state.counters["dokladu_za_s"] = benchmark::Counter(dokladu, benchmark::Counter::kIsRate);
+    state.counters["opakovani"] = double(opakovani) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel(naClusteru ? "3 uzly clusteru" : "1 server");
+}
+
 // The database steps of record opening of a 5 MB PDF: the whole row read, typed, its PDF into a file.
 void BM_OtevreniZaznamu5MB(benchmark::State& state) {
     if (bez_serveru(state))
@@ -212,3 +339,5 @@ BENCHMARK(BM_UlozeniNovehoDokladu)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtevreniZaznamu5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UlozeniClusterProtiServeru)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriStaniceNaraz)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,8 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <errmsg.h>
 #include <mysql.h>
@@ -942,6 +945,37 @@ DbZamek::~DbZamek() {
         d.uvolnuje = false;
     }
     m_db.skoncilZamek(m_nazev);
+}
+
+// ---------------------------------------------------------------- proved_zmenu
+
+int proved_zmenu(DbSpojeni& db, const std::function<void()>& zmena, const OpakovaniZmeny& o) {
+    if (db.vTransakci()) {
+        zmena();
+        return 0;
+    }
+    const int pokusu = std::max(1, o.pokusu);
+    int prodleva = std::max(1, o.prodleva);
+    QElapsedTimer hodiny;
+    hodiny.start();
+    for (int pokus = 1;; ++pokus) {
+        // A random pause, so two workstations that collided do not meet again at once.
+        const int pauza = 1 + int(QRandomGenerator::global()->bounded(prodleva));
+        try {
+            zmena();
+            return pokus - 1;
+        } catch (const DbChyba& e) {
+            if (!e.jeKolizeZamku())
+                throw;
+            if (pokus >= pokusu || hodiny.elapsed() + pauza > qint64(o.nejdeleCelkem) * 1000)
+                throw DbChyba(u"Změna se ani na %1. pokus neuložila: pokaždé se střetla se současnou změnou jiné "
+                              "stanice. Nic z ní nebylo uloženo; zkuste to znovu."_s.arg(pokus),
+                              e.kod());
+            db.zapisTrace(u"Retry %1 after error %2"_s.arg(pokus).arg(e.kod()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauza));
+        prodleva = std::min(prodleva * 2, std::max(1, o.nejdelsiProdleva));
+    }
 }
 
 } // namespace vorna

@@ -139,6 +139,7 @@ struct DbNastaveni {
 
 class DbTransakce;
 class DbZamek;
+struct OpakovaniZmeny;
 
 class DbSpojeni {
 public:
@@ -185,6 +186,7 @@ public:
 private:
     friend class DbTransakce;
     friend class DbZamek;
+    friend int proved_zmenu(DbSpojeni& db, const std::function<void()>& zmena, const OpakovaniZmeny& o);
     DbVysledek proved(const QString& sql, const QVector<DbHodnota>& parametry, quint64* radku,
                       const std::function<bool(const DbRadek&)>* poRadcich = nullptr);
     [[noreturn]] void chybaSpojeni(unsigned kod, const QString& zprava);
@@ -244,5 +246,26 @@ private:
     DbSpojeni& m_db;
     QString m_nazev;
 };
+
+// How a whole change is run again after it collided with another connection's change.
+struct OpakovaniZmeny {
+    int pokusu = 12;            // attempts in all, the first one included
+    int prodleva = 10;          // ms: the longest random pause before the first repetition; it doubles
+    int nejdelsiProdleva = 400; // with each repetition up to this
+    // s: no repetition begins later than this after the first attempt began (a change that waits out
+    // the server's lock wait time-out, 50 s by default, each time is not repeated for minutes)
+    int nejdeleCelkem = 120;
+};
+
+// Runs `zmena`, one whole change that opens and commits its own DbTransakce, and runs it again
+// from its beginning when the server rolled it back for a collision (jeKolizeZamku: a deadlock,
+// 1213, which is also how a Galera cluster reports a commit that failed certification against a
+// change committed on another node, or a lock wait time-out, 1205), after a short random pause,
+// at most `o.pokusu` times in all and none after `o.nejdeleCelkem`. Returns how many times it was
+// repeated. Any other failure ends
+// it at once. When the last attempt collides too, throws DbChyba with the collision's code and a
+// Czech message; nothing of the change is stored then. Inside an open transaction it runs `zmena`
+// once: a repetition could not bring back what the rolled-back outer change had done.
+int proved_zmenu(DbSpojeni& db, const std::function<void()>& zmena, const OpakovaniZmeny& o = {});
 
 } // namespace vorna

@@ -1,6 +1,7 @@
 -- Reference schema of the tables this program uses in the accounting system's database
--- (schema "kelmar"). The accounting system owns and creates these tables; the program never
--- runs this file. Tests and the local demo database are built from it.
+-- (schema "kelmar"). The accounting system owns and creates these tables (all but
+-- vorna_pdf_cislovani, the program's own, which the program creates when it is missing); the
+-- program never runs this file. Tests and the local demo database are built from it.
 --
 -- Load into an empty database:  mariadb --default-character-set=utf8mb4 kelmar < inbox/schema.sql
 -- Working tables (_nmess, the inbox temporary tables "_F...", _osoby, _vorna_pot) are created by
@@ -46,6 +47,19 @@ CREATE TABLE vorna_pdf_zasobnik (
   KEY ico_varsymbol (ico, varsymbol),
   KEY porcis (porcis)
 ) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
+
+-- The program's own numbering table (not one of the accounting system's): one row per year of the
+-- received date, written by every new-document save of that year inside its transaction, so that two
+-- saves of one year never take the same number, also through two nodes of a Galera cluster. The
+-- program creates it when it is missing.
+CREATE TABLE vorna_pdf_cislovani (
+  rok SMALLINT UNSIGNED NOT NULL,
+  -- new-document saves of the year
+  ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  -- mark of the last save's transaction (checked by the save just before its commit)
+  zmena CHAR(38) NOT NULL DEFAULT '',
+  PRIMARY KEY (rok)
+) ENGINE=InnoDB;
 
 -- The e-mail queue: one row per PDF attachment of a received e-mail.
 -- Written back with a new id each time a row is processed (the id comes from AUTO_INCREMENT).

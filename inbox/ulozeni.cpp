@@ -65,6 +65,9 @@ Odmitnuti odmitni(const QString& zprava, std::optional<Pole> fokus = std::nullop
     return Odmitnuti{zprava, fokus};
 }
 
+// Repetitions of new-document saves after a collision, in this process.
+std::atomic<quint64> pocet_opakovani{0};
+
 void krok(const NastaveniUlozeni& n, KrokUlozeni k) {
     if (n.poKroku)
         n.poKroku(k);
@@ -83,6 +86,27 @@ class SmazatPriKonci {
 
   private:
     QString m_cesta;
+};
+
+// Autocommit off while the object lives (the statements then wait for the commit of the open
+// transaction, or of the one the server begins on its own after a rollback); on again at its end.
+class BezAutocommitu {
+  public:
+    explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
+    ~BezAutocommitu() {
+        try {
+            // What a rolled-back transaction left open is dropped, never committed by the switch.
+            m_db.prikaz(u"rollback"_s);
+            m_db.prikaz(u"set autocommit = 1"_s);
+        } catch (...) {
+            // A lost connection ends the session, the next one begins with autocommit on.
+        }
+    }
+    BezAutocommitu(const BezAutocommitu&) = delete;
+    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
+
+  private:
+    DbSpojeni& m_db;
 };
 
 // The inbox temporary table of one save: a temporary table of this connection, so no other
@@ -122,7 +146,21 @@ class DocasnaTabulka {
     bool m_vytvorena = false;
 };
 
-// The named lock around numbering and insert, one per database of the server.
+// The duplicate check: a record of the same IČ and VS that is not cancelled. The opened record itself
+// does not count; a record number that is no number excludes nothing.
+std::optional<Odmitnuti> duplicita(DbSpojeni& db, const QString& ico, const QString& vs, const QString& otevreny) {
+    const DbVysledek dup = db.dotaz(
+        u"select porsken from vorna_pdf_zasobnik where odmitnuta <> ? and ico = ? and varsymbol = ? "
+        "and not (porsken <=> ?) order by id limit 1"_s,
+        {DbHodnota::text(Odmitnuta::zrusena.toString()), DbHodnota::text(ico), DbHodnota::text(vs),
+         otevreny.isEmpty() ? DbHodnota::null() : cislo_zaznamu(otevreny)});
+    if (dup.prazdny())
+        return std::nullopt;
+    return odmitni(u"Faktura s stejným IČ a VS již připojena (id: "_s + dup[0].text(u"porsken"_s) + u")!"_s);
+}
+
+// The named lock around numbering and insert, one per database of the server (of the node, on a
+// Galera cluster, where it excludes nobody on another node: there the numbering row does).
 QString zamek_cislovani(const DbSpojeni& db) {
     return QString(u"vorna_porsken."_s + db.nastaveni().database).left(64);
 }
@@ -270,36 +308,72 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     krok(n, KrokUlozeni::Orazitkovano);
 
     qint64 porsken = 0;
+    std::optional<Odmitnuti> odmitnuti;
+    int opakovani = 0;
     {
-        // Numbering and insert on one workstation at a time; the lock also keeps the connection
-        // (and with it the temporary table) from being replaced under the save.
+        // Saves of one server (one node) queue here; the lock also keeps the connection (and with it
+        // the temporary table) from being replaced under the save.
         const DbZamek zamek(db, zamek_cislovani(db), cekani_zamku(db, n));
-        // Created before the transaction: the column change commits on its own.
-        const DocasnaTabulka tabulka(db, cas);
-        const QString t = tabulka.nazev();
-        DbTransakce zmena(db);
+        zajisti_tabulku_cislovani(db);
+        // The whole change runs again when it collided with another workstation's save: what it
+        // read (the duplicate check, the highest number) may have changed meanwhile.
+        opakovani = proved_zmenu(db, [&] {
+            odmitnuti.reset();
+            // Created before the transaction: the column change commits on its own.
+            const DocasnaTabulka tabulka(db, cas);
+            const QString t = tabulka.nazev();
+            // Without autocommit, so that no statement of a transaction that a cluster node rolled
+            // back under it is stored on its own; back on at the end.
+            const BezAutocommitu bezAutocommitu(db);
+            DbTransakce zmena(db);
+            // First the numbering row of the year, before anything is read: every save of the year
+            // writes it, so two of them never commit what each read without the other.
+            const QString znacka = zapis_cislovani(db, z.doslodne);
+            // Again inside the transaction: the invoice may have been saved by another workstation
+            // since the checks.
+            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), QString());
+            if (odmitnuti)
+                return;
 
-        QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
-        hodnoty << DbHodnota::text(p.mess_id) << DbHodnota::text(p.text_email)
-                << DbHodnota::text(p.vlozeno_poznamka);
-        QStringList otazniky;
-        for (qsizetype i = 0; i < hodnoty.size(); ++i)
-            otazniky << u"?"_s;
-        db.prikaz(u"insert into "_s + t + u" (id, datcas, vlozeno, "_s + kSloupce.join(u", "_s) +
-                      u", mess_id, text_email, vlozeno_poznamka) values (0, now(), now(), "_s +
-                      otazniky.join(u", "_s) + u')',
-                  hodnoty);
-        doblobu(db, {t, u"id"_s, DbHodnota::cele(0)}, u"pdf"_s, orazitkovany);
-        db.prikaz(u"update "_s + t + u" set qdata = ? where id = 0"_s, {DbHodnota::text(qdata)});
-        if (!p.mess_id.isEmpty())
-            zapis_zpravu_zpet(db, p.mess_id, QFileInfo(p.aktualni_pdf).fileName(), StavZpravy::zpracovan.toString());
+            QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
+            hodnoty << DbHodnota::text(p.mess_id) << DbHodnota::text(p.text_email)
+                    << DbHodnota::text(p.vlozeno_poznamka);
+            QStringList otazniky;
+            for (qsizetype i = 0; i < hodnoty.size(); ++i)
+                otazniky << u"?"_s;
+            db.prikaz(u"insert into "_s + t + u" (id, datcas, vlozeno, "_s + kSloupce.join(u", "_s) +
+                          u", mess_id, text_email, vlozeno_poznamka) values (0, now(), now(), "_s +
+                          otazniky.join(u", "_s) + u')',
+                      hodnoty);
+            doblobu(db, {t, u"id"_s, DbHodnota::cele(0)}, u"pdf"_s, orazitkovany);
+            db.prikaz(u"update "_s + t + u" set qdata = ? where id = 0"_s, {DbHodnota::text(qdata)});
+            if (!p.mess_id.isEmpty())
+                zapis_zpravu_zpet(db, p.mess_id, QFileInfo(p.aktualni_pdf).fileName(),
+                                  StavZpravy::zpracovan.toString());
 
-        porsken = dalsi_porsken(db, z.doslodne);
-        krok(n, KrokUlozeni::Ocislovano);
-        db.prikaz(u"update "_s + t + u" set porsken = ? where id = 0"_s, {DbHodnota::cele(porsken)});
-        db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t);
-        krok(n, KrokUlozeni::Vlozeno);
-        zmena.potvrd();
+            porsken = dalsi_porsken(db, z.doslodne);
+            krok(n, KrokUlozeni::Ocislovano);
+            db.prikaz(u"update "_s + t + u" set porsken = ? where id = 0"_s, {DbHodnota::cele(porsken)});
+            if (db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t) != 1)
+                throw Chyba(u"Záznam %1 se do zásobníku nevložil, doklad nebyl uložen."_s.arg(porsken));
+            krok(n, KrokUlozeni::Vlozeno);
+            over_cislovani(db, z.doslodne, znacka);
+            zmena.potvrd();
+            // A rollback between the check and the commit leaves the commit nothing to store.
+            if (db.dotaz(u"select 1 as j from vorna_pdf_zasobnik where porsken = ? and ico = ? and varsymbol = ?"_s,
+                         {DbHodnota::cele(porsken), DbHodnota::text(z.ico), DbHodnota::text(z.varsymbol)})
+                    .prazdny())
+                throw DbChyba(u"Záznam %1 se po potvrzení v zásobníku nenašel; ukládá se znovu."_s.arg(porsken),
+                              1213); // the server's deadlock code: the change is run again
+        });
+    }
+    pocet_opakovani += opakovani;
+    if (odmitnuti) {
+        // Another workstation saved the same invoice meanwhile: nothing is written, the files stay.
+        VysledekUlozeni v;
+        v.odmitnuti = std::move(odmitnuti);
+        v.opakovani = opakovani;
+        return v;
     }
     krok(n, KrokUlozeni::Potvrzeno);
 
@@ -314,12 +388,15 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     VysledekUlozeni v;
     v.druh = DruhUlozeni::Novy;
     v.porsken = porsken;
+    v.opakovani = opakovani;
     return v;
 }
 
 } // namespace
 
 QString titulek_ulozeni() { return u"Zásobník PDF dokladů"_s; }
+
+quint64 opakovani_ukladani() { return pocet_opakovani.load(); }
 
 void ukaz_odmitnuti(const Odmitnuti& o) { show_error(o.zprava, titulek_ulozeni()); }
 
@@ -377,14 +454,8 @@ std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const Podk
     if (!jen_cislice(vs) || vs.size() > 10)
         return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
 
-    // The opened record itself does not count; a record number that is no number excludes nothing.
-    const DbVysledek dup = db.dotaz(
-        u"select porsken from vorna_pdf_zasobnik where odmitnuta <> ? and ico = ? and varsymbol = ? "
-        "and not (porsken <=> ?) order by id limit 1"_s,
-        {DbHodnota::text(Odmitnuta::zrusena.toString()), DbHodnota::text(ico), DbHodnota::text(vs),
-         p.otevreny_zaznam.isEmpty() ? DbHodnota::null() : cislo_zaznamu(p.otevreny_zaznam)});
-    if (!dup.prazdny())
-        return odmitni(u"Faktura s stejným IČ a VS již připojena (id: "_s + dup[0].text(u"porsken"_s) + u")!"_s);
+    if (auto o = duplicita(db, ico, vs, p.otevreny_zaznam))
+        return o;
 
     const QString zaklad = f.text(Pole::Zaklad);
     const QString dph = f.text(Pole::Dph);

@@ -73,7 +73,8 @@ std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const Podk
 // The steps of a new-document save that a test may interrupt (between two of them).
 enum class KrokUlozeni {
     Orazitkovano,  // the stamped copy is there; nothing is written yet
-    Ocislovano,    // the number is taken (lock held, transaction open), the record not inserted
+    Ocislovano,    // the number is taken (transaction open), the record not inserted; after a collision
+                   // with another workstation's save this and the next step come again
     Vlozeno,       // the record is inserted, not yet committed
     Potvrzeno,     // committed; the files are not archived yet
 };
@@ -98,10 +99,17 @@ struct VysledekUlozeni {
     DruhUlozeni druh = DruhUlozeni::Odmitnuto;
     std::optional<Odmitnuti> odmitnuti;
     qint64 porsken = 0; // the new or the corrected record
+    int opakovani = 0;  // how often the new record's transaction ran again after a collision
 };
 
+// Repetitions after a collision of all new-document saves of this process so far.
+quint64 opakovani_ukladani();
+
 // The whole save of the window's document. A refusal returns it (the caller shows it with
-// ukaz_odmitnuti and focuses the field); every other failure throws Chyba/DbChyba: then no
+// ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
+// transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
+// one invoice at once exactly one stores it, the other gets the duplicate refusal, then with the
+// viewer closed and "uložit" disabled, and nothing written. Every other failure throws Chyba/DbChyba: then no
 // inbox row and no queue row has changed and the loaded PDF, its ISDOC companion and the queue
 // are where they were (the viewer may be closed and "uložit" stays disabled).
 VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,

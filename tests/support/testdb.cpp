@@ -12,8 +12,10 @@ QString env(const char* name, const char* def) {
     return v.isEmpty() ? QString::fromLatin1(def) : v;
 }
 
-QStringList klientArgs(bool sDatabazi) {
-    const DbNastaveni n = nastaveni_testdb();
+QStringList klientArgs(bool sDatabazi, int port = 0) {
+    DbNastaveni n = nastaveni_testdb();
+    if (port)
+        n.port = port;
     QStringList a{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"),
                   QStringLiteral("-h") + n.host, QStringLiteral("-P") + QString::number(n.port),
                   QStringLiteral("-u") + n.user, QStringLiteral("--default-character-set=utf8mb4")};
@@ -24,9 +26,9 @@ QStringList klientArgs(bool sDatabazi) {
     return a;
 }
 
-void spustKlienta(const QByteArray& vstup, bool sDatabazi) {
+void spustKlienta(const QByteArray& vstup, bool sDatabazi, int port = 0) {
     QProcess p;
-    p.start(QStringLiteral("mariadb"), klientArgs(sDatabazi));
+    p.start(QStringLiteral("mariadb"), klientArgs(sDatabazi, port));
     if (!p.waitForStarted(10000))
         throw std::runtime_error("mariadb client did not start");
     p.write(vstup);
@@ -60,13 +62,13 @@ void zapis_nastaveni_testdb(const QString& soubor, int port) {
     ini.writeString(s, QStringLiteral("Database"), n.database);
 }
 
-void obnov_schema() {
+void obnov_schema(int port) {
     QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("inbox/schema.sql not readable");
     spustKlienta(QByteArray("DROP DATABASE IF EXISTS kelmar; CREATE DATABASE kelmar DEFAULT CHARACTER SET cp1250; "
                             "USE kelmar;\n" + f.readAll()),
-                 false);
+                 false, port);
 }
 
 void sql(const QString& prikazy) { spustKlienta(prikazy.toUtf8(), true); }

@@ -10,8 +10,9 @@ DbNastaveni nastaveni_testdb();
 // Writes section LogOn of the settings file `ini` with the test server's keys (IP, SQLport, User,
 // Password, Database); `port` other than 0 names another port.
 void zapis_nastaveni_testdb(const QString& ini, int port = 0);
-// Drops and recreates the database "kelmar" from inbox/schema.sql.
-void obnov_schema();
+// Drops and recreates the database "kelmar" from inbox/schema.sql (on the server of `port` other
+// than 0).
+void obnov_schema(int port = 0);
 // Runs SQL text (several statements) with the mariadb client against "kelmar".
 void sql(const QString& prikazy);
 
