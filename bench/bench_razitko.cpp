@@ -80,7 +80,7 @@ double behem(const QString& program, const QStringList& argumenty) {
 void BM_RazitkoProtiQpdfOverlay(benchmark::State& state) {
     Soubory& s = soubory();
     const QString pdf = state.range(0) == 0 ? s.maly : s.velky;
-    const QString razitko = QCoreApplication::applicationDirPath() + u"/razitko"_s;
+    const QString razitko = QStringLiteral(VORNA_BIN_DIR "/razitko");
     const QString overlay = s.dir.filePath(u"overlay.pdf"_s);
     double nase = 0, qpdf = 0;
     for (auto _ : state) {

@@ -122,7 +122,7 @@ Slozka& slozka() {
         auto* s = new Slozka;
         const QString programy = s->dir.filePath(u"program"_s);
         QDir().mkpath(programy);
-        const QString razitko = QCoreApplication::applicationDirPath() + u"/razitko"_s;
+        const QString razitko = QStringLiteral(VORNA_BIN_DIR "/razitko");
         if (!QFile::copy(razitko, programy + u"/razitko"_s))
             throw std::runtime_error("the stamping program is not beside the benchmarks");
         QFile::setPermissions(programy + u"/razitko"_s, QFile::permissions(razitko));

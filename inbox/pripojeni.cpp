@@ -116,10 +116,17 @@ void novpipojenPDFfaktury1Click(OknoPripojeni& okno) {
         pripoj_pdf_kfakture(okno);
         break;
     case AkcePripojeni::NahradaPdf:
-        // Record opening skips its clearing while the mode is set.
+        // Record opening skips its clearing while the mode is set. The mode lasts while the
+        // record stays open: a PDF loaded "ze složky" then becomes the record's new PDF, which
+        // "uložit" stores with the correction; "vyčistit" ends it.
         okno.stav().nahrada_pdf = true;
         okno.otevriZaznam();
+        if (!okno.stav().zaznamOtevren()) {
+            okno.stav().nahrada_pdf = false;
+            break;
+        }
         okno.povolVstup();
+        okno.ukazStav(stav_nahrady_pdf(okno.stav().otevreny_zaznam));
         break;
     case AkcePripojeni::Nic:
         break;

@@ -97,6 +97,8 @@ class OknoPripojeni {
     virtual void otevriZaznam() = 0;
     // Enables "ze složky" and "ze skenu".
     virtual void povolVstup() = 0;
+    // Caption of the status line Panel2.
+    virtual void ukazStav(const QString& text) = 0;
     // Clears the window as "vyčistit" does.
     virtual void vycisti() = 0;
     // Lets pending window events run.

@@ -23,6 +23,10 @@ void StavOkna::vycisti() {
     nahrada_pdf = false;
 }
 
+QString stav_nahrady_pdf(const QString& porsken) {
+    return u"Náhrada PDF záznamu %1: vyberte nový doklad"_s.arg(porsken);
+}
+
 Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu) {
     if (rezimStartu.isEmpty())
         return Rozvrzeni::Samostatny;

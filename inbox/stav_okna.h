@@ -28,6 +28,9 @@ struct StavOkna {
     void vycisti();
 };
 
+// The status line of the PDF replacement mode while the new PDF of the record `porsken` is awaited.
+QString stav_nahrady_pdf(const QString& porsken);
+
 // The layout the window takes for its start.
 enum class Rozvrzeni {
     Samostatny,  // standalone start: intake, form, save and clear

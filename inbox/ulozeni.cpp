@@ -203,40 +203,64 @@ QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni&
     return orazitkuj(p.aktualni_pdf, pozice);
 }
 
-// `cil`, or when a file of that name is there already (two saves of same-named files in one
-// second), the first free name with "_2", "_3", … before the extension: an archived file is never
-// overwritten.
-QString volny_nazev(const QString& cil) {
-    if (!QFileInfo::exists(cil))
-        return cil;
-    const QFileInfo f(cil);
-    const QString pripona = f.suffix().isEmpty() ? QString() : u'.' + f.suffix();
-    const QString zaklad = f.path() + u'/' + f.completeBaseName();
-    for (int i = 2;; ++i) {
-        const QString jiny = zaklad + u'_' + QString::number(i) + pripona;
-        if (!QFileInfo::exists(jiny))
-            return jiny;
+// The archive copies of one save. They are made before anything is stored: a copy that cannot be
+// written (a full disk, a folder without write permission) ends the save before the database is
+// touched, with nothing left in "archiv". A save that fails later takes its copies back; once the
+// record is stored, the loaded PDF, its ISDOC companion and its QR data file leave their folder.
+class Archivace {
+  public:
+    Archivace(const QString& pdf, const QString& nazevPdf, const QString& nazevIsdoc) : m_pdf(pdf) {
+        const QString archiv = program_folder() + u"archiv"_s;
+        if (!QDir().mkpath(archiv))
+            throw Chyba(u"Složku %1 nelze vytvořit, doklad nebyl uložen. %2"_s.arg(
+                QDir::toNativeSeparators(archiv), volne_misto(program_folder())));
+        m_kopiePdf = kopiruj(pdf, archiv + u'/' + nazevPdf);
+        const QString isdoc = companion_path(pdf, u".isdoc"_s);
+        if (QFileInfo::exists(isdoc))
+            kopiruj(isdoc, archiv + u'/' + nazevIsdoc);
     }
-}
+    ~Archivace() {
+        if (m_ulozeno)
+            return;
+        for (const QString& k : m_kopie)
+            QFile::remove(k);
+    }
+    Archivace(const Archivace&) = delete;
+    Archivace& operator=(const Archivace&) = delete;
 
-// Moves `zdroj` to `cil`: the copy first; the source goes only when the copy is whole. A failed copy
-// leaves the source where it was.
-void presun(const QString& zdroj, const QString& cil) {
-    if (copy_file(zdroj, volny_nazev(cil)))
-        QFile::remove(zdroj);
-}
+    // The record is stored: the copies stay, the loaded files go (one that cannot be removed
+    // stays where it was; the record and the archive hold the document).
+    void dokonci() {
+        m_ulozeno = true;
+        QFile::remove(m_pdf);
+        for (const char* pripona : {".isdoc", ".txq"}) {
+            const QString soubor = companion_path(m_pdf, QString::fromLatin1(pripona));
+            if (soubor != m_pdf)
+                QFile::remove(soubor);
+        }
+    }
+    // The archive copy of the loaded PDF.
+    const QString& kopiePdf() const { return m_kopiePdf; }
 
-// The loaded PDF and its ISDOC companion into "archiv" under the names given. It runs once the
-// record is stored: what cannot be archived stays where it was (the record keeps its PDF).
-void archivuj(const QString& pdf, const QString& nazevPdf, const QString& nazevIsdoc) {
-    const QString archiv = program_folder() + u"archiv"_s;
-    if (!QDir().mkpath(archiv))
-        return;
-    presun(pdf, archiv + u'/' + nazevPdf);
-    const QString isdoc = companion_path(pdf, u".isdoc"_s);
-    if (QFileInfo::exists(isdoc))
-        presun(isdoc, archiv + u'/' + nazevIsdoc);
-}
+  private:
+    // An archived file is never overwritten: a second file of the same name (two saves of
+    // same-named files in one second, also from two workstations) gets "_2", "_3", ….
+    QString kopiruj(const QString& zdroj, const QString& cil) {
+        QString volny;
+        try {
+            volny = zkopiruj_pod_volnym_nazvem(zdroj, cil);
+        } catch (const Chyba& e) {
+            throw Chyba(u"Doklad nebyl uložen, jeho soubor nelze zapsat do archivu.\n"_s + e.zprava());
+        }
+        m_kopie << volny;
+        return volny;
+    }
+
+    QString m_pdf;
+    QString m_kopiePdf;
+    QStringList m_kopie;
+    bool m_ulozeno = false;
+};
 
 // The fields of the form as the update and the insert bind them, in the order of kSloupce.
 const QStringList kSloupce = {u"doslodne"_s, u"rada"_s,      u"varsymbol"_s, u"evcislo"_s, u"ico"_s,
@@ -262,6 +286,15 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
     if (nahrada)
         orazitkovany = orazitkuj_doklad(db, f, p, okno);
     const SmazatPriKonci smazat(orazitkovany);
+    std::optional<Archivace> archiv;
+    if (nahrada) {
+        const QString jmeno = QFileInfo(p.aktualni_pdf).fileName();
+        const QString nazevPdf = je_sken(p.aktualni_pdf)
+                                     ? QString(u"Sken_"_s + z.ico + u'_' + z.varsymbol + u".pdf"_s)
+                                     : QString(z.ico + u'_' + jmeno);
+        archiv.emplace(p.aktualni_pdf, nazevPdf,
+                       z.ico + u'_' + QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+    }
     {
         DbTransakce zmena(db);
         QStringList prirazeni;
@@ -279,19 +312,17 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
             doblobu(db, {u"vorna_pdf_zasobnik"_s, u"porsken"_s, porsken}, u"pdf"_s, orazitkovany);
         zmena.potvrd();
     }
-    if (nahrada) {
+    QString kopie;
+    if (archiv) {
         krok(n, KrokUlozeni::Potvrzeno);
-        const QString jmeno = QFileInfo(p.aktualni_pdf).fileName();
-        const QString nazevPdf = je_sken(p.aktualni_pdf)
-                                     ? QString(u"Sken_"_s + z.ico + u'_' + z.varsymbol + u".pdf"_s)
-                                     : QString(z.ico + u'_' + jmeno);
-        archivuj(p.aktualni_pdf, nazevPdf,
-                 z.ico + u'_' + QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+        archiv->dokonci();
+        kopie = archiv->kopiePdf();
     }
     okno.vycisti();
     VysledekUlozeni v;
     v.druh = DruhUlozeni::Oprava;
     v.porsken = porsken.celaHodnota();
+    v.archiv = kopie;
     return v;
 }
 
@@ -306,6 +337,9 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     const QString orazitkovany = orazitkuj_doklad(db, f, p, okno);
     const SmazatPriKonci smazat(orazitkovany);
     krok(n, KrokUlozeni::Orazitkovano);
+    Archivace archiv(p.aktualni_pdf, archivni_nazev(p.aktualni_pdf, z.varsymbol, cas),
+                     cas.toString(u"yyMMddHHmmss"_s) + u'_' +
+                         QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
 
     qint64 porsken = 0;
     std::optional<Odmitnuti> odmitnuti;
@@ -376,11 +410,8 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
         return v;
     }
     krok(n, KrokUlozeni::Potvrzeno);
-
-    // The files leave their place only now that the record is stored.
-    archivuj(p.aktualni_pdf, archivni_nazev(p.aktualni_pdf, z.varsymbol, cas),
-             cas.toString(u"yyMMddHHmmss"_s) + u'_' +
-                 QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+    // The loaded files leave their place only now that the record is stored.
+    archiv.dokonci();
 
     okno.vycisti();
     if (okno.zpracovaniEmailu())
@@ -388,6 +419,7 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     VysledekUlozeni v;
     v.druh = DruhUlozeni::Novy;
     v.porsken = porsken;
+    v.archiv = archiv.kopiePdf();
     v.opakovani = opakovani;
     return v;
 }

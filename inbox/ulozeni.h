@@ -76,7 +76,7 @@ enum class KrokUlozeni {
     Ocislovano,    // the number is taken (transaction open), the record not inserted; after a collision
                    // with another workstation's save this and the next step come again
     Vlozeno,       // the record is inserted, not yet committed
-    Potvrzeno,     // committed; the files are not archived yet
+    Potvrzeno,     // committed; the loaded files are archived but not yet removed from their folder
 };
 
 struct NastaveniUlozeni {
@@ -99,6 +99,7 @@ struct VysledekUlozeni {
     DruhUlozeni druh = DruhUlozeni::Odmitnuto;
     std::optional<Odmitnuti> odmitnuti;
     qint64 porsken = 0; // the new or the corrected record
+    QString archiv;     // the archive copy of the loaded PDF in "archiv"; empty when none was made
     int opakovani = 0;  // how often the new record's transaction ran again after a collision
 };
 
@@ -109,9 +110,11 @@ quint64 opakovani_ukladani();
 // ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
 // transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
 // one invoice at once exactly one stores it, the other gets the duplicate refusal, then with the
-// viewer closed and "uložit" disabled, and nothing written. Every other failure throws Chyba/DbChyba: then no
-// inbox row and no queue row has changed and the loaded PDF, its ISDOC companion and the queue
-// are where they were (the viewer may be closed and "uložit" stays disabled).
+// viewer closed and "uložit" disabled, and nothing written. Every other failure throws Chyba/DbChyba:
+// then no inbox row and no queue row has changed, "archiv" holds nothing of the save, and the loaded
+// PDF, its ISDOC companion and the queue are where they were (the viewer may be closed and "uložit"
+// stays disabled). A saved document's PDF and ISDOC companion are moved into "archiv" (copied there
+// before the record is stored, removed from their folder after), its QR data file removed.
 VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
                             const NastaveniUlozeni& n = {});
 

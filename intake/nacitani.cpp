@@ -162,15 +162,28 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
     okno.povolUlozeni();
 }
 
+void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken) {
+    over_pdf(pdffile);
+    okno.ukazPdf(pdffile);
+    okno.povolSirkuPdf();
+    okno.setAktualniPdf(pdffile);
+    okno.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(porsken, QFileInfo(pdffile).fileName()));
+}
+
 void nacti_ze_slozky(OknoNacitani& okno) {
-    if (okno.ulozeniPovoleno()) {
-        const int odpoved =
-            ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
-                        {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
-        if (odpoved != mrOk)
-            return;
+    // The replacement mode keeps the opened record: clearing would end the mode and make the
+    // chosen PDF a new document.
+    const QString nahrada = okno.nahrazovanyZaznam();
+    if (nahrada.isEmpty()) {
+        if (okno.ulozeniPovoleno()) {
+            const int odpoved =
+                ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
+                            {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
+            if (odpoved != mrOk)
+                return;
+        }
+        okno.vycisti();
     }
-    okno.vycisti();
 
     const QString propojeni = program_folder() + QStringLiteral("propojeni");
     QDir().mkpath(propojeni);
@@ -188,11 +201,13 @@ void nacti_ze_slozky(OknoNacitani& okno) {
     if (pdf.isEmpty())
         return;
 
-    NacistPDF(okno, pdf, QString(), QString());
+    if (nahrada.isEmpty())
+        NacistPDF(okno, pdf, QString(), QString());
+    else
+        nacti_nahradu_pdf(okno, pdf, nahrada);
 
-    if (!copy_file(pdf, doklad))
-        throw Chyba(QStringLiteral("Soubor ") + pdf + QStringLiteral(" nelze zkopírovat do ") + doklad +
-                    QStringLiteral("."));
+    // A copy that does not fit is removed and says where and how much room is left.
+    zkopiruj_soubor(pdf, doklad);
 }
 
 } // namespace vorna

@@ -51,6 +51,9 @@ class OknoNacitani {
     virtual bool ulozeniPovoleno() const = 0;
     // Clears the window as Button3 "vyčistit" does (Button3Click).
     virtual void vycisti() = 0;
+    // The record (its porsken) whose PDF the next loaded document replaces: the record opened in
+    // the PDF replacement mode of "připojit k fakturám"; empty otherwise.
+    virtual QString nahrazovanyZaznam() const { return {}; }
 };
 
 // The loading pipeline. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
@@ -60,7 +63,15 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
 
 // "ze složky": asks before dropping a loaded document, clears the window, lets the operator
 // pick a PDF, loads it and copies it to "propojeni/_doklad.pdf" in the program folder.
+// In the PDF replacement mode nothing is asked or cleared: the opened record, its form and the mode
+// stay, and the chosen PDF is loaded as the record's new PDF (nacti_nahradu_pdf).
 void nacti_ze_slozky(OknoNacitani& okno);
+
+// Loads `pdffile` as the new PDF of the opened record `porsken`: checked as over_pdf does, shown in
+// the viewer and made `aktualni_pdf`, with the status line "Náhrada PDF záznamu <porsken>: <file
+// name>". The form keeps the record's values (no recognition runs); "uložit" then stores the
+// stamped PDF into the record with the correction.
+void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken);
 
 // What the recognition steps of the pipeline found.
 struct Rozpoznani {

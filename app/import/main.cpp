@@ -2,13 +2,15 @@
 // "ze složky" loads it (ISDOC companion, QR search, the form filled, the QR data file written) and
 // saved as "uložit" saves it, with the received date of today; nothing is asked.
 //
-//   vornafpdf-import [--ini FILE] [--rada R] FILE.pdf…
+//   vornafpdf-import [--ini FILE] --rada R FILE.pdf…
 //   vornafpdf-import --posta [--ini FILE]
 //
 // Settings: section LogOn of "vorna.ini" in the program folder, else of "vornafpdf.ini"; with
-// --ini all of them from FILE. --rada fills the series ("1" to "5") of every document.
+// --ini all of them from FILE. --rada (required) fills the series ("1" to "5") of every document.
 // Standard output: one JSON line (UTF-8) per file, in the order given:
-//   {"soubor": …, "vysledek": "ulozeno", "porsken": 2024000001}
+//   {"soubor": …, "vysledek": "ulozeno", "porsken": 2024000001, "archiv": …}
+// ("archiv": where the PDF went; it and its ISDOC companion leave their folder, its QR data file
+// is removed)
 //   {"soubor": …, "vysledek": "odmitnuto", "zprava": "IČ musí být vyplněno!", "pole": "ico"}
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
@@ -176,6 +178,7 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& soubor, bool&
         } else {
             o.insert(u"vysledek"_s, u"ulozeno"_s);
             o.insert(u"porsken"_s, v.porsken);
+            o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
         }
     } catch (const Chyba& e) {
         vse = false;
@@ -207,7 +210,9 @@ int spust(const Parametry& p) {
     QStringList soubory;
     for (const QString& s : p.soubory)
         soubory << QFileInfo(s).absoluteFilePath();
-    if (!p.rada.isEmpty() && !QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}.contains(p.rada))
+    if (p.rada.isEmpty())
+        throw Chyba(u"Chybí řada dokladů: zadejte --rada R (1 až 5), řada se zapíše ke každému dokladu."_s);
+    if (!QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}.contains(p.rada))
         throw Chyba(u"Řada „%1“ neexistuje: zadejte 1 až 5."_s.arg(p.rada));
     const QString ini = soubor_ini(p);
 
@@ -303,7 +308,7 @@ int main(int argc, char** argv) {
     const auto p = cti_parametry_prikazu(argumenty);
     int kod = kChybaNastaveni;
     if (!p) {
-        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] [--rada R] SOUBOR.pdf…, vornafpdf-import --posta [--ini SOUBOR]"_s);
+        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] --rada R SOUBOR.pdf…, vornafpdf-import --posta [--ini SOUBOR]"_s);
     } else {
         kod = spust_hlidane([&] { return p->posta ? prijmi_postu(*p) : spust(*p); }, kChybaNastaveni);
     }

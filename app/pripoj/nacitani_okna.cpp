@@ -84,6 +84,10 @@ void TForm1::NacitaniOkna::vycisti() {
     m_okno.Button3Click();
 }
 
+QString TForm1::NacitaniOkna::nahrazovanyZaznam() const {
+    return m_okno.m_stav.nahrada_pdf ? m_okno.m_stav.otevreny_zaznam : QString();
+}
+
 // ----------------------------------------------------------------------------
 // Handlers of the window
 

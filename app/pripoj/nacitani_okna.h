@@ -22,6 +22,7 @@ class TForm1::NacitaniOkna : public vorna::OknoNacitani {
     void povolUlozeni() override;
     bool ulozeniPovoleno() const override;
     void vycisti() override;
+    QString nahrazovanyZaznam() const override;
 
   private:
     TForm1& m_okno;

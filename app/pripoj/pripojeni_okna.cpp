@@ -36,6 +36,7 @@ class TForm1::PripojeniOkna : public OknoPripojeni {
         m_okno.ui->Button1->setEnabled(true);
         m_okno.ui->Button2->setEnabled(true);
     }
+    void ukazStav(const QString& text) override { m_okno.ui->Panel2->setText(text); }
     void vycisti() override { m_okno.Button3Click(); }
     void zpracujUdalosti() override { QCoreApplication::processEvents(); }
 

@@ -3,6 +3,8 @@
 #include "common/kodovani.h"
 #include "common/soubory.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/maly_disk.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -68,6 +70,69 @@ TEST(CopyFile, CopiesBytesAndTime) {
     EXPECT_EQ(QFileInfo(b).lastModified().toSecsSinceEpoch(), cas.toSecsSinceEpoch());
     EXPECT_FALSE(copy_file(slozka.cesta(QStringLiteral("neni.pdf")), b));
     EXPECT_FALSE(copy_file(a, slozka.cesta(QStringLiteral("neni/b.pdf"))));
+}
+
+// A copy onto a disk without room for it: no cut-off file (nor a temporary one) is left, a target
+// that was there stays as it was, and the message names the folder and the space left on it.
+TEST(CopyFile, AFullDiskLeavesNoPartialFile) {
+    test::MalyDisk disk(4);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    test::ProgramovaSlozka slozka;
+    QByteArray data(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((quint32(i) * 7919u) >> 3);
+    const QString zdroj = slozka.cesta(QStringLiteral("velky.pdf"));
+    test::zapis(zdroj, data);
+    const QString cil = disk.slozka() + QStringLiteral("kopie.pdf");
+    const QString stary = disk.slozka() + QStringLiteral("stary.pdf");
+    test::zapis(stary, "stará kopie");
+    const QString slozkaDisku = QDir::cleanPath(disk.slozka());
+    for (const int volneKb : {1000, 100, 0}) {
+        SCOPED_TRACE(volneKb);
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        EXPECT_FALSE(copy_file(zdroj, cil));
+        EXPECT_FALSE(QFileInfo::exists(cil));
+        EXPECT_FALSE(copy_file(zdroj, stary));
+        EXPECT_EQ(obsah(stary), QByteArray("stará kopie"));
+        try {
+            zkopiruj_soubor(zdroj, cil);
+            ADD_FAILURE() << "copied onto a full disk";
+        } catch (const Chyba& e) {
+            EXPECT_TRUE(e.zprava().contains(cil)) << e.zprava().toStdString();
+            EXPECT_TRUE(e.zprava().contains(QStringLiteral("Ve složce %1 zbývá volných %2 kB.")
+                                                .arg(slozkaDisku)
+                                                .arg(disk.volneKb())))
+                << e.zprava().toStdString();
+        }
+        // only the old file: neither the copy nor a temporary file of it
+        EXPECT_EQ(QDir(disk.slozka()).entryList(QDir::Files), QStringList{QStringLiteral("stary.pdf")});
+    }
+    ASSERT_TRUE(disk.nechVolne(3 * 1024));
+    zkopiruj_soubor(zdroj, cil);
+    EXPECT_EQ(obsah(cil), data);
+}
+
+// A copy under a free name never replaces a file that is there: it takes the next free name, and
+// leaves no temporary file.
+TEST(CopyFile, UnderAFreeNameNeverOverwrites) {
+    test::ProgramovaSlozka slozka;
+    const QString zdroj = slozka.cesta(QStringLiteral("zdroj.pdf"));
+    test::zapis(zdroj, "nový");
+    QDir().mkpath(slozka.cesta(QStringLiteral("archiv")));
+    const QString cil = slozka.cesta(QStringLiteral("archiv/a.pdf"));
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), cil);
+    test::zapis(slozka.cesta(QStringLiteral("archiv/a_3.pdf")), "třetí");
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), slozka.cesta(QStringLiteral("archiv/a_2.pdf")));
+    EXPECT_EQ(zkopiruj_pod_volnym_nazvem(zdroj, cil), slozka.cesta(QStringLiteral("archiv/a_4.pdf")));
+    EXPECT_EQ(obsah(slozka.cesta(QStringLiteral("archiv/a_3.pdf"))), QByteArray("třetí"));
+    EXPECT_EQ(obsah(cil), QByteArray("nový"));
+    EXPECT_EQ(QDir(slozka.cesta(QStringLiteral("archiv"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("a_2.pdf"), QStringLiteral("a_3.pdf"),
+                           QStringLiteral("a_4.pdf")}));
+    // a folder that is missing: the message names it, nothing is made
+    EXPECT_THROW(zkopiruj_pod_volnym_nazvem(zdroj, slozka.cesta(QStringLiteral("neni/a.pdf"))), Chyba);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(QStringLiteral("neni"))));
 }
 
 TEST(Ini, CaseInsensitiveDefaultsAndInPlaceWrites) {

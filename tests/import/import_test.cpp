@@ -8,6 +8,7 @@
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/maly_disk.h"
 #include "tests/support/testdb.h"
 #include <QDate>
 #include <QDir>
@@ -52,6 +53,7 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     Slozka s;
     s.nastaveni();
     const QString a = faktura(u"a.pdf"_s, u"111"_s);
+    const QByteArray aObsah = obsah(a);
     pdf_s_qr(doklady.filePath(u"b.pdf"_s)); // a payment code without IČ
     pdf_bez_qr(doklady.filePath(u"c.pdf"_s)); // nothing recognised: no document type
     zapis(doklady.filePath(u"d.pdf"_s), "no PDF at all");
@@ -61,6 +63,11 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(b.radky[0][u"soubor"_s].toString(), a);
     EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
     EXPECT_EQ(b.radky[0][u"porsken"_s].toInteger(), cislo(1));
+    // where the file went: its archive copy, whole
+    const QString archivA = b.radky[0][u"archiv"_s].toString();
+    EXPECT_TRUE(archivA.startsWith(s.cesta(u"archiv/"_s)) && archivA.endsWith(u"_a.pdf"_s)) << archivA.toStdString();
+    EXPECT_EQ(obsah(archivA), aObsah);
+    EXPECT_FALSE(b.radky[1].contains(u"archiv"_s));
     EXPECT_EQ(b.radky[1][u"vysledek"_s].toString(), u"odmitnuto"_s);
     EXPECT_EQ(b.radky[1][u"zprava"_s].toString(), u"IČ musí být vyplněno!"_s);
     EXPECT_EQ(b.radky[1][u"pole"_s].toString(), u"ico"_s);
@@ -82,11 +89,12 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(split_lines(r[0].text(u"qdata"_s)).size(), 42) << "the QR data file of 42 lines";
     // the saved document is archived, the refused ones stay where they were
     EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(companion_path(a, u".txq"_s))) << "no QR data file left behind";
     EXPECT_EQ(QDir(s.cesta(u"archiv"_s)).entryList({u"*_a.pdf"_s, u"*_a.isdoc"_s}, QDir::Files).size(), 2);
     for (const char* j : {"b.pdf", "c.pdf", "d.pdf"})
         EXPECT_TRUE(QFileInfo::exists(doklady.filePath(QString::fromLatin1(j)))) << j;
 
-    // the same invoice again is a duplicate; the series missing is the first refusal without --rada
+    // the same invoice again is a duplicate; without --rada nothing is imported
     faktura(u"a2.pdf"_s, u"111"_s);
     faktura(u"e.pdf"_s, u"112"_s);
     const Beh znovu = importuj(s, {u"--rada"_s, u"3"_s, u"a2.pdf"_s});
@@ -94,10 +102,12 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(znovu.radky[0][u"zprava"_s].toString(),
               u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(cislo(1)));
     const Beh bezRady = importuj(s, {u"e.pdf"_s});
-    ASSERT_EQ(bezRady.radky.size(), 1);
-    EXPECT_EQ(bezRady.radky[0][u"zprava"_s].toString(), u"Řada musí být vyplněna!"_s);
-    EXPECT_EQ(bezRady.radky[0][u"pole"_s].toString(), u"rada"_s);
-    EXPECT_EQ(bezRady.kod, 1);
+    EXPECT_TRUE(bezRady.radky.isEmpty());
+    EXPECT_EQ(bezRady.chyby.trimmed(),
+              u"Chybí řada dokladů: zadejte --rada R (1 až 5), řada se zapíše ke každému dokladu."_s);
+    EXPECT_EQ(bezRady.kod, 2);
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"e.pdf"_s)));
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 1);
 }
 
 TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
@@ -148,6 +158,47 @@ TEST_F(Import, SetupErrorsExitWithTwo) {
     }
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
+}
+
+// The archive on a full disk: a 2 MB invoice whose archive copy does not fit is reported as failed
+// with the folder and its free space, nothing is stored, no cut-off copy stays in "archiv" and the
+// invoice, its ISDOC and its QR data file stay where they were. With room it is saved.
+TEST_F(Import, AFullArchiveDiskIsAFailureWithNothingStored) {
+    Slozka s;
+    s.nastaveni();
+    const QString archiv = s.cesta(u"archiv"_s);
+    ASSERT_TRUE(QDir().mkpath(archiv));
+    MalyDisk disk(4, archiv);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString pdf = doklady.filePath(u"velka.pdf"_s);
+    velke_pdf(pdf, 2048);
+    zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"777"_s));
+    const QByteArray puvodni = obsah(pdf);
+    for (const int volneKb : {1000, 100}) {
+        SCOPED_TRACE(volneKb);
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"velka.pdf"_s});
+        EXPECT_EQ(b.kod, 1) << b.chyby.toStdString();
+        ASSERT_EQ(b.radky.size(), 1);
+        EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"chyba"_s);
+        const QString zprava = b.radky[0][u"zprava"_s].toString();
+        EXPECT_TRUE(zprava.startsWith(u"Doklad nebyl uložen"_s)) << zprava.toStdString();
+        EXPECT_TRUE(zprava.contains(u"Ve složce %1 zbývá volných %2 kB."_s.arg(archiv).arg(disk.volneKb())))
+            << zprava.toStdString();
+        EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
+        EXPECT_EQ(QDir(archiv).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(obsah(pdf), puvodni);
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+    }
+    ASSERT_TRUE(disk.nechVolne(3 * 1024));
+    const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"velka.pdf"_s});
+    EXPECT_EQ(b.kod, 0) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 1);
+    EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s) << b.radky[0][u"zprava"_s].toString().toStdString();
+    EXPECT_EQ(obsah(b.radky[0][u"archiv"_s].toString()), puvodni);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 // Two workstations, each with its own program folder, import 50 invoices at the same time.

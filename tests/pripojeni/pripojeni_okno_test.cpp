@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -244,6 +246,66 @@ TEST_F(PripojeniOkno, OnAnEmptyWindowTheEntryOpensTheRowForAReplacementPdf) {
     // clearing ends the mode
     w->Button3Click();
     EXPECT_FALSE(w->stav().nahrada_pdf);
+}
+
+// An action as the window gets it from the user: queued, then run by the event loop.
+void im_udalosti(QObject* prvek, const char* akce) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(prvek, akce, Qt::QueuedConnection));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The whole replacement: the entry on an empty window opens the record and says what comes next,
+// "ze složky" loads the chosen PDF into the opened record without asking or clearing, and "uložit"
+// stores its stamped pages as the record's PDF; the other records and the record's data stay.
+TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
+    spust();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/razitko"), slozka.cesta(u"razitko"_s)));
+    QFile::setPermissions(slozka.cesta(u"razitko"_s), QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
+    const QString nova = slozka.cesta(u"doklady/nova.pdf"_s);
+    QDir().mkpath(slozka.cesta(u"doklady"_s));
+    jednoduche_pdf(nova, 3, u"Nova "_s);
+    const QByteArray aPred = ulozene_pdf(db, a), cPred = ulozene_pdf(db, c);
+    const QString dotazZaznamu =
+        u"select porsken, rada, ico, varsymbol, firma, doslodne, komplet from vorna_pdf_zasobnik where id = ?"_s;
+    const DbVysledek pred = db.dotaz(dotazZaznamu, {DbHodnota::cele(b)});
+    ASSERT_EQ(pred.pocet(), 1);
+    w->nastavAktualniRadek(radek(b));
+    dialogy.zobrazene.clear();
+
+    im_udalosti(prvek<QAction>("novpipojenPDFfaktury1"), "trigger");
+    ASSERT_TRUE(w->stav().nahrada_pdf);
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Náhrada PDF záznamu 2024000002: vyberte nový doklad"_s);
+
+    dialogy.vyberSoubor(nova);
+    im_udalosti(prvek<QPushButton>("Button1"), "click");
+    EXPECT_TRUE(dialogyBezProhlizece().isEmpty()) << dialogyBezProhlizece().first().text.toStdString();
+    EXPECT_TRUE(w->stav().nahrada_pdf);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(w->stav().aktualni_pdf, nova);
+    EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Náhrada PDF záznamu 2024000002: nova.pdf"_s);
+    EXPECT_EQ(prvek<QLineEdit>("Edit1")->text(), u"2"_s) << "the form keeps the record's values";
+    EXPECT_EQ(prvek<QLineEdit>("Edit5")->text(), u"Dodavatel 2024000002"_s);
+    ASSERT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
+
+    im_udalosti(prvek<QPushButton>("Button4"), "click");
+    EXPECT_TRUE(dialogyBezProhlizece().isEmpty()) << dialogyBezProhlizece().first().text.toStdString();
+    EXPECT_EQ(strany(b), (QStringList{u"Nova 1"_s, u"Nova 2"_s, u"Nova 3"_s}));
+    EXPECT_FALSE(modre_pixely(vykresli(slozka.cesta(u"kontrola.pdf"_s), 1)).isNull()) << "not stamped";
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 3) << "no new record";
+    const DbVysledek po = db.dotaz(dotazZaznamu, {DbHodnota::cele(b)});
+    ASSERT_EQ(po.pocet(), 1);
+    for (const QString& sloupec : pred.sloupce)
+        EXPECT_EQ(po[0].text(sloupec), pred[0].text(sloupec)) << sloupec.toStdString();
+    EXPECT_EQ(ulozene_pdf(db, a), aPred);
+    EXPECT_EQ(ulozene_pdf(db, c), cPred);
+    // the chosen file moved into "archiv"; the window is cleared and the mode over
+    EXPECT_FALSE(QFileInfo::exists(nova));
+    EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"archiv/12345678_nova.pdf"_s)));
+    EXPECT_FALSE(w->stav().nahrada_pdf);
+    EXPECT_FALSE(w->stav().zaznamOtevren());
+    EXPECT_FALSE(w->stav().nacten());
 }
 
 TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {

@@ -13,10 +13,12 @@
 #include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/maly_disk.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -310,7 +312,8 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1.isdoc"_s)), QByteArray("<Invoice/>"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
-    EXPECT_TRUE(QFileInfo::exists(txq)) << "the save neither creates nor deletes the QR data file";
+    EXPECT_FALSE(QFileInfo::exists(txq)) << "the QR data file is stored in qdata and goes with the document";
+    EXPECT_EQ(v.archiv, slozka.cesta(u"archiv/240315142530_faktura 1.pdf"_s));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"faktura 1_stamped.pdf"_s)));
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"stamp.png"_s)));
     // the inbox temporary table was this connection's own, named by the second of the save
@@ -499,6 +502,59 @@ TEST_F(Ulozeni, StampThatCannotBeWrittenEndsTheSaveBeforeAnyWrite) {
     EXPECT_FALSE(QDir(slozka.cesta(u"archiv"_s)).exists());
 }
 
+// The program folder on a full disk: a save whose archive copy does not fit is no save. Nothing is
+// stored, "archiv" holds no cut-off file, the loaded files stay, and the message names the folder
+// and its free space.
+TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
+    test::MalyDisk disk(22);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString razitko = slozka.cesta(u"razitko"_s);
+    const QString puvodniSlozka = slozka.slozka();
+    const auto zpet = qScopeGuard([&] { set_program_folder(puvodniSlozka); });
+    set_program_folder(disk.slozka());
+    ASSERT_TRUE(QFile::copy(razitko, disk.slozka() + u"razitko"_s));
+    QFile::setPermissions(disk.slozka() + u"razitko"_s, QFile::permissions(razitko));
+    const QString pdf = doklady.filePath(u"velka.pdf"_s);
+    test::velke_pdf(pdf, 2048);
+    write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75*X-VS:2024001"_s});
+    test::zapis(companion_path(pdf, u".isdoc"_s), "<Invoice/>");
+    const QByteArray puvodni = obsah(pdf);
+    const QString archiv = disk.slozka() + u"archiv"_s;
+    ASSERT_TRUE(QDir().mkpath(archiv));
+
+    for (const int volneKb : {1000, 100}) {
+        SCOPED_TRACE(volneKb);
+        okno.kroky.clear();
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        try {
+            uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni);
+            ADD_FAILURE() << "saved with an archive copy that did not fit";
+        } catch (const Chyba& e) {
+            EXPECT_TRUE(e.zprava().contains(u"Doklad nebyl uložen"_s)) << e.zprava().toStdString();
+            EXPECT_TRUE(e.zprava().contains(u"Ve složce %1 zbývá volných %2 kB."_s.arg(archiv).arg(disk.volneKb())))
+                << e.zprava().toStdString();
+        }
+        EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 0);
+        EXPECT_EQ(QDir(archiv).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(obsah(pdf), puvodni);
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
+        EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+        EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"velka_stamped.pdf"_s)));
+        EXPECT_FALSE(okno.kroky.contains(u"vycisti"_s)) << "the window keeps the document";
+    }
+
+    // with room on the disk the same document is saved and archived whole
+    ASSERT_TRUE(disk.nechVolne(8 * 1024));
+    const VysledekUlozeni v = uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni);
+    EXPECT_EQ(v.porsken, 2024000001);
+    EXPECT_EQ(v.archiv, archiv + u"/240315142530_velka.pdf"_s);
+    EXPECT_EQ(obsah(v.archiv), puvodni);
+    EXPECT_EQ(obsah(archiv + u"/240315142530_velka.isdoc"_s), QByteArray("<Invoice/>"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+}
+
 // ------------------------------------------------------------------ correction and other documents
 
 TEST_F(Ulozeni, CorrectionUpdatesTheFormFieldsOnly) {
@@ -552,6 +608,7 @@ TEST_F(Ulozeni, CorrectionInReplacementModeStoresTheStampedNewPdf) {
     EXPECT_EQ(obsah(slozka.cesta(u"archiv/12345678_nahrada.pdf"_s)), puvodni);
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"archiv/12345678_nahrada.isdoc"_s)));
     EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"nahrada_stamped.pdf"_s)));
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 1);
 }
