@@ -6,6 +6,7 @@
 #include "common/dialogy_test.h"
 #include "common/proces.h"
 #include "common/soubory.h"
+#include "intake/sken/skener_proces.h"
 #include "intake/sken/skener_sane.h"
 #include "intake/sken/skenovani.h"
 #include "tools/spojovac.h"
@@ -60,9 +61,9 @@ class Okno : public OknoSkenu {
     void povolUlozeniSkenu() override {}
 };
 
-// Three pages, "další", "další", "hotovo", with the scanner that `tvorba` makes (empty: the
-// program's own, the worker). The scanner is made and started by a first scan outside the
-// measurement and then kept, as the window keeps it; that first scan is the counter prvni_ms.
+// Three pages, "další", "další", "hotovo", with the scanner that `tvorba` makes. The scanner is
+// made and started by a first scan outside the measurement and then kept, as the window keeps
+// it; that first scan is the counter prvni_ms.
 void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()> tvorba) {
     sane_test();
     QTemporaryDir slozka;
@@ -89,6 +90,8 @@ void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()
 }
 
 void BM_SkenTriStran(benchmark::State& state) {
+    // The worker of the program folder (the benchmark runs from a folder of its own).
+    SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
     tri_strany(state, {});
 }
 BENCHMARK(BM_SkenTriStran)->Unit(benchmark::kMillisecond)->UseRealTime();

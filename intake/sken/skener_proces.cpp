@@ -47,7 +47,20 @@ SkenerProces::~SkenerProces() {
     uvolni();
 }
 
+namespace {
+QString& zvoleny_program() {
+    static QString p;
+    return p;
+}
+} // namespace
+
+void SkenerProces::nastavProgramPracovnika(const QString& cesta) {
+    zvoleny_program() = cesta;
+}
+
 QString SkenerProces::programPracovnika() {
+    if (!zvoleny_program().isEmpty())
+        return zvoleny_program();
     const QString slozka = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     return (slozka.isEmpty() ? QString() : slozka + u'/') + k_nazev_programu + platforma().priponaProgramu();
 }

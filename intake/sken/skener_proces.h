@@ -42,8 +42,10 @@ class SkenerProces final : public Skener {
     explicit SkenerProces(Lhuty lhuty = {}, QString program = {}, bool souborStranek = true);
     ~SkenerProces() override;
 
-    // The worker's program: vornafpdf-skener beside the running executable.
+    // The worker's program: vornafpdf-skener beside the running executable, unless one that runs
+    // outside the program folder (a test, a benchmark) names it with nastavProgramPracovnika.
     static QString programPracovnika();
+    static void nastavProgramPracovnika(const QString& cesta);
     // The process id of the running worker, 0 when none runs.
     qint64 pidPracovnika() const;
 

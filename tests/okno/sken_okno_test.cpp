@@ -7,6 +7,7 @@
 #include "dialogs/sken/dialogy_skenu.h"
 #include "dialogs/sken/nastaveni_skenu.h"
 #include "dialogs/sken/vyber_skeneru.h"
+#include "intake/sken/skener_proces.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
@@ -67,6 +68,8 @@ class SkenOkna : public ::testing::Test {
   protected:
     void SetUp() override {
         sane_test_backend();
+        // the scanner's worker of the program folder (the tests run from a folder of their own)
+        SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
         obnov_schema();
         zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         w = spust_okno();

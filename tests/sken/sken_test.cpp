@@ -32,7 +32,11 @@ namespace {
 // configuration rewrites the files in it (they are read again at each initialisation).
 class SaneKonfigurace {
   public:
-    explicit SaneKonfigurace(bool sTestem = true) : m_predchozi(aktualni()) { zapis(sTestem); }
+    explicit SaneKonfigurace(bool sTestem = true) : m_predchozi(aktualni()) {
+        // the scanner's worker of the program folder (the tests run from a folder of their own)
+        SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
+        zapis(sTestem);
+    }
     ~SaneKonfigurace() { zapis(m_predchozi); }
 
   private:
