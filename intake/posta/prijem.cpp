@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+#include <exception>
 
 namespace vorna {
 
@@ -22,7 +25,67 @@ QByteArray nactiSoubor(const QString& cesta) {
     return f.readAll();
 }
 
+// Messages looked up in vorna_message with one statement.
+constexpr int kDavkaZnamych = 50;
+
+// The identifiers of a slice of the list: IMAP from the header fields read with the list, POP3
+// from the unique ids seen before, else from the message's header (TOP). A message flagged
+// \Deleted (IMAP) gets none.
+QVector<QString> identifikatoryDavky(Schranka& schranka, const QVector<ZpravaSchranky>& davka, bool pop3,
+                                     PametUidl& pamet) {
+    QVector<QString> v;
+    v.reserve(davka.size());
+    for (const ZpravaSchranky& z : davka) {
+        if (!pop3 && z.smazana) {
+            v.append(QString());
+            continue;
+        }
+        QString id = pop3 ? pamet.identifikator(z.uidl, z.velikost) : QString();
+        if (id.isEmpty())
+            id = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka).identifikator(z.velikost);
+        if (pop3)
+            pamet.zapamatuj(z.uidl, z.velikost, id);
+        v.append(id);
+    }
+    return v;
+}
+
 } // namespace
+
+void PrijemPosty::presun(Schranka& schranka, const QVector<ZpravaSchranky>& zpravy, const QString& slozka) {
+    if (zpravy.isEmpty())
+        return;
+    QString chyba;
+    try {
+        switch (schranka.presun(zpravy, slozka)) {
+        case Schranka::Presun::Presunuto:
+            return;
+        case Schranka::Presun::KopieSelhala:
+            chyba = QStringLiteral("Chyba při přesunu emailu na serveru!");
+            break;
+        case Schranka::Presun::VymazSelhal:
+            chyba = QStringLiteral("Chyba při výmazu emailu na serveru!");
+            break;
+        }
+    } catch (const SchrankaChyba& e) {
+        if (e.druh() == SchrankaChyba::Druh::Zruseno)
+            throw;
+        m_prubeh.chybaPresunu(QStringLiteral("Chyba E-Mail: ") + e.zprava(), QString());
+        return;
+    }
+    // The server answered for the whole set: each message it concerns is reported.
+    for (int i = 0; i < zpravy.size(); ++i)
+        m_prubeh.chybaPresunu(chyba, titulekPosty);
+}
+
+QString PrijemPosty::souborCa(const NastaveniPosty& n) const {
+    if (n.postaCa.trimmed().isEmpty())
+        return {};
+    const QString cesta = QDir(m_slozka).absoluteFilePath(n.postaCa.trimmed());
+    if (!QFileInfo(cesta).isFile())
+        throw Chyba(QStringLiteral("Soubor certifikační autority pošty %1 (nastavení [POP3] PostaCA) neexistuje.").arg(cesta));
+    return cesta;
+}
 
 NastaveniPosty NastaveniPosty::nacti(const IniSoubor& ini) {
     NastaveniPosty n;
@@ -33,6 +96,7 @@ NastaveniPosty NastaveniPosty::nacti(const IniSoubor& ini) {
     n.passtype = ini.readString(sekce, QStringLiteral("Passtype"), QStringLiteral("D"));
     n.ssl = ini.readString(sekce, QStringLiteral("SSL"), QStringLiteral("ano"));
     n.slozkaPrectene = ini.readString(sekce, QStringLiteral("Slozka_prectene"), QStringLiteral("Prectene"));
+    n.postaCa = ini.readString(sekce, QStringLiteral("PostaCA"));
     return n;
 }
 
@@ -121,9 +185,22 @@ VysledekPrijmu PrijemPosty::spust() {
     ns.tls = n.ssl != QStringLiteral("ne");
     ns.uzivatel = n.emailuser;
     ns.heslo = heslo;
-    ns.caSoubor = m_ca;
+    ns.caSoubor = m_ca.isEmpty() ? souborCa(n) : m_ca;
     ns.casPripojeni = m_casPripojeni;
     ns.casCteni = m_casCteni;
+    ns.zrus = m_prubeh.zruseni();
+    if (ns.zrus)
+        ns.cekani = [this, ukazano = 0](qint64 ms) mutable {
+            if (ms < 0) {
+                if (ukazano > 0)
+                    m_prubeh.cekani(0);
+                ukazano = 0;
+                return;
+            }
+            m_prubeh.udalosti();
+            if (ms >= 1000 && int(ms / 1000) != ukazano)
+                m_prubeh.cekani(ukazano = int(ms / 1000));
+        };
 
     struct Pocitadlo : PrubehPosty {
         PrubehPosty& vnitrni;
@@ -139,6 +216,8 @@ VysledekPrijmu PrijemPosty::spust() {
             vnitrni.pauza(x);
         }
         void chybaPresunu(const QString& z, const QString& t) override { vnitrni.chybaPresunu(z, t); }
+        const std::atomic<bool>* zruseni() override { return vnitrni.zruseni(); }
+        void cekani(int s) override { vnitrni.cekani(s); }
     } prubeh(m_prubeh);
 
     std::unique_ptr<Schranka> schranka = m_tovarna(ns);
@@ -151,19 +230,46 @@ VysledekPrijmu PrijemPosty::spust() {
 
     QStringList protokol;
     const QString cestaProtokolu = QDir(v.davka).filePath(QStringLiteral("protokol.txt"));
+    PametUidl pamet(pop3 ? m_pamet : QString(),
+                    QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
+    const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
+    // Known messages are found a slice at a time; the new ones of a slice leave INBOX together
+    // once all of them are stored (a run cut off by the mail server leaves the stored ones of its
+    // last slice in INBOX, where they count as known).
+    QVector<QString> identifikatory;
+    QVector<bool> zname;
+    QVector<ZpravaSchranky> presunout;
+    // A run that ends with an error of the database or a file still moves what it stored, while
+    // the server can be asked.
+    const auto presunPriChybe = qScopeGuard([&, vyjimek = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > vyjimek && !presunout.isEmpty() && schranka->pouzitelna()) {
+            try {
+                schranka->presun(presunout, n.slozkaPrectene);
+            } catch (...) {
+                // the run's own error is the one to report
+            }
+        }
+    });
+    // Identifiers examined as new in this run: a later message with the same one is looked up
+    // again, as the documents of the first may have reached vorna_message meanwhile.
+    QSet<QString> noveVBehu;
     for (int i = 0; i < zpravy.size(); ++i) {
+        if (i % kDavkaZnamych == 0) {
+            presun(*schranka, presunout, n.slozkaPrectene);
+            presunout.clear();
+            identifikatory = identifikatoryDavky(*schranka, zpravy.mid(i, kDavkaZnamych), pop3, pamet);
+            zname = zname_zpravy(m_db, identifikatory);
+        }
         const ZpravaSchranky& z = zpravy[i];
         m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
         m_prubeh.pozice(i + 1);
         m_prubeh.udalosti();
         if (!pop3 && z.smazana)
             continue;
-        const HlavickaZpravy h = rozloz_hlavicku(schranka->hlavicka(z));
-        const QString id = h.identifikator(z.velikost);
-        const DbVysledek znama = m_db.dotaz(QStringLiteral("select id from vorna_message where mess_id = ? limit 1"),
-                                            {DbHodnota::text(id)});
-        if (!znama.prazdny())
+        const QString id = identifikatory[i % kDavkaZnamych];
+        if (noveVBehu.contains(id) ? zname_zpravy(m_db, {id}).value(0) : zname[i % kDavkaZnamych])
             continue;
+        noveVBehu.insert(id);
         ++v.novych;
         const QByteArray surova = schranka->zprava(z);
         const PrijataZprava zprava = rozloz_zpravu(surova);
@@ -185,25 +291,12 @@ VysledekPrijmu PrijemPosty::spust() {
         }
         if (ulozene.cesty.isEmpty())
             QDir().rmdir(slozka); // only when nothing was saved into it
-        if (!pop3) {
-            try {
-                switch (schranka->presun(z, n.slozkaPrectene)) {
-                case Schranka::Presun::Presunuto:
-                    break;
-                case Schranka::Presun::KopieSelhala:
-                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při přesunu emailu na serveru!"), titulekPosty);
-                    break;
-                case Schranka::Presun::VymazSelhal:
-                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při výmazu emailu na serveru!"), titulekPosty);
-                    break;
-                }
-            } catch (const Chyba& e) {
-                m_prubeh.chybaPresunu(QStringLiteral("Chyba E-Mail: ") + e.zprava(), QString());
-            }
-        }
+        if (!pop3)
+            presunout.append(z);
         if (!protokol.isEmpty())
             write_text_file(cestaProtokolu, protokol);
     }
+    presun(*schranka, presunout, n.slozkaPrectene);
     schranka->odpoj();
     if (!protokol.isEmpty())
         v.protokol = cestaProtokolu;

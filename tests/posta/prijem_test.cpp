@@ -62,6 +62,7 @@ protected:
         PrijemPosty p(db, ini, slozka.slozka(), prubeh);
         p.nastavKlic(klice.filePath(QStringLiteral("heslo.klic")));
         p.nastavCa(posta().ca);
+        p.nastavPamet(klice.filePath(QStringLiteral("pamet")));
         p.nastavCasy(10, 20);
         if (start.isValid())
             p.nastavStart(start);
@@ -164,9 +165,10 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(nmess[0].bajty(QStringLiteral("eml")), nmess[2].bajty(QStringLiteral("eml")));
     EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
 
-    // Every new message (also the one without documents) moved; the known one stays.
+    // Every new message (also the one without documents) moved out of INBOX; the known one stays.
     EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
-    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 5);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1);
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
 
     // The next run finds nothing new: moved messages are skipped, the known one is known.
     ZaznamPrubehu druhy;
