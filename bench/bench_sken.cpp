@@ -1,11 +1,15 @@
-// The scan of a three-page document on SANE's test device at 300 dpi, against scanimage of the
-// same pages plus the page joiner; the update check against a server that does not answer.
+// The scan of a three-page document on SANE's test device at 300 dpi: through the scanner
+// worker (as the program scans), with the driver in the benchmark's own process, and against
+// scanimage of the same pages plus the page joiner the program uses (spoj_pdf); the update check
+// against a server that does not answer.
 #include "app/aktualizace/aktualizace.h"
 #include "common/dialogy_test.h"
 #include "common/proces.h"
 #include "common/soubory.h"
+#include "intake/sken/skener_proces.h"
+#include "intake/sken/skener_sane.h"
 #include "intake/sken/skenovani.h"
-#include "tools/nastroje.h"
+#include "tools/spojovac.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,24 +61,49 @@ class Okno : public OknoSkenu {
     void povolUlozeniSkenu() override {}
 };
 
-void BM_SkenTriStran(benchmark::State& state) {
+// Three pages, "další", "další", "hotovo", with the scanner that `tvorba` makes. The scanner is
+// made and started by a first scan outside the measurement and then kept, as the window keeps
+// it; that first scan is the counter prvni_ms.
+void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()> tvorba) {
     sane_test();
     QTemporaryDir slozka;
     set_program_folder(slozka.path() + u'/');
-    SkenovaniDokladu sken;
-    Okno okno;
-    for (auto _ : state) {
-        ZkusebniDialogy d;
-        for (int o : {int(mrNo), int(mrNo), int(mrYes)})
-            d.odpovez(o);
-        if (sken.Button2Click(okno) != KonecSkenu::Hotovo)
+    {
+        SkenovaniDokladu sken(std::move(tvorba));
+        Okno okno;
+        const auto skenuj = [&] {
+            ZkusebniDialogy d;
+            for (int o : {int(mrNo), int(mrNo), int(mrYes)})
+                d.odpovez(o);
+            return sken.Button2Click(okno) == KonecSkenu::Hotovo;
+        };
+        QElapsedTimer t;
+        t.start();
+        if (!skenuj())
             state.SkipWithError("scan failed");
+        state.counters["prvni_ms"] = double(t.nsecsElapsed()) / 1e6;
+        for (auto _ : state)
+            if (!skenuj())
+                state.SkipWithError("scan failed");
     }
     set_program_folder({});
 }
+
+void BM_SkenTriStran(benchmark::State& state) {
+    // The worker of the program folder (the benchmark runs from a folder of its own).
+    SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
+    tri_strany(state, {});
+}
 BENCHMARK(BM_SkenTriStran)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same pages with scanimage (one PDF each) and the joiner, page after page as the scan does.
+// The driver loaded into this process, as the program scanned before it had its worker.
+void BM_SkenTriStranVProcesu(benchmark::State& state) {
+    tri_strany(state, [] { return vytvor_skener_sane(); });
+}
+BENCHMARK(BM_SkenTriStranVProcesu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pages with scanimage (one PDF each) and the program's joiner, page after page as the
+// scan does.
 void BM_ScanimageASpojovac(benchmark::State& state) {
     sane_test();
     QTemporaryDir slozka;
@@ -94,12 +123,12 @@ void BM_ScanimageASpojovac(benchmark::State& state) {
                 QFile::rename(d + QStringLiteral("_str.pdf"), d + QStringLiteral("_prac.pdf"));
                 continue;
             }
-            Proces j = prikaz_spojovac(d + QStringLiteral("_prac.pdf"), d + QStringLiteral("_str.pdf"),
-                                       QStringLiteral("_oba.pdf"));
-            j.slozka = d;
-            start_process(j, true);
-            QFile::remove(d + QStringLiteral("_prac.pdf"));
-            QFile::rename(d + QStringLiteral("_oba.pdf"), d + QStringLiteral("_prac.pdf"));
+            try {
+                spoj_pdf({d + QStringLiteral("_prac.pdf"), d + QStringLiteral("_str.pdf")},
+                         d + QStringLiteral("_prac.pdf"));
+            } catch (const Chyba&) {
+                state.SkipWithError("join failed");
+            }
         }
     }
     set_program_folder({});

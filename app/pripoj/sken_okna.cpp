@@ -6,6 +6,8 @@
 #include "intake/sken/skenovani.h"
 #include "ui_pripoj.h"
 
+#include <QApplication>
+
 using namespace vorna;
 
 // What it shares with loading a document goes through the window's loading side.
@@ -22,6 +24,20 @@ class TForm1::SkenOkna : public OknoSkenu {
         return dialogy_skenu().vyberSkener(popisy, &m_okno);
     }
     bool nastaveniSkenu(NastaveniSkeneru& n) override { return dialogy_skenu().nastaveniSkenu(n, &m_okno); }
+    // While the scanner starts and looks for devices: the wait cursor and a word in the status line.
+    void hledaniSkeneru(bool bezi) override {
+        if (bezi == m_hleda)
+            return;
+        m_hleda = bezi;
+        if (bezi) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_stav = m_okno.ui->Panel2->text();
+            m_okno.nacitani().setStav(QStringLiteral("Hledám skenery…"));
+        } else {
+            m_okno.nacitani().setStav(m_stav);
+            QApplication::restoreOverrideCursor();
+        }
+    }
     // The finished document is shown in the viewer; a single page has no window of its own.
     void nahledStranky(const QImage&) override {}
     void ukazPdf(const QString& pdffile) override { m_okno.nacitani().ukazPdf(pdffile); }
@@ -35,6 +51,8 @@ class TForm1::SkenOkna : public OknoSkenu {
 
   private:
     TForm1& m_okno;
+    bool m_hleda = false;
+    QString m_stav; // the status line before the search
 };
 
 void TForm1::Button2Click() {

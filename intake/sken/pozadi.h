@@ -1,5 +1,5 @@
 #pragma once
-// Work that blocks (the scanner, the page joiner, the network) run on a thread of its own
+// Work that blocks (the page PDF, the page joiner, the network) run on a thread of its own
 // while the window thread goes on processing its events.
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,8 @@
 #pragma once
 // The scanner behind one interface (SANE on this platform). All calls of one Skener come
-// from one thread at a time; skenuj blocks until the page is read, so callers run it off the
-// window thread (PraceNaPozadi). zrus may be called from any thread while skenuj runs.
+// from one thread at a time; zrus may be called from any thread while skenuj runs. The
+// program's scanner (vytvor_skener) is the client of the scanner worker: its calls wait for
+// the worker while the window's events run, so the window thread calls it directly.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -67,7 +68,8 @@ class Skener {
     virtual void uvolni() = 0;
 };
 
-// The scanner of this platform (SANE). The library is loaded by inicializuj.
+// The scanner of this platform: SANE in the scanner worker (SkenerProces), which inicializuj
+// starts and which loads the library.
 std::unique_ptr<Skener> vytvor_skener();
 
 } // namespace vorna

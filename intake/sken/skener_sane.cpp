@@ -1,5 +1,5 @@
 // The scanner over SANE.
-#include "intake/sken/skener.h"
+#include "intake/sken/skener_sane.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -10,14 +10,6 @@
 #include <sane/saneopts.h>
 
 namespace vorna {
-
-QString ZarizeniSkeneru::popis() const {
-    QStringList casti;
-    for (const QString& c : {vyrobce, model, typ})
-        if (!c.trimmed().isEmpty())
-            casti << c.trimmed();
-    return casti.join(u' ') + QStringLiteral(" (") + nazev + u')';
-}
 
 namespace {
 
@@ -61,6 +53,7 @@ constexpr int k_bezna_rozliseni[] = {50, 75, 100, 150, 200, 240, 300, 400, 600, 
 
 class SkenerSane final : public Skener {
   public:
+    explicit SkenerSane(std::function<bool()> pokracovat) : m_pokracovat(std::move(pokracovat)) {}
     ~SkenerSane() override { uvolni(); }
 
     bool inicializuj(QString* chyba) override {
@@ -304,6 +297,8 @@ class SkenerSane final : public Skener {
                 s = sane_read(m_h, reinterpret_cast<SANE_Byte*>(blok.data()), SANE_Int(blok.size()), &n);
                 if (s == SANE_STATUS_EOF)
                     break;
+                if (s == SANE_STATUS_GOOD && m_pokracovat && !m_pokracovat())
+                    m_zruseno = true;
                 if (s != SANE_STATUS_GOOD || m_zruseno) {
                     nastav_chybu(chyba, text_stavu(s == SANE_STATUS_GOOD ? SANE_STATUS_CANCELLED : s));
                     return {};
@@ -398,6 +393,7 @@ class SkenerSane final : public Skener {
         return i;
     }
 
+    std::function<bool()> m_pokracovat;
     bool m_init = false;
     SANE_Handle m_h = nullptr;
     QString m_nazev;
@@ -407,8 +403,8 @@ class SkenerSane final : public Skener {
 
 } // namespace
 
-std::unique_ptr<Skener> vytvor_skener() {
-    return std::make_unique<SkenerSane>();
+std::unique_ptr<Skener> vytvor_skener_sane(std::function<bool()> pokracovat) {
+    return std::make_unique<SkenerSane>(std::move(pokracovat));
 }
 
 } // namespace vorna

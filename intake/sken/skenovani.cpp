@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 namespace vorna {
@@ -123,53 +124,88 @@ void SkenovaniDokladu::uvolni() {
 }
 
 SkenovaniDokladu::Sken SkenovaniDokladu::skenujStranku(OknoSkenu& okno) {
+    m_stranka = QImage();
     if (!m_skener)
         m_skener = m_tvorba();
     Skener& s = *m_skener;
+    // A failure the driver or its worker gives a reason for is told before the retry question
+    // (not while the window closes).
+    const auto hlas = [this](const QString& chyba) {
+        if (!chyba.isEmpty() && !m_uvolnit)
+            show_error(chyba, titulekSkenu);
+    };
+    const auto zapomen = [this] {
+        m_skener->uvolni();
+        m_skener.reset();
+    };
 
-    bool init = false;
-    na_pozadi([&] { init = s.inicializuj(); });
-    if (!init) {
+    // Starting the scanner and searching its devices can take seconds (network scanners): the
+    // window shows that it is busy meanwhile.
+    struct Hledani {
+        OknoSkenu* okno = nullptr;
+        void konec() {
+            if (okno)
+                okno->hledaniSkeneru(false);
+            okno = nullptr;
+        }
+        ~Hledani() { konec(); }
+    } hledani;
+    const bool vyber = m_zarizeni.isEmpty();
+    if (vyber) {
+        hledani.okno = &okno;
+        okno.hledaniSkeneru(true);
+    }
+
+    if (!s.inicializuj()) {
+        hledani.konec();
+        if (m_uvolnit)
+            return Sken::Zadna;
         show_error(QStringLiteral("Chyba rozhraní TWAIN!"), titulek);
         return Sken::Zadna;
     }
 
-    if (m_zarizeni.isEmpty()) {
-        QVector<ZarizeniSkeneru> seznam;
-        na_pozadi([&] { seznam = s.zarizeni(); });
-        const int i = seznam.isEmpty() ? -1 : okno.vyberSkener(seznam);
+    if (vyber) {
+        const QVector<ZarizeniSkeneru> seznam = s.zarizeni();
+        hledani.konec();
+        if (m_uvolnit)
+            return Sken::Zadna;
+        if (seznam.isEmpty()) {
+            zapomen();
+            show_error(QStringLiteral("Nebyl nalezen žádný skener."), titulekSkenu);
+            return Sken::BezSkeneru;
+        }
+        const int i = okno.vyberSkener(seznam);
         if (i < 0 || i >= seznam.size()) {
-            na_pozadi([&] { s.uvolni(); });
-            m_skener.reset();
+            zapomen();
             return Sken::BezSkeneru;
         }
         m_zarizeni = seznam[i].nazev;
     }
 
+    QString chyba;
     if (s.otevrene() != m_zarizeni) {
-        bool otevren = false;
-        na_pozadi([&] { otevren = s.otevri(m_zarizeni); });
-        if (!otevren) {
+        if (!s.otevri(m_zarizeni, &chyba)) {
             m_zarizeni.clear(); // gone: the next attempt lets the operator choose again
+            hlas(chyba);
             return Sken::Zadna;
         }
     }
 
     NastaveniSkeneru n = s.nastaveni();
-    if (!okno.nastaveniSkenu(n))
+    if (s.otevrene() != m_zarizeni) { // the worker ended meanwhile
+        hlas(QStringLiteral("Ovladač skeneru neočekávaně skončil."));
         return Sken::Zadna;
-    bool nastaveno = false;
-    na_pozadi([&] { nastaveno = s.nastav(n); });
-    if (!nastaveno)
+    }
+    if (!okno.nastaveniSkenu(n) || m_uvolnit)
         return Sken::Zadna;
+    if (!s.nastav(n, &chyba)) {
+        hlas(chyba);
+        return Sken::Zadna;
+    }
 
-    bool ulozeno = false;
-    na_pozadi([&] {
-        const QImage stranka = s.skenuj();
-        ulozeno = !stranka.isNull() && stranka.save(cesta_str_bmp(), "BMP");
-    });
-    if (!ulozeno) {
-        smaz(cesta_str_bmp());
+    m_stranka = s.skenuj(&chyba);
+    if (m_stranka.isNull()) {
+        hlas(chyba); // empty after a cancel
         return Sken::Zadna;
     }
     return Sken::Stranka;
@@ -232,17 +268,19 @@ KonecSkenu SkenovaniDokladu::Button2Click(OknoSkenu& okno) {
                 zpracuj_udalosti();
                 if (m_uvolnit)
                     return KonecSkenu::Storno;
-                if (!QFileInfo::exists(cesta_str_bmp())) {
+                if (m_stranka.isNull()) {
                     if (opakovat())
                         continue;
                     return KonecSkenu::Neopakovat;
                 }
 
-                QImage stranka;
+                // The page goes from memory into its PDF; "_str.bmp" only records it.
+                const QImage stranka = std::exchange(m_stranka, QImage());
                 bool pdf = false;
                 na_pozadi([&] {
-                    stranka.load(cesta_str_bmp(), "BMP");
                     pdf = zapis_stranku_pdf(stranka, cesta_str_pdf());
+                    if (pdf)
+                        stranka.save(cesta_str_bmp(), "BMP");
                 });
                 if (!pdf) {
                     if (opakovat())

@@ -29,6 +29,9 @@ class OknoSkenu {
     // the operator's choice is written into `n`. False when the dialog was closed without
     // scanning.
     virtual bool nastaveniSkenu(NastaveniSkeneru& n) = 0;
+    // The busy state while the scanner is started and its devices are searched (true), and its
+    // end (false). Does nothing unless the window shows it.
+    virtual void hledaniSkeneru(bool bezi) {}
     // The page just laid out, shown as a preview (may do nothing).
     virtual void nahledStranky(const QImage& stranka) = 0;
     // Finish: shows the PDF in the embedded viewer (UkazPDF); throws Chyba when it cannot be read.
@@ -63,7 +66,7 @@ enum class KonecSkenu {
     Hotovo,      // "hotovo": the work PDF is loaded and ready for saving
     Storno,      // "storno" or the dialog closed: pages so far stay in "_prac.pdf"
     Zpet,        // a loaded document was kept ("zpět")
-    BezSkeneru,  // no scanner chosen (or none found): ended silently
+    BezSkeneru,  // no scanner chosen (ended silently) or none found ("Nebyl nalezen žádný skener.")
     Neopakovat,  // the retry question answered No or Cancel
     ChybaZapisu, // "hotovo" without a work PDF
     Bezi,        // a scan of this object was already running
@@ -77,12 +80,13 @@ class SkenovaniDokladu {
                               std::shared_ptr<SpojovacStran> spojovac = {});
     ~SkenovaniDokladu(); // releases the scanner (uvolni)
 
-    // Button2Click. Dialogs go through the dialogs seam; the scanner and the joiner run off the
-    // calling thread while its events are processed. Errors no step expects propagate.
+    // Button2Click. Dialogs go through the dialogs seam; the scanner (its worker) and the joiner
+    // work while the calling thread's events are processed. Errors no step expects propagate.
     KonecSkenu Button2Click(OknoSkenu& okno);
 
     // Cancels a page being acquired (from any thread; e.g. the window is closing). The page
-    // then counts as not scanned.
+    // then counts as not scanned. A scanner that is still starting or searching its devices
+    // is given up.
     void zrus();
     // Closing the window: cancels a running acquisition, closes the device and unloads the
     // scanner library; the next scan creates the scanner again and asks for the device.
@@ -102,13 +106,14 @@ class SkenovaniDokladu {
     std::function<std::unique_ptr<Skener>()> m_tvorba;
     std::shared_ptr<SpojovacStran> m_spojovac;
     std::unique_ptr<Skener> m_skener;
+    QImage m_stranka;   // the page just scanned
     QString m_zarizeni; // the device chosen while the program runs
     bool m_bezi = false;
     bool m_uvolnit = false; // the window closed while a scan ran
 };
 
 // The working files of the scanner route, in the program folder.
-QString cesta_str_bmp();  // "_str.bmp"
+QString cesta_str_bmp();  // "_str.bmp" (the page as scanned, written beside the PDF, never read)
 QString cesta_str_pdf();  // "_str.pdf"
 QString cesta_prac_pdf(); // "_prac.pdf"
 QString cesta_oba_pdf();  // "_oba.pdf"

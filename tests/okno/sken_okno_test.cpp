@@ -7,6 +7,7 @@
 #include "dialogs/sken/dialogy_skenu.h"
 #include "dialogs/sken/nastaveni_skenu.h"
 #include "dialogs/sken/vyber_skeneru.h"
+#include "intake/sken/skener_proces.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +68,8 @@ class SkenOkna : public ::testing::Test {
   protected:
     void SetUp() override {
         sane_test_backend();
+        // the scanner's worker of the program folder (the tests run from a folder of their own)
+        SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
         obnov_schema();
         zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
         w = spust_okno();
@@ -175,6 +179,43 @@ TEST_F(SkenOkna, StornoNeboZadnyVyberNicNenacte) {
     EXPECT_EQ(dialogy.neocekavane, 0);
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    EXPECT_FALSE(w->zaneprazdneno());
+}
+
+// Without any scanner: while the scanner starts and searches, the window shows it is busy (wait
+// cursor, the status line) and keeps processing its events; then it says that none was found.
+TEST_F(SkenOkna, BezSkeneruUkazeHledaniAHlasi) {
+    const QString dll = QDir(qEnvironmentVariable("SANE_CONFIG_DIR")).filePath(u"dll.conf"_s);
+    zapis(dll, "");
+    bool zaneprazdneno = false;
+    QString stav;
+    QTimer hlidka;
+    hlidka.setInterval(0);
+    QObject::connect(&hlidka, &QTimer::timeout, [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        if (c && c->shape() == Qt::WaitCursor) {
+            zaneprazdneno = true;
+            stav = prvek<QLabel>("Panel2")->text();
+        }
+    });
+    hlidka.start();
+    zeSkenu({mrOk});
+    hlidka.stop();
+    zapis(dll, "test\n");
+
+    EXPECT_TRUE(zaneprazdneno);
+    EXPECT_EQ(stav, u"Hledám skenery…"_s);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy state ended
+    EXPECT_NE(prvek<QLabel>("Panel2")->text(), u"Hledám skenery…"_s);
+    ASSERT_EQ(bez_prohlizece(dialogy.zobrazene).size(), 1);
+    const Dialog& d = bez_prohlizece(dialogy.zobrazene).first();
+    EXPECT_EQ(d.text, u"Nebyl nalezen žádný skener."_s);
+    EXPECT_EQ(d.caption, u"PDF sken"_s);
+    EXPECT_EQ(d.druh, DruhDialogu::Chyba);
+    EXPECT_TRUE(skenu.vyberu.isEmpty());
+    EXPECT_TRUE(skenu.nabidnuto.isEmpty());
+    EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
+    EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(w->zaneprazdneno());
 }
 

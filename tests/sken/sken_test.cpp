@@ -2,19 +2,25 @@
 // page joiner; the window is a recording fake, the dialogs are answered by ZkusebniDialogy.
 #include "common/dialogy_test.h"
 #include "common/soubory.h"
+#include "intake/sken/skener_proces.h"
 #include "intake/sken/skenovani.h"
 #include "intake/sken/stranka_pdf.h"
 #include "tools/razitko/pdf.h"
 #include "tests/support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 using namespace vorna;
 using namespace Qt::StringLiterals;
@@ -26,7 +32,11 @@ namespace {
 // configuration rewrites the files in it (they are read again at each initialisation).
 class SaneKonfigurace {
   public:
-    explicit SaneKonfigurace(bool sTestem = true) : m_predchozi(aktualni()) { zapis(sTestem); }
+    explicit SaneKonfigurace(bool sTestem = true) : m_predchozi(aktualni()) {
+        // the scanner's worker of the program folder (the tests run from a folder of their own)
+        SkenerProces::nastavProgramPracovnika(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-skener"));
+        zapis(sTestem);
+    }
     ~SaneKonfigurace() { zapis(m_predchozi); }
 
   private:
@@ -67,6 +77,7 @@ class Okno : public OknoSkenu {
     QString rezim;
     int nastaveni = 0;
     std::function<void()> predSkenem;        // run when the options dialog is closed
+    std::function<void()> priHledani;        // run when the search for devices begins
     SkenovaniDokladu* sluzba = nullptr;
     int vycisteno = 0, nahledu = 0, povoleno = 0, sirka = 0;
     QStringList ukazano;
@@ -92,6 +103,10 @@ class Okno : public OknoSkenu {
         if (predSkenem)
             predSkenem();
         return nastaveniOk.value(i, true);
+    }
+    void hledaniSkeneru(bool bezi) override {
+        if (bezi && priHledani)
+            priHledani();
     }
     void nahledStranky(const QImage& s) override {
         EXPECT_FALSE(s.isNull());
@@ -355,15 +370,25 @@ TEST_F(SkenTest, DruhySkenPouzijeVybraneZarizeni) {
     EXPECT_EQ(okno.vyberu.size(), 2);
 }
 
-TEST_F(SkenTest, BezZarizeniNeboBezVyberuKonciTise) {
-    {
-        SaneKonfigurace prazdna(false);
-        SkenovaniDokladu s({}, spojovac);
-        Okno o;
-        EXPECT_EQ(s.Button2Click(o), KonecSkenu::BezSkeneru);
-        EXPECT_TRUE(o.vyberu.isEmpty());
-        EXPECT_FALSE(s.maSkener());
-    }
+// No device at all: the scan ends with the message, no list is shown and the scanner is given up.
+TEST_F(SkenTest, BezZarizeniHlasiZeNebylNalezenSkener) {
+    SaneKonfigurace prazdna(false);
+    SkenovaniDokladu s({}, spojovac);
+    Okno o;
+    odpovedi({mrOk});
+    EXPECT_EQ(s.Button2Click(o), KonecSkenu::BezSkeneru);
+    EXPECT_TRUE(o.vyberu.isEmpty());
+    EXPECT_FALSE(s.maSkener());
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nebyl nalezen žádný skener."_s);
+    EXPECT_EQ(dialogy.zobrazene[0].caption, u"PDF sken"_s);
+    EXPECT_EQ(dialogy.zobrazene[0].druh, DruhDialogu::Chyba);
+    EXPECT_EQ(dialogy.neocekavane, 0);
+    EXPECT_EQ(o.nastaveni, 0);
+    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+}
+
+TEST_F(SkenTest, BezVyberuKonciTise) {
     okno.volba = -1; // the operator chose none
     EXPECT_EQ(sluzba.Button2Click(okno), KonecSkenu::BezSkeneru);
     EXPECT_EQ(okno.vyberu.size(), 1);
@@ -448,9 +473,145 @@ TEST_F(SkenTest, ZruseniBeziciStrankyVedeKOtazceNaOpakovani) {
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.bmp"_s)));
 }
 
+// The driver's worker stops answering in the middle of a page, which is then cancelled, or it
+// dies in the middle of a page: a Czech message and the retry question; the worker is gone, the
+// page before stays, and the page scanned again comes from a new worker.
+TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
+    struct Pripad {
+        const char* nazev;
+        int signal;
+        bool zrusit;
+        QString zprava;
+    };
+    const Pripad pripady[] = {
+        {"stopped, then cancelled", SIGSTOP, true,
+         u"Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen. Stránka nebyla naskenována."_s},
+        {"killed", SIGKILL, false, u"Ovladač skeneru neočekávaně skončil. Stránka nebyla naskenována."_s},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SkenovaniDokladu s({}, spojovac);
+        ZkusebniDialogy d;
+        Okno o;
+        o.sluzba = &s;
+        o.obrazky = {u"Solid black"_s, u"Solid white"_s, u"Grid"_s};
+        qint64 pid = 0;
+        bool poslano = false;
+        int stranka = 0;
+        o.predSkenem = [&] {
+            ++stranka;
+            if (stranka == 1) { // the second page is a long one, read a byte at a time
+                o.rozliseni = u"1200"_s;
+                o.rezim = u"Color"_s;
+                return;
+            }
+            if (stranka != 2)
+                return;
+            o.rozliseni = u"50"_s;
+            o.rezim = u"Gray"_s;
+            QString c;
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"depth"_s, u"16"_s, &c)) << c.toStdString();
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"read-limit"_s, u"yes"_s, &c)) << c.toStdString();
+            EXPECT_TRUE(s.skener()->nastavVolbu(u"read-limit-size"_s, u"1"_s, &c)) << c.toStdString();
+            auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+            ASSERT_NE(klient, nullptr);
+            pid = klient->pidPracovnika();
+            QTimer::singleShot(300, [&] {
+                poslano = ::kill(pid_t(pid), p.signal) == 0;
+                if (p.zrusit)
+                    s.zrus();
+            });
+        };
+        for (int x : {int(mrNo), int(mrOk), int(mrYes), int(mrYes)}) // "další", the message, retry, "hotovo"
+            d.odpovez(x);
+        ASSERT_EQ(s.Button2Click(o), KonecSkenu::Hotovo);
+        EXPECT_TRUE(poslano);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(::kill(pid_t(pid), 0), -1); // the worker was ended and reaped
+        EXPECT_EQ(errno, ESRCH);
+        auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+        ASSERT_NE(klient, nullptr);
+        EXPECT_NE(klient->pidPracovnika(), pid);
+        QStringList t;
+        for (const Dialog& x : d.zobrazene)
+            t << x.text;
+        EXPECT_EQ(t, (QStringList{k_dalsi, p.zprava, k_opakovat, k_dalsi}));
+        ASSERT_EQ(d.zobrazene.size(), 4);
+        EXPECT_EQ(d.zobrazene[1].caption, u"PDF sken"_s);
+        EXPECT_EQ(d.zobrazene[1].druh, DruhDialogu::Chyba);
+        EXPECT_EQ(o.vyberu.size(), 1); // the device chosen once is opened again in the new worker
+        const QVector<int> g = sede_stranek(slozka.cesta(u"_prac.pdf"_s));
+        ASSERT_EQ(g.size(), 2);
+        EXPECT_TRUE(cerna(g[0]) && mrizka(g[1])) << g[0] << ' ' << g[1];
+        EXPECT_EQ(d.neocekavane, 0);
+    }
+}
+
+// The window closes while the scanner's worker is starting and hangs (stopped): the scan ends
+// at once without a message, the worker is ended and the scanner given up. The worker's time-out
+// is far away here; a scan that waited for it would meet the test's watchdog instead.
+TEST_F(SkenTest, ZavreniBehemSpousteniNecekaNaOvladac) {
+    SkenerProces::Lhuty lhuty;
+    lhuty.odpoved = lhuty.hledani = 600000;
+    SkenovaniDokladu s([lhuty] { return std::make_unique<SkenerProces>(lhuty); }, spojovac);
+    Okno o;
+    qint64 pid = 0;
+    bool cekalo = false;
+    QTimer hlidac;
+    hlidac.setSingleShot(true);
+    QObject::connect(&hlidac, &QTimer::timeout, [&] {
+        cekalo = true;
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    o.priHledani = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* klient = dynamic_cast<SkenerProces*>(s.skener());
+            ASSERT_NE(klient, nullptr);
+            pid = klient->pidPracovnika();
+            ::kill(pid_t(pid), SIGSTOP);
+            s.uvolni();
+            hlidac.start(20000);
+        });
+    };
+    EXPECT_EQ(s.Button2Click(o), KonecSkenu::Storno);
+    hlidac.stop();
+    EXPECT_FALSE(cekalo) << "the closing window waited for the stopped worker";
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid_t(pid), 0), -1); // ended and reaped
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(s.maSkener());
+    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+    EXPECT_TRUE(o.vyberu.isEmpty());
+    EXPECT_EQ(o.nastaveni, 0);
+}
+
+// Closing the window while the worker hangs (stopped): the scanner is given up at once and the
+// worker is ended by the program later, without anyone waiting for it.
+TEST_F(SkenTest, UvolneniNecekaNaZaseknutehoPracovnika) {
+    odpovedi({mrYes});
+    ASSERT_EQ(sluzba.Button2Click(okno), KonecSkenu::Hotovo);
+    auto* klient = dynamic_cast<SkenerProces*>(sluzba.skener());
+    ASSERT_NE(klient, nullptr);
+    const qint64 pid = klient->pidPracovnika();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    sluzba.uvolni();
+    EXPECT_FALSE(sluzba.maSkener());
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0); // still there: nothing waited for it
+    QElapsedTimer t;
+    t.start();
+    while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(::kill(pid_t(pid), 0), -1); // ended and reaped
+    EXPECT_EQ(errno, ESRCH);
+}
+
 // Pictures of every kind of data the test device sends, against scanimage's own reading of
-// the same settings.
-TEST(SkenerSane, ObrazJakoScanimage) {
+// the same settings; the worker's pages come through its page file or through the pipe.
+void obraz_jako_scanimage(bool souborStranek) {
+    SCOPED_TRACE(souborStranek ? "page file" : "pipe");
     SaneKonfigurace sane;
     struct Pripad {
         QString rezim, hloubka;
@@ -465,7 +626,7 @@ TEST(SkenerSane, ObrazJakoScanimage) {
         {u"Color"_s, u"8"_s, {u"three-pass=yes"_s}},
         {u"Gray"_s, u"8"_s, {u"hand-scanner=yes"_s}},
     };
-    auto s = vytvor_skener();
+    auto s = std::make_unique<SkenerProces>(SkenerProces::Lhuty{}, QString(), souborStranek);
     ASSERT_TRUE(s->inicializuj());
     ASSERT_TRUE(s->otevri(u"test:0"_s));
     QTemporaryDir d;
@@ -504,6 +665,11 @@ TEST(SkenerSane, ObrazJakoScanimage) {
         EXPECT_LE(rozdil, 1); // 16-bit samples are cut to 8 bits by both sides, maybe rounded
     }
     s->uvolni();
+}
+
+TEST(SkenerSane, ObrazJakoScanimage) {
+    obraz_jako_scanimage(true);
+    obraz_jako_scanimage(false);
 }
 
 TEST(SkenerSane, NastaveniSVolbamiZarizeni) {
