@@ -1,7 +1,11 @@
 // Mailbox retrieval runs against the Dovecot of scripts/testmail.sh (VORNA_TEST_MAIL_*) and the
 // database server of scripts/testdb.sh (VORNA_TEST_DB_*):
 //   - 1,000 messages that are all known (their Message-IDs in vorna_message), over IMAP and POP3;
-//   - 100 new messages with one PDF each, stored and queued, over IMAP and POP3.
+//   - 1,000 new messages with one PDF each, stored and queued, over IMAP and POP3;
+//   - beside each, the bare curl tool doing the least the same run needs of the server in one
+//     process and connection (known: the header fields of every message in slices of 20, or UIDL
+//     and LIST; new: every message fetched whole), so the counter "na_zpravu" (time a message) of a run and
+//     curl give the ratio of the run to the server's floor.
 // The messages are put straight into the test user's maildir. The saver's pauses (500 ms after
 // each caption) are not waited for; their sum is reported as the counter "pauzy_s".
 #include "bench/bench_db.h"
@@ -11,7 +15,9 @@
 #include "intake/posta/prijem.h"
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -119,6 +125,7 @@ struct Prostredi {
         PrijemPosty p(db, ini, slozka.path(), prubeh);
         p.nastavKlic(slozka.filePath(QStringLiteral("heslo.klic")));
         p.nastavCa(qEnvironmentVariable("VORNA_TEST_MAIL_CA"));
+        p.nastavPamet(slozka.filePath(QStringLiteral("pamet")));
         return p.spust();
     }
 };
@@ -133,6 +140,12 @@ void BM_PostaZname(benchmark::State& state) {
     dorucit(kZprav, false);
     p.db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) select concat('<bench-', seq, "
                                "'@dodavatel.cz>'), 'faktura.pdf', 'zpracován' from seq_0_to_999"));
+    // The first run reads every header (POP3: its unique ids are new); the timed runs are the
+    // later ones, as a mailbox is fetched every few minutes.
+    QElapsedTimer prvni;
+    prvni.start();
+    p.spust();
+    state.counters["prvni_beh_s"] = prvni.elapsed() / 1000.0;
     for (auto _ : state) {
         const VysledekPrijmu v = p.spust();
         if (v.zprav != kZprav || v.novych != 0) {
@@ -142,16 +155,88 @@ void BM_PostaZname(benchmark::State& state) {
     }
     state.SetLabel(imap ? "imap+tls" : "pop3+tls");
     state.counters["zprav"] = kZprav;
+    state.counters["na_zpravu"] =
+        benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     vyprazdni();
 }
 BENCHMARK(BM_PostaZname)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// 100 new messages with one PDF each: fetched, saved, stored in _nmess and vorna_message.
+// The curl tool over one connection: `zadani` holds the config lines of its transfers.
+void curlNaServer(benchmark::State& state, bool imap, const QStringList& zadani, int zprav) {
+    QTemporaryDir d;
+    QFile k(d.filePath(QStringLiteral("curl.cfg")));
+    k.open(QIODevice::WriteOnly);
+    // Every transfer after "next" starts from no options: the login and the authority for each.
+    const QByteArray spolecne = QStringLiteral("user = \"%1:%2\"\ncacert = \"%3\"\nsilent\nshow-error\n")
+                                    .arg(qEnvironmentVariable("VORNA_TEST_MAIL_USER"),
+                                         qEnvironmentVariable("VORNA_TEST_MAIL_PASS"), qEnvironmentVariable("VORNA_TEST_MAIL_CA"))
+                                    .toUtf8();
+    for (int i = 0; i < zadani.size(); ++i)
+        k.write((i ? QByteArray("next\n") : QByteArray()) + spolecne + zadani[i].toUtf8() + '\n');
+    k.close();
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("curl"), {QStringLiteral("-K"), k.fileName()});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError(QByteArray("curl failed: " + p.readAllStandardError()).constData());
+            break;
+        }
+    }
+    state.SetLabel(imap ? "curl imap+tls" : "curl pop3+tls");
+    state.counters["na_zpravu"] =
+        benchmark::Counter(zprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+QString url(bool imap, const QString& cesta) {
+    return QStringLiteral("%1://%2:%3/%4")
+        .arg(imap ? QStringLiteral("imaps") : QStringLiteral("pop3s"), qEnvironmentVariable("VORNA_TEST_MAIL_HOST"),
+             qEnvironmentVariable(imap ? "VORNA_TEST_MAIL_IMAPS" : "VORNA_TEST_MAIL_POP3S"), cesta);
+}
+
+void BM_CurlZname(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool imap = state.range(0) == 1;
+    constexpr int kZprav = 1000;
+    dorucit(kZprav, false);
+    QStringList z;
+    if (imap) {
+        for (int od = 1; od <= kZprav; od += 20)
+            z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"FETCH %2:%3 (UID RFC822.SIZE FLAGS "
+                                "BODY.PEEK[HEADER.FIELDS (MESSAGE-ID DATE FROM SUBJECT)])\"")
+                     .arg(url(true, QStringLiteral("INBOX")))
+                     .arg(od)
+                     .arg(od + 19);
+    } else {
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"UIDL\"").arg(url(false, {}));
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"").arg(url(false, {}));
+    }
+    curlNaServer(state, imap, z, kZprav);
+    vyprazdni();
+}
+BENCHMARK(BM_CurlZname)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CurlNove(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool imap = state.range(0) == 1;
+    constexpr int kZprav = 1000;
+    dorucit(kZprav, true);
+    QStringList z;
+    for (int i = 1; i <= kZprav; ++i)
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"")
+                 .arg(url(imap, imap ? QStringLiteral("INBOX/;MAILINDEX=%1").arg(i) : QString::number(i)));
+    curlNaServer(state, imap, z, kZprav);
+    vyprazdni();
+}
+BENCHMARK(BM_CurlNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// 1,000 new messages with one PDF each: fetched, saved, stored in _nmess and vorna_message.
 void BM_PostaNove(benchmark::State& state) {
     if (!mameServery(state))
         return;
     const bool imap = state.range(0) == 1;
-    constexpr int kZprav = 100;
+    constexpr int kZprav = 1000;
     Prostredi p(imap);
     int pauzy = 0;
     for (auto _ : state) {
@@ -169,9 +254,11 @@ void BM_PostaNove(benchmark::State& state) {
     }
     state.SetLabel(imap ? "imap+tls" : "pop3+tls");
     state.counters["pauzy_s"] = pauzy / 1000.0;
+    state.counters["na_zpravu"] =
+        benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     vyprazdni();
 }
-BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // One message with 100 PDFs (about 4 MB): the bytes the database holds afterwards (messages and
 // documents in vorna_message, _nmess and vornafpdf_zprava) against the size of the message, and

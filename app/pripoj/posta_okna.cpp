@@ -6,10 +6,14 @@
 #include "common/dialogy.h"
 #include "common/soubory.h"
 #include "intake/nacitani.h"
+#include "intake/posta/prijem.h"
 #include "intake/seznam_email/seznam_email.h"
 #include "ui_pripoj.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
@@ -136,10 +140,49 @@ void TForm1::PostaOkna::chybaPresunu(const QString& zprava, const QString& titul
         show_error(zprava, titulek);
 }
 
+void TForm1::PostaOkna::cekani(int s) {
+    // On the bar and in the busy panel's caption (the bar shows no text while it only runs).
+    QProgressBar* bar = m_okno.ui->JvSpecialProgress1;
+    JvCaptionPanel* busy = m_okno.ui->JvCaptionPanel10;
+    if (s <= 0) {
+        if (!m_textPredCekanim.isNull()) {
+            bar->setFormat(m_textPredCekanim);
+            busy->setCaption(m_titulekPredCekanim);
+        }
+        m_textPredCekanim = QString();
+        return;
+    }
+    if (m_textPredCekanim.isNull()) {
+        m_textPredCekanim = bar->format();
+        m_titulekPredCekanim = busy->caption();
+    }
+    const QString text = u"server neodpovídá %1 s"_s.arg(s);
+    bar->setFormat(text + u" (zrušit)"_s);
+    busy->setCaption(text);
+    bar->repaint();
+    busy->repaint();
+}
+
 void TForm1::PostaOkna::zacniPrijem() {
     Ui::TForm1* ui = m_okno.ui.get();
     ui->Button8->setEnabled(false);
     JvCaptionPanel* busy = ui->JvCaptionPanel10;
+    if (!m_zrusit) {
+        // Ends the run at once; what was stored stays waiting.
+        m_zrusit = new QPushButton(u"zrušit"_s, busy);
+        m_zrusit->setObjectName(u"zrusitPrijem"_s);
+        m_zrusit->hide();
+        ui->rozvrzeniJvCaptionPanel10->addWidget(m_zrusit);
+        QObject::connect(m_zrusit, &QPushButton::clicked, m_zrusit, [this] {
+            m_zrus = true;
+            m_zrusit->setEnabled(false);
+        });
+    }
+    m_zrus = false;
+    m_textPredCekanim = QString();
+    m_zrusit->setEnabled(true);
+    m_zrusit->show();
+    busy->resize(busy->width(), busy->height() + m_zrusit->sizeHint().height());
     busy->setCaption(u"...zpracování, strpení..."_s);
     busy->move(m_okno.width() / 2 - busy->width() / 2, m_okno.height() / 2 - busy->height() / 2);
     m_okno.barvaTitulku(busy, ui->JvCaptionPanel1->captionColor());
@@ -158,6 +201,12 @@ void TForm1::PostaOkna::zacniPrijem() {
 }
 
 void TForm1::PostaOkna::skonciPrijem() {
+    if (m_zrusit && m_zrusit->isVisible()) {
+        JvCaptionPanel* busy = m_okno.ui->JvCaptionPanel10;
+        busy->resize(busy->width(), busy->height() - m_zrusit->sizeHint().height());
+    }
+    if (m_zrusit)
+        m_zrusit->hide();
     m_okno.ui->JvSpecialProgress2->stop();
     m_okno.ui->JvCaptionPanel10->hide();
     m_okno.ui->JvCaptionPanel10->setCaption(u"...zpracování, strpení..."_s);
@@ -196,8 +245,16 @@ void TForm1::zpracujfa(const QString& protokol) {
 void TForm1::Button8Click() {
     // The run lets window events run between its steps; the window takes no other action meanwhile.
     const ZaneprazdneniOkna z = zaneprazdni();
-    if (z)
+    if (!z)
+        return;
+    try {
         vorna::Button8Click(*m_fronta, *m_posta);
+    } catch (const SchrankaChyba& e) {
+        if (e.druh() != SchrankaChyba::Druh::Zruseno)
+            throw;
+        show_info(u"Příjem pošty byl zrušen.\rDoklady uložené do té doby čekají v nezpracovaných, ostatní přinese další příjem."_s,
+                  titulekPosty);
+    }
 }
 
 void TForm1::Button9Click() {

@@ -3,6 +3,10 @@
 #include "app/pripoj/pripoj.h"
 #include "intake/davka.h"
 
+#include <atomic>
+
+class QPushButton;
+
 class TForm1::FrontaOkna : public vorna::OknoFronty {
   public:
     explicit FrontaOkna(TForm1& okno) : m_okno(okno) {}
@@ -44,7 +48,14 @@ class TForm1::PostaOkna : public vorna::OknoPosty {
     void zacniPrijem() override;
     void skonciPrijem() override;
     void povolPrijem(bool ano) override;
+    // "zrušit" on the busy panel sets it.
+    const std::atomic<bool>* zruseni() override { return &m_zrus; }
+    // The bar tells how long the mail server keeps the run waiting; 0 brings its text back.
+    void cekani(int s) override;
 
   private:
     TForm1& m_okno;
+    std::atomic<bool> m_zrus{false};
+    QPushButton* m_zrusit = nullptr; // on the busy panel, made at the first run
+    QString m_textPredCekanim, m_titulekPredCekanim;
 };

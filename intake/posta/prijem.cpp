@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
+#include <exception>
 
 namespace vorna {
 
@@ -23,7 +25,67 @@ QByteArray nactiSoubor(const QString& cesta) {
     return f.readAll();
 }
 
+// Messages looked up in vorna_message with one statement.
+constexpr int kDavkaZnamych = 50;
+
+// The identifiers of a slice of the list: IMAP from the header fields read with the list, POP3
+// from the unique ids seen before, else from the message's header (TOP). A message flagged
+// \Deleted (IMAP) gets none.
+QVector<QString> identifikatoryDavky(Schranka& schranka, const QVector<ZpravaSchranky>& davka, bool pop3,
+                                     PametUidl& pamet) {
+    QVector<QString> v;
+    v.reserve(davka.size());
+    for (const ZpravaSchranky& z : davka) {
+        if (!pop3 && z.smazana) {
+            v.append(QString());
+            continue;
+        }
+        QString id = pop3 ? pamet.identifikator(z.uidl, z.velikost) : QString();
+        if (id.isEmpty())
+            id = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka).identifikator(z.velikost);
+        if (pop3)
+            pamet.zapamatuj(z.uidl, z.velikost, id);
+        v.append(id);
+    }
+    return v;
+}
+
 } // namespace
+
+void PrijemPosty::presun(Schranka& schranka, const QVector<ZpravaSchranky>& zpravy, const QString& slozka) {
+    if (zpravy.isEmpty())
+        return;
+    QString chyba;
+    try {
+        switch (schranka.presun(zpravy, slozka)) {
+        case Schranka::Presun::Presunuto:
+            return;
+        case Schranka::Presun::KopieSelhala:
+            chyba = QStringLiteral("Chyba při přesunu emailu na serveru!");
+            break;
+        case Schranka::Presun::VymazSelhal:
+            chyba = QStringLiteral("Chyba při výmazu emailu na serveru!");
+            break;
+        }
+    } catch (const SchrankaChyba& e) {
+        if (e.druh() == SchrankaChyba::Druh::Zruseno)
+            throw;
+        m_prubeh.chybaPresunu(QStringLiteral("Chyba E-Mail: ") + e.zprava(), QString());
+        return;
+    }
+    // The server answered for the whole set: each message it concerns is reported.
+    for (int i = 0; i < zpravy.size(); ++i)
+        m_prubeh.chybaPresunu(chyba, titulekPosty);
+}
+
+QString PrijemPosty::souborCa(const NastaveniPosty& n) const {
+    if (n.postaCa.trimmed().isEmpty())
+        return {};
+    const QString cesta = QDir(m_slozka).absoluteFilePath(n.postaCa.trimmed());
+    if (!QFileInfo(cesta).isFile())
+        throw Chyba(QStringLiteral("Soubor certifikační autority pošty %1 (nastavení [POP3] PostaCA) neexistuje.").arg(cesta));
+    return cesta;
+}
 
 NastaveniPosty NastaveniPosty::nacti(const IniSoubor& ini) {
     NastaveniPosty n;
@@ -34,6 +96,7 @@ NastaveniPosty NastaveniPosty::nacti(const IniSoubor& ini) {
     n.passtype = ini.readString(sekce, QStringLiteral("Passtype"), QStringLiteral("D"));
     n.ssl = ini.readString(sekce, QStringLiteral("SSL"), QStringLiteral("ano"));
     n.slozkaPrectene = ini.readString(sekce, QStringLiteral("Slozka_prectene"), QStringLiteral("Prectene"));
+    n.postaCa = ini.readString(sekce, QStringLiteral("PostaCA"));
     return n;
 }
 
@@ -177,9 +240,17 @@ bool PrijemPosty::zaznamenejNeprijatou(const NeprijataZprava& n) {
     });
 }
 
-PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h,
-                                                const QString& id, bool pop3, Beh& beh) {
-    NeprijataZprava neprijata{id, h.odesilatel, h.predmet, h.datum, QString()};
+PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const QString& id,
+                                                bool pop3, Beh& beh) {
+    // Who sent it and when, for the record of a message that cannot be stored: from the message
+    // once it is read, else from its header.
+    NeprijataZprava neprijata{id, {}, {}, {}, QString()};
+    const auto podle = [&](const HlavickaZpravy& h) {
+        neprijata.adresa = h.odesilatel;
+        neprijata.predmet = h.predmet;
+        neprijata.doslo = h.datum;
+    };
+    bool znamaHlavicka = false;
     QString slozka;
     const auto smazSlozku = [&] {
         if (!slozka.isEmpty())
@@ -191,6 +262,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
         // Refused before it is read: the whole message goes into one row of the database.
         const quint64 max = m_db.maxPaket();
         if (quint64(z.velikost) + rezervaPaketu > max) {
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+            znamaHlavicka = true;
             neprijata.duvod = QStringLiteral("Zpráva má %1 bajtů a je příliš velká pro uložení do databáze "
                                              "(server dovolí nejvýše %2 bajtů).")
                                   .arg(z.velikost)
@@ -198,6 +271,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
         } else {
             const QByteArray surova = schranka.zprava(z);
             const PrijataZprava zprava = rozloz_zpravu(surova);
+            podle(zprava.hlavicka);
+            znamaHlavicka = true;
             slozka = slozkaZpravy(beh);
             const UlozenePrilohy ulozene =
                 pop3 ? uloz_prilohy_pop3(zprava, slozka) : uloz_prilohy_imap(zprava, slozka, beh.prubeh);
@@ -233,6 +308,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
     }
     if (!neprijata.duvod.isEmpty()) {
         smazSlozku();
+        if (!znamaHlavicka)
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
         try {
             if (!zaznamenejNeprijatou(neprijata))
                 return Ulozeni::Jinde;
@@ -308,9 +385,22 @@ VysledekPrijmu PrijemPosty::spust() {
     ns.tls = n.ssl != QStringLiteral("ne");
     ns.uzivatel = n.emailuser;
     ns.heslo = heslo;
-    ns.caSoubor = m_ca;
+    ns.caSoubor = m_ca.isEmpty() ? souborCa(n) : m_ca;
     ns.casPripojeni = m_casPripojeni;
     ns.casCteni = m_casCteni;
+    ns.zrus = m_prubeh.zruseni();
+    if (ns.zrus)
+        ns.cekani = [this, ukazano = 0](qint64 ms) mutable {
+            if (ms < 0) {
+                if (ukazano > 0)
+                    m_prubeh.cekani(0);
+                ukazano = 0;
+                return;
+            }
+            m_prubeh.udalosti();
+            if (ms >= 1000 && int(ms / 1000) != ukazano)
+                m_prubeh.cekani(ukazano = int(ms / 1000));
+        };
 
     struct Pocitadlo : PrubehPosty {
         PrubehPosty& vnitrni;
@@ -326,6 +416,8 @@ VysledekPrijmu PrijemPosty::spust() {
             vnitrni.pauza(x);
         }
         void chybaPresunu(const QString& z, const QString& t) override { vnitrni.chybaPresunu(z, t); }
+        const std::atomic<bool>* zruseni() override { return vnitrni.zruseni(); }
+        void cekani(int s) override { vnitrni.cekani(s); }
     } prubeh(m_prubeh);
 
     std::unique_ptr<Schranka> schranka = m_tovarna(ns);
@@ -337,41 +429,55 @@ VysledekPrijmu PrijemPosty::spust() {
     m_prubeh.rozsah(v.zprav);
 
     Beh beh{v, prubeh, 1, {}};
+    PametUidl pamet(pop3 ? m_pamet : QString(),
+                    QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
+    const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
+    // Known messages are found a slice at a time; the new ones of a slice leave INBOX together
+    // once all of them are stored (a run cut off by the mail server leaves the stored ones of its
+    // last slice in INBOX, where they count as known).
+    QVector<QString> identifikatory;
+    QVector<bool> zname;
+    QVector<ZpravaSchranky> presunout;
+    // A run that ends with an error of the database or a file still moves what it stored, while
+    // the server can be asked.
+    const auto presunPriChybe = qScopeGuard([&, vyjimek = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > vyjimek && !presunout.isEmpty() && schranka->pouzitelna()) {
+            try {
+                schranka->presun(presunout, n.slozkaPrectene);
+            } catch (...) {
+                // the run's own error is the one to report
+            }
+        }
+    });
+    // Identifiers examined as new in this run: a later message with the same one is looked up
+    // again, as the documents of the first may have reached vorna_message meanwhile.
+    QSet<QString> noveVBehu;
     for (int i = 0; i < zpravy.size(); ++i) {
+        if (i % kDavkaZnamych == 0) {
+            presun(*schranka, presunout, n.slozkaPrectene);
+            presunout.clear();
+            identifikatory = identifikatoryDavky(*schranka, zpravy.mid(i, kDavkaZnamych), pop3, pamet);
+            zname = zname_zpravy(m_db, identifikatory);
+        }
         const ZpravaSchranky& z = zpravy[i];
         m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
         m_prubeh.pozice(i + 1);
         m_prubeh.udalosti();
         if (!pop3 && z.smazana)
             continue;
-        const HlavickaZpravy h = rozloz_hlavicku(schranka->hlavicka(z));
-        const QString id = h.identifikator(z.velikost);
-        const DbVysledek znama = m_db.dotaz(QStringLiteral("select id from vorna_message where mess_id = ? limit 1"),
-                                            {DbHodnota::text(id)});
-        if (!znama.prazdny())
+        const QString id = identifikatory[i % kDavkaZnamych];
+        if (noveVBehu.contains(id) ? zname_zpravy(m_db, {id}).value(0) : zname[i % kDavkaZnamych])
             continue;
+        noveVBehu.insert(id);
         ++v.novych;
-        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, h, id, pop3, beh);
+        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, id, pop3, beh);
         if (ulozeni == Ulozeni::Jinde)
             ++v.jinde;
         // A message that was not stored stays in the mailbox; one another run stored is its to move.
-        if (!pop3 && (ulozeni == Ulozeni::Ulozena || ulozeni == Ulozeni::BezDokladu)) {
-            try {
-                switch (schranka->presun(z, n.slozkaPrectene)) {
-                case Schranka::Presun::Presunuto:
-                    break;
-                case Schranka::Presun::KopieSelhala:
-                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při přesunu emailu na serveru!"), titulekPosty);
-                    break;
-                case Schranka::Presun::VymazSelhal:
-                    m_prubeh.chybaPresunu(QStringLiteral("Chyba při výmazu emailu na serveru!"), titulekPosty);
-                    break;
-                }
-            } catch (const Chyba& e) {
-                m_prubeh.chybaPresunu(QStringLiteral("Chyba E-Mail: ") + e.zprava(), QString());
-            }
-        }
+        if (!pop3 && (ulozeni == Ulozeni::Ulozena || ulozeni == Ulozeni::BezDokladu))
+            presunout.append(z);
     }
+    presun(*schranka, presunout, n.slozkaPrectene);
     schranka->odpoj();
     v.pauzMs = prubeh.ms;
     return v;

@@ -13,6 +13,7 @@
 #include "common/chyba.h"
 #include "intake/posta/prubeh.h"
 #include "intake/posta/schranka.h"
+#include "intake/posta/zname.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ public:
 // The [POP3] section of vornafpdf.ini.
 struct NastaveniPosty {
     QString pop3server, imapserver, emailuser, emailpass, passtype, ssl, slozkaPrectene;
+    QString postaCa; // PostaCA: the trusted roots for the server's certificate, relative to the program folder
     static NastaveniPosty nacti(const IniSoubor& ini);
     bool uplne() const;
 };
@@ -79,8 +81,10 @@ public:
 
     // The password key file (default: vychozi_cesta_klice()).
     void nastavKlic(const QString& cesta) { m_klic = cesta; }
-    // Trusted roots for the server certificate (default: the system's).
+    // Trusted roots for the server certificate (default: PostaCA of the settings, else the system's).
     void nastavCa(const QString& cesta) { m_ca = cesta; }
+    // The folder of the POP3 unique ids seen before (default: vychozi_slozka_pameti(); empty: none).
+    void nastavPamet(const QString& slozka) { m_pamet = slozka; }
     void nastavCasy(int pripojeniS, int cteniS) {
         m_casPripojeni = pripojeniS;
         m_casCteni = cteniS;
@@ -111,11 +115,15 @@ public:
 private:
     enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde };
     struct Beh;
-    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h, const QString& id,
-                          bool pop3, Beh& beh);
+    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const QString& id, bool pop3, Beh& beh);
     bool ulozZpravu(const QVector<PrijatyDoklad>& doklady, const QByteArray& eml);
     bool zaznamenejNeprijatou(const NeprijataZprava& n);
     QString slozkaZpravy(Beh& beh);
+    // IMAP: moves the new messages of a slice to the read folder; a refusal or an error is
+    // reported through PrubehPosty::chybaPresunu and the run goes on.
+    void presun(Schranka& schranka, const QVector<ZpravaSchranky>& zpravy, const QString& slozka);
+    // PostaCA as a full path (relative to the program folder); empty: the system's roots.
+    QString souborCa(const NastaveniPosty& n) const;
 
     DbSpojeni& m_db;
     IniSoubor& m_ini;
@@ -123,6 +131,7 @@ private:
     PrubehPosty& m_prubeh;
     QString m_klic;
     QString m_ca;
+    QString m_pamet = vychozi_slozka_pameti();
     int m_casPripojeni = 30;
     int m_casCteni = 60;
     QDateTime m_start;

@@ -4,6 +4,7 @@
 // per-message IMAP move errors that do not end the run. Every call has a default that does
 // nothing, so a headless run passes the plain object.
 #include <QString>
+#include <atomic>
 
 namespace vorna {
 
@@ -27,6 +28,13 @@ public:
     // a plain message box without a caption of its own ("Chyba E-Mail: ..."); otherwise an
     // error box with that caption.
     virtual void chybaPresunu(const QString& /*zprava*/, const QString& /*titulek*/) {}
+    // The window's "zrušit": a flag that, once set, ends the run at once (what was stored stays
+    // stored and waiting); nullptr: the run is not cancelled from outside. While a mail command
+    // waits, a run with a flag lets pending window messages run (udalosti) about every 20 ms.
+    virtual const std::atomic<bool>* zruseni() { return nullptr; }
+    // The mail server has kept a command waiting for `s` seconds (called once a second while it
+    // waits); 0 when the answer came after such a wait.
+    virtual void cekani(int /*s*/) {}
 };
 
 } // namespace vorna

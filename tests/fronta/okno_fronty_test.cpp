@@ -329,3 +329,47 @@ TEST_F(DavkaVOkne, ChybaZapisuRozhodnutiNechaDoklad) {
     EXPECT_EQ(label("Label17"), u"1 / 2"_s);
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
 }
+
+TEST_F(DavkaVOkne, ZEmailuZrusitUkonciCekaniNaServer) {
+    // A mail server that accepts and never answers: the run would wait a minute for its greeting.
+    Proxy ticho(0, 0, true);
+    IniSoubor ini(slozka.cesta(u"vornafpdf.ini"_s));
+    ini.writeString(u"POP3"_s, u"POP3server"_s, posta().host + u":%1"_s.arg(ticho.port()));
+    ini.writeString(u"POP3"_s, u"SSL"_s, u"ne"_s);
+    ini.writeString(u"POP3"_s, u"Emailuser"_s, posta().uzivatel);
+    ini.writeString(u"POP3"_s, u"Emailpass"_s, posta().heslo);
+    QTemporaryDir konfigurace;
+    const QByteArray predtim = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfigurace.path()));
+    const auto vrat = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", predtim); });
+
+    // The operator clicks "zrušit" once the bar tells the wait.
+    QString textCekani, titulekCekani;
+    bool panelBehemCekani = false;
+    QTimer operator_;
+    QObject::connect(&operator_, &QTimer::timeout, [&] {
+        const QString t = prvek<QProgressBar>("JvSpecialProgress1")->format();
+        auto* zrusit = w->findChild<QPushButton*>(u"zrusitPrijem"_s);
+        if (t.contains(u"neodpovídá"_s) && zrusit && zrusit->isVisible() && zrusit->isEnabled()) {
+            textCekani = t;
+            titulekCekani = prvek<JvCaptionPanel>("JvCaptionPanel10")->caption();
+            panelBehemCekani = !prvek("JvCaptionPanel10")->isHidden();
+            zrusit->click();
+        }
+    });
+    operator_.start(50);
+    w->Button8Click();
+    operator_.stop();
+
+    EXPECT_EQ(textCekani, u"server neodpovídá 1 s (zrušit)"_s);
+    EXPECT_EQ(titulekCekani, u"server neodpovídá 1 s"_s);
+    EXPECT_EQ(prvek<JvCaptionPanel>("JvCaptionPanel10")->caption(), u"...zpracování, strpení..."_s);
+    EXPECT_TRUE(panelBehemCekani);
+    ASSERT_EQ(otazky().size(), 1);
+    EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF dokladů"_s);
+    EXPECT_TRUE(otazky()[0].text.startsWith(u"Příjem pošty byl zrušen."_s)) << otazky()[0].text.toStdString();
+    EXPECT_TRUE(prvek("JvCaptionPanel10")->isHidden());
+    EXPECT_TRUE(prvek("JvSpecialProgress1")->isHidden());
+    EXPECT_TRUE(povoleno("Button8"));
+    EXPECT_FALSE(panelFronty());
+}

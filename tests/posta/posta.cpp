@@ -1,17 +1,23 @@
 #include "tests/posta/posta.h"
 #include "common/kodovani.h"
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -106,21 +112,60 @@ QByteArray imap(const QString& cesta, const QString& prikaz, const QByteArray* n
 } // namespace
 
 void vyprazdni_schranku() {
+    // The server's own tool: an EXPUNGE over IMAP answers a line per message, more than libcurl
+    // takes from one command of a mailbox of thousands.
     for (const QString& s : {QStringLiteral("INBOX"), QStringLiteral("Prectene")}) {
-        imap(s, QStringLiteral("UID STORE 1:* +FLAGS.SILENT (\\Deleted)"));
-        imap(s, QStringLiteral("EXPUNGE"));
+        QProcess p;
+        p.start(QStringLiteral("doveadm"), {QStringLiteral("-c"), posta().slozka + QStringLiteral("/dovecot.conf"),
+                                            QStringLiteral("expunge"), QStringLiteral("-u"), posta().uzivatel,
+                                            QStringLiteral("mailbox"), s, QStringLiteral("all")});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error("doveadm expunge failed: " + p.readAllStandardError().toStdString());
     }
 }
 
 void dorucit(const QByteArray& zprava, const QString& slozka) { imap(slozka, {}, &zprava); }
 
-int pocet_zprav(const QString& slozka) {
-    return int(imap(slozka, QStringLiteral("UID FETCH 1:* (FLAGS)")).count(" FETCH "));
+void dorucit_primo(const QVector<QByteArray>& zpravy) {
+    const QString maildir = posta().slozka + QStringLiteral("/mail/") + posta().uzivatel;
+    QDir().mkpath(maildir + QStringLiteral("/tmp"));
+    QDir().mkpath(maildir + QStringLiteral("/new"));
+    struct stat vlastnik {};
+    if (::stat(QFile::encodeName(maildir).constData(), &vlastnik) != 0)
+        throw std::runtime_error("no maildir of the test user");
+    // Names the server has not seen (its index remembers names), ordered as the messages are.
+    static int davka = 0;
+    ++davka;
+    const qint64 ted = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < zpravy.size(); ++i) {
+        const QString jmeno = QStringLiteral("%1.M%2P%3Q%4.vorna").arg(ted).arg(i, 6, 10, QLatin1Char('0')).arg(::getpid()).arg(davka);
+        const QString docasny = maildir + QStringLiteral("/tmp/") + jmeno;
+        QFile f(docasny);
+        if (!f.open(QIODevice::WriteOnly) || f.write(zpravy[i]) != zpravy[i].size())
+            throw std::runtime_error("maildir not writable");
+        f.close();
+        if (::chown(QFile::encodeName(docasny).constData(), vlastnik.st_uid, vlastnik.st_gid) != 0 && ::geteuid() == 0)
+            throw std::runtime_error("chown in the maildir failed");
+        if (!QFile::rename(docasny, maildir + QStringLiteral("/new/") + jmeno))
+            throw std::runtime_error("rename in the maildir failed");
+    }
 }
 
-int pocet_smazanych(const QString& slozka) {
-    return int(imap(slozka, QStringLiteral("UID FETCH 1:* (FLAGS)")).count("\\Deleted"));
+void oznac_smazane() { imap(QStringLiteral("INBOX"), QStringLiteral("UID STORE 1:* +FLAGS.SILENT (\\Deleted)")); }
+
+// The number an ESEARCH answer counts ("* ESEARCH (TAG "A4") UID COUNT 7").
+int pocet_z_hledani(const QString& slozka, const QString& klic) {
+    const QByteArray odpoved = imap(slozka, QStringLiteral("UID SEARCH RETURN (COUNT) ") + klic);
+    static const QRegularExpression pocet(QStringLiteral("\\bCOUNT (\\d+)"));
+    const auto m = pocet.match(QString::fromLatin1(odpoved));
+    if (!m.hasMatch())
+        throw std::runtime_error("no count in the search answer: " + odpoved.toStdString());
+    return m.captured(1).toInt();
 }
+
+int pocet_zprav(const QString& slozka) { return pocet_z_hledani(slozka, QStringLiteral("ALL")); }
+
+int pocet_smazanych(const QString& slozka) { return pocet_z_hledani(slozka, QStringLiteral("DELETED")); }
 
 QByteArray zprava(const QString& predmet, const QByteArray& messageId, const QVector<Cast>& casti, const QByteArray& od,
                   const QByteArray& datum) {
@@ -196,6 +241,7 @@ struct Proxy::Impl {
     int cil = 0;
     qint64 limit = 0;
     bool tichy = false;
+    bool umlkne = false;
     std::atomic<bool> konec{false};
     std::thread vlakno;
     std::vector<int> tiche;
@@ -246,8 +292,11 @@ struct Proxy::Impl {
                 if (n > 0 && write(klient, buf, size_t(n)) != n)
                     break;
                 odServeru += n;
-                if (limit > 0 && odServeru >= limit)
+                if (limit > 0 && odServeru >= limit) {
+                    while (umlkne && !konec) // the server "stops" here and says nothing more
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     break; // the server "drops" the connection here
+                }
             }
         }
         ::shutdown(klient, SHUT_RDWR);
@@ -256,10 +305,11 @@ struct Proxy::Impl {
     }
 };
 
-Proxy::Proxy(int port, qint64 limit, bool tichy) : d(new Impl) {
+Proxy::Proxy(int port, qint64 limit, bool tichy, bool umlkne) : d(new Impl) {
     d->cil = port;
     d->limit = limit;
     d->tichy = tichy;
+    d->umlkne = umlkne;
     d->naslouchani = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -28,6 +28,10 @@ void vyprazdni_schranku();                       // INBOX and Prectene emptied (
 void dorucit(const QByteArray& zprava, const QString& slozka = QStringLiteral("INBOX")); // IMAP APPEND
 int pocet_zprav(const QString& slozka);          // messages in a folder
 int pocet_smazanych(const QString& slozka);      // of them flagged \Deleted
+// Puts the messages straight into the INBOX's maildir of the test user (many at once, in this
+// order); the server takes them up at its next look at the mailbox.
+void dorucit_primo(const QVector<QByteArray>& zpravy);
+void oznac_smazane();                            // every message of INBOX flagged \Deleted (no expunge)
 
 // One MIME part of a test message.
 struct Cast {
@@ -51,10 +55,11 @@ Cast pdf_cast(const QString& nazev, const QString& text);
 QByteArray uplna_zprava();
 
 // A TCP proxy on 127.0.0.1 to `port` that closes both sides once `limit` bytes came from the
-// server (0: never). With `tichy` it accepts connections and never answers (a silent server).
+// server (0: never); with `umlkne` it keeps both open then and forwards nothing more (a server
+// that stopped half-way). With `tichy` it accepts connections and never answers (a silent server).
 class Proxy {
 public:
-    Proxy(int port, qint64 limit, bool tichy = false);
+    Proxy(int port, qint64 limit, bool tichy = false, bool umlkne = false);
     ~Proxy();
     int port() const { return m_port; }
 

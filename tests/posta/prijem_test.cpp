@@ -68,6 +68,7 @@ protected:
         PrijemPosty p(db, ini, slozka.slozka(), prubeh);
         p.nastavKlic(klice.filePath(QStringLiteral("heslo.klic")));
         p.nastavCa(posta().ca);
+        p.nastavPamet(klice.filePath(QStringLiteral("pamet")));
         p.nastavCasy(10, 20);
         if (start.isValid())
             p.nastavStart(start);
@@ -177,9 +178,10 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
               4);
     EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
 
-    // Every new message (also the one without documents) moved; the known one stays.
+    // Every new message (also the one without documents) moved out of INBOX; the known one stays.
     EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
-    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 5);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1);
+    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
 
     // The next run finds nothing new: moved messages are skipped, the known one is known.
     ZaznamPrubehu druhy;
@@ -452,7 +454,8 @@ TEST_F(Prijem, ZpravaCelaNeboVubecABehPokracuje) {
     soubory.sort();
     EXPECT_EQ(soubory, (QStringList{QStringLiteral("dalsi.eml"), QStringLiteral("dalsi.pdf"), QStringLiteral("dalsi.txt"),
                                     QStringLiteral("protokol.txt")}));
-    EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 1) << "only the stored message is moved";
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")) - pocet_smazanych(QStringLiteral("INBOX")), 1)
+        << "only the stored message is moved";
     EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 1);
 
     // Later runs skip it until the operator acts; nothing is recorded twice.

@@ -1,0 +1,42 @@
+#pragma once
+// Which messages of the mailbox are known: one look-up in vorna_message per slice of messages,
+// and the POP3 unique ids whose header was read before, so a known message costs neither a
+// round trip to the mail server nor a statement of its own.
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace vorna {
+
+class DbSpojeni;
+
+// For each identifier: true when vorna_message has a row with that mess_id (whatever its state).
+// One statement for the whole list; an empty identifier is never looked up and gives false. The
+// comparison is the server's (`mess_id = ?` for each), as a look-up of one message would make it.
+QVector<bool> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
+
+// The identifiers of POP3 messages by their unique id (UIDL) and size, remembered between runs in
+// a small file of the user's cache for one mailbox (server, port and user). Only a shortcut: a
+// file that is missing, unreadable or stale costs header reads, never a message.
+class PametUidl {
+public:
+    // `slozka`: the cache folder; `schranka`: what names the mailbox ("pop3://user@host:port").
+    PametUidl(const QString& slozka, const QString& schranka);
+    QString identifikator(const QString& uidl, qint64 velikost) const;
+    void zapamatuj(const QString& uidl, qint64 velikost, const QString& identifikator);
+    // Writes the ids seen in this run (those of messages no longer in the mailbox are dropped),
+    // replacing the file at once; a file that cannot be written is left as it was.
+    void uloz() const;
+    QString soubor() const { return m_soubor; }
+
+private:
+    static QString klic(const QString& uidl, qint64 velikost);
+    QString m_soubor;
+    QHash<QString, QString> m_nactene;
+    QHash<QString, QString> m_videne;
+};
+
+// The default cache folder: "vornafpdf" in the user's cache location.
+QString vychozi_slozka_pameti();
+
+} // namespace vorna
