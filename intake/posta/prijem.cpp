@@ -240,9 +240,17 @@ bool PrijemPosty::zaznamenejNeprijatou(const NeprijataZprava& n) {
     });
 }
 
-PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h,
-                                                const QString& id, bool pop3, Beh& beh) {
-    NeprijataZprava neprijata{id, h.odesilatel, h.predmet, h.datum, QString()};
+PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const QString& id,
+                                                bool pop3, Beh& beh) {
+    // Who sent it and when, for the record of a message that cannot be stored: from the message
+    // once it is read, else from its header.
+    NeprijataZprava neprijata{id, {}, {}, {}, QString()};
+    const auto podle = [&](const HlavickaZpravy& h) {
+        neprijata.adresa = h.odesilatel;
+        neprijata.predmet = h.predmet;
+        neprijata.doslo = h.datum;
+    };
+    bool znamaHlavicka = false;
     QString slozka;
     const auto smazSlozku = [&] {
         if (!slozka.isEmpty())
@@ -254,6 +262,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
         // Refused before it is read: the whole message goes into one row of the database.
         const quint64 max = m_db.maxPaket();
         if (quint64(z.velikost) + rezervaPaketu > max) {
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+            znamaHlavicka = true;
             neprijata.duvod = QStringLiteral("Zpráva má %1 bajtů a je příliš velká pro uložení do databáze "
                                              "(server dovolí nejvýše %2 bajtů).")
                                   .arg(z.velikost)
@@ -261,6 +271,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
         } else {
             const QByteArray surova = schranka.zprava(z);
             const PrijataZprava zprava = rozloz_zpravu(surova);
+            podle(zprava.hlavicka);
+            znamaHlavicka = true;
             slozka = slozkaZpravy(beh);
             const UlozenePrilohy ulozene =
                 pop3 ? uloz_prilohy_pop3(zprava, slozka) : uloz_prilohy_imap(zprava, slozka, beh.prubeh);
@@ -296,6 +308,8 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
     }
     if (!neprijata.duvod.isEmpty()) {
         smazSlozku();
+        if (!znamaHlavicka)
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
         try {
             if (!zaznamenejNeprijatou(neprijata))
                 return Ulozeni::Jinde;
@@ -456,8 +470,7 @@ VysledekPrijmu PrijemPosty::spust() {
             continue;
         noveVBehu.insert(id);
         ++v.novych;
-        const HlavickaZpravy h = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka->hlavicka(z) : z.hlavicka);
-        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, h, id, pop3, beh);
+        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, id, pop3, beh);
         if (ulozeni == Ulozeni::Jinde)
             ++v.jinde;
         // A message that was not stored stays in the mailbox; one another run stored is its to move.

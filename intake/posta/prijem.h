@@ -115,8 +115,7 @@ public:
 private:
     enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde };
     struct Beh;
-    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const HlavickaZpravy& h, const QString& id,
-                          bool pop3, Beh& beh);
+    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const QString& id, bool pop3, Beh& beh);
     bool ulozZpravu(const QVector<PrijatyDoklad>& doklady, const QByteArray& eml);
     bool zaznamenejNeprijatou(const NeprijataZprava& n);
     QString slozkaZpravy(Beh& beh);
