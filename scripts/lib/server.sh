@@ -24,18 +24,33 @@ pid_in() {
 port_in_use() {
     local p=$1
     if command -v ss >/dev/null 2>&1; then
-        [ -n "$(ss -Htln "sport = :$p" 2>/dev/null)" ] && return 0
+        # Any socket on the port, listening or connected, keeps a server from binding it.
+        [ -n "$(ss -Htan "sport = :$p" 2>/dev/null)" ] && return 0
     fi
     # Something answers a connect on this port.
     (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && return 0
     return 1
 }
 
-# Prints a loopback TCP port nobody listens on.
+# The ports the kernel gives outgoing connections: a server port taken from there can be
+# occupied by any client in the meantime, or by a client connecting to the stopped server
+# (a loopback connect whose source port equals its target port connects to itself). Servers
+# therefore get ports below that range.
+port_range() {
+    local low=32768
+    if [ -r /proc/sys/net/ipv4/ip_local_port_range ]; then
+        read -r low _ </proc/sys/net/ipv4/ip_local_port_range || low=32768
+    fi
+    [ "$low" -gt 12000 ] 2>/dev/null || low=32768
+    printf '%s %s\n' 10000 "$low"
+}
+
+# Prints a loopback TCP port nobody uses, outside the range of outgoing connections.
 free_port() {
-    local i p
+    local i p lo hi
+    read -r lo hi < <(port_range)
     for i in $(seq 1 200); do
-        p=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+        p=$((lo + (RANDOM * 32768 + RANDOM) % (hi - lo)))
         if ! port_in_use "$p"; then
             echo "$p"
             return 0
