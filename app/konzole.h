@@ -1,9 +1,9 @@
 #pragma once
 // The headless tools (vornafpdf-inspect, vornafpdf-import) never show a window: a message goes to
 // standard error as one line, and a dialog counts as closed.
-#include "common/chyba.h"
-#include "common/dialogy.h"
-#include "tools/nastroje.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy.h"
+#include "core/tools/nastroje.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>

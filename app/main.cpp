@@ -1,12 +1,12 @@
 // Program start: the application, the initial style, the three windows and the message loop.
-#include "app/cestina.h"
-#include "app/pripoj/pripoj.h"
-#include "app/pripoj/vzhled.h"
-#include "common/chyba.h"
-#include "common/dialogy.h"
-#include "common/soubory.h"
-#include "dialogs/qt_dialogy.h"
-#include "dialogs/duvod/duvod.h"
+#include "gui/mainwindow/cestina.h"
+#include "gui/mainwindow/pripoj.h"
+#include "gui/mainwindow/vzhled.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy.h"
+#include "core/common/soubory.h"
+#include "gui/dialogs/qt_dialogy.h"
+#include "gui/dialogs/duvod/duvod.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks' database server: the same VORNA_TEST_DB_* variables as the tests.
-#include "common/db.h"
+#include "core/database/db.h"
 #include <QFile>
 #include <QRegularExpression>
 
@@ -16,11 +16,11 @@ inline DbNastaveni nastaveni(const QString& databaze) {
     return n;
 }
 
-// Creates the tables of inbox/schema.sql in the connection's database, statement by statement.
+// Creates the tables of core/register/schema.sql in the connection's database, statement by statement.
 inline void vytvor_schema(DbSpojeni& db) {
-    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/core/register/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(QStringLiteral("inbox/schema.sql není čitelný"));
+        throw Chyba(QStringLiteral("core/register/schema.sql není čitelný"));
     QString text = QString::fromUtf8(f.readAll());
     text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
     for (const QString& prikaz : text.split(u';'))

@@ -2,7 +2,7 @@
 // tools in the same run: cp alone (nothing waits for the disk) and cp followed by "sync FILE" (the
 // copy's data on the disk, as ours). Files of 2 MB and 20 MB of random bytes in a temporary folder.
 // Reported: the time per copy of each and the ratios.
-#include "common/soubory.h"
+#include "core/common/soubory.h"
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>

@@ -9,10 +9,10 @@
 // The messages are put straight into the test user's maildir. The saver's pauses (500 ms after
 // each caption) are not waited for; their sum is reported as the counter "pauzy_s".
 #include "bench/bench_db.h"
-#include "common/db.h"
-#include "common/ini.h"
-#include "inbox/fronta.h"
-#include "intake/posta/prijem.h"
+#include "core/database/db.h"
+#include "core/common/ini.h"
+#include "core/mail/fronta.h"
+#include "core/mail/prijem.h"
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,7 +102,7 @@ struct Prostredi {
         db.prikaz(QStringLiteral("create database if not exists ") + kDatabaze + QStringLiteral(" character set cp1250"));
         db.nastav(bench::nastaveni(kDatabaze));
         db.nastavTrace({});
-        QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
+        QFile f(QStringLiteral(VORNA_SOURCE_DIR "/core/register/schema.sql"));
         f.open(QIODevice::ReadOnly);
         QString text = QString::fromUtf8(f.readAll());
         text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));

@@ -1,10 +1,10 @@
 // The overview query over 100,000 inbox records on a real server, and the numbering query.
-// The records go into their own database "vorna_bench" (built from inbox/schema.sql and kept
+// The records go into their own database "vorna_bench" (built from core/register/schema.sql and kept
 // between runs); the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 #include "bench/bench_db.h"
-#include "common/db.h"
-#include "inbox/cislovani.h"
-#include "inbox/prehled.h"
+#include "core/database/db.h"
+#include "core/register/cislovani.h"
+#include "core/register/prehled.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>

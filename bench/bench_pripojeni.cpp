@@ -5,10 +5,10 @@
 // original PDFs (restored outside the measured time). The records go into their own database
 // "vorna_bench_pripojeni"; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 #include "bench/bench_db.h"
-#include "common/db.h"
-#include "inbox/blob.h"
-#include "inbox/pripojeni.h"
-#include "tools/spojovac.h"
+#include "core/database/db.h"
+#include "core/register/blob.h"
+#include "core/register/pripojeni.h"
+#include "core/tools/spojovac.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -2,8 +2,8 @@
 // page 1 of a one-page invoice and of a 5 MB PDF. The overlay gets a page of the same size that
 // holds only the stamp at the same place (made by our stamper on an empty page), so both write
 // the same result. Reported per file: the stamper's and the overlay's time per run and their ratio.
-#include "inbox/razitko.h"
-#include "tools/razitko/pdf.h"
+#include "core/register/razitko.h"
+#include "core/pdf/pdf.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>

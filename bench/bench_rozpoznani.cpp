@@ -5,8 +5,8 @@
 //  - a 20-page PDF with 40 embedded images (20 payment codes with Czech letters).
 // Each search iteration is followed by the bare runs; the counter "vs_nastroje" is the search's
 // time divided by the bare runs' time over all iterations.
-#include "common/soubory.h"
-#include "recognition/qr_hledani.h"
+#include "core/common/soubory.h"
+#include "core/recognition/qr_hledani.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

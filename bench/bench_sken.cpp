@@ -2,14 +2,14 @@
 // worker (as the program scans), with the driver in the benchmark's own process, and against
 // scanimage of the same pages plus the page joiner the program uses (spoj_pdf); the update check
 // against a server that does not answer.
-#include "app/aktualizace/aktualizace.h"
-#include "common/dialogy_test.h"
-#include "common/proces.h"
-#include "common/soubory.h"
-#include "intake/sken/skener_proces.h"
-#include "intake/sken/skener_sane.h"
-#include "intake/sken/skenovani.h"
-#include "tools/spojovac.h"
+#include "core/update/aktualizace.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/proces.h"
+#include "core/common/soubory.h"
+#include "core/scan/skener_proces.h"
+#include "core/scan/skener_sane.h"
+#include "core/scan/skenovani.h"
+#include "core/tools/spojovac.h"
 
 #include <QCoreApplication>
 #include <QDir>

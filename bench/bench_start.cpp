@@ -1,14 +1,14 @@
 // The standalone start of the main window: from constructing TForm1 (stray viewers ended,
 // settings read, connection set up, style applied) to the window shown with its overview
 // loaded, offscreen; and the overview's start at 1,000 to 1,000,000 records beside the bare
-// mariadb client. The database "vorna_start" is built from inbox/schema.sql and filled with
-// inbox/demo.sql by the mariadb client; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
+// mariadb client. The database "vorna_start" is built from core/register/schema.sql and filled with
+// core/register/demo.sql by the mariadb client; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 #include "bench/bench_db.h"
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/soubory.h"
-#include "inbox/prehled.h"
-#include "inbox/prehled_model.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/soubory.h"
+#include "core/register/prehled.h"
+#include "core/register/prehled_model.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,8 +59,8 @@ void klient(const DbNastaveni& n, const QByteArray& vstup) {
 void pripravDatabazi(const DbNastaveni& n) {
     klient(n, "DROP DATABASE IF EXISTS " + kDatabaze.toLatin1() + "; CREATE DATABASE " +
                   kDatabaze.toLatin1() + " DEFAULT CHARACTER SET cp1250; USE " + kDatabaze.toLatin1() +
-                  ";\n" + obsah(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql")) + "\n" +
-                  obsah(QStringLiteral(VORNA_SOURCE_DIR "/inbox/demo.sql")));
+                  ";\n" + obsah(QStringLiteral(VORNA_SOURCE_DIR "/core/register/schema.sql")) + "\n" +
+                  obsah(QStringLiteral(VORNA_SOURCE_DIR "/core/register/demo.sql")));
 }
 
 // A program folder of its own holding "vorna.ini" for the demo database.

@@ -2,23 +2,23 @@
 // table, archive) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
 // and the record opening of a 5 MB PDF, on a real server with the real stamping program.
 // The inboxes are databases of their own ("vorna_bench_ulozeni_1000", "…_1000000"), built from
-// inbox/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
+// core/register/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 // The 1,000,000 records take a while to make the first time (one INSERT … SELECT over a sequence).
 // With VORNA_TEST_GALERA_PORTS (three node ports, scripts/testgalera.sh) also: the same save through
 // a node of the cluster against the single server, as a ratio, and three workstations saving 100
 // documents each at once through the three nodes (throughput and the saves repeated after a
 // collision).
 #include "bench/bench_db.h"
-#include "common/db.h"
-#include "common/formular.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "common/texty.h"
-#include "inbox/blob.h"
-#include "inbox/razitko.h"
-#include "inbox/ulozeni.h"
-#include "inbox/zaznam.h"
-#include "tools/razitko/pdf.h"
+#include "core/database/db.h"
+#include "core/common/formular.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/register/blob.h"
+#include "core/register/razitko.h"
+#include "core/register/ulozeni.h"
+#include "core/register/zaznam.h"
+#include "core/pdf/pdf.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

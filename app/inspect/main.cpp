@@ -8,18 +8,18 @@
 // The supplier lookup in `vorna_hla` runs only when the settings in the program folder
 // name a database host. Errors: exit code 1 and one Czech line on standard error;
 // a wrong command line: exit code 2.
-#include "common/nastaveni.h"
+#include "core/common/nastaveni.h"
 #include "app/konzole.h"
-#include "common/chyba.h"
-#include "common/db.h"
-#include "common/dialogy.h"
-#include "common/formular.h"
-#include "common/soubory.h"
-#include "common/texty.h"
-#include "intake/nacitani.h"
-#include "recognition/dataqr.h"
-#include "tools/nastroje.h"
-#include "viewer/proces_prohlizece.h"
+#include "core/common/chyba.h"
+#include "core/database/db.h"
+#include "core/common/dialogy.h"
+#include "core/common/formular.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/document/nacitani.h"
+#include "core/recognition/dataqr.h"
+#include "core/tools/nastroje.h"
+#include "core/viewer/proces_prohlizece.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // One thread: it waits for a request, calls the driver and answers. While a page is read it
 // looks at its input between the driver's blocks, so a cancel ends the page after the block
 // being read; the end of the input (the program has gone) cancels the page and ends the worker.
-#include "intake/sken/protokol_skeneru.h"
-#include "intake/sken/skener_sane.h"
+#include "core/scan/protokol_skeneru.h"
+#include "core/scan/skener_sane.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 // The self-update check against the real FTP server of scripts/test (VORNA_TEST_FTP_*), with
 // installers signed in the test by a throwaway certification authority.
-#include "app/aktualizace/aktualizace.h"
-#include "common/chyba.h"
-#include "common/dialogy_test.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "platform/platforma.h"
+#include "core/update/aktualizace.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/platform/platforma.h"
 #include "tests/support/fixtures.h"
 
 #include <QDir>

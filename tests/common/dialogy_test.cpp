@@ -1,7 +1,7 @@
-#include "common/dialogy.h"
-#include "common/chyba.h"
-#include "common/dialogy_test.h"
-#include "dialogs/qt_dialogy.h"
+#include "core/common/dialogy.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy_test.h"
+#include "gui/dialogs/qt_dialogy.h"
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "common/chyba.h"
-#include "common/ini.h"
+#include "core/common/chyba.h"
+#include "core/common/ini.h"
 #include "tests/support/fixtures.h"
 #include <QFile>
 #include <QStringEncoder>

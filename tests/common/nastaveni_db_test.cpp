@@ -1,7 +1,7 @@
 // What the start says when the database cannot be reached: the settings file it read, the keys that
 // are missing, the common causes, and only then the client library's own text.
-#include "common/db.h"
-#include "common/nastaveni.h"
+#include "core/database/db.h"
+#include "core/common/nastaveni.h"
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <gtest/gtest.h>

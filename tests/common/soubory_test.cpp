@@ -1,7 +1,7 @@
-#include "common/chyba.h"
-#include "common/ini.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
+#include "core/common/chyba.h"
+#include "core/common/ini.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/maly_disk.h"
 #include <QDir>

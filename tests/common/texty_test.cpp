@@ -1,4 +1,4 @@
-#include "common/texty.h"
+#include "core/common/texty.h"
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The database layer against a real MariaDB server: bound values of every kind, the cp1250
 // connection, BLOBs up to the server's packet limit, reconnects and the statement trace.
-#include "common/db.h"
-#include "common/kodovani.h"
+#include "core/database/db.h"
+#include "core/common/kodovani.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>

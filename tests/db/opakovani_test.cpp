@@ -1,7 +1,7 @@
 // A whole change run again after a real collision on the server: a row held by another connection
 // makes the change give up waiting (lock wait time-out, 1205); it is repeated until the row is free,
 // and gives up cleanly after its attempts.
-#include "common/db.h"
+#include "core/database/db.h"
 #include "tests/support/testdb.h"
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
 // Transactions, named locks and time-outs of the database layer against real servers: the test run's
 // server, and for a server that stops answering a throwaway one of this test's own.
-#include "common/db.h"
+#include "core/database/db.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The e-mail batch without windows: the protocol file, the queue state and its advance, the copy
 // for attaching, and recording a decision against the test database.
-#include "common/kodovani.h"
-#include "inbox/stavy.h"
-#include "intake/davka.h"
+#include "core/common/kodovani.h"
+#include "core/register/stavy.h"
+#include "core/mail/davka.h"
 #include "tests/fronta/pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"

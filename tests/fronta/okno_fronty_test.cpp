@@ -2,12 +2,12 @@
 // documents, "další z emailu" with keep and reject, the end with "hotovo", the list commands and a
 // waiting document taken back through the e-mail documents window; "z e-mailu" against the test
 // mail server.
-#include "app/pripoj/jvcaptionpanel.h"
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/ini.h"
-#include "inbox/stavy.h"
-#include "intake/seznam_email/seznam_email.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/ini.h"
+#include "core/register/stavy.h"
+#include "gui/seznam_email/seznam_email.h"
 #include "tests/fronta/pomoc.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/posta/posta.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The e-mail queue of the tests: rows of vorna_message and _nmess with their stored messages and
 // PDFs, made at test time against the test database.
-#include "common/db.h"
+#include "core/database/db.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

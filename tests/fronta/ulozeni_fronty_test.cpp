@@ -1,8 +1,8 @@
 // Saving inside an e-mail batch on the real main window, offscreen against the test database and
 // with the real stamping tools: a message with two invoices, the first saved and the second kept.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/texty.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/texty.h"
 #include "tests/fronta/pomoc.h"
 #include "tests/intake/doklady.h"
 #include "tests/okno/pristup_okna.h"

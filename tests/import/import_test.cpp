@@ -1,10 +1,10 @@
 // The headless import vornafpdf-import, run as a program from a program folder of its own on
 // documents made here, against the real server: what it saves, what it refuses, its exit codes, and
 // two imports at once.
-#include "common/db.h"
-#include "common/ini.h"
-#include "common/kodovani.h"
-#include "common/texty.h"
+#include "core/database/db.h"
+#include "core/common/ini.h"
+#include "core/common/kodovani.h"
+#include "core/common/texty.h"
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"

@@ -1,9 +1,9 @@
 // Two runs of vornafpdf-import started together from one program folder (the usual office set-up:
 // the program on a shared drive): every document is saved, each with the values of its own QR
 // code, and nothing of the searches stays in "vyber_dat".
-#include "common/db.h"
-#include "common/kodovani.h"
-#include "common/texty.h"
+#include "core/database/db.h"
+#include "core/common/kodovani.h"
+#include "core/common/texty.h"
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"

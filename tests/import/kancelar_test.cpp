@@ -2,9 +2,9 @@
 // own program folder, on the single test server and through the nodes of the Galera cluster (each
 // workstation on another node): numbers unique and without gaps, one invoice saved once, and a node
 // that crashes in the middle of an import.
-#include "common/db.h"
-#include "common/kodovani.h"
-#include "common/texty.h"
+#include "core/database/db.h"
+#include "core/common/kodovani.h"
+#include "core/common/texty.h"
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"

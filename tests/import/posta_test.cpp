@@ -1,9 +1,9 @@
 // The headless mailbox run `vornafpdf-import --posta` against the Dovecot server of
 // scripts/testmail.sh and the test database: what it stores and lists, a second run, the settings
 // from the program folder or from --ini, and its exit codes.
-#include "common/db.h"
-#include "common/ini.h"
-#include "common/kodovani.h"
+#include "core/database/db.h"
+#include "core/common/ini.h"
+#include "core/common/kodovani.h"
 #include "tests/import/beh.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"

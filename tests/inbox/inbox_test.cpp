@@ -1,10 +1,10 @@
 // Inbox statements against a real server: numbering, write-back of e-mail queue rows, the
 // shutdown clean-up of start mode N and the overview conditions.
-#include "inbox/cislovani.h"
-#include "inbox/fronta.h"
-#include "inbox/prehled.h"
-#include "inbox/prehled_model.h"
-#include "inbox/uklid.h"
+#include "core/register/cislovani.h"
+#include "core/mail/fronta.h"
+#include "core/register/prehled.h"
+#include "core/register/prehled_model.h"
+#include "core/register/uklid.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QCoreApplication>
@@ -563,7 +563,7 @@ TEST_F(PrehledNaPozadiTest, ModelShowsItsColumnsAndColoursFromTheCompactRows) {
 // The demo rows load into the reference schema (twice, as a re-load does), cover every state and
 // carry a readable PDF each.
 TEST_F(InboxTest, DemoDataCoversEveryStateWithReadablePdfs) {
-    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/demo.sql"));
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/core/register/demo.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString demo = QString::fromUtf8(f.readAll());
     test::sql(demo);

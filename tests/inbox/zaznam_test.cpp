@@ -1,11 +1,11 @@
 // The typed inbox record: amounts, reading a real row, the conversions to and from the document
 // form, BLOB columns and files, the status codes against the schema, and the control-state rules.
-#include "common/formular.h"
-#include "inbox/blob.h"
-#include "inbox/castka.h"
-#include "inbox/stav_okna.h"
-#include "inbox/stavy.h"
-#include "inbox/zaznam.h"
+#include "core/common/formular.h"
+#include "core/register/blob.h"
+#include "core/register/castka.h"
+#include "core/register/stav_okna.h"
+#include "core/register/stavy.h"
+#include "core/register/zaznam.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>

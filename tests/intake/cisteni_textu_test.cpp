@@ -1,5 +1,5 @@
 // Cleaning of e-mail texts for Memo2.
-#include "intake/nacitani.h"
+#include "core/document/nacitani.h"
 #include "tests/intake/doklady.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The headless inspector vornafpdf-inspect, run as a program on documents made here.
-#include "common/ini.h"
+#include "core/common/ini.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"

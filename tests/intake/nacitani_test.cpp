@@ -1,10 +1,10 @@
 // The loading pipeline NacistPDF and the folder route nacti_ze_slozky, with the real QR search,
 // ISDOC reader and QR table over a recording main window.
-#include "common/chyba.h"
-#include "common/dialogy_test.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "intake/nacitani.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/document/nacitani.h"
 #include "tests/intake/doklady.h"
 #include "tests/intake/zaznamove_okno.h"
 #include "tests/support/fixtures.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A main window for the loading tests: keeps the state the loading logic sets and records
 // every call in order ("udalosti"), form writes as "pole:<column>=<value>".
-#include "common/formular.h"
-#include "intake/nacitani.h"
-#include "viewer/proces_prohlizece.h"
+#include "core/common/formular.h"
+#include "core/document/nacitani.h"
+#include "core/viewer/proces_prohlizece.h"
 #include <QDate>
 #include <QFileInfo>
 #include <QMap>

@@ -1,11 +1,11 @@
 // The update check of the real main window, offscreen: Timer1 asks the real FTP server of
 // scripts/test (VORNA_TEST_FTP_*) for the installer, signed in the test by a throwaway authority
 // of the office (SetupCA, relative to the program folder).
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "dialogs/sken/dialogy_skenu.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "gui/dialogs/sken/dialogy_skenu.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

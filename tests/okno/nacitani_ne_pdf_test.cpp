@@ -1,8 +1,8 @@
 // "ze složky" in the real main window with a file that cannot be loaded as a PDF: a text file,
 // a named pipe, a link to a device. Nothing is loaded, written or copied, and the message names
 // the file instead of blaming the viewer.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

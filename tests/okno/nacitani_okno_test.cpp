@@ -1,12 +1,12 @@
 // Loading documents into the real main window, offscreen against the test database and with the
 // real QR tools: "ze složky", the e-mail route's call of the pipeline, the phone QR icon, and the
 // completion of the form when the focus leaves "IČ" or "Vystaveno".
-#include "app/pripoj/jvdateedit.h"
-#include "app/pripoj/pripoj.h"
+#include "gui/mainwindow/jvdateedit.h"
+#include "gui/mainwindow/pripoj.h"
 #include "tests/okno/pristup_okna.h"
-#include "common/dialogy_test.h"
-#include "common/kodovani.h"
-#include "intake/nacitani.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/kodovani.h"
+#include "core/document/nacitani.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

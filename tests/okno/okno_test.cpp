@@ -1,13 +1,13 @@
 // The main window driven offscreen against the test database: layouts of the start modes,
 // clearing, the type switch, the context menu, panel toggles, styles, record opening and the
 // shutdown clean-up.
-#include "app/pripoj/jvcaptionpanel.h"
-#include "app/pripoj/jvdateedit.h"
-#include "app/pripoj/pripoj.h"
-#include "app/pripoj/prvky.h"
-#include "app/pripoj/vzhled.h"
-#include "common/dialogy_test.h"
-#include "inbox/prehled_model.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/jvdateedit.h"
+#include "gui/mainwindow/pripoj.h"
+#include "gui/mainwindow/prvky.h"
+#include "gui/mainwindow/vzhled.h"
+#include "core/common/dialogy_test.h"
+#include "core/register/prehled_model.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

@@ -1,10 +1,10 @@
 // Rules of the main window that need no window: row colours, values of an opened record,
 // the menu and icon rules, the date field.
-#include "app/pripoj/jvdateedit.h"
-#include "app/pripoj/vzhled.h"
-#include "inbox/prehled_model.h"
-#include "inbox/stav_okna.h"
-#include "inbox/zaznam.h"
+#include "gui/mainwindow/jvdateedit.h"
+#include "gui/mainwindow/vzhled.h"
+#include "core/register/prehled_model.h"
+#include "core/register/stav_okna.h"
+#include "core/register/zaznam.h"
 #include <gtest/gtest.h>
 
 using namespace vorna;

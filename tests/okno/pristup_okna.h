@@ -1,12 +1,12 @@
 #pragma once
 // The tests' one access to the working parts of the main window that the program keeps private.
-#include "app/aktualizace/aktualizace.h"
-#include "app/pripoj/pripoj.h"
-#include "inbox/prehled_model.h"
-#include "intake/nacitani.h"
-#include "intake/sken/skenovani.h"
+#include "core/update/aktualizace.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/register/prehled_model.h"
+#include "core/document/nacitani.h"
+#include "core/scan/skenovani.h"
 #include "tests/support/okno.h"
-#include "viewer/prohlizec.h"
+#include "gui/viewer/prohlizec.h"
 #include <QMenu>
 
 struct PristupKOknu {

@@ -2,10 +2,10 @@
 // person panel, "bez ověření", "zařadit", "odmítnout", the overview's cancel entry, the question
 // before the current row moves while a filing is pending (keys, mouse, filter boxes, reopening),
 // and the filter of cancelled and rejected records.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/soubory.h"
-#include "inbox/prehled_model.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/soubory.h"
+#include "core/register/prehled_model.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

@@ -2,17 +2,17 @@
 // backend (real devices, real images) and the real page joiner. The scanner's own dialogs are
 // answered through their replaceable interface; the dialogs themselves are driven as the
 // operator would.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "dialogs/sken/dialogy_skenu.h"
-#include "dialogs/sken/nastaveni_skenu.h"
-#include "dialogs/sken/vyber_skeneru.h"
-#include "intake/sken/skener_proces.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "gui/dialogs/sken/dialogy_skenu.h"
+#include "gui/dialogs/sken/nastaveni_skenu.h"
+#include "gui/dialogs/sken/vyber_skeneru.h"
+#include "core/scan/skener_proces.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
-#include "tools/razitko/pdf.h"
+#include "core/pdf/pdf.h"
 
 #include <QApplication>
 #include <QComboBox>

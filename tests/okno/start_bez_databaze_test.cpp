@@ -1,7 +1,7 @@
 // The main window started from a program folder without database settings: the message it shows
 // names the settings file that is missing and what belongs into it, in Czech, and the window stays.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"

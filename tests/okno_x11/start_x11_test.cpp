@@ -1,11 +1,11 @@
 // The main window on the X display with the real viewer: the document shown at start-up and the
 // viewer at the end of the program.
-#include "app/pripoj/pripoj.h"
+#include "gui/mainwindow/pripoj.h"
 #include "tests/okno/pristup_okna.h"
-#include "common/dialogy_test.h"
+#include "core/common/dialogy_test.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
-#include "viewer/prohlizec.h"
+#include "gui/viewer/prohlizec.h"
 #include <QApplication>
 #include <QTimer>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Other programs' windows on the X display: finding them by process, embedding, key strokes, closing.
-#include "platform/platforma.h"
+#include "core/platform/platforma.h"
 #include "tests/support/fixtures.h"
 #include <QApplication>
 #include <QDialog>

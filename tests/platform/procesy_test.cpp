@@ -1,5 +1,5 @@
 // Starting programs, waiting for them, collecting their output and ending them by name.
-#include "platform/platforma.h"
+#include "core/platform/platforma.h"
 #include "tests/support/fixtures.h"
 #include <QCoreApplication>
 #include <QDir>

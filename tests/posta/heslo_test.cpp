@@ -1,8 +1,8 @@
 // The stored password form against OpenSSL's command-line Blowfish, the key file, the settings flow.
-#include "common/chyba.h"
-#include "common/ini.h"
-#include "intake/posta/heslo.h"
-#include "intake/posta/prijem.h"
+#include "core/common/chyba.h"
+#include "core/common/ini.h"
+#include "core/mail/heslo.h"
+#include "core/mail/prijem.h"
 #include "tests/support/fixtures.h"
 #include <QFile>
 #include <QTemporaryDir>

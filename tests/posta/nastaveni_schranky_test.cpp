@@ -1,9 +1,9 @@
 // What a new office meets when it sets up its mailbox: a private certificate authority named in
 // PostaCA, a TLS setting that meets a plain-text port, a certificate that fails one of its
 // checks, and a stopped server that the operator gives up waiting for ("zrušit").
-#include "common/db.h"
-#include "common/ini.h"
-#include "intake/posta/prijem.h"
+#include "core/database/db.h"
+#include "core/common/ini.h"
+#include "core/mail/prijem.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"

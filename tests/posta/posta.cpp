@@ -1,5 +1,5 @@
 #include "tests/posta/posta.h"
-#include "common/kodovani.h"
+#include "core/common/kodovani.h"
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>

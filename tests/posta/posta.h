@@ -1,6 +1,6 @@
 #pragma once
 // The test mail server of scripts/testmail.sh and messages made at test time.
-#include "intake/posta/schranka.h"
+#include "core/mail/schranka.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

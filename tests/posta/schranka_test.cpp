@@ -1,6 +1,6 @@
 // The transport against the real Dovecot: both protocols, plain and implicit TLS, certificate
 // and login refusals, silent servers.
-#include "intake/posta/schranka.h"
+#include "core/mail/schranka.h"
 #include "tests/posta/posta.h"
 #include <gtest/gtest.h>
 

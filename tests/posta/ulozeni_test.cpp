@@ -1,6 +1,6 @@
 // The attachment savers: which parts become files, queue order, companions, safe names, broken MIME.
-#include "common/kodovani.h"
-#include "intake/posta/mime.h"
+#include "core/common/kodovani.h"
+#include "core/mail/mime.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include <QDir>

@@ -1,9 +1,9 @@
 // Mailboxes of office size (1,000 and 5,000 messages) over IMAP and POP3, plain and TLS: the list
 // arrives whole and in order, a run finds the few new messages among the known ones, moves them
 // out of INBOX, and the next run finds nothing new.
-#include "common/db.h"
-#include "common/ini.h"
-#include "intake/posta/prijem.h"
+#include "core/database/db.h"
+#include "core/common/ini.h"
+#include "core/mail/prijem.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Invoices of the inbox with PDFs made at test time, the e-mail queue rows of a document, and
 // what mutool reads of a stored PDF.
-#include "common/db.h"
+#include "core/database/db.h"
 #include "tests/support/fixtures.h"
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // "připojit k fakturám" on the real main window offscreen, against the test database and the real
 // page joiner: the menu entry's three outcomes, the confirmed, declined and refused runs, a failure
 // that changes nothing, and an e-mail batch moving on to its next document.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/soubory.h"
-#include "inbox/pripojeni.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/soubory.h"
+#include "core/register/pripojeni.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/pripojeni/pomoc.h"
 #include "tests/razitko/pdf_pomoc.h"

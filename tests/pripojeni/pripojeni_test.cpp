@@ -1,8 +1,8 @@
 // Attaching a document to invoices against a real server and the real page joiner: the pages
 // and their order in the stored PDFs (read back with mutool), the write-back of the document's
 // queue row, failures that change no record, and the advance of an e-mail batch.
-#include "inbox/pripojeni.h"
-#include "intake/davka.h"
+#include "core/register/pripojeni.h"
+#include "core/mail/davka.h"
 #include "tests/pripojeni/pomoc.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"

@@ -1,7 +1,7 @@
 // The search for payment QR codes among the pictures of a PDF, with the real extractor and reader.
-#include "common/chyba.h"
-#include "common/soubory.h"
-#include "recognition/qr_hledani.h"
+#include "core/common/chyba.h"
+#include "core/common/soubory.h"
+#include "core/recognition/qr_hledani.h"
 #include "tests/support/fixtures.h"
 #include <QCoreApplication>
 #include <QDir>

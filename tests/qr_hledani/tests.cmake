@@ -1,1 +1,1 @@
-vorna_test(qr_hledani LIBS vorna_recognition)
+vorna_test(qr_hledani SOURCES qr_hledani_test.cpp LIBS vorna_recognition)

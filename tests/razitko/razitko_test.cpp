@@ -1,12 +1,12 @@
 // The stamping program on real PDFs: where the stamp appears when mutool shows the page, on turned
 // pages, on page boxes not at 0 0 or inherited, in object streams and encrypted files; its
 // failures; the stamp picture; the stamp's place from the page box; the run through the tool table.
-#include "common/soubory.h"
-#include "inbox/razitko.h"
+#include "core/common/soubory.h"
+#include "core/register/razitko.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
-#include "tools/nastroje.h"
-#include "tools/razitko/pdf.h"
+#include "core/tools/nastroje.h"
+#include "core/pdf/pdf.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>

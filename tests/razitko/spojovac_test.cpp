@@ -2,9 +2,9 @@
 // result, and an output that stays as it was when the join fails.
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
-#include "tools/nastroje.h"
-#include "tools/razitko/pdf.h"
-#include "tools/spojovac.h"
+#include "core/tools/nastroje.h"
+#include "core/pdf/pdf.h"
+#include "core/tools/spojovac.h"
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>

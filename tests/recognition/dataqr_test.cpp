@@ -1,6 +1,6 @@
 // QR payment codes: the parser, the display in the document form and the QR data file.
-#include "common/chyba.h"
-#include "recognition/dataqr.h"
+#include "core/common/chyba.h"
+#include "core/recognition/dataqr.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

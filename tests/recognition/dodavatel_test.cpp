@@ -1,8 +1,8 @@
 // Supplier look-ups against the test database, the phone QR action and the supply date default.
-#include "common/db.h"
-#include "common/dialogy_test.h"
-#include "recognition/dataqr.h"
-#include "recognition/dodavatel.h"
+#include "core/database/db.h"
+#include "core/common/dialogy_test.h"
+#include "core/recognition/dataqr.h"
+#include "core/recognition/dodavatel.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The ISDOC reader: fixtures are written by the tests as text.
-#include "common/chyba.h"
-#include "recognition/dataqr.h"
-#include "recognition/isdoc.h"
+#include "core/common/chyba.h"
+#include "core/recognition/dataqr.h"
+#include "core/recognition/isdoc.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

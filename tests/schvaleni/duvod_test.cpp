@@ -1,8 +1,8 @@
 // The rejection reason dialog "Důvod odmítnutí" offscreen: its layout, the memo's focus, the
 // message of an empty reason, and the question asked through the window backend of the seam.
-#include "common/dialogy_test.h"
-#include "dialogs/duvod/duvod.h"
-#include "dialogs/qt_dialogy.h"
+#include "core/common/dialogy_test.h"
+#include "gui/dialogs/duvod/duvod.h"
+#include "gui/dialogs/qt_dialogy.h"
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,11 +1,11 @@
 // Verification and approval against the real server: the person list and its order, saving the
 // persons with their carried-over decisions, "bez ověření", filing with the archive file,
 // rejection, the two withdrawals, and changes cut off half-way by a killed connection.
-#include "common/chyba.h"
-#include "common/soubory.h"
-#include "inbox/schvaleni.h"
-#include "inbox/stavy.h"
-#include "inbox/uklid.h"
+#include "core/common/chyba.h"
+#include "core/common/soubory.h"
+#include "core/register/schvaleni.h"
+#include "core/register/stavy.h"
+#include "core/register/uklid.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>

@@ -2,8 +2,8 @@
 // unfiled is withdrawn (never another series, another live run's records, or a colleague's
 // decisions), and the leftovers of a run that ended without its close-down are withdrawn when the
 // next run of the same series ends.
-#include "inbox/schvaleni.h"
-#include "inbox/uklid.h"
+#include "core/register/schvaleni.h"
+#include "core/register/uklid.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QStringList>

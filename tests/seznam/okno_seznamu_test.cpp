@@ -1,10 +1,10 @@
 // The e-mail documents window offscreen against the test database: counters, the waiting-only
 // view, sorting by the column titles, the refusals, preparing all waiting documents, the column
 // layout file.
-#include "common/dialogy_test.h"
-#include "inbox/stavy.h"
-#include "intake/davka.h"
-#include "intake/seznam_email/seznam_email.h"
+#include "core/common/dialogy_test.h"
+#include "core/register/stavy.h"
+#include "core/mail/davka.h"
+#include "gui/seznam_email/seznam_email.h"
 #include "tests/fronta/pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"

@@ -1,11 +1,11 @@
 // Intake from the scanner with SANE's "test" backend: real devices, real images, the real
 // page joiner; the window is a recording fake, the dialogs are answered by ZkusebniDialogy.
-#include "common/dialogy_test.h"
-#include "common/soubory.h"
-#include "intake/sken/skener_proces.h"
-#include "intake/sken/skenovani.h"
-#include "intake/sken/stranka_pdf.h"
-#include "tools/razitko/pdf.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/soubory.h"
+#include "core/scan/skener_proces.h"
+#include "core/scan/skenovani.h"
+#include "core/scan/stranka_pdf.h"
+#include "core/pdf/pdf.h"
 #include "tests/support/fixtures.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "app/cestina.h"
-#include "dialogs/qt_dialogy.h"
+#include "gui/mainwindow/cestina.h"
+#include "gui/dialogs/qt_dialogy.h"
 #include "tests/support/fixtures.h"
 #include <QDeadlineTimer>
 #include <QDir>

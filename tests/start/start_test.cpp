@@ -1,5 +1,5 @@
-#include "common/nastaveni.h"
-#include "common/chyba.h"
+#include "core/common/nastaveni.h"
+#include "core/common/chyba.h"
 #include "tests/support/fixtures.h"
 #include <gtest/gtest.h>
 

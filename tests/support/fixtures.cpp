@@ -1,5 +1,5 @@
 #include "tests/support/fixtures.h"
-#include "common/soubory.h"
+#include "core/common/soubory.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // The servers of one office for the tests of several workstations at once: the single test server
 // (VORNA_TEST_DB_*) and the 3-node Galera cluster of scripts/testgalera.sh (VORNA_TEST_GALERA_PORTS,
 // VORNA_TEST_GALERA_DIR), each workstation connected to another node.
-#include "common/db.h"
+#include "core/database/db.h"
 #include <QString>
 #include <QVector>
 #include <ostream>
@@ -27,7 +27,7 @@ class Kancelar {
     DbNastaveni nastaveni(int stanice) const;
     // A connection of workstation `stanice` without a trace file.
     void pripoj(DbSpojeni& db, int stanice) const;
-    // Drops and recreates "kelmar" from inbox/schema.sql (on the cluster through node 1) and returns
+    // Drops and recreates "kelmar" from core/register/schema.sql (on the cluster through node 1) and returns
     // once every node has it.
     void obnov_schema() const;
     // Makes the reads of `db` wait until the node has applied what the cluster committed before

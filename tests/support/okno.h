@@ -2,8 +2,8 @@
 // Set-up shared by the tests that drive the real main window: the window shown, the dialogs
 // without the viewer's notice, and SANE with its "test" backend. The program folder's
 // "vorna.ini" naming the test database is written by zapis_nastaveni_testdb (testdb.h).
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Test runner: one QApplication for the whole executable (window tests drive real widgets).
-#include "dialogs/qt_dialogy.h"
+#include "gui/dialogs/qt_dialogy.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/support/testdb.h"
-#include "common/ini.h"
+#include "core/common/ini.h"
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -63,9 +63,9 @@ void zapis_nastaveni_testdb(const QString& soubor, int port) {
 }
 
 void obnov_schema(int port) {
-    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/inbox/schema.sql"));
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/core/register/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("inbox/schema.sql not readable");
+        throw std::runtime_error("core/register/schema.sql not readable");
     spustKlienta(QByteArray("DROP DATABASE IF EXISTS kelmar; CREATE DATABASE kelmar DEFAULT CHARACTER SET cp1250; "
                             "USE kelmar;\n" + f.readAll()),
                  false, port);

@@ -1,6 +1,6 @@
 #pragma once
 // The throwaway MariaDB server that scripts/test starts (VORNA_TEST_DB_* variables).
-#include "common/db.h"
+#include "core/database/db.h"
 #include <QString>
 
 namespace vorna::test {
@@ -10,7 +10,7 @@ DbNastaveni nastaveni_testdb();
 // Writes section LogOn of the settings file `ini` with the test server's keys (IP, SQLport, User,
 // Password, Database); `port` other than 0 names another port.
 void zapis_nastaveni_testdb(const QString& ini, int port = 0);
-// Drops and recreates the database "kelmar" from inbox/schema.sql (on the server of `port` other
+// Drops and recreates the database "kelmar" from core/register/schema.sql (on the server of `port` other
 // than 0).
 void obnov_schema(int port = 0);
 // Runs SQL text (several statements) with the mariadb client against "kelmar".

@@ -1,8 +1,8 @@
 // The external tools with their real programs: where they are found, their arguments, their output.
-#include "common/kodovani.h"
-#include "common/soubory.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
 #include "tests/support/fixtures.h"
-#include "tools/nastroje.h"
+#include "core/tools/nastroje.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

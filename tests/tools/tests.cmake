@@ -1,1 +1,1 @@
-vorna_test(tools LIBS vorna_tools)
+vorna_test(tools SOURCES nastroje_test.cpp LIBS vorna_tools)

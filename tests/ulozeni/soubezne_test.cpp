@@ -1,12 +1,12 @@
 // Two workstations saving at the same moment, on the single test server and through two nodes of the
 // Galera cluster: the second save runs in full while the first one waits inside its own save, so the
 // two meet at a known step every time. Also the program's numbering table created when missing.
-#include "common/formular.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "common/texty.h"
-#include "inbox/cislovani.h"
-#include "inbox/ulozeni.h"
+#include "core/common/formular.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/register/cislovani.h"
+#include "core/register/ulozeni.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/kancelar.h"

@@ -2,14 +2,14 @@
 // messages and focus, the new record (numbering, stamp, archive, QR data, queue write-back), the
 // correction save with and without a replacement PDF, the other-document save, and saves that fail
 // part-way.
-#include "common/dialogy_test.h"
-#include "common/formular.h"
-#include "common/kodovani.h"
-#include "common/soubory.h"
-#include "common/texty.h"
-#include "inbox/razitko.h"
-#include "inbox/stavy.h"
-#include "inbox/ulozeni.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/formular.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/register/razitko.h"
+#include "core/register/stavy.h"
+#include "core/register/ulozeni.h"
 #include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"

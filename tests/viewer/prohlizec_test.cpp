@@ -1,9 +1,9 @@
 // The embedded viewer with the real mupdf on the X display; the page count; the display without embedding.
-#include "common/chyba.h"
-#include "common/dialogy_test.h"
-#include "common/soubory.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/soubory.h"
 #include "tests/support/fixtures.h"
-#include "viewer/prohlizec.h"
+#include "gui/viewer/prohlizec.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

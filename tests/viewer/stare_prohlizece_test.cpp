@@ -1,7 +1,7 @@
 // Start-up ends only the viewers that an earlier run from the same program folder left running.
-#include "common/soubory.h"
+#include "core/common/soubory.h"
 #include "tests/support/fixtures.h"
-#include "viewer/proces_prohlizece.h"
+#include "core/viewer/proces_prohlizece.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>

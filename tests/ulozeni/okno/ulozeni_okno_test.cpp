@@ -1,10 +1,10 @@
 // "uložit" on the real main window, offscreen against the test database with the real QR tools and
 // the real stamping program: a document loaded from a folder is saved, archived and listed; a
 // refused save names its field and changes nothing; an opened record is corrected.
-#include "app/pripoj/pripoj.h"
-#include "common/dialogy_test.h"
-#include "common/texty.h"
-#include "inbox/prehled_model.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/texty.h"
+#include "core/register/prehled_model.h"
 #include "tests/intake/doklady.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"

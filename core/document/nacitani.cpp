@@ -1,0 +1,213 @@
+#include "core/document/nacitani.h"
+#include "core/common/chyba.h"
+#include "core/common/dialogy.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/register/castka.h"
+#include "core/recognition/isdoc.h"
+#include "core/recognition/qr_hledani.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorna {
+
+namespace {
+
+const QString titulek = QStringLiteral("Zásobník PDF dokladů");
+
+// Deletes every span from an `otviraci` character through the first `zaviraci` after it,
+// repeatedly from the left. An `otviraci` with no `zaviraci` after it is plain text ("Novák & syn",
+// "Cena < 1000 Kč"): it and everything after it are kept.
+QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype od = text.indexOf(otviraci, i);
+        if (od < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, od - i);
+        const qsizetype po = text.indexOf(zaviraci, od + 1);
+        if (po < 0) {
+            out += QStringView(text).mid(od);
+            break;
+        }
+        i = po + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+QString clean_mail_text(const QString& text) {
+    // 1. One quoting mark at the start of each line (not at the start of the whole text).
+    QString s = replace_all(text, QStringLiteral("\n>"), QStringLiteral("\n"));
+    // 2. Escaped angle brackets.
+    s = replace_all(s, QStringLiteral("&lt;"), QString());
+    s = replace_all(s, QStringLiteral("&gt;"), QString());
+    // 3. An HTML body: what stands before "<html", then the body without "</html>".
+    //    Without "<body" the text from "<html" on stays, so nothing appears twice.
+    const qsizetype html = s.indexOf(QStringLiteral("<html"));
+    if (html >= 0) {
+        const qsizetype body = s.indexOf(QStringLiteral("<body"));
+        const QString pred = s.left(html);
+        const QString zbytek = body >= 0 ? s.mid(body) : s.mid(html);
+        s = pred + replace_all(zbytek, QStringLiteral("</html>"), QString());
+    }
+    // 4. Tags, 5. character entities.
+    s = smaz_useky(s, u'<', u'>');
+    s = smaz_useky(s, u'&', u';');
+    // 6. "#" shows as "|"; the escaped line breaks become carriage returns.
+    s = replace_all(s, QStringLiteral("#"), QStringLiteral("|"));
+    s = replace_all(s, QStringLiteral("|$D|$A"), QStringLiteral("\r"));
+    s = replace_all(s, QStringLiteral("|$00AD"), QStringLiteral("\r"));
+    return s;
+}
+
+void over_pdf(const QString& pdffile) {
+    const QString nazev = QDir::toNativeSeparators(pdffile);
+    // The state of what the path (or the link) leads to; nothing is opened yet, so a named
+    // pipe cannot block and a device cannot be read without end.
+    const QFileInfo fi(pdffile);
+    if (!fi.exists())
+        throw Chyba(QStringLiteral("Soubor %1 neexistuje.").arg(nazev));
+    if (!fi.isFile())
+        throw Chyba(QStringLiteral("%1 není obyčejný soubor (je to složka, pojmenovaná roura nebo zařízení); "
+                                   "načíst lze jen soubor PDF.")
+                        .arg(nazev));
+    QFile f(pdffile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(nazev, f.errorString()));
+    // As PDF readers do: the header may follow up to 1024 bytes of other data.
+    if (!f.read(1024).contains("%PDF-"))
+        throw Chyba(QStringLiteral("Soubor %1 není dokument PDF; nebyl načten.").arg(nazev));
+}
+
+QDate datum_prijeti(const QString& edatm) {
+    const QDate d = QDate::fromString(edatm.trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        throw ChybaPrevodu(QStringLiteral("\u201E") + edatm + QStringLiteral("\u201C není platné datum."));
+    return d;
+}
+
+const QString& vychozi_mena() {
+    static const QString mena = QStringLiteral("Kč");
+    return mena;
+}
+
+void ukaz_castky(Formular& form) {
+    for (const Pole p : {Pole::Zaklad, Pole::Dph, Pole::Celkem}) {
+        const std::optional<Castka> c = Castka::zTextu(form.text(p));
+        if (c && c->proFormular() != form.text(p))
+            form.setText(p, c->proFormular());
+    }
+}
+
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+    const auto hledej = [&] {
+        return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber);
+    };
+    Rozpoznani r;
+    data.vyprazdni();
+    if (!isdoc.isEmpty()) {
+        CtiXmlIsdoc(isdoc, form, data);
+        r.isdoc = true;
+        r.qr_nalezen = hledej();
+        ukaz_dataqr(data, form, dodavatel);
+        r.faktura = true;
+    } else {
+        r.qr_nalezen = hledej();
+        if (r.qr_nalezen) {
+            ukaz_dataqr(data, form, dodavatel);
+            r.faktura = true;
+        }
+    }
+    if (r.faktura)
+        ukaz_castky(form);
+    return r;
+}
+
+void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid) {
+    // Before anything in the window changes or any file is written.
+    over_pdf(pdffile);
+    okno.setMessId(emessid);
+    okno.povolPoznamku();
+    okno.ukazPdf(pdffile);
+    okno.povolSirkuPdf();
+    okno.setAktualniPdf(pdffile);
+    okno.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
+
+    const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
+    const Rozpoznani r = rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(),
+                                          okno.formular(), okno.dataqr(), okno.hledaniDodavatele());
+    if (r.faktura)
+        okno.oznacFakturu();
+
+    uloz_qdata(okno.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
+
+    const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
+    if (QFileInfo::exists(eml))
+        okno.setTextEmailu(split_lines(clean_mail_text(read_text_file(eml))));
+
+    okno.zakazPrijatoDne();
+    if (!edatm.isEmpty())
+        okno.formular().setText(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")));
+
+    okno.povolUlozeni();
+}
+
+void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken) {
+    over_pdf(pdffile);
+    okno.ukazPdf(pdffile);
+    okno.povolSirkuPdf();
+    okno.setAktualniPdf(pdffile);
+    okno.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(porsken, QFileInfo(pdffile).fileName()));
+}
+
+void nacti_ze_slozky(OknoNacitani& okno) {
+    // The replacement mode keeps the opened record: clearing would end the mode and make the
+    // chosen PDF a new document.
+    const QString nahrada = okno.nahrazovanyZaznam();
+    if (nahrada.isEmpty()) {
+        if (okno.ulozeniPovoleno()) {
+            const int odpoved =
+                ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
+                            {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
+            if (odpoved != mrOk)
+                return;
+        }
+        okno.vycisti();
+    }
+
+    const QString propojeni = program_folder() + QStringLiteral("propojeni");
+    QDir().mkpath(propojeni);
+    const QString doklad = propojeni + QStringLiteral("/_doklad.pdf");
+    if (QFileInfo::exists(doklad))
+        QFile::remove(doklad);
+
+    SouborovyDialog d;
+    d.title = QStringLiteral("PDF faktury");
+    d.filter = QStringLiteral("PDF faktury (*.pdf)");
+    d.defaultSuffix = QStringLiteral("pdf");
+    d.acceptCaption = QStringLiteral("připojit");
+    d.mustExist = true;
+    const QString pdf = dialogy().otevritSoubor(d);
+    if (pdf.isEmpty())
+        return;
+
+    if (nahrada.isEmpty())
+        NacistPDF(okno, pdf, QString(), QString());
+    else
+        nacti_nahradu_pdf(okno, pdf, nahrada);
+
+    // A copy that does not fit is removed and says where and how much room is left.
+    zkopiruj_soubor(pdf, doklad);
+}
+
+} // namespace vorna

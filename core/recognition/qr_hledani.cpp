@@ -1,0 +1,388 @@
+#include "core/recognition/qr_hledani.h"
+#include "core/common/chyba.h"
+#include "core/common/soubory.h"
+#include "core/common/kodovani.h"
+#include "core/tools/nastroje.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vorna {
+
+namespace {
+
+// Pictures per reader run: keeps the command line short on every platform.
+constexpr qsizetype k_obrazkuNaBeh = 200;
+
+const QString k_zamekSlozky = QStringLiteral(".hledani_qr.lock");
+
+// An extracted picture: its name holds ".png", ".jpg" or ".bmp" in exactly that letter case.
+// Only the name is looked at, so a program folder whose path happens to hold such a text
+// does not turn the tools beside the pictures into pictures.
+bool je_obrazek(const QString& nazev) {
+    return nazev.contains(QStringLiteral(".png"), Qt::CaseSensitive) ||
+           nazev.contains(QStringLiteral(".jpg"), Qt::CaseSensitive) ||
+           nazev.contains(QStringLiteral(".bmp"), Qt::CaseSensitive);
+}
+
+// The names of the pictures directly in the folder, in the order in which the file system lists them.
+QStringList obrazky(const QString& slozka) {
+    QStringList vysledek;
+    QDirIterator it(slozka, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (je_obrazek(it.fileName()))
+            vysledek.append(it.fileName());
+    }
+    return vysledek;
+}
+
+// Makes the program folder the working folder again when the search ends, however it ends.
+class ZpetDoProgramoveSlozky {
+  public:
+    ZpetDoProgramoveSlozky() = default;
+    ~ZpetDoProgramoveSlozky() { QDir::setCurrent(program_folder()); }
+    ZpetDoProgramoveSlozky(const ZpetDoProgramoveSlozky&) = delete;
+    ZpetDoProgramoveSlozky& operator=(const ZpetDoProgramoveSlozky&) = delete;
+};
+
+// Removes a folder's content except the one file `krome`.
+void vyprazdni(const QString& cesta, const QString& krome) {
+    const QDir slozka(cesta);
+    for (const QFileInfo& f :
+         slozka.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (f.fileName() == krome)
+            continue;
+        if (f.isDir() && !f.isSymLink())
+            QDir(f.filePath()).removeRecursively();
+        else
+            QFile::remove(f.filePath());
+    }
+}
+
+// This computer's name as it stands in the folder names.
+QString nazev_pocitace() {
+    QString n = QSysInfo::machineHostName();
+    for (QChar& c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
+            c = u'_';
+    return n.isEmpty() ? QStringLiteral("pocitac") : n;
+}
+
+// Removes the folders that runs of this computer left below "vyber_dat" when they ended without
+// cleaning up (a crash, a power cut): only folders named for this computer whose lock can be
+// taken because its process is gone. Another computer's folders are never touched (its
+// processes cannot be seen from here), nor a folder whose lock is not written yet.
+void uklid_opustenych(const QString& vyber) {
+    const QRegularExpression vzor(
+        QStringLiteral("^%1-[0-9]+-[0-9a-z]+$").arg(QRegularExpression::escape(nazev_pocitace())));
+    QDirIterator it(vyber, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
+            continue;
+        const QString zamek = it.filePath() + u'/' + k_zamekSlozky;
+        if (!QFileInfo::exists(zamek))
+            continue;
+        QLockFile z(zamek);
+        z.setStaleLockTime(0);
+        if (!z.tryLock(0))
+            continue; // its run is still going
+        vyprazdni(it.filePath(), k_zamekSlozky);
+        z.unlock();
+        QDir().rmdir(it.filePath());
+    }
+}
+
+// Makes a new folder in `kde`, named by `nazev` (called again while the name is taken). Throws the
+// message for a folder that cannot be made (a full disk, no right to write) naming `kde`.
+template <typename Nazev>
+QString nova_slozka(const QString& kde, Nazev&& nazev) {
+    for (int pokus = 0; pokus < 1000; ++pokus) {
+        const QString cesta = kde + u'/' + nazev();
+        if (QDir().mkdir(cesta))
+            return cesta;
+        if (!QFileInfo::exists(cesta))
+            break;
+    }
+    throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
+                               "(je disk plný, nebo chybí právo zápisu?).")
+                    .arg(QDir::toNativeSeparators(kde)));
+}
+
+// The folder of this process below one "vyber_dat": "<computer>-<process>-<mark>" (the random
+// mark tells this run from an ended one whose process id it got), made at the first search there
+// and locked while the process runs; removed when the process ends. Each search works in a
+// numbered folder inside it.
+class SlozkaProcesu {
+  public:
+    explicit SlozkaProcesu(const QString& vyber) {
+        uklid_opustenych(vyber);
+        m_cesta = nova_slozka(vyber, [&] {
+            return QFileInfo(slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
+                                               QString::number(QRandomGenerator::global()->generate(), 36)))
+                .fileName();
+        });
+        m_zamek = std::make_unique<QLockFile>(m_cesta + u'/' + k_zamekSlozky);
+        m_zamek->setStaleLockTime(0);
+        if (!m_zamek->tryLock(0)) {
+            m_zamek.reset();
+            QDir(m_cesta).removeRecursively();
+            throw Chyba(QStringLiteral("Do složky %1 nelze zapsat (je disk plný, nebo chybí právo zápisu?).")
+                            .arg(QDir::toNativeSeparators(m_cesta)));
+        }
+    }
+    ~SlozkaProcesu() {
+        if (!existuje()) {
+            // Deleted from outside (with the program folder of a test, say): nothing to unlock.
+            // The lock object is let go unused; its file handle closes with the process.
+            (void)m_zamek.release();
+            return;
+        }
+        vyprazdni(m_cesta, k_zamekSlozky);
+        m_zamek.reset(); // unlocks and removes the lock file
+        QDir().rmdir(m_cesta);
+    }
+    SlozkaProcesu(const SlozkaProcesu&) = delete;
+    SlozkaProcesu& operator=(const SlozkaProcesu&) = delete;
+
+    const QString& cesta() const { return m_cesta; }
+    bool existuje() const { return QFileInfo(m_cesta + u'/' + k_zamekSlozky).exists(); }
+
+  private:
+    QString m_cesta;
+    std::unique_ptr<QLockFile> m_zamek;
+};
+
+// The folder of this process below `vyber`, made (and the abandoned ones of this computer
+// removed) when there is none yet or it was deleted meanwhile.
+const SlozkaProcesu& slozka_procesu(const QString& vyber) {
+    static std::mutex zamek;
+    static std::map<QString, std::unique_ptr<SlozkaProcesu>> slozky;
+    const std::lock_guard<std::mutex> z(zamek);
+    std::unique_ptr<SlozkaProcesu>& s = slozky[vyber];
+    if (!s || !s->existuje()) {
+        s.reset();
+        s = std::make_unique<SlozkaProcesu>(vyber);
+    }
+    return *s;
+}
+
+// The folder of one search: a numbered folder in the folder of this process, removed when the
+// search ends. Several loads at once (other workstations sharing the program folder, other runs
+// on this computer, a load started from a window event while this one waits for the reader)
+// never see each other's pictures.
+class VlastniSlozka {
+  public:
+    explicit VlastniSlozka(const QString& vyber) {
+        static std::atomic<int> poradi{0};
+        m_cesta = nova_slozka(slozka_procesu(vyber).cesta(), [] { return QString::number(poradi++); });
+    }
+    ~VlastniSlozka() { QDir(m_cesta).removeRecursively(); }
+    VlastniSlozka(const VlastniSlozka&) = delete;
+    VlastniSlozka& operator=(const VlastniSlozka&) = delete;
+
+    const QString& cesta() const { return m_cesta; }
+
+  private:
+    QString m_cesta;
+};
+
+// The reader on one picture alone, with everything it prints (the way every picture was once read).
+QStringList precti_samostatne(const QString& slozka, const QString& obrazek) {
+    QStringList radky;
+    run_captured(prikaz_ctecka_kodu(slozka + u'/' + obrazek), radky);
+    return radky;
+}
+
+// A name the reader cannot take for an option.
+QString jako_argument(const QString& nazev) {
+    return nazev.startsWith(u'-') ? QStringLiteral("./") + nazev : nazev;
+}
+
+// The separator between the pictures of one reader run: an EAN-13 bar code of a random number,
+// drawn into `cesta` (a name that is no picture's). The reader prints its digits on a line of their
+// own between the codes of the pictures before and after it, so every picture's codes come apart
+// byte for byte.
+// (The reader's XML would keep the pictures apart as well, but its base64 spoils the bytes of a
+// code that holds "č", "ř", "ě" or "–".) Empty when it cannot be written.
+QByteArray zapis_oddelovac(const QString& cesta) {
+    static const char* const l[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                    "0110001", "0101111", "0111011", "0110111", "0001011"};
+    static const char* const parita[] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                         "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    QByteArray cislice = "2"; // 20-29: numbers of in-store use, never printed on goods
+    for (int i = 0; i < 11; ++i)
+        cislice += char('0' + QRandomGenerator::global()->bounded(10));
+    int soucet = 0;
+    for (int i = 0; i < 12; ++i)
+        soucet += (cislice[i] - '0') * (i % 2 ? 3 : 1);
+    cislice += char('0' + (10 - soucet % 10) % 10);
+
+    QByteArray moduly = "101";
+    for (int i = 1; i <= 6; ++i) {
+        QByteArray kod = l[cislice[i] - '0'];
+        if (parita[cislice[0] - '0'][i - 1] == 'G') { // G pattern: the L pattern inverted and mirrored
+            for (char& c : kod)
+                c = c == '1' ? '0' : '1';
+            std::reverse(kod.begin(), kod.end());
+        }
+        moduly += kod;
+    }
+    moduly += "01010";
+    for (int i = 7; i <= 12; ++i) {
+        QByteArray kod = l[cislice[i] - '0'];
+        for (char& c : kod) // R pattern: the L pattern inverted
+            c = c == '1' ? '0' : '1';
+        moduly += kod;
+    }
+    moduly += "101";
+
+    // Two pixels a module (with one, the reader misses a third of the numbers), a few rows: the
+    // reader's time for it stays a fraction of a millisecond.
+    constexpr int modul = 2, klid = 11, vyska = 6;
+    QImage obr(int(moduly.size() + 2 * klid) * modul, vyska, QImage::Format_Grayscale8);
+    obr.fill(255);
+    for (qsizetype i = 0; i < moduly.size(); ++i)
+        if (moduly[i] == '1')
+            for (int y = 0; y < vyska; ++y)
+                for (int x = 0; x < modul; ++x)
+                    obr.setPixel(int(klid + i) * modul + x, y, qRgb(0, 0, 0));
+    if (!obr.save(cesta, "PNG"))
+        return {};
+    return cislice;
+}
+
+// The reader over `argumenty` (pictures and separators, names in `slozka`), its standard output.
+// False when it did not start.
+bool spust_ctecku(const QString& slozka, const QStringList& argumenty, QByteArray& vystup) {
+    Proces ctecka = prikaz_ctecka_kodu_vice(argumenty);
+    ctecka.slozka = slozka;
+    return platforma().spustSVystupem(ctecka, vystup, [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    });
+}
+
+// Reads every picture of `nazvy` (names in `slozka`) and hands each one's lines to `zpracuj` in
+// the given order. One reader run covers many pictures with a separator between each two; a
+// picture that stops the reader is read alone and the pictures after it in a new run.
+template <typename Zpracuj>
+void precti_obrazky(const QString& slozka, const QStringList& nazvy, Zpracuj&& zpracuj) {
+    const QString nazevOddelovace = QStringLiteral("oddelovac-obrazku");
+    const QString oddelovac = slozka + u'/' + nazevOddelovace;
+    const QByteArray znacka = nazvy.size() > 1 ? zapis_oddelovac(oddelovac) : QByteArray();
+    const struct Uklid {
+        QString cesta;
+        ~Uklid() { QFile::remove(cesta); }
+    } uklid{oddelovac};
+    const auto kazdy_zvlast = [&](qsizetype od) {
+        for (qsizetype j = od; j < nazvy.size(); ++j)
+            zpracuj(precti_samostatne(slozka, nazvy[j]));
+    };
+    if (nazvy.size() > 1 && znacka.isEmpty())
+        return kazdy_zvlast(0);
+    const QByteArray mezi = '\n' + znacka + '\n';
+    qsizetype i = 0;
+    while (i < nazvy.size()) {
+        const qsizetype vDavce = qMin(k_obrazkuNaBeh, nazvy.size() - i);
+        QStringList argumenty;
+        for (qsizetype j = i; j < i + vDavce; ++j) {
+            if (j > i)
+                argumenty << nazevOddelovace;
+            argumenty << jako_argument(nazvy[j]);
+        }
+        QByteArray vystup;
+        if (!spust_ctecku(slozka, argumenty, vystup))
+            return; // no reader: no picture can be read
+        if (vDavce == 1) {
+            zpracuj(split_lines(text_vystupu(vystup)));
+            return;
+        }
+        // Each picture's codes, each code followed by a line break, then a separator line.
+        const QByteArray text = '\n' + vystup; // a separator right at the start ends in this break
+        qsizetype od = 1;
+        qsizetype oddelovacu = 0;
+        for (; oddelovacu < vDavce - 1; ++oddelovacu) {
+            const qsizetype konec = text.indexOf(mezi, od - 1);
+            if (konec < 0)
+                break;
+            zpracuj(split_lines(text_vystupu(text.mid(od, konec + 1 - od))));
+            od = konec + mezi.size();
+        }
+        if (oddelovacu == vDavce - 1) {
+            zpracuj(split_lines(text_vystupu(text.mid(od))));
+            i += vDavce;
+        } else if (oddelovacu == 0) {
+            // Not one separator: either the first picture stopped the reader, or the reader does
+            // not read the separator at all. Every picture on its own, as the reader was used before.
+            return kazdy_zvlast(i);
+        } else {
+            // The reader stopped at the picture after the last separator: it alone, and the
+            // pictures after it in a new run.
+            i += oddelovacu;
+            zpracuj(precti_samostatne(slozka, nazvy[i]));
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+bool Prohledat_fa(const QString& pdff, DataQr& data) {
+    ZpetDoProgramoveSlozky zpet;
+    const QString vyber = program_folder() + QStringLiteral("vyber_dat");
+    if (!QFileInfo(vyber).isDir())
+        throw Chyba(QStringLiteral("Složka vyber_dat neexistuje: ") + QDir::toNativeSeparators(vyber));
+    const VlastniSlozka slozka(vyber);
+    return Prohledat_fa(pdff, data, slozka.cesta());
+}
+
+
+QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka) {
+    return vyber + u'/' + nazev_pocitace() + u'-' + QString::number(pid) + u'-' + znacka;
+}
+
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
+    ZpetDoProgramoveSlozky zpet;
+    if (!QFileInfo(slozka).isDir())
+        throw Chyba(QStringLiteral("Složka vyber_dat neexistuje: ") + QDir::toNativeSeparators(slozka));
+
+    // 1. The pictures of a previous search in this folder go.
+    for (const QString& stary : obrazky(slozka))
+        QFile::remove(slozka + u'/' + stary);
+
+    // 2.-3. The extractor writes into the working folder: the search folder while it runs.
+    {
+        ZpetDoProgramoveSlozky poExtrakci;
+        if (!QDir::setCurrent(slozka))
+            throw Chyba(QStringLiteral("Nelze přejít do složky ") + QDir::toNativeSeparators(slozka));
+        Proces extraktor = prikaz_extraktor(pdff);
+        extraktor.slozka = slozka;
+        start_process(extraktor, true);
+    }
+
+    // 4.-5. Every picture is read, in listing order; a later code overwrites the keys it shares
+    // with an earlier one.
+    bool nalezeno = false;
+    precti_obrazky(slozka, obrazky(slozka), [&](const QStringList& radky) {
+        if (!radky.join(QString()).isEmpty() && nacti_qrkod(data, radky))
+            nalezeno = true;
+    });
+    return nalezeno;
+}
+
+} // namespace vorna

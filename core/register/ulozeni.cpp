@@ -1,0 +1,563 @@
+#include "core/register/ulozeni.h"
+#include "core/common/dialogy.h"
+#include "core/common/kodovani.h"
+#include "core/common/soubory.h"
+#include "core/common/texty.h"
+#include "core/register/blob.h"
+#include "core/register/castka.h"
+#include "core/register/cislovani.h"
+#include "core/mail/fronta.h"
+#include "core/register/razitko.h"
+#include "core/register/stavy.h"
+#include "core/register/zaznam.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <atomic>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vorna {
+
+namespace {
+
+using Velke = __int128;
+
+// The range of the amounts the check reads: ±922337203685477,5807 (ten-thousandths in 64 bits).
+constexpr qint64 kNejvetsi = std::numeric_limits<qint64>::max();
+
+// How long (ms) a save waits for another save of the same program folder to finish its stamp.
+constexpr int kCekaniNaRazitko = 120000;
+
+QString obecny_tvar_velky(Velke v) {
+    const bool zaporne = v < 0;
+    if (zaporne)
+        v = -v;
+    QString cislice;
+    do {
+        cislice.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    while (cislice.size() < 5)
+        cislice.prepend(u'0');
+    QString cele = cislice.left(cislice.size() - 4);
+    QString desetinne = cislice.right(4);
+    while (desetinne.endsWith(u'0'))
+        desetinne.chop(1);
+    QString s = cele;
+    if (!desetinne.isEmpty())
+        s += u',' + desetinne;
+    if (zaporne && s != u"0"_s)
+        s.prepend(u'-');
+    return s;
+}
+
+bool jen_cislice(const QString& s) {
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+Odmitnuti odmitni(const QString& zprava, std::optional<Pole> fokus = std::nullopt) {
+    return Odmitnuti{zprava, fokus};
+}
+
+// Repetitions of new-document saves after a collision, in this process.
+std::atomic<quint64> pocet_opakovani{0};
+
+void krok(const NastaveniUlozeni& n, KrokUlozeni k) {
+    if (n.poKroku)
+        n.poKroku(k);
+}
+
+// Deletes a file when the object ends (the stamped copy: never left behind).
+class SmazatPriKonci {
+  public:
+    explicit SmazatPriKonci(QString cesta) : m_cesta(std::move(cesta)) {}
+    ~SmazatPriKonci() {
+        if (!m_cesta.isEmpty())
+            QFile::remove(m_cesta);
+    }
+    SmazatPriKonci(const SmazatPriKonci&) = delete;
+    SmazatPriKonci& operator=(const SmazatPriKonci&) = delete;
+
+  private:
+    QString m_cesta;
+};
+
+// Autocommit off while the object lives (the statements then wait for the commit of the open
+// transaction, or of the one the server begins on its own after a rollback); on again at its end.
+class BezAutocommitu {
+  public:
+    explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
+    ~BezAutocommitu() {
+        try {
+            // What a rolled-back transaction left open is dropped, never committed by the switch.
+            m_db.prikaz(u"rollback"_s);
+            m_db.prikaz(u"set autocommit = 1"_s);
+        } catch (...) {
+            // A lost connection ends the session, the next one begins with autocommit on.
+        }
+    }
+    BezAutocommitu(const BezAutocommitu&) = delete;
+    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
+
+  private:
+    DbSpojeni& m_db;
+};
+
+// The inbox temporary table of one save: a temporary table of this connection, so no other
+// connection sees it and it never outlives the connection; dropped when the object ends.
+// Its name is "_F" + yymmdd_hhmmss of the save, the connection's id and a running number, so two
+// saves in one second never meet even on one connection.
+class DocasnaTabulka {
+  public:
+    DocasnaTabulka(DbSpojeni& db, const QDateTime& cas) : m_db(db) {
+        static std::atomic<quint64> poradi{0};
+        const DbVysledek v = db.dotaz(u"select connection_id() as c"_s);
+        const QString spojeni = v.prazdny() ? u"0"_s : v[0].text(u"c"_s);
+        m_nazev = u"_F"_s + cas.toString(u"yyMMdd_HHmmss"_s) + u'_' + spojeni + u'_' +
+                  QString::number(++poradi);
+        db.prikaz(u"drop temporary table if exists "_s + m_nazev);
+        db.prikaz(u"create temporary table "_s + m_nazev + u" like vorna_pdf_zasobnik"_s);
+        m_vytvorena = true;
+        // The row goes into the inbox with id 0, so the inbox gives it its next id.
+        db.prikaz(u"alter table "_s + m_nazev + u" modify id INT(6) UNSIGNED NOT NULL"_s);
+    }
+    ~DocasnaTabulka() {
+        if (!m_vytvorena)
+            return;
+        try {
+            m_db.prikaz(u"drop temporary table if exists "_s + m_nazev);
+        } catch (...) {
+            // A lost connection has taken the table with it.
+        }
+    }
+    DocasnaTabulka(const DocasnaTabulka&) = delete;
+    DocasnaTabulka& operator=(const DocasnaTabulka&) = delete;
+    const QString& nazev() const { return m_nazev; }
+
+  private:
+    DbSpojeni& m_db;
+    QString m_nazev;
+    bool m_vytvorena = false;
+};
+
+// The duplicate check: a record of the same IČ and VS that is not cancelled. The opened record itself
+// does not count; a record number that is no number excludes nothing.
+std::optional<Odmitnuti> duplicita(DbSpojeni& db, const QString& ico, const QString& vs, const QString& otevreny) {
+    const DbVysledek dup = db.dotaz(
+        u"select porsken from vorna_pdf_zasobnik where odmitnuta <> ? and ico = ? and varsymbol = ? "
+        "and not (porsken <=> ?) order by id limit 1"_s,
+        {DbHodnota::text(Odmitnuta::zrusena.toString()), DbHodnota::text(ico), DbHodnota::text(vs),
+         otevreny.isEmpty() ? DbHodnota::null() : cislo_zaznamu(otevreny)});
+    if (dup.prazdny())
+        return std::nullopt;
+    return odmitni(u"Faktura s stejným IČ a VS již připojena (id: "_s + dup[0].text(u"porsken"_s) + u")!"_s);
+}
+
+// The named lock around numbering and insert, one per database of the server (of the node, on a
+// Galera cluster, where it excludes nobody on another node: there the numbering row does).
+QString zamek_cislovani(const DbSpojeni& db) {
+    return QString(u"vorna_porsken."_s + db.nastaveni().database).left(64);
+}
+
+int cekani_zamku(const DbSpojeni& db, const NastaveniUlozeni& n) {
+    return std::max(0, std::min(n.cekaniNaCislo, db.nastaveni().cekaniCteni - 1));
+}
+
+DbHodnota castka(const std::optional<Castka>& c) {
+    return c ? c->hodnota() : DbHodnota::null();
+}
+
+// The whole text of the QR data file of the loaded PDF. A scan has one only when the phone action
+// wrote it: without one its qdata is empty.
+QString qdata_dokladu(const QString& pdf) {
+    const QString txq = companion_path(pdf, u".txq"_s);
+    if (!QFileInfo::exists(txq)) {
+        if (je_sken(pdf))
+            return {};
+        throw Chyba(u"Soubor QR dat %1 neexistuje, doklad nebyl uložen."_s.arg(QDir::toNativeSeparators(txq)));
+    }
+    return read_text_file(txq);
+}
+
+// Draws "stamp.png" and puts it onto the first page of the loaded PDF: the stamped copy's path.
+QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno) {
+    const QString text = text_razitka_dokladu(db, p.mess_id, f.text(Pole::Doslodne));
+    // "stamp.png" is one file of the program folder: two saves from one folder (two imports, or
+    // a window and an import) take turns with it until the stamped copy is made.
+    QLockFile obrazek(program_folder() + u"stamp.png.lock"_s);
+    obrazek.setStaleLockTime(0); // only a lock whose program has ended is taken over
+    if (!obrazek.tryLock(kCekaniNaRazitko))
+        throw Chyba(u"Obrázek razítka právě používá jiné ukládání v této složce programu (%1); doklad nebyl "
+                    "uložen, zkuste to znovu."_s.arg(QDir::toNativeSeparators(program_folder())));
+    if (!uloz_razitko(u"stamp.png"_s, text, u"blue"_s, 40))
+        throw Chyba(u"Obrázek razítka %1 nelze zapsat, doklad nebyl uložen."_s.arg(
+            QDir::toNativeSeparators(program_folder() + u"stamp.png"_s)));
+    okno.zavriProhlizec();
+    const PoziceRazitka pozice = pozice_razitka(p.aktualni_pdf);
+    return orazitkuj(p.aktualni_pdf, pozice);
+}
+
+// The archive copies of one save. They are made before anything is stored: a copy that cannot be
+// written (a full disk, a folder without write permission) ends the save before the database is
+// touched, with nothing left in "archiv". A save that fails later takes its copies back; once the
+// record is stored, the loaded PDF, its ISDOC companion and its QR data file leave their folder.
+class Archivace {
+  public:
+    Archivace(const QString& pdf, const QString& nazevPdf, const QString& nazevIsdoc) : m_pdf(pdf) {
+        const QString archiv = program_folder() + u"archiv"_s;
+        if (!QDir().mkpath(archiv))
+            throw Chyba(u"Složku %1 nelze vytvořit, doklad nebyl uložen. %2"_s.arg(
+                QDir::toNativeSeparators(archiv), volne_misto(program_folder())));
+        m_kopiePdf = kopiruj(pdf, archiv + u'/' + nazevPdf);
+        const QString isdoc = companion_path(pdf, u".isdoc"_s);
+        if (QFileInfo::exists(isdoc))
+            kopiruj(isdoc, archiv + u'/' + nazevIsdoc);
+    }
+    ~Archivace() {
+        if (m_ulozeno)
+            return;
+        for (const QString& k : m_kopie)
+            QFile::remove(k);
+    }
+    Archivace(const Archivace&) = delete;
+    Archivace& operator=(const Archivace&) = delete;
+
+    // The record is stored: the copies stay, the loaded files go (one that cannot be removed
+    // stays where it was; the record and the archive hold the document).
+    void dokonci() {
+        m_ulozeno = true;
+        QFile::remove(m_pdf);
+        for (const char* pripona : {".isdoc", ".txq"}) {
+            const QString soubor = companion_path(m_pdf, QString::fromLatin1(pripona));
+            if (soubor != m_pdf)
+                QFile::remove(soubor);
+        }
+    }
+    // The archive copy of the loaded PDF.
+    const QString& kopiePdf() const { return m_kopiePdf; }
+
+  private:
+    // An archived file is never overwritten: a second file of the same name (two saves of
+    // same-named files in one second, also from two workstations) gets "_2", "_3", ….
+    QString kopiruj(const QString& zdroj, const QString& cil) {
+        QString volny;
+        try {
+            volny = zkopiruj_pod_volnym_nazvem(zdroj, cil);
+        } catch (const Chyba& e) {
+            throw Chyba(u"Doklad nebyl uložen, jeho soubor nelze zapsat do archivu.\n"_s + e.zprava());
+        }
+        m_kopie << volny;
+        return volny;
+    }
+
+    QString m_pdf;
+    QString m_kopiePdf;
+    QStringList m_kopie;
+    bool m_ulozeno = false;
+};
+
+// The fields of the form as the update and the insert bind them, in the order of kSloupce.
+const QStringList kSloupce = {u"doslodne"_s, u"rada"_s,      u"varsymbol"_s, u"evcislo"_s, u"ico"_s,
+                              u"dic"_s,      u"firma"_s,     u"vystaveno"_s, u"plneni"_s,  u"splatnost"_s,
+                              u"zaklad"_s,   u"dph"_s,       u"celkem"_s,    u"mena"_s};
+
+QVector<DbHodnota> hodnoty_sloupcu(const ZaznamZasobniku& z) {
+    return {DbHodnota::datum(z.doslodne), DbHodnota::text(z.rada),    DbHodnota::text(z.varsymbol),
+            DbHodnota::text(z.evcislo),   DbHodnota::text(z.ico),     DbHodnota::text(z.dic),
+            DbHodnota::text(z.firma),     ulozene_datum(z.vystaveno), ulozene_datum(z.plneni),
+            ulozene_datum(z.splatnost),   castka(z.zaklad),           castka(z.dph),
+            castka(z.celkem),             DbHodnota::text(z.mena)};
+}
+
+VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+                            const NastaveniUlozeni& n) {
+    const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
+    const DbHodnota porsken = cislo_zaznamu(p.otevreny_zaznam);
+    // A replacement PDF is stamped and stored with the correction; no loading keeps the opened
+    // record, so this runs only when a PDF is loaded into it.
+    const bool nahrada = p.nahrada_pdf && !p.aktualni_pdf.isEmpty();
+    QString orazitkovany;
+    if (nahrada)
+        orazitkovany = orazitkuj_doklad(db, f, p, okno);
+    const SmazatPriKonci smazat(orazitkovany);
+    std::optional<Archivace> archiv;
+    if (nahrada) {
+        const QString jmeno = QFileInfo(p.aktualni_pdf).fileName();
+        const QString nazevPdf = je_sken(p.aktualni_pdf)
+                                     ? QString(u"Sken_"_s + z.ico + u'_' + z.varsymbol + u".pdf"_s)
+                                     : QString(z.ico + u'_' + jmeno);
+        archiv.emplace(p.aktualni_pdf, nazevPdf,
+                       z.ico + u'_' + QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+    }
+    {
+        DbTransakce zmena(db);
+        QStringList prirazeni;
+        for (const QString& s : kSloupce)
+            prirazeni << s + u" = ?"_s;
+        QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
+        hodnoty << DbHodnota::text(p.vlozeno_poznamka) << porsken;
+        const quint64 nalezeno =
+            db.prikaz(u"update vorna_pdf_zasobnik set "_s + prirazeni.join(u", "_s) +
+                          u", vlozeno_poznamka = ? where porsken = ?"_s,
+                      hodnoty);
+        if (nalezeno == 0)
+            throw Chyba(u"Záznam %1 v zásobníku už není, oprava nebyla uložena."_s.arg(p.otevreny_zaznam));
+        if (nahrada)
+            doblobu(db, {u"vorna_pdf_zasobnik"_s, u"porsken"_s, porsken}, u"pdf"_s, orazitkovany);
+        zmena.potvrd();
+    }
+    QString kopie;
+    if (archiv) {
+        krok(n, KrokUlozeni::Potvrzeno);
+        archiv->dokonci();
+        kopie = archiv->kopiePdf();
+    }
+    okno.vycisti();
+    VysledekUlozeni v;
+    v.druh = DruhUlozeni::Oprava;
+    v.porsken = porsken.celaHodnota();
+    v.archiv = kopie;
+    return v;
+}
+
+VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+                          const NastaveniUlozeni& n) {
+    const QDateTime cas = n.hodiny();
+    const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
+    if (!z.doslodne.isValid())
+        throw Chyba(u"Datum přijetí dokladu „%1“ není platné, doklad nebyl uložen."_s.arg(f.text(Pole::Doslodne)));
+
+    const QString qdata = qdata_dokladu(p.aktualni_pdf);
+    const QString orazitkovany = orazitkuj_doklad(db, f, p, okno);
+    const SmazatPriKonci smazat(orazitkovany);
+    krok(n, KrokUlozeni::Orazitkovano);
+    Archivace archiv(p.aktualni_pdf, archivni_nazev(p.aktualni_pdf, z.varsymbol, cas),
+                     cas.toString(u"yyMMddHHmmss"_s) + u'_' +
+                         QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+
+    qint64 porsken = 0;
+    std::optional<Odmitnuti> odmitnuti;
+    int opakovani = 0;
+    {
+        // Saves of one server (one node) queue here; the lock also keeps the connection (and with it
+        // the temporary table) from being replaced under the save.
+        const DbZamek zamek(db, zamek_cislovani(db), cekani_zamku(db, n));
+        zajisti_tabulku_cislovani(db);
+        // The whole change runs again when it collided with another workstation's save: what it
+        // read (the duplicate check, the highest number) may have changed meanwhile.
+        opakovani = proved_zmenu(db, [&] {
+            odmitnuti.reset();
+            // Created before the transaction: the column change commits on its own.
+            const DocasnaTabulka tabulka(db, cas);
+            const QString t = tabulka.nazev();
+            // Without autocommit, so that no statement of a transaction that a cluster node rolled
+            // back under it is stored on its own; back on at the end.
+            const BezAutocommitu bezAutocommitu(db);
+            DbTransakce zmena(db);
+            // First the numbering row of the year, before anything is read: every save of the year
+            // writes it, so two of them never commit what each read without the other.
+            const QString znacka = zapis_cislovani(db, z.doslodne);
+            // Again inside the transaction: the invoice may have been saved by another workstation
+            // since the checks.
+            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), QString());
+            if (odmitnuti)
+                return;
+
+            QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
+            hodnoty << DbHodnota::text(p.mess_id) << DbHodnota::text(p.text_email)
+                    << DbHodnota::text(p.vlozeno_poznamka);
+            QStringList otazniky;
+            for (qsizetype i = 0; i < hodnoty.size(); ++i)
+                otazniky << u"?"_s;
+            db.prikaz(u"insert into "_s + t + u" (id, datcas, vlozeno, "_s + kSloupce.join(u", "_s) +
+                          u", mess_id, text_email, vlozeno_poznamka) values (0, now(), now(), "_s +
+                          otazniky.join(u", "_s) + u')',
+                      hodnoty);
+            doblobu(db, {t, u"id"_s, DbHodnota::cele(0)}, u"pdf"_s, orazitkovany);
+            db.prikaz(u"update "_s + t + u" set qdata = ? where id = 0"_s, {DbHodnota::text(qdata)});
+            if (!p.mess_id.isEmpty())
+                zapis_zpravu_zpet(db, p.mess_id, QFileInfo(p.aktualni_pdf).fileName(),
+                                  StavZpravy::zpracovan.toString());
+
+            porsken = dalsi_porsken(db, z.doslodne);
+            krok(n, KrokUlozeni::Ocislovano);
+            db.prikaz(u"update "_s + t + u" set porsken = ? where id = 0"_s, {DbHodnota::cele(porsken)});
+            if (db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t) != 1)
+                throw Chyba(u"Záznam %1 se do zásobníku nevložil, doklad nebyl uložen."_s.arg(porsken));
+            krok(n, KrokUlozeni::Vlozeno);
+            over_cislovani(db, z.doslodne, znacka);
+            zmena.potvrd();
+            // A rollback between the check and the commit leaves the commit nothing to store.
+            if (db.dotaz(u"select 1 as j from vorna_pdf_zasobnik where porsken = ? and ico = ? and varsymbol = ?"_s,
+                         {DbHodnota::cele(porsken), DbHodnota::text(z.ico), DbHodnota::text(z.varsymbol)})
+                    .prazdny())
+                throw DbChyba(u"Záznam %1 se po potvrzení v zásobníku nenašel; ukládá se znovu."_s.arg(porsken),
+                              1213); // the server's deadlock code: the change is run again
+        });
+    }
+    pocet_opakovani += opakovani;
+    if (odmitnuti) {
+        // Another workstation saved the same invoice meanwhile: nothing is written, the files stay.
+        VysledekUlozeni v;
+        v.odmitnuti = std::move(odmitnuti);
+        v.opakovani = opakovani;
+        return v;
+    }
+    krok(n, KrokUlozeni::Potvrzeno);
+    // The loaded files leave their place only now that the record is stored.
+    archiv.dokonci();
+
+    okno.vycisti();
+    if (okno.zpracovaniEmailu())
+        okno.dalsiZEmailu();
+    VysledekUlozeni v;
+    v.druh = DruhUlozeni::Novy;
+    v.porsken = porsken;
+    v.archiv = archiv.kopiePdf();
+    v.opakovani = opakovani;
+    return v;
+}
+
+} // namespace
+
+QString titulek_ulozeni() { return u"Zásobník PDF dokladů"_s; }
+
+quint64 opakovani_ukladani() { return pocet_opakovani.load(); }
+
+void ukaz_odmitnuti(const Odmitnuti& o) { show_error(o.zprava, titulek_ulozeni()); }
+
+std::optional<qint64> desetitisiciny(const QString& text) {
+    const std::optional<Castka> c = Castka::zTextu(text);
+    if (!c)
+        return std::nullopt;
+    QString s = c->text();
+    const bool zaporne = s.startsWith(u'-');
+    if (zaporne)
+        s.remove(0, 1);
+    const qsizetype tecka = s.indexOf(u'.');
+    const QString cele = tecka < 0 ? s : s.left(tecka);
+    QString desetinne = tecka < 0 ? QString() : s.mid(tecka + 1);
+    // Rounded to four places, half away from zero.
+    bool nahoru = false;
+    if (desetinne.size() > 4) {
+        nahoru = desetinne[4] >= u'5';
+        desetinne.truncate(4);
+    }
+    while (desetinne.size() < 4)
+        desetinne.append(u'0');
+    if (cele.size() > 19)
+        return std::nullopt;
+    Velke v = 0;
+    for (const QChar ch : QString(cele + desetinne))
+        v = v * 10 + (ch.unicode() - u'0');
+    if (nahoru)
+        v += 1;
+    if (v > Velke(kNejvetsi))
+        return std::nullopt;
+    return zaporne ? -qint64(v) : qint64(v);
+}
+
+QString obecny_tvar(qint64 d) { return obecny_tvar_velky(d); }
+
+std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p) {
+    if (!p.faktura && !p.jiny_doklad)
+        return odmitni(u"Chybí identifikace typu dokladu!"_s);
+    if (p.jiny_doklad)
+        return std::nullopt;
+    if (p.aktualni_pdf.isEmpty() && p.otevreny_zaznam.isEmpty())
+        return odmitni(u"Chybí identifikace poslední operace!"_s);
+    const QString rada = f.text(Pole::Rada);
+    const QString vs = f.text(Pole::Varsymbol);
+    const QString ico = f.text(Pole::Ico);
+    if (rada.isEmpty())
+        return odmitni(u"Řada musí být vyplněna!"_s, Pole::Rada);
+    if (vs.isEmpty())
+        return odmitni(u"Variabilní symbol musí být vyplněn!"_s, Pole::Varsymbol);
+    if (ico.isEmpty())
+        return odmitni(u"IČ musí být vyplněno!"_s, Pole::Ico);
+    if (!jen_cislice(ico) || ico.size() > 8)
+        return odmitni(u"Chyba formátu IČ!"_s, Pole::Ico);
+    if (!jen_cislice(vs) || vs.size() > 10)
+        return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
+
+    if (auto o = duplicita(db, ico, vs, p.otevreny_zaznam))
+        return o;
+
+    const QString zaklad = f.text(Pole::Zaklad);
+    const QString dph = f.text(Pole::Dph);
+    const QString celkem = f.text(Pole::Celkem);
+    if (!zaklad.trimmed().isEmpty() || !dph.trimmed().isEmpty() || !celkem.trimmed().isEmpty()) {
+        const auto z = desetitisiciny(zaklad);
+        const auto d = desetitisiciny(dph);
+        const auto c = desetitisiciny(celkem);
+        if (!z || !d || !c)
+            return odmitni(u"Chyba vyplnění základ, dph, celkem!"_s);
+        const Velke soucet = Velke(*z) + Velke(*d);
+        if (soucet != Velke(*c))
+            return odmitni(u"Chyba částek základ, dph, celkem!\rSoučet: "_s + obecny_tvar_velky(soucet) +
+                           u" celkem: "_s + obecny_tvar(*c));
+    }
+    return std::nullopt;
+}
+
+VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+                            const NastaveniUlozeni& n) {
+    VysledekUlozeni v;
+    if (auto o = zkontroluj(db, f, p)) {
+        v.odmitnuti = std::move(o);
+        return v;
+    }
+    if (p.jiny_doklad) {
+        uloz_jiny_doklad(db, p.mess_id, p.aktualni_pdf, StavZpravy::ceka.toString());
+        okno.vycisti();
+        if (okno.zpracovaniEmailu())
+            okno.dalsiZEmailu();
+        v.druh = DruhUlozeni::JinyDoklad;
+        return v;
+    }
+    okno.zakazUlozeni();
+    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, okno, n) : uloz_opravu(db, f, p, okno, n);
+    okno.obnovPrehled();
+    return v;
+}
+
+void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktualniPdf, const QString& stav) {
+    // A document from a folder or the scanner has no queue row; the working table may not even exist.
+    if (messId.isEmpty())
+        return;
+    zapis_zpravu_zpet(db, messId, QFileInfo(aktualniPdf).fileName(), stav, QString());
+}
+
+bool je_sken(const QString& pdf) {
+    if (pdf.isEmpty())
+        return false;
+    return QFileInfo(pdf).absoluteFilePath() == QFileInfo(program_folder() + u"_prac.pdf"_s).absoluteFilePath();
+}
+
+QString archivni_nazev(const QString& pdf, const QString& varsymbol, const QDateTime& cas) {
+    const QString predpona = cas.toString(u"yyMMddHHmmss"_s);
+    if (je_sken(pdf))
+        return predpona + u"_sken_"_s + varsymbol + u".pdf"_s;
+    return predpona + u'_' + QFileInfo(pdf).fileName();
+}
+
+QString text_razitka_dokladu(DbSpojeni& db, const QString& messId, const QString& prijatoDne) {
+    if (!messId.isEmpty()) {
+        const DbVysledek v = db.dotaz(
+            u"select doslo_dne from vorna_message where mess_id = ? order by id limit 1"_s, {DbHodnota::text(messId)});
+        if (!v.prazdny()) {
+            const QDateTime d = v[0].datumCas(u"doslo_dne"_s);
+            if (d.isValid())
+                return text_razitka(d.date());
+        }
+    }
+    return prijatoDne;
+}
+
+} // namespace vorna

@@ -1,0 +1,138 @@
+#pragma once
+// Saving a document ("uložit", Button4): the checks, the correction of an opened record, the new
+// inbox record (numbered, stamped with its received date, archived, stored with its PDF), the
+// other-document save, and the write-back of the document's e-mail queue row.
+//
+// The service reads the window through plain values (the document form and PodkladUlozeni) and
+// acts on it through OknoUlozeni; the main window and the headless import both run it.
+#include "core/database/db.h"
+#include "core/common/formular.h"
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vorna {
+
+// Caption of every message of the save.
+QString titulek_ulozeni();
+
+// What the save reads of the main window besides the document form.
+struct PodkladUlozeni {
+    bool faktura = false;     // CheckBox3 "přijatá faktura" ticked
+    bool jiny_doklad = false; // CheckBox4 "jiný doklad k faktuře" ticked
+    QString aktualni_pdf;     // the loaded PDF; empty when none is loaded
+    QString otevreny_zaznam;  // porsken of the opened record; empty when none is opened
+    bool nahrada_pdf = false; // PDF replacement mode
+    QString mess_id;          // caption of the hidden label mess_id
+    QString text_email;       // Memo2 "Text emailu"
+    QString vlozeno_poznamka; // Memo3 "Poznámka k připojenému dokladu"
+};
+
+// What the save does to the main window.
+class OknoUlozeni {
+  public:
+    virtual ~OknoUlozeni() = default;
+    // Disables Button4 "uložit" (the writing steps begin).
+    virtual void zakazUlozeni() = 0;
+    // Closes the embedded viewer and lets pending events run, so the PDF is no longer open.
+    virtual void zavriProhlizec() = 0;
+    // Clears the window as Button3 "vyčistit" does (also the opened record and the PDF
+    // replacement mode).
+    virtual void vycisti() = 0;
+    // JvCaptionPanel7 "Zpracování dokladu" is visible (e-mail documents are worked through).
+    virtual bool zpracovaniEmailu() const = 0;
+    // A click of Button9 "další z emailu": the next e-mail document.
+    virtual void dalsiZEmailu() = 0;
+    // Reopens the overview.
+    virtual void obnovPrehled() = 0;
+};
+
+// A check that refused the save: its message and the field that gets the focus.
+struct Odmitnuti {
+    QString zprava;
+    std::optional<Pole> fokus;
+    bool operator==(const Odmitnuti&) const = default;
+};
+
+// Shows the refusal as the save's error message box (caption titulek_ulozeni()).
+void ukaz_odmitnuti(const Odmitnuti& o);
+
+// The amount of an amount field exact to four decimal places, as the check reads it: "." and ","
+// both the decimal separator, no thousands separators, more decimals rounded half away from zero;
+// nullopt when the text cannot be read (also the empty text) or lies beyond ±922337203685477,5807.
+std::optional<qint64> desetitisiciny(const QString& text);
+// An amount in ten-thousandths in the shortest general form with a decimal comma ("1210", "0,5").
+QString obecny_tvar(qint64 desetitisiciny);
+
+// The checks of the save in their order; nullopt when all pass. `p.jiny_doklad` is not looked at
+// here beyond the first check (the other-document save runs no further checks).
+// Runs the duplicate search (DbChyba on a database error).
+std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p);
+
+// The steps of a new-document save that a test may interrupt (between two of them).
+enum class KrokUlozeni {
+    Orazitkovano,  // the stamped copy is there; nothing is written yet
+    Ocislovano,    // the number is taken (transaction open), the record not inserted; after a collision
+                   // with another workstation's save this and the next step come again
+    Vlozeno,       // the record is inserted, not yet committed
+    Potvrzeno,     // committed; the loaded files are archived but not yet removed from their folder
+};
+
+struct NastaveniUlozeni {
+    // The clock of the save (archive names, the inbox temporary table's name).
+    std::function<QDateTime()> hodiny = [] { return QDateTime::currentDateTime(); };
+    // Called after each step of KrokUlozeni (tests).
+    std::function<void(KrokUlozeni)> poKroku;
+    // How long (seconds) a save waits for another workstation's numbering.
+    int cekaniNaCislo = 60;
+};
+
+enum class DruhUlozeni {
+    Odmitnuto,  // a check refused it; nothing is written, the window is as it was
+    JinyDoklad, // the other-document save ran
+    Oprava,     // the opened record was corrected
+    Novy,       // a new inbox record was inserted
+};
+
+struct VysledekUlozeni {
+    DruhUlozeni druh = DruhUlozeni::Odmitnuto;
+    std::optional<Odmitnuti> odmitnuti;
+    qint64 porsken = 0; // the new or the corrected record
+    QString archiv;     // the archive copy of the loaded PDF in "archiv"; empty when none was made
+    int opakovani = 0;  // how often the new record's transaction ran again after a collision
+};
+
+// Repetitions after a collision of all new-document saves of this process so far.
+quint64 opakovani_ukladani();
+
+// The whole save of the window's document. A refusal returns it (the caller shows it with
+// ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
+// transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
+// one invoice at once exactly one stores it, the other gets the duplicate refusal, then with the
+// viewer closed and "uložit" disabled, and nothing written. Every other failure throws Chyba/DbChyba:
+// then no inbox row and no queue row has changed, "archiv" holds nothing of the save, and the loaded
+// PDF, its ISDOC companion and the queue are where they were (the viewer may be closed and "uložit"
+// stays disabled). A saved document's PDF and ISDOC companion are moved into "archiv" (copied there
+// before the record is stored, removed from their folder after), its QR data file removed.
+VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+                            const NastaveniUlozeni& n = {});
+
+// Writes back the e-mail queue row of the document in the window (the row of _nmess with the
+// message id `messId` and the file name of `aktualniPdf`) with the state `stav` and an empty
+// reason, in one transaction. Without a message id (a document from a folder or the scanner) it
+// runs no statement. Throws Chyba/DbChyba as zapis_zpravu_zpet (inbox/fronta.h); the queue is
+// then as it was.
+void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktualniPdf, const QString& stav);
+
+// The name of the archive copy of the loaded PDF in "archiv" at the time `cas`: a scan (the
+// program folder's "_prac.pdf") as yymmddhhmmss + "_sken_" + variable symbol + ".pdf", any other
+// document as yymmddhhmmss + "_" + its file name.
+QString archivni_nazev(const QString& pdf, const QString& varsymbol, const QDateTime& cas);
+// The loaded PDF is the scanner's working file "_prac.pdf" of the program folder.
+bool je_sken(const QString& pdf);
+// The text of the stamp: the sending date (dd.mm.yyyy) of the e-mail with the message id
+// `messId` as vorna_message stores it, else the received date as the form shows it.
+QString text_razitka_dokladu(DbSpojeni& db, const QString& messId, const QString& prijatoDne);
+
+} // namespace vorna

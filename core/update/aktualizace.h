@@ -1,0 +1,115 @@
+#pragma once
+// The self-update check, once per start: the version file on the office's FTP server names a
+// build newer than the running program → the signed installer is downloaded and verified, the
+// event logged, the user told, the installer started and the program ended.
+//
+// The network and file work (zkontroluj_aktualizaci) runs off the window thread
+// (KontrolaAktualizace); the message and the start of the installer (dokonci_aktualizaci) run
+// on it.
+#include "core/common/ini.h"
+#include "core/tools/nastroje.h" // cesta_instalatoru: "setupvornafa.exe" (Windows) / "setupvornafa.run"
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace vorna {
+
+// Section `LogOn` of "vornafpdf.ini".
+struct NastaveniAktualizace {
+    QString host;       // FTP
+    QString uzivatel;   // FTPuser
+    QString heslo;      // FTPpassword (never logged or shown)
+    int port = 21;      // FTPport
+    bool pasivni = true; // FTPpassive (1 = passive data connections)
+    QString slozka;     // FTPdir
+    QString vydavatel;  // SetupSigner: the common name the installer's signature must carry
+    QString ca;         // SetupCA: a file of the authorities trusted for the installer (a private
+                        // office authority); empty = the system's trusted roots
+    int casovyLimitMs = 5000; // connecting and each answer of the server
+    // SetupMaxMB (default 500): the largest installer downloaded, in MB; a larger one is not
+    // downloaded (the transfer ends at the limit).
+    qint64 limitInstalatoru = 500LL * 1024 * 1024;
+
+    // Reads the settings; throws ChybaPrevodu when FTPport is not a whole number.
+    static NastaveniAktualizace nacti(const IniSoubor& ini);
+    // From "vornafpdf.ini" in the program folder.
+    static NastaveniAktualizace nacti();
+};
+
+// Files of the check in the program folder.
+QString cesta_souboru_verze();  // "setupvornafa.ver"
+QString cesta_verze_log();      // "verze.log"
+QString cesta_updlog();         // "../updlog/vornafpdf.log" beside the program folder
+QString cesta_programu();       // the running program's file: "vornafpdf.exe" / "vornafpdf"
+
+// The largest version file taken, in bytes: a few lines of text; the transfer of a larger one
+// ends at the limit.
+inline constexpr qint64 k_limitSouboruVerze = 16 * 1024;
+// How far the server's stamp may lie after the present moment (clocks and time zones of the
+// build machine and of the workstation differ a little).
+inline constexpr qint64 k_tolerance_budoucnosti_s = 24 * 3600;
+
+// A moment as a version stamp: yyyy-mm-dd hh:mm:ss, local time, 24-hour clock.
+QString razitko_verze(const QDateTime& cas);
+// The server's stamp in the version file's text: from the second line on, the first line that
+// holds "vornafpdf.exe", its third TAB-separated field, its first 19 characters; empty when no
+// line qualifies.
+QString razitko_serveru(const QString& obsah);
+// Whether the server's stamp names a real moment (a valid date and time in that exact form) that
+// is not later than `ted` plus the tolerance. Otherwise false and `duvod` says why.
+bool razitko_serveru_platne(const QString& razitko, const QDateTime& ted, QString* duvod = nullptr);
+
+struct VysledekKontroly {
+    enum Stav {
+        Nic,       // no newer build, or the server could not be asked: go on silently
+        NovaVerze, // a newer build is downloaded and verified: tell the user, install, end
+        Chyba,     // an error the user is shown (server folder missing, download failed)
+    };
+    Stav stav = Nic;
+    QString chyba;   // the FTP client's message for Chyba
+    QString lokalni; // the local version stamp (empty when the check stopped before)
+    QString server;  // the server's version stamp
+    QString duvod;   // why the check stopped silently (for tests and diagnostics; no secrets)
+};
+
+// Steps of the check up to the update log, blocking (off the window thread): connect, version
+// file, "verze.log", installer and its signature, the update log. `zrus` ends it early.
+VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr);
+
+// On the window thread: an error in the general error dialog; a new build: the message, the
+// installer started with "/DIR=" + the program folder. True when the program is to end now.
+bool dokonci_aktualizaci(const VysledekKontroly& v);
+
+// The check run off the window thread; the window keeps one and starts it from Timer1Timer.
+class KontrolaAktualizace : public QObject {
+    Q_OBJECT
+  public:
+    explicit KontrolaAktualizace(QObject* parent = nullptr);
+    ~KontrolaAktualizace() override; // cancels a running check and waits for its end
+
+    // Starts the check once (false when it ran already or runs). The settings are read here;
+    // an FTPport that is no number shows the conversion error and the check does not run.
+    bool spust();
+    bool spust(const NastaveniAktualizace& n);
+    bool bezi() const { return m_bezi; }
+    // Ends a running check early (the window is closing).
+    void zrus();
+
+  signals:
+    // The check has ended and dokonci_aktualizaci has run on the window thread.
+    void hotovo(const vorna::VysledekKontroly& v);
+    // The installer was started: end the application (the normal end steps run).
+    void ukoncit();
+
+  private:
+    void konec(const VysledekKontroly& v);
+    std::thread m_vlakno;
+    std::shared_ptr<std::atomic<bool>> m_zrus = std::make_shared<std::atomic<bool>>(false);
+    bool m_spusteno = false;
+    bool m_bezi = false;
+};
+
+} // namespace vorna

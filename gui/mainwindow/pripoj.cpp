@@ -1,0 +1,371 @@
+// The main window: construction, the wiring of its events, start-up and shutdown, and the window's
+// event filter (Enter as Tab, right clicks on the grid, the busy window dropping input).
+#include "gui/mainwindow/pripoj.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/jvdateedit.h"
+#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
+#include "gui/mainwindow/posta_okna.h"
+#include "gui/mainwindow/prvky.h"
+#include "core/update/aktualizace.h"
+#include "core/scan/skenovani.h"
+#include "core/common/dialogy.h"
+#include "core/register/prehled_model.h"
+#include "core/register/uklid.h"
+#include "ui_pripoj.h"
+#include "gui/viewer/prohlizec.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace vorna;
+
+namespace {
+
+// The picture of the phone QR icon: a phone with a small QR pattern on its screen.
+QPixmap obrazek_telefonu() {
+    QPixmap pm(24, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(70, 70, 80));
+    p.drawRoundedRect(QRectF(2, 1, 20, 30), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5, 5, 14, 19));
+    p.setBrush(Qt::black);
+    static const char* vzor[] = {"1110111", "1010101", "1110011", "0001100", "1101011", "1010010", "1110101"};
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            if (vzor[y][x] == '1')
+                p.drawRect(QRectF(5.5 + x * 1.85, 7 + y * 1.85, 1.85, 1.85));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawEllipse(QPointF(12, 27.5), 1.6, 1.6);
+    return pm;
+}
+
+} // namespace
+
+// The document form over the controls of the identification panel.
+class TForm1::FormularOkna : public Formular {
+  public:
+    explicit FormularOkna(Ui::TForm1* ui)
+        : m_pole{{Pole::Doslodne, ui->JvDateEdit4},
+                 {Pole::Rada, ui->Edit10},
+                 {Pole::Ico, ui->Edit3},
+                 {Pole::Varsymbol, ui->Edit1},
+                 {Pole::Evcislo, ui->Edit2},
+                 {Pole::Dic, ui->Edit4},
+                 {Pole::Firma, ui->Edit5},
+                 {Pole::Vystaveno, ui->JvDateEdit1},
+                 {Pole::Plneni, ui->JvDateEdit2},
+                 {Pole::Splatnost, ui->JvDateEdit3},
+                 {Pole::Zaklad, ui->Edit6},
+                 {Pole::Dph, ui->Edit7},
+                 {Pole::Celkem, ui->Edit8},
+                 {Pole::Mena, ui->Edit9}} {}
+
+    QString text(Pole p) const override {
+        QWidget* w = m_pole.value(p);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentText();
+        if (auto* d = qobject_cast<JvDateEdit*>(w))
+            return d->text();
+        return {};
+    }
+
+    void setText(Pole p, const QString& v) override {
+        QWidget* w = m_pole.value(p);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(v);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEditText(v);
+        else if (auto* d = qobject_cast<JvDateEdit*>(w))
+            d->setText(v);
+    }
+
+  private:
+    QMap<Pole, QWidget*> m_pole;
+};
+
+TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_argumenty(argumenty),
+      m_db(std::make_unique<DbSpojeni>()) {
+    ui->setupUi(this);
+    m_formular = std::make_unique<FormularOkna>(ui.get());
+    m_nacitani = std::make_unique<NacitaniOkna>(*this);
+    propojFrontu();
+    pripravPrvky();
+    propojUdalosti();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // The overview's background query ends first: nothing of it arrives any more.
+    delete std::exchange(m_nacitaniPrehledu, nullptr);
+    m_poNacteni.clear();
+    if (!m_zniceno)
+        hlidej([this] { FormDestroy(); });
+    qApp->removeEventFilter(this);
+}
+
+Formular& TForm1::formular() {
+    return *m_formular;
+}
+
+// ----------------------------------------------------------------------------
+// Controls that the layout cannot describe: menus, grid, pictures, colours.
+
+void TForm1::pripravPrvky() {
+    // A fixed single border, centred on the screen; the outer frame is 1230 x 850.
+    setFixedSize(1224, 821);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    pripravMenu();
+    pripravPrehled();
+    pripravBarvy();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(1000);
+
+    m_prohlizec = std::make_unique<Prohlizec>(
+        ProhlizecOkno{ui->Panel8, ui->Button12, [this](const QString& t) { ui->Panel9->setText(t); }});
+
+    // Enter moves on like Tab; the viewer follows the size of its panel.
+    qApp->installEventFilter(this);
+    ui->Panel8->installEventFilter(this);
+    ui->DBGrid1->viewport()->installEventFilter(this);
+    ui->JvCaptionPanel2->setFocus();
+}
+
+void TForm1::pripravMenu() {
+    // The overview's context menu and the drop-down menu of the tool strip.
+    m_popup1 = new QMenu(this);
+    m_popup1->setObjectName(u"PopupMenu1"_s);
+    m_popup1->addAction(ui->zobrazitzznam1);
+    m_popup1->addAction(ui->zruitzznam1);
+    m_oddelovac1 = m_popup1->addSeparator();
+    m_oddelovac1->setObjectName(u"N1"_s);
+    m_popup1->addAction(ui->novpipojenPDFfaktury1);
+    m_popup2 = new QMenu(this);
+    m_popup2->setObjectName(u"PopupMenu2"_s);
+    m_popup2->addAction(ui->zobrazitodmtnut1);
+    m_popup2->addSeparator()->setObjectName(u"N2"_s);
+    m_popup2->addAction(ui->zmnaskinu1);
+    ui->JvTransparentButton1->setMenu(m_popup2);
+
+    // Pictures of the tool strip.
+    ui->Button11->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    ui->Button10->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->Button14->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
+}
+
+void TForm1::propojUdalosti() {
+    propojAkce();
+    propojSchvaleni();
+    connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
+    connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, obsluha([this] { CheckBox2Click(); }));
+    connect(ui->JvCaptionPanel8, &JvCaptionPanel::buttonClick, this,
+            obsluha([this] { JvCaptionPanel8ButtonClick(); }));
+    connect(ui->JvCaptionPanel9, &JvCaptionPanel::buttonClick, this,
+            obsluha([this] { JvCaptionPanel9ButtonClick(); }));
+    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& kde) {
+        bool otevrit = false;
+        hlidej([&] { otevrit = PopupMenu1Popup(); });
+        if (otevrit)
+            m_popup1->popup(ui->DBGrid1->viewport()->mapToGlobal(kde));
+    });
+    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged,
+            ui->DBGrid1->verticalHeader(), [this] { ui->DBGrid1->verticalHeader()->viewport()->update(); });
+    connect(m_timer1, &QTimer::timeout, this, obsluha([this] { Timer1Timer(); }));
+}
+
+void TForm1::propojAkce() {
+    connect(ui->Button1, &QPushButton::clicked, this, obsluha([this] { Button1Click(); }));
+    connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
+    connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
+    connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
+    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
+    connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
+    connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
+    connect(ui->zmnaskinu1, &QAction::triggered, this, obsluha([this] { zmnaskinu1Click(false); }));
+    connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
+    connect(ui->novpipojenPDFfaktury1, &QAction::triggered, this,
+            obsluha([this] { novpipojenPDFfaktury1Click(); }));
+    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
+}
+
+// ----------------------------------------------------------------------------
+// Start-up and shutdown
+
+void TForm1::FormCreate() {
+    // A viewer may still run from an earlier run of the program.
+    ukonci_stare_prohlizece();
+    m_start = cti_parametry(m_argumenty);
+    m_dataqr = DataQr();
+    m_stav.vynuluj();
+    m_db->nastav(cti_nastaveni_db(m_db->nastaveni()));
+    m_db->nastavTrace(QDir::current().filePath(u"monitor.sql"_s));
+    zmnaskinu1Click(true);
+}
+
+void TForm1::FormShow() {
+    if (m_stav.styl_prepina)
+        return;
+    Button3Click();
+    pripoj_databazi(*m_db);
+    m_podminka = podminka_nezpracovane();
+    // The overview's query runs in the background: the window shows at once, and what the start
+    // does with the rows follows once they are in.
+    switch (rozvrzeni()) {
+    case Rozvrzeni::Samostatny:
+        otevriPrehled();
+        break;
+    case Rozvrzeni::Zaznam:
+        DBGrid1DblClick();
+        return; // no update check in the record view
+    case Rozvrzeni::Schvalovani:
+        m_podminka = podminka_rezimu(m_start.rezim, m_start.rada);
+        zapisBehZarazeni();
+        if (zakazane_schvalovani(m_start.rezim)) {
+            for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
+                b->setEnabled(false);
+            m_stav.zarazeni_ceka = false;
+        }
+        otevriPrehled();
+        schvalovaciPohled();
+        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
+            if (m_model->rowCount() > 0)
+                otevriZaznam(z);
+        });
+        break;
+    }
+    // The last steps follow the rows too, without holding the window: the standalone overview
+    // takes the user's clicks while its rows arrive.
+    m_startPoNacteni = true;
+}
+
+void TForm1::schvalovaciPohled() {
+    ui->Panel6->show();
+    ui->tlfok->hide();
+    ui->JvCaptionPanel2->hide();
+    ui->JvCaptionPanel5->hide();
+    ui->JvCaptionPanel6->show();
+    ui->Button14->hide();
+    ui->Memo3->setReadOnly(true);
+    barvaMemo(ui->Memo1, QPalette::Window);
+    barvaMemo(ui->Memo2, QPalette::Window);
+}
+
+void TForm1::FormClose() {
+    // An update check still running is dropped: nothing more is shown.
+    if (m_aktualizace)
+        m_aktualizace->zrus();
+    if (m_sken) {
+        uvolniSkener();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TForm1::FormDestroy() {
+    m_zniceno = true;
+    uvolniSkener();
+    if (m_beh)
+        m_beh->ukonci();
+    m_prohlizec->zavri();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        hlidej([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    hlidej([this] { FormClose(); });
+    e->accept();
+}
+
+// ----------------------------------------------------------------------------
+// Events of the whole window
+
+bool TForm1::zahoditVstup(QObject* o, QEvent* e) const {
+    if (!zaneprazdneno() || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != this)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    // While an action runs, the user's clicks and keys on this window are dropped.
+    if (zahoditVstup(o, e))
+        return true;
+    // A right click opens the context menu over the current row and keeps the selection:
+    // the grid's own handling would move the current row and replace a multi-selection.
+    if (o == ui->DBGrid1->viewport() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+        return true;
+    if (o == ui->Panel8 && e->type() == QEvent::Resize) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The fitting lets events run: an action waiting for the overview starts after it.
+                const bool predtim = std::exchange(m_prizpusobuje, true);
+                hlidej([this] { m_prohlizec->FormResize(); });
+                m_prizpusobuje = predtim;
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (e->type() == QEvent::FocusOut)
+        opousteniPole(o, static_cast<QFocusEvent*>(e));
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = static_cast<QWidget*>(o);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w->window() == this &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Multi-line texts take Enter as a new line, buttons as a press.
+            for (QWidget* p = w; p && p != this; p = p->parentWidget())
+                if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) ||
+                    qobject_cast<QAbstractButton*>(p))
+                    return false;
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

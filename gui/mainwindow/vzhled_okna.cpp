@@ -1,0 +1,101 @@
+// The visual style of the main window: the style switch ("přepnutí vzhledu aplikace") and the
+// colours of the layout that follow the style.
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/pripoj.h"
+#include "gui/mainwindow/prvky.h"
+#include "gui/mainwindow/vzhled.h"
+#include "core/common/dialogy.h"
+#include "ui_pripoj.h"
+
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+using namespace vorna;
+
+namespace {
+
+// The colour the layout gives a caption's text, kept on the panel before a style first changes it.
+const char* const barvaNavrhu = "vornaBarvaTextuNavrhu";
+
+QColor navrzena_barva(QWidget* w, const QColor& soucasna) {
+    const QVariant v = w->property(barvaNavrhu);
+    if (v.isValid())
+        return v.value<QColor>();
+    w->setProperty(barvaNavrhu, soucasna);
+    return soucasna;
+}
+
+} // namespace
+
+void TForm1::zmnaskinu1Click(bool pri_startu) {
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (!z)
+        return;
+    Priznak prepina(m_stav.styl_prepina);
+    int index = cti_styl(soubor_nastaveni());
+    if (!pri_startu)
+        index = dalsi_styl(index);
+    m_stav.styl = index;
+    const QString nazev = nazev_stylu(index);
+    if (!nazev.isEmpty())
+        pouzij_styl(nazev);
+    QCoreApplication::processEvents();
+    // A settings file that cannot be written is reported; the style is in force all the same.
+    hlidej([&] { zapis_styl(soubor_nastaveni(), index); });
+    barvyStylu(index);
+}
+
+void TForm1::barvyStylu(int index) {
+    const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
+    for (JvCaptionPanel* p :
+         {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
+          ui->JvCaptionPanel5, ui->JvCaptionPanel6, ui->JvCaptionPanel7, ui->JvCaptionPanel8,
+          ui->JvCaptionPanel9, ui->JvCaptionPanel10})
+        barvaTitulku(p, p == ui->JvCaptionPanel10 ? ui->JvCaptionPanel1->captionColor() : akcent);
+    ui->Shape1->setPenColor(akcent);
+    for (QLabel* l : {ui->Label1, ui->Label2}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, akcent);
+        l->setPalette(p);
+    }
+}
+
+void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
+    p->setCaptionColor(pruh);
+    p->setCaptionFontColor(citelna_barva(navrzena_barva(p, p->captionFontColor()), pruh));
+}
+
+void TForm1::pripravBarvy() {
+    // Colours of the layout: the key labels and the filter boxes.
+    for (QWidget* w : {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
+                       static_cast<QWidget*>(ui->CheckBox1)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        w->setPalette(p);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui->CheckBox2), static_cast<QWidget*>(ui->Label17)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        w->setPalette(p);
+    }
+    ui->Label17->setAlignment(Qt::AlignCenter);
+    for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
+                       static_cast<QWidget*>(ui->Memo3)})
+        barvaMemo(m, QPalette::Button);
+    barvaPorcis();
+    barvaTitulku(ui->JvCaptionPanel10, ui->JvCaptionPanel1->captionColor());
+}
+
+void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {
+    auto* m = static_cast<QPlainTextEdit*>(memo);
+    m->viewport()->setBackgroundRole(role);
+    m->viewport()->setAutoFillBackground(true);
+}
+
+void TForm1::barvaPorcis() {
+    QPalette p = ui->Edit11->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Qt::red);
+    p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
+    ui->Edit11->setPalette(p);
+}

@@ -1,0 +1,436 @@
+// The e-mail documents window: layout, counters, sort order, column layout file, remembered
+// position, context menu and the busy panel while a batch is prepared.
+#include "gui/seznam_email/seznam_email.h"
+#include "core/common/dialogy.h"
+#include "core/common/ini.h"
+#include "core/common/nastaveni.h"
+#include "core/common/soubory.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace vorna;
+
+namespace vorna {
+
+const QVector<SeznamModel::Sloupec>& SeznamModel::sloupce() {
+    static const QVector<Sloupec> s{{u"nazev_pdf"_s, u"název souboru"_s, 95}, {u"datumcas"_s, u"načteno"_s, 0},
+                                    {u"doslo_dne"_s, u"odesláno"_s, 0},       {u"adresa"_s, u"odesilatel"_s, 0},
+                                    {u"predmet"_s, u"předmět"_s, 0},          {u"stav"_s, u"stav"_s, 0},
+                                    {u"duvod"_s, u"důvod odmítnutí"_s, 121}};
+    return s;
+}
+
+SeznamModel::SeznamModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SeznamModel::nastav(DbVysledek v) {
+    beginResetModel();
+    m_v = std::move(v);
+    endResetModel();
+}
+
+int SeznamModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_v.pocet();
+}
+
+int SeznamModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(sloupce().size());
+}
+
+QVariant SeznamModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    const DbRadek& r = m_v[index.row()];
+    const QString& pole = sloupce().at(index.column()).pole;
+    if (pole == u"datumcas"_s || pole == u"doslo_dne"_s) {
+        const QDateTime t = r.datumCas(pole);
+        return t.isValid() ? t.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString();
+    }
+    return r.text(pole);
+}
+
+QVariant SeznamModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < sloupce().size() ? sloupce().at(section).titulek : QString();
+    return QVariant();
+}
+
+} // namespace vorna
+
+namespace {
+
+// A panel with a coloured title strip on top; `obsah` receives the panel's controls.
+QFrame* panel_s_titulkem(QWidget* rodic, const QString& nazev, const QString& titulek, QLabel*& pruh,
+                         QVBoxLayout*& obsah) {
+    auto* p = new QFrame(rodic);
+    p->setObjectName(nazev);
+    p->setFrameShape(QFrame::StyledPanel);
+    auto* l = new QVBoxLayout(p);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    pruh = new QLabel(titulek, p);
+    pruh->setObjectName(nazev + u"_titulek"_s);
+    pruh->setAutoFillBackground(true);
+    pruh->setContentsMargins(6, 2, 6, 2);
+    QFont f = pruh->font();
+    f.setBold(true);
+    pruh->setFont(f);
+    l->addWidget(pruh);
+    obsah = new QVBoxLayout;
+    obsah->setContentsMargins(4, 4, 4, 4);
+    l->addLayout(obsah, 1);
+    return p;
+}
+
+void obarvi(QLabel* pruh, const QColor& barva) {
+    QPalette pal = pruh->palette();
+    pal.setColor(QPalette::Window, barva);
+    pal.setColor(QPalette::WindowText, barva.lightnessF() > 0.6 ? Qt::black : Qt::white);
+    pruh->setPalette(pal);
+}
+
+const QString sekcePolohy = u"Tseznam"_s;
+
+} // namespace
+
+Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
+    : QDialog(parent), m_db(db), m_zarchivu(zarchivu), m_barva(QColor(0, 84, 147)) {
+    setObjectName(u"seznam"_s);
+    setWindowTitle(u"Vorna - zasobník PDF"_s);
+    setModal(true);
+    resize(632, 614);
+
+    auto* hlavni = new QVBoxLayout(this);
+    hlavni->setContentsMargins(0, 0, 0, 0);
+    hlavni->setSpacing(0);
+
+    // "přehled": the title and the three counters.
+    QVBoxLayout* obsah = nullptr;
+    m_panel2 = panel_s_titulkem(this, u"JvCaptionPanel2"_s, u"přehled"_s, m_titulek2, obsah);
+    auto* panel1 = new QLabel(u"Seznam dokladů z emailu"_s, m_panel2);
+    panel1->setObjectName(u"Panel1"_s);
+    panel1->setAlignment(Qt::AlignCenter);
+    QFont f = panel1->font();
+    f.setBold(true);
+    f.setPixelSize(16);
+    panel1->setFont(f);
+    obsah->addWidget(panel1);
+    auto* pocty = new QHBoxLayout;
+    m_label1 = new QLabel(m_panel2);
+    m_label1->setObjectName(u"Label1"_s);
+    m_label2 = new QLabel(m_panel2);
+    m_label2->setObjectName(u"Label2"_s);
+    m_label2->setAlignment(Qt::AlignCenter);
+    m_label3 = new QLabel(m_panel2);
+    m_label3->setObjectName(u"Label3"_s);
+    m_label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pocty->addWidget(m_label1, 1);
+    pocty->addWidget(m_label2, 2);
+    pocty->addWidget(m_label3, 1);
+    obsah->addLayout(pocty);
+    hlavni->addWidget(m_panel2);
+
+    // "seznam": the grid.
+    m_panel1 = panel_s_titulkem(this, u"JvCaptionPanel1"_s, u"seznam"_s, m_titulek1, obsah);
+    m_grid = new QTableView(m_panel1);
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_model = new SeznamModel(this);
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView* titulky = m_grid->horizontalHeader();
+    titulky->setSectionsClickable(true);
+    titulky->setSectionsMovable(true);
+    titulky->setSectionResizeMode(QHeaderView::Interactive);
+    titulky->setHighlightSections(true);
+    titulky->setMouseTracking(true);
+    // The hand cursor over the title row, the default one elsewhere.
+    titulky->setCursor(Qt::PointingHandCursor);
+    QFont ft = titulky->font();
+    ft.setItalic(true);
+    titulky->setFont(ft);
+    for (int i = 0; i < SeznamModel::sloupce().size(); ++i)
+        if (SeznamModel::sloupce().at(i).sirka > 0)
+            m_grid->setColumnWidth(i, SeznamModel::sloupce().at(i).sirka);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    obsah->addWidget(m_grid);
+    hlavni->addWidget(m_panel1, 1);
+
+    // Panel5 with "zpět".
+    auto* panel5 = new QFrame(this);
+    panel5->setObjectName(u"Panel5"_s);
+    auto* dole = new QHBoxLayout(panel5);
+    m_button6 = new QPushButton(u"zpět"_s, panel5);
+    m_button6->setObjectName(u"Button6"_s);
+    m_button6->setAutoDefault(false);
+    dole->addStretch();
+    dole->addWidget(m_button6);
+    dole->addStretch();
+    hlavni->addWidget(panel5);
+
+    // The context menu of the grid.
+    m_popup1 = new QMenu(this);
+    m_popup1->setObjectName(u"PopupMenu1"_s);
+    QAction* y1 = m_popup1->addAction(u"zařadit nezpracovaný doklad"_s);
+    y1->setObjectName(u"y1"_s);
+    QAction* vse = m_popup1->addAction(u"zařadit všechny nezpracované"_s);
+    vse->setObjectName(u"zaaditvechnynezpracovan1"_s);
+    m_popup1->addSeparator();
+    QAction* nahled = m_popup1->addAction(u"zobrazit PDF dokladu"_s);
+    nahled->setObjectName(u"zobrazitPDFdokladu1"_s);
+
+    // The busy panel, shown while a batch is prepared.
+    m_panel10 = panel_s_titulkem(this, u"JvCaptionPanel10"_s, u"...zpracování, strpení..."_s, m_titulek10, obsah);
+    auto* indikator = new QProgressBar(m_panel10);
+    indikator->setObjectName(u"ActivityIndicator1"_s);
+    indikator->setRange(0, 0);
+    indikator->setTextVisible(false);
+    obsah->addWidget(indikator);
+    m_panel10->resize(175, 89);
+    m_panel10->hide();
+
+    const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
+    connect(m_button6, &QPushButton::clicked, this, hlidane([this] { Button6Click(); }));
+    connect(titulky, &QHeaderView::sectionClicked, this,
+            [this](int i) { hlidej([this, i] { DBGrid1TitleClick(i); }); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, hlidane([this] { DBGrid1DblClick(); }));
+    connect(y1, &QAction::triggered, this, hlidane([this] { y1Click(); }));
+    connect(vse, &QAction::triggered, this, hlidane([this] { zaaditvechnynezpracovan1Click(); }));
+    connect(nahled, &QAction::triggered, this, hlidane([this] { zobrazitPDFdokladu1Click(); }));
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& kde) { m_popup1->popup(m_grid->viewport()->mapToGlobal(kde)); });
+    FormCreate();
+}
+
+Tseznam::~Tseznam() = default;
+
+void Tseznam::FormCreate() {
+    jennezpracovane = false;
+}
+
+void Tseznam::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        hlidej([this] { FormShow(); });
+}
+
+void Tseznam::closeEvent(QCloseEvent* e) {
+    // A batch being prepared is finished first.
+    if (m_pripravuje) {
+        e->ignore();
+        return;
+    }
+    ulozPolohu();
+    QDialog::closeEvent(e);
+}
+
+void Tseznam::reject() {
+    if (!m_pripravuje)
+        QDialog::reject();
+}
+
+QString Tseznam::souborRozlozeni() const {
+    return QDir(program_folder()).filePath(u"seznam.ini"_s);
+}
+
+void Tseznam::FormShow() {
+    const PoctyZprav p = pocty_zprav(m_db);
+    m_label1->setText(text_celkem(p));
+    m_label2->setText(text_prijato(p));
+    m_label3->setText(text_odmitnuto(p));
+    barvyPanelu();
+    otevriSeznam();
+    if (!QFileInfo::exists(souborRozlozeni()) || !obnovRozlozeni())
+        sloupcePodleObsahu();
+    sirkaPodleSloupcu();
+
+    // The position of the last run; the first time centred on the main window.
+    const IniSoubor ini(soubor_nastaveni());
+    if (ini.hasKey(sekcePolohy, u"Left"_s) && ini.hasKey(sekcePolohy, u"Top"_s))
+        move(ini.readInteger(sekcePolohy, u"Left"_s, x()), ini.readInteger(sekcePolohy, u"Top"_s, y()));
+    else if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+}
+
+void Tseznam::barvyPanelu() {
+    obarvi(m_titulek1, m_barva);
+    obarvi(m_titulek2, m_barva);
+    obarvi(m_titulek10, m_barva);
+}
+
+void Tseznam::otevriSeznam() {
+    m_model->nastav(otevri_seznam(m_db, jennezpracovane, m_razeni));
+    if (m_model->rowCount() > 0 && aktualniRadek() < 0)
+        nastavAktualniRadek(0);
+}
+
+int Tseznam::aktualniRadek() const {
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Tseznam::nastavAktualniRadek(int radek) {
+    if (radek < 0 || radek >= m_model->rowCount())
+        return;
+    m_grid->setCurrentIndex(m_model->index(radek, 0));
+    m_grid->selectRow(radek);
+}
+
+void Tseznam::vratNaRadek(qint64 id) {
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (m_model->vysledek()[i].cele(u"id"_s) == id) {
+            nastavAktualniRadek(i);
+            return;
+        }
+    nastavAktualniRadek(0);
+}
+
+void Tseznam::DBGrid1TitleClick(int sloupec) {
+    if (sloupec < 0 || sloupec >= SeznamModel::sloupce().size())
+        return;
+    const int r = aktualniRadek();
+    const qint64 id = r >= 0 ? m_model->vysledek()[r].cele(u"id"_s) : -1;
+    m_razeni.klik(SeznamModel::sloupce().at(sloupec).pole);
+    otevriSeznam();
+    vratNaRadek(id);
+}
+
+void Tseznam::DBGrid1DblClick() {
+    pripravDavku(false);
+}
+
+void Tseznam::y1Click() {
+    pripravDavku(false);
+}
+
+void Tseznam::zaaditvechnynezpracovan1Click() {
+    pripravDavku(true);
+}
+
+void Tseznam::pripravDavku(bool vsechny) {
+    if (m_pripravuje)
+        return;
+    const int zapamatovany = aktualniRadek();
+    const DbVysledek& seznam = m_model->vysledek();
+    const QVector<int> radky = radky_davky(seznam, zapamatovany, vsechny);
+    if (!vsechny && !radky.isEmpty()) {
+        const QString chyba = chyba_stavu_dokladu(seznam[radky.first()].text(u"stav"_s));
+        if (!chyba.isEmpty()) {
+            show_error(chyba, titulekSeznamu);
+            return;
+        }
+    }
+    if (radky.isEmpty()) {
+        nastavAktualniRadek(zapamatovany);
+        show_error(zadny_nezpracovany(), titulekSeznamu);
+        return;
+    }
+
+    // The busy panel, centred on this window; the list takes no clicks meanwhile.
+    m_pripravuje = true;
+    m_panel10->move(width() / 2 - m_panel10->width() / 2, height() / 2 - m_panel10->height() / 2);
+    m_panel10->show();
+    m_panel10->raise();
+    m_panel1->setEnabled(false);
+    m_button6->setEnabled(false);
+    QCoreApplication::processEvents();
+    const auto konec = qScopeGuard([this] {
+        m_panel10->hide();
+        m_panel1->setEnabled(true);
+        m_button6->setEnabled(true);
+        m_pripravuje = false;
+    });
+
+    QVector<DbRadek> vybrane;
+    for (int i : radky)
+        vybrane << seznam[i];
+    const qint64 id = zapamatovany >= 0 ? seznam[zapamatovany].cele(u"id"_s) : -1;
+    priprav_davku(m_db, vybrane, {QString(), [] { QCoreApplication::processEvents(); }});
+    otevriSeznam();
+    vratNaRadek(id);
+    m_zarchivu = true;
+    Button6Click();
+}
+
+void Tseznam::zobrazitPDFdokladu1Click() {
+    const int r = aktualniRadek();
+    if (r < 0)
+        return;
+    zobraz_nahled(m_db, m_model->vysledek()[r].cele(u"id"_s));
+}
+
+void Tseznam::Button6Click() {
+    ulozRozlozeni();
+    m_model->nastav({});
+    ulozPolohu();
+    done(QDialog::Accepted);
+}
+
+void Tseznam::ulozRozlozeni() {
+    IniSoubor ini(souborRozlozeni());
+    ini.writeString(u"DBGrid1"_s, u"Sloupce"_s,
+                    QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
+}
+
+bool Tseznam::obnovRozlozeni() {
+    const IniSoubor ini(souborRozlozeni());
+    const QByteArray stav = QByteArray::fromBase64(ini.readString(u"DBGrid1"_s, u"Sloupce"_s).toLatin1());
+    return !stav.isEmpty() && m_grid->horizontalHeader()->restoreState(stav);
+}
+
+namespace {
+// A column never takes more than this share of the screen: one very long subject must not push
+// the others out of sight.
+constexpr int podilSloupce = 3;
+} // namespace
+
+void Tseznam::sloupcePodleObsahu() {
+    const int nejvic = screen()->availableGeometry().width() / podilSloupce;
+    m_grid->resizeColumnsToContents();
+    for (int i = 0; i < SeznamModel::sloupce().size(); ++i)
+        m_grid->setColumnWidth(i, qMin(nejvic, qMax(SeznamModel::sloupce().at(i).sirka, m_grid->columnWidth(i))));
+}
+
+void Tseznam::sirkaPodleSloupcu() {
+    if (layout())
+        layout()->activate();
+    // The grid needs its columns, the row titles, its frame and room for a vertical scroll bar;
+    // the window adds its own margins around the grid. Never narrower than now, never wider than
+    // the screen.
+    const int mrizka = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
+                       2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    const int potreba = width() - m_grid->width() + mrizka;
+    const int sirka = qMin(qMax(width(), potreba), screen()->availableGeometry().width());
+    if (sirka != width())
+        resize(sirka, height());
+}
+
+void Tseznam::ulozPolohu() {
+    // A settings file that cannot be written costs only the remembered position.
+    try {
+        IniSoubor ini(soubor_nastaveni());
+        ini.writeInteger(sekcePolohy, u"Left"_s, x());
+        ini.writeInteger(sekcePolohy, u"Top"_s, y());
+    } catch (const Chyba&) {
+    }
+}

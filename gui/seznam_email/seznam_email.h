@@ -1,0 +1,112 @@
+#pragma once
+// The e-mail documents window "Vorna - zasobník PDF" (Tseznam): the documents of the e-mail queue
+// with their counters, sorted by a click on a column title, the preview of a stored PDF, and the
+// preparation of waiting documents as a batch for the main window. The logic lives in
+// intake/seznam.h; this window is its shell.
+#include "core/database/db.h"
+#include "core/mail/seznam.h"
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace vorna {
+// The rows of the list query in the grid's seven columns.
+class SeznamModel : public QAbstractTableModel {
+  public:
+    struct Sloupec {
+        QString pole;
+        QString titulek;
+        int sirka; // 0: the grid's default
+    };
+    // "název souboru", "načteno", "odesláno", "odesilatel", "předmět", "stav", "důvod odmítnutí".
+    static const QVector<Sloupec>& sloupce();
+
+    explicit SeznamModel(QObject* parent = nullptr);
+    void nastav(DbVysledek v);
+    const DbVysledek& vysledek() const { return m_v; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  private:
+    DbVysledek m_v;
+};
+} // namespace vorna
+
+class Tseznam : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `db`: the main window's connection; `zarchivu`: the main window's value that a prepared batch
+    // sets.
+    Tseznam(vorna::DbSpojeni& db, bool& zarchivu, QWidget* parent = nullptr);
+    ~Tseznam() override;
+
+    // The waiting-only view; the caller sets it before showing the window and clears it after.
+    bool jennezpracovane = false;
+    // The caption colour of the main window's JvCaptionPanel1 (the current look).
+    void nastavBarvu(const QColor& barva) { m_barva = barva; }
+
+    void FormCreate();
+    void FormShow();
+    void Button6Click(); // "zpět"
+    void DBGrid1TitleClick(int sloupec);
+    void DBGrid1DblClick();
+    void y1Click();
+    void zaaditvechnynezpracovan1Click();
+    void zobrazitPDFdokladu1Click();
+    // Escape and the close box do nothing while a batch is prepared.
+    void reject() override;
+
+    // What the window shows (tests and the main window read it).
+    const vorna::DbVysledek& seznam() const { return m_model->vysledek(); }
+    const vorna::RazeniSeznamu& razeni() const { return m_razeni; }
+    int aktualniRadek() const;
+    void nastavAktualniRadek(int radek);
+    QTableView* mrizka() const { return m_grid; }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void otevriSeznam();
+    void vratNaRadek(qint64 id);
+    void pripravDavku(bool vsechny);
+    void ulozRozlozeni();
+    // The remembered column layout (seznam.ini); false when there is none.
+    bool obnovRozlozeni();
+    // First use: every column as wide as its title and contents, the window wide enough for them.
+    void sloupcePodleObsahu();
+    void sirkaPodleSloupcu();
+    void ulozPolohu();
+    void barvyPanelu();
+    QString souborRozlozeni() const;
+
+    vorna::DbSpojeni& m_db;
+    bool& m_zarchivu;
+    vorna::SeznamModel* m_model = nullptr;
+    vorna::RazeniSeznamu m_razeni;
+    QColor m_barva;
+    QTableView* m_grid = nullptr;
+    QFrame* m_panel1 = nullptr;
+    QFrame* m_panel2 = nullptr;
+    QFrame* m_panel10 = nullptr;
+    QLabel* m_titulek1 = nullptr;
+    QLabel* m_titulek2 = nullptr;
+    QLabel* m_titulek10 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QPushButton* m_button6 = nullptr;
+    QMenu* m_popup1 = nullptr;
+    bool m_pripravuje = false;
+};
