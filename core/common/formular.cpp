@@ -26,4 +26,27 @@ QString nazev_pole(Pole p) {
     return {};
 }
 
+QString znacka_zdroje(Zdroj z) {
+    switch (z) {
+    case Zdroj::Zadny:
+    case Zdroj::Rucne:
+        return {};
+    case Zdroj::Zaznam:
+        return QStringLiteral("záznam");
+    case Zdroj::Isdoc:
+        return QStringLiteral("ISDOC");
+    case Zdroj::EFaktura:
+        return QStringLiteral("e-faktura");
+    case Zdroj::Qr:
+        return QStringLiteral("QR");
+    case Zdroj::Adresar:
+        return QStringLiteral("adresář");
+    case Zdroj::Text:
+        return QStringLiteral("text");
+    case Zdroj::Ocr:
+        return QStringLiteral("OCR");
+    }
+    return {};
+}
+
 } // namespace vorna

@@ -24,6 +24,22 @@ enum class Pole {
     Mena,      // Edit9 "Měna"
 };
 
+// Where a value of the form came from, in the order of trust of the recognition (a value from a
+// more trusted source is never replaced by one from a less trusted source).
+enum class Zdroj {
+    Zadny,    // empty, or set by clearing (today's received date, the currency "Kč", the series)
+    Rucne,    // typed by the operator
+    Zaznam,   // read from the opened record of the inbox
+    Isdoc,    // an ISDOC file (beside the PDF, inside it, or an ISDOCX)
+    EFaktura, // a European e-invoice (UBL, CII) beside the PDF or inside it
+    Qr,       // a payment QR code
+    Adresar,  // the address book (vorna_hla)
+    Text,     // found in the PDF's text layer
+    Ocr,      // found in the text recognised on a scanned page
+};
+// The short mark shown beside a field ("QR", "ISDOC", ...); empty for Zadny and Rucne.
+QString znacka_zdroje(Zdroj z);
+
 bool je_datum(Pole p);
 QString nazev_pole(Pole p); // column name, e.g. "varsymbol"
 

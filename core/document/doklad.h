@@ -1,0 +1,110 @@
+#pragma once
+// The document being worked on: the loaded PDF and what came with it (the e-mail's message id and
+// text, the ISDOC file), its type, its QR data, the form's values with the source of each, the
+// record it belongs to and whether it is saved. Intake fills it, saving takes it, the window shows
+// it: every change is signalled, the window sets its controls from the signals and writes what the
+// operator types back with Zdroj::Rucne.
+#include "core/common/formular.h"
+#include "core/recognition/dataqr.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace vorna {
+
+// The document type chosen by the two boxes of the window.
+enum class TypDokladu {
+    Nezvolen,   // neither box ticked
+    Faktura,    // "přijatá faktura"
+    JinyDoklad, // "jiný doklad k faktuře"
+};
+
+class Doklad : public QObject, public Formular {
+    Q_OBJECT
+
+  public:
+    explicit Doklad(QObject* parent = nullptr);
+
+    // ---- the form (Formular): text() reads a value; setText() is a value typed by the operator.
+    QString text(Pole p) const override;
+    void setText(Pole p, const QString& v) override;
+    // A value with its source; signals zmenaPole when the value or its source changes.
+    void nastav(Pole p, const QString& v, Zdroj z);
+    Zdroj zdroj(Pole p) const;
+    // A view of the form whose setText records every value with the source `z` (for the
+    // recognition steps, which write through Formular).
+    class Zapis;
+
+    // ---- the loaded document
+    // The loaded PDF (aktualni_pdf); a document is loaded when it is not empty.
+    const QString& pdf() const { return m_pdf; }
+    bool nacten() const { return !m_pdf.isEmpty(); }
+    const QString& messId() const { return m_messId; }
+    const QStringList& textEmailu() const { return m_textEmailu; }
+    const QString& isdoc() const { return m_isdoc; }
+    DataQr& dataqr() { return m_dataqr; }
+    const DataQr& dataqr() const { return m_dataqr; }
+    TypDokladu typ() const { return m_typ; }
+    // The note to an attached document (Memo3).
+    const QString& poznamka() const { return m_poznamka; }
+
+    // Loading ends here: the PDF, the message id and the e-mail text of the document; signals
+    // nacten. The form and the QR data are filled before by the recognition.
+    void nacti(const QString& pdffile, const QString& messId, const QStringList& textEmailu,
+               const QString& isdoc = QString());
+    // The PDF alone changes (the PDF replacement of an opened record); signals nacten.
+    void nahradPdf(const QString& pdffile);
+    void setTyp(TypDokladu t);
+    void setPoznamka(const QString& text);
+
+    // ---- the record of the inbox the document belongs to
+    // porsken of the record opened from the overview; empty when none.
+    const QString& zaznam() const { return m_zaznam; }
+    void setZaznam(const QString& porsken);
+    // The PDF replacement mode of attaching: the next loaded PDF replaces the record's PDF.
+    bool nahradaPdf() const { return m_nahradaPdf; }
+    void setNahradaPdf(bool ano);
+
+    // ---- saved or not
+    // A loaded document (or an opened record) has changes that "uložit" would store.
+    bool neulozen() const { return m_neulozen; }
+    void setNeulozen(bool ano);
+
+    // Everything back to an empty document: no PDF, message, record or type, empty QR data,
+    // every field empty except `vychozi` (today's received date, the currency, the series),
+    // whose values get Zdroj::Zadny. Signals vycisten.
+    void vycisti(const QMap<Pole, QString>& vychozi = {});
+
+  signals:
+    void zmenaPole(vorna::Pole p);
+    void nacten();
+    void vycisten();
+    void zmenaTypu(vorna::TypDokladu t);
+    void zmenaZaznamu();
+    void zmenaUlozeni(bool neulozen);
+
+  private:
+    QMap<Pole, QString> m_hodnoty;
+    QMap<Pole, Zdroj> m_zdroje;
+    DataQr m_dataqr;
+    QString m_pdf, m_messId, m_isdoc, m_poznamka, m_zaznam;
+    QStringList m_textEmailu;
+    TypDokladu m_typ = TypDokladu::Nezvolen;
+    bool m_nahradaPdf = false;
+    bool m_neulozen = false;
+};
+
+class Doklad::Zapis : public Formular {
+  public:
+    Zapis(Doklad& d, Zdroj z) : m_d(d), m_z(z) {}
+    QString text(Pole p) const override { return m_d.text(p); }
+    void setText(Pole p, const QString& v) override { m_d.nastav(p, v, m_z); }
+
+  private:
+    Doklad& m_d;
+    Zdroj m_z;
+};
+
+} // namespace vorna

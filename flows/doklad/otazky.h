@@ -1,0 +1,14 @@
+#pragma once
+// The questions every intake route asks before it replaces the document in the window.
+#include <QString>
+
+namespace vorna {
+
+class Doklad;
+
+// Whether the document of the window may be dropped for a new one: a document that is not saved
+// asks "Načtený doklad, pokračovat?" ("pokračuj" / "zpět", caption `titulek`) through the dialogs
+// seam; a saved or empty one does not ask. True to go on.
+bool smi_nahradit(const Doklad& doklad, const QString& titulek);
+
+} // namespace vorna
