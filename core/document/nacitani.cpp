@@ -1,6 +1,6 @@
 #include "core/document/nacitani.h"
+#include "core/document/doklad.h"
 #include "core/common/chyba.h"
-#include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
@@ -14,8 +14,6 @@
 namespace vorna {
 
 namespace {
-
-const QString titulek = QStringLiteral("Zásobník PDF dokladů");
 
 // Deletes every span from an `otviraci` character through the first `zaviraci` after it,
 // repeatedly from the left. An `otviraci` with no `zaviraci` after it is plain text ("Novák & syn",
@@ -108,106 +106,118 @@ void ukaz_castky(Formular& form) {
     }
 }
 
-Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
-                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+namespace {
+
+// The recognition steps, each writing the form through its own view: the ISDOC file, the QR
+// table, the amounts shown with two decimals.
+Rozpoznani rozpoznej(const QString& pdffile, const QString& isdoc, Formular& zIsdoc, Formular& zQr,
+                     Formular& castky, DataQr& data, const HledaniDodavatele& dodavatel, const QString& vyber) {
     const auto hledej = [&] {
         return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber);
     };
     Rozpoznani r;
     data.vyprazdni();
     if (!isdoc.isEmpty()) {
-        CtiXmlIsdoc(isdoc, form, data);
+        CtiXmlIsdoc(isdoc, zIsdoc, data);
         r.isdoc = true;
         r.qr_nalezen = hledej();
-        ukaz_dataqr(data, form, dodavatel);
+        ukaz_dataqr(data, zQr, dodavatel);
         r.faktura = true;
     } else {
         r.qr_nalezen = hledej();
         if (r.qr_nalezen) {
-            ukaz_dataqr(data, form, dodavatel);
+            ukaz_dataqr(data, zQr, dodavatel);
             r.faktura = true;
         }
     }
     if (r.faktura)
-        ukaz_castky(form);
+        ukaz_castky(castky);
     return r;
 }
 
-void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid) {
-    // Before anything in the window changes or any file is written.
+// The recognition's writes into the document: a value with the source of its step (none: the
+// source the field has), a value the document holds already with the source it came with, and the
+// supplier's name that the address book gave with Zdroj::Adresar.
+class ZapisRozpoznani : public Formular {
+  public:
+    ZapisRozpoznani(Doklad& d, std::optional<Zdroj> z) : m_d(d), m_z(z) {}
+    QString text(Pole p) const override { return m_d.text(p); }
+    void setText(Pole p, const QString& v) override {
+        Zdroj z = m_z.value_or(m_d.zdroj(p));
+        if (p == Pole::Firma && m_adresar && *m_adresar == v)
+            z = Zdroj::Adresar;
+        else if (v == m_d.text(p) && m_d.zdroj(p) != Zdroj::Zadny)
+            z = m_d.zdroj(p);
+        m_d.nastav(p, v, z);
+    }
+    // The name the address book gave last.
+    std::optional<QString> m_adresar;
+
+  private:
+    Doklad& m_d;
+    std::optional<Zdroj> m_z;
+};
+
+} // namespace
+
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+    return rozpoznej(pdffile, isdoc, form, form, form, data, dodavatel, vyber);
+}
+
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+    ZapisRozpoznani zIsdoc(d, Zdroj::Isdoc);
+    ZapisRozpoznani zQr(d, Zdroj::Qr);
+    ZapisRozpoznani castky(d, std::nullopt);
+    HledaniDodavatele adresar;
+    if (dodavatel)
+        adresar = [&](const QString& ico) {
+            zQr.m_adresar = dodavatel(ico);
+            return zQr.m_adresar;
+        };
+    return rozpoznej(pdffile, isdoc, zIsdoc, zQr, castky, d.dataqr(), adresar, vyber);
+}
+
+QMap<Pole, QString> vychozi_formular(const QString& rada) {
+    QMap<Pole, QString> v{{Pole::Doslodne, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))},
+                          {Pole::Mena, vychozi_mena()}};
+    if (!rada.isEmpty())
+        v.insert(Pole::Rada, rada);
+    return v;
+}
+
+void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+               const HledaniDodavatele& dodavatel, const QString& vyber) {
+    // Before anything in the document changes or any file is written.
     over_pdf(pdffile);
-    okno.setMessId(emessid);
-    okno.povolPoznamku();
-    okno.ukazPdf(pdffile);
-    okno.povolSirkuPdf();
-    okno.setAktualniPdf(pdffile);
-    okno.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
+    d.otevri(pdffile, emessid);
+    d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
 
     const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
-    const Rozpoznani r = rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(),
-                                          okno.formular(), okno.dataqr(), okno.hledaniDodavatele());
+    const QString nalezeny = QFileInfo::exists(isdoc) ? isdoc : QString();
+    const Rozpoznani r = rozpoznej_doklad(pdffile, nalezeny, d, dodavatel, vyber);
     if (r.faktura)
-        okno.oznacFakturu();
+        d.setTyp(TypDokladu::Faktura);
 
-    uloz_qdata(okno.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
+    uloz_qdata(d.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
 
+    QStringList text;
     const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
     if (QFileInfo::exists(eml))
-        okno.setTextEmailu(split_lines(clean_mail_text(read_text_file(eml))));
+        text = split_lines(clean_mail_text(read_text_file(eml)));
+    d.nacti(pdffile, emessid, text, nalezeny);
 
-    okno.zakazPrijatoDne();
     if (!edatm.isEmpty())
-        okno.formular().setText(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")));
+        d.nastav(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")), Zdroj::Zadny);
 
-    okno.povolUlozeni();
+    d.setNeulozen(true);
 }
 
-void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken) {
+void nacti_nahradu_pdf(Doklad& d, const QString& pdffile) {
     over_pdf(pdffile);
-    okno.ukazPdf(pdffile);
-    okno.povolSirkuPdf();
-    okno.setAktualniPdf(pdffile);
-    okno.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(porsken, QFileInfo(pdffile).fileName()));
-}
-
-void nacti_ze_slozky(OknoNacitani& okno) {
-    // The replacement mode keeps the opened record: clearing would end the mode and make the
-    // chosen PDF a new document.
-    const QString nahrada = okno.nahrazovanyZaznam();
-    if (nahrada.isEmpty()) {
-        if (okno.ulozeniPovoleno()) {
-            const int odpoved =
-                ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
-                            {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
-            if (odpoved != mrOk)
-                return;
-        }
-        okno.vycisti();
-    }
-
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString doklad = propojeni + QStringLiteral("/_doklad.pdf");
-    if (QFileInfo::exists(doklad))
-        QFile::remove(doklad);
-
-    SouborovyDialog d;
-    d.title = QStringLiteral("PDF faktury");
-    d.filter = QStringLiteral("PDF faktury (*.pdf)");
-    d.defaultSuffix = QStringLiteral("pdf");
-    d.acceptCaption = QStringLiteral("připojit");
-    d.mustExist = true;
-    const QString pdf = dialogy().otevritSoubor(d);
-    if (pdf.isEmpty())
-        return;
-
-    if (nahrada.isEmpty())
-        NacistPDF(okno, pdf, QString(), QString());
-    else
-        nacti_nahradu_pdf(okno, pdf, nahrada);
-
-    // A copy that does not fit is removed and says where and how much room is left.
-    zkopiruj_soubor(pdf, doklad);
+    d.nahradPdf(pdffile);
+    d.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(d.zaznam(), QFileInfo(pdffile).fileName()));
 }
 
 } // namespace vorna

@@ -1,7 +1,8 @@
 // Intake from the scanner in the main window: "ze skenu" and the window as the scanning loop
 // (SkenovaniDokladu) sees it. The device list and the options before each page are the
 // scanner's own dialogs (dialogs/sken).
-#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/pripoj.h"
+#include "core/document/doklad.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
 #include "core/scan/skenovani.h"
 #include "ui_pripoj.h"
@@ -10,13 +11,13 @@
 
 using namespace vorna;
 
-// What it shares with loading a document goes through the window's loading side.
+// What it shares with loading a document goes through the window's Doklad.
 class TForm1::SkenOkna : public OknoSkenu {
   public:
     explicit SkenOkna(TForm1& okno) : m_okno(okno) {}
 
-    bool ulozeniPovoleno() const override { return m_okno.nacitani().ulozeniPovoleno(); }
-    void vycisti() override { m_okno.nacitani().vycisti(); }
+    bool ulozeniPovoleno() const override { return m_okno.ui->Button4->isEnabled(); }
+    void vycisti() override { m_okno.Button3Click(); }
     int vyberSkener(const QVector<ZarizeniSkeneru>& zarizeni) override {
         QStringList popisy;
         for (const ZarizeniSkeneru& z : zarizeni)
@@ -32,20 +33,22 @@ class TForm1::SkenOkna : public OknoSkenu {
         if (bezi) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_stav = m_okno.ui->Panel2->text();
-            m_okno.nacitani().setStav(QStringLiteral("Hledám skenery…"));
+            m_okno.m_doklad->setStav(QStringLiteral("Hledám skenery…"));
         } else {
-            m_okno.nacitani().setStav(m_stav);
+            m_okno.m_doklad->setStav(m_stav);
             QApplication::restoreOverrideCursor();
         }
     }
     // The finished document is shown in the viewer; a single page has no window of its own.
     void nahledStranky(const QImage&) override {}
-    void ukazPdf(const QString& pdffile) override { m_okno.nacitani().ukazPdf(pdffile); }
-    void setAktualniPdf(const QString& pdffile) override { m_okno.nacitani().setAktualniPdf(pdffile); }
-    void povolSirkuPdf() override { m_okno.nacitani().povolSirkuPdf(); }
-    void setStav(const QString& text) override { m_okno.nacitani().setStav(text); }
+    // The scanned PDF becomes the Doklad's, which shows it in the viewer.
+    void ukazPdf(const QString& pdffile) override { m_okno.m_doklad->nahradPdf(pdffile); }
+    void setAktualniPdf(const QString& pdffile) override { m_okno.m_doklad->nahradPdf(pdffile); }
+    void povolSirkuPdf() override { m_okno.ui->Button12->setEnabled(true); }
+    void setStav(const QString& text) override { m_okno.m_doklad->setStav(text); }
     void povolUlozeniSkenu() override {
-        m_okno.nacitani().povolUlozeni();
+        m_okno.m_doklad->setNeulozen(true);
+        m_okno.ui->GroupBox1->setEnabled(true);
         m_okno.ui->JvCaptionPanel3->setEnabled(true);
     }
 

@@ -298,7 +298,7 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     zapis(doklad(u"zprava.isdoc"_s), isdoc_text(u"111"_s));
     zapis(doklad(u"zprava.eml"_s), to_cp1250(u"Dobrý den,\r\n> posílám fakturu.\r\n"_s));
 
-    const bool ok = hlidej([&] { NacistPDF(PristupKOknu::nacitani(*w), pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
+    const bool ok = hlidej([&] { w->nactiDoklad(pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
 
     ASSERT_TRUE(ok) << (jineDialogy().isEmpty() ? "" : jineDialogy().first().text.toStdString());
     EXPECT_TRUE(jineDialogy().isEmpty());
