@@ -28,6 +28,7 @@ struct PodkladUlozeni {
     QString mess_id;          // caption of the hidden label mess_id
     QString text_email;       // Memo2 "Text emailu"
     QString vlozeno_poznamka; // Memo3 "Poznámka k připojenému dokladu"
+    bool operator==(const PodkladUlozeni&) const = default;
 };
 
 // A check that refused the save: its message and the field that gets the focus.
