@@ -136,11 +136,13 @@ Rozpoznani rozpoznej(const QString& pdffile, const QString& isdoc, Formular& zIs
 }
 
 // The recognition's writes into the document: a value with the source of its step (none: the
-// source the field has), a value the document holds already with the source it came with, and the
-// supplier's name that the address book gave with Zdroj::Adresar.
+// source the field has), a value the document holds already with the source it came with, a value
+// that an earlier step wrote with that step's source (the QR table carries the ISDOC file's
+// values too), and the supplier's name that the address book gave with Zdroj::Adresar.
 class ZapisRozpoznani : public Formular {
   public:
-    ZapisRozpoznani(Doklad& d, std::optional<Zdroj> z) : m_d(d), m_z(z) {}
+    ZapisRozpoznani(Doklad& d, std::optional<Zdroj> z, const ZapisRozpoznani* predchozi = nullptr)
+        : m_d(d), m_z(z), m_predchozi(predchozi) {}
     QString text(Pole p) const override { return m_d.text(p); }
     void setText(Pole p, const QString& v) override {
         Zdroj z = m_z.value_or(m_d.zdroj(p));
@@ -148,6 +150,9 @@ class ZapisRozpoznani : public Formular {
             z = Zdroj::Adresar;
         else if (v == m_d.text(p) && m_d.zdroj(p) != Zdroj::Zadny)
             z = m_d.zdroj(p);
+        else if (m_predchozi && m_predchozi->m_zapsano.contains(p) && m_predchozi->m_zapsano.value(p) == v)
+            z = *m_predchozi->m_z;
+        m_zapsano.insert(p, v);
         m_d.nastav(p, v, z);
     }
     // The name the address book gave last.
@@ -156,6 +161,8 @@ class ZapisRozpoznani : public Formular {
   private:
     Doklad& m_d;
     std::optional<Zdroj> m_z;
+    const ZapisRozpoznani* m_predchozi;
+    QMap<Pole, QString> m_zapsano; // the last value this step wrote into each field
 };
 
 } // namespace
@@ -168,7 +175,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
                             const HledaniDodavatele& dodavatel, const QString& vyber) {
     ZapisRozpoznani zIsdoc(d, Zdroj::Isdoc);
-    ZapisRozpoznani zQr(d, Zdroj::Qr);
+    ZapisRozpoznani zQr(d, Zdroj::Qr, &zIsdoc);
     ZapisRozpoznani castky(d, std::nullopt);
     HledaniDodavatele adresar;
     if (dodavatel)

@@ -87,6 +87,9 @@ QString FormularDokladu::cti(Pole p) const {
 
 void FormularDokladu::ukaz(Pole p) {
     const QString v = m_d.text(p);
+    // What is being typed is shown already: setting it again would move the cursor.
+    if (cti(p) == v)
+        return;
     {
         const QScopedValueRollback ukazuje(m_ukazuje, true);
         QWidget* w = prvek(p);

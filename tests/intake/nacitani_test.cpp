@@ -100,6 +100,13 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
                                                 {Pole::Celkem, u"480,50"_s},
                                                 {Pole::Mena, u"CZK"_s}};
     EXPECT_EQ(okno.form.hodnoty, ocekavanyFormular);
+    // Each value with its source: what the QR table repeats of the ISDOC file stays the ISDOC's.
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Varsymbol), Zdroj::Isdoc);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Celkem), Zdroj::Qr);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Firma), Zdroj::Adresar);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Doslodne), Zdroj::Zadny);
+    EXPECT_EQ(okno.doklad.isdoc(), doklad(u"doklad.isdoc"_s));
+    EXPECT_TRUE(okno.doklad.neulozen());
 
     EXPECT_EQ(okno.messId, u"<abc@posta.cz>"_s);
     EXPECT_EQ(okno.aktualniPdf, pdf);
@@ -189,6 +196,8 @@ TEST_F(Nacitani, QrSBlokemFakturyPrepiseVsZIsdoc) {
     zapis(doklad(u"doklad.isdoc"_s), isdoc_text(u"111"_s));
     okno.nacti(pdf, QString(), QString());
     EXPECT_EQ(okno.form.text(Pole::Varsymbol), u"333"_s);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Varsymbol), Zdroj::Qr);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Evcislo), Zdroj::Isdoc) << "the same number in both stays the ISDOC's";
 }
 
 // Companions are named by replacing ".pdf" in any letter case; a path without it gets the
