@@ -126,6 +126,9 @@ void FormularDokladu::zapis(Pole p) {
 
 void FormularDokladu::nacteno() {
     ui.mess_id->setText(m_d.messId());
+    // A loaded document may get a note to it.
+    ui.Button11->setEnabled(true);
+    ui.JvCaptionPanel9->hide();
     if (!m_d.textEmailu().isEmpty()) {
         ukazTexty();
         ui.Button10->setEnabled(true);

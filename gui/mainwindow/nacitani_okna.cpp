@@ -50,11 +50,6 @@ void TForm1::ukazPdfDokladu() {
     m_stav.aktualni_pdf = pdf;
     if (pdf.isEmpty())
         return;
-    if (!m_doklad->nahradaPdf()) {
-        // A new document may get a note to it.
-        ui->Button11->setEnabled(true);
-        ui->JvCaptionPanel9->hide();
-    }
     m_prohlizec->UkazPDF(pdf);
     ui->Button12->setEnabled(true);
 }
