@@ -8,6 +8,7 @@
 #include "core/recognition/isdoc.h"
 #include "core/recognition/qr_hledani.h"
 #include "core/recognition/strukturovana.h"
+#include "core/recognition/text.h"
 #include "core/recognition/vysledek.h"
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,18 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
         pouzij_vysledek(*obsah.efaktura, form, r.zdroje, &data);
         r.efakturaXml = obsah.efakturaXml;
         r.faktura = true;
+    }
+    // The text layer, for what the exact sources did not give: only where there are no structured
+    // data, and only for a PDF whose pages have text at all.
+    const bool text = !obsah.pdf.precten || obsah.pdf.textNaStrance.contains(true);
+    if (r.isdoc || obsah.efaktura || !text)
+        return;
+    try {
+        const Nalez t = najdi_pole_v_textu(text_pdf(obsah.pdf.cesta), vlastni_firma_z_nastaveni(), Zdroj::Text);
+        pouzij_vysledek(t, form, r.zdroje);
+        r.faktura = r.faktura || t.faktura;
+    } catch (const Chyba& e) {
+        r.upozorneni << e.zprava();
     }
 }
 

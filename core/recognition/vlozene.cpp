@@ -143,6 +143,7 @@ bool jen_nazev_souboru(const QString& nazev) {
 
 ObsahPdf obsah_pdf(const QString& pdf) {
     ObsahPdf obsah;
+    obsah.cesta = pdf;
     try {
         QPDF q;
         q.setSuppressWarnings(true);
@@ -189,6 +190,7 @@ ObsahPdf obsah_pdf(const QString& pdf) {
     } catch (const std::exception&) {
         // What qpdf cannot read is left to the other tools: nothing is known of it here.
         obsah = ObsahPdf{};
+        obsah.cesta = pdf;
     }
     return obsah;
 }

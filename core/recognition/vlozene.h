@@ -16,6 +16,7 @@ struct VlozenySoubor {
 };
 
 struct ObsahPdf {
+    QString cesta;             // the PDF
     QList<VlozenySoubor> soubory;
     QStringList upozorneni;    // Czech messages: what was refused and why
     bool precten = false;      // the PDF could be read here; otherwise nothing else is known

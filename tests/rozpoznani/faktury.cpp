@@ -213,3 +213,20 @@ QByteArray zip_slozky(const QString& slozka) {
 }
 
 } // namespace vorna::test
+
+namespace vorna::test {
+
+void pdf_s_rozlozenim(const QString& path, const QList<TextNaMiste>& texty) {
+    QPdfWriter w(path);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(300);
+    QPainter p(&w);
+    QFont f(u"DejaVu Sans"_s);
+    f.setPointSizeF(9);
+    p.setFont(f);
+    const double mm = 300 / 25.4;
+    for (const TextNaMiste& t : texty)
+        p.drawText(QPointF(t.x * mm, t.y * mm), t.text);
+}
+
+} // namespace vorna::test

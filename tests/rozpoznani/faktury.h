@@ -51,3 +51,15 @@ QByteArray zlib(const QByteArray& data);
 QByteArray zip_slozky(const QString& slozka);
 
 } // namespace vorna::test
+
+namespace vorna::test {
+
+// A text at a place of an A4 page, in millimetres from the top-left corner.
+struct TextNaMiste {
+    double x, y;
+    QString text;
+};
+// A one-page PDF with the texts (QPdfWriter, DejaVu Sans 9 pt).
+void pdf_s_rozlozenim(const QString& path, const QList<TextNaMiste>& texty);
+
+} // namespace vorna::test

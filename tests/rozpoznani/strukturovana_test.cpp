@@ -12,6 +12,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -353,6 +357,36 @@ TEST_F(Strukturovana, JineXmlAPrilohyNechava) {
     EXPECT_EQ(druh_efaktury("<objednavka/>"), DruhEFaktury::Zadna);
     EXPECT_EQ(druh_efaktury(ubl({})), DruhEFaktury::Ubl);
     EXPECT_EQ(druh_efaktury(cii({})), DruhEFaktury::Cii);
+}
+
+} // namespace
+
+namespace {
+
+// vornafpdf-inspect tells per field the value and its source, and the embedded files it found.
+TEST_F(Strukturovana, InspektorUkazeZdrojeAVlozeneSoubory) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
+    DataFaktury d;
+    d.mena = u"EUR"_s;
+    const QString pdf = vlozeny(*this, u"factur-x.xml"_s, cii(d));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(program.filePath(u"vornafpdf-inspect"_s), {pdf});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject r = QJsonDocument::fromJson(p.readAllStandardOutput()).object()[u"rozpoznani"_s].toObject();
+    const QJsonObject pole = r[u"pole"_s].toObject();
+    for (const auto& [nazev, hodnota] : {std::pair{u"evcislo"_s, d.cislo}, {u"ico"_s, d.ico}, {u"mena"_s, d.mena},
+                                         {u"celkem"_s, u"1770,00"_s}}) {
+        EXPECT_EQ(pole[nazev].toObject()[u"hodnota"_s].toString(), hodnota) << nazev.toStdString();
+        EXPECT_EQ(pole[nazev].toObject()[u"zdroj"_s].toString(), u"e-faktura"_s) << nazev.toStdString();
+    }
+    EXPECT_EQ(r[u"vlozene_soubory"_s].toArray(), QJsonArray{u"factur-x.xml"_s});
+    EXPECT_TRUE(r[u"efaktura"_s].toBool());
+    // The inspector writes nothing beside the PDF.
+    EXPECT_FALSE(QFile::exists(companion_path(pdf, u".xml"_s)));
 }
 
 } // namespace
