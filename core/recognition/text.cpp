@@ -29,26 +29,31 @@ VlastniFirma vlastni_firma_z_nastaveni() {
     return {seznam(u"ICO"_s), seznam(u"DIC"_s)};
 }
 
+QByteArray vystup_programu(const QString& program, const QStringList& argumenty, int casMs, const QString& co,
+                           const QList<int>& dobreKody) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, argumenty);
+    if (!p.waitForStarted(10000))
+        throw Chyba(u"%1 nelze: program %2 nelze spustit."_s.arg(co, QDir::toNativeSeparators(program)));
+    if (!p.waitForFinished(casMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        throw Chyba(u"%1 trvalo déle než %2 s a bylo ukončeno."_s.arg(co, QString::number(casMs / 1000)));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || !dobreKody.contains(p.exitCode()))
+        throw Chyba(u"%1 se nepodařilo: %2"_s.arg(co, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+    return p.readAllStandardOutput();
+}
+
 QList<RadekTextu> text_pdf(const QString& pdf, int casMs) {
     QString mutool = cesta_nastroje(Nastroj::Extraktor);
     if (mutool.isEmpty())
         mutool = u"mutool"_s;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(mutool, {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"-"_s, pdf});
-    if (!p.waitForStarted(10000))
-        throw Chyba(u"Text PDF nelze přečíst: program %1 nelze spustit."_s.arg(QDir::toNativeSeparators(mutool)));
-    if (!p.waitForFinished(casMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        throw Chyba(u"Čtení textu PDF %1 trvalo déle než %2 s a bylo ukončeno."_s.arg(
-            QDir::toNativeSeparators(pdf), QString::number(casMs / 1000)));
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Chyba(u"Text PDF %1 nelze přečíst: %2"_s.arg(QDir::toNativeSeparators(pdf),
-                                                              QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+    const QByteArray xml = vystup_programu(mutool, {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"-"_s, pdf},
+                                           casMs, u"Čtení textu PDF %1"_s.arg(QDir::toNativeSeparators(pdf)));
     QList<RadekTextu> radky;
-    QXmlStreamReader r(p.readAllStandardOutput());
+    QXmlStreamReader r(xml);
     int strana = 0;
     RadekTextu radek;
     bool vRadku = false;
@@ -94,11 +99,13 @@ using RE = QRegularExpression;
 constexpr auto CI = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
 const RE& re_dodavatel() {
-    static const RE r(u"^(dodavatel|prodávající|poskytovatel|zhotovitel|vystavil|prodejce)\\b"_s, CI);
+    // A speck or a bullet before the label (a scan) does not hide it.
+    static const RE r(u"^[^\\p{L}\\d]{0,3}(dodavatel|prodávající|poskytovatel|zhotovitel|vystavil|prodejce)\\b"_s, CI);
     return r;
 }
 const RE& re_odberatel() {
-    static const RE r(u"^(odběratel|kupující|příjemce|objednatel|zákazník|fakturační adresa|adresát)\\b"_s, CI);
+    static const RE r(
+        u"^[^\\p{L}\\d]{0,3}(odběratel|kupující|příjemce|objednatel|zákazník|fakturační adresa|adresát)\\b"_s, CI);
     return r;
 }
 
@@ -130,15 +137,21 @@ class Hledac {
         const Stitek* nej = nullptr;
         for (const Stitek& s : m_stitky) {
             const RadekTextu& st = m_r[s.radek];
-            if (st.strana != l.strana || st.y0 > l.y0 + 2 || l.y0 - st.y0 > 300 || st.x0 > l.x0 + 5)
+            if (st.strana != l.strana || st.y0 > l.y0 + 2 || l.y0 - st.y0 > 300)
                 continue;
-            double prava = std::numeric_limits<double>::max();
+            // The label's column: from a little left of it to a quarter of the way before the next
+            // label on its row (a scan's lines start a few points off their column).
+            double leva = st.x0 - 10, prava = std::numeric_limits<double>::max();
             for (const Stitek& o : m_stitky) {
                 const RadekTextu& ot = m_r[o.radek];
-                if (o.radek != s.radek && ot.strana == st.strana && std::abs(ot.y0 - st.y0) < 8 && ot.x0 > st.x0)
-                    prava = std::min(prava, ot.x0);
+                if (o.radek == s.radek || ot.strana != st.strana || std::abs(ot.y0 - st.y0) >= 8)
+                    continue;
+                if (ot.x0 > st.x0)
+                    prava = std::min(prava, ot.x0 - (ot.x0 - st.x0) / 4);
+                else
+                    leva = std::max(leva, st.x0 - (st.x0 - ot.x0) / 4);
             }
-            if (l.x0 >= prava - 2)
+            if (l.x0 < leva || l.x0 >= prava)
                 continue;
             if (!nej || st.y0 > m_r[nej->radek].y0 + 0.5 ||
                 (std::abs(st.y0 - m_r[nej->radek].y0) <= 0.5 && st.x0 > m_r[nej->radek].x0))
@@ -163,10 +176,10 @@ class Hledac {
             };
             if (!zbytek.isEmpty() && zbytek != u":"_s)
                 pridej(zbytek, i);
-            const int vpravo = soused(i, true);
-            if (vpravo >= 0)
+            // A speck on the row (a scan) may stand between the label and its value.
+            for (const int vpravo : vpravo_na_radku(i, 3))
                 pridej(m_r[vpravo].text, vpravo);
-            const int pod = soused(i, false);
+            const int pod = soused_pod(i);
             if (pod >= 0)
                 pridej(m_r[pod].text, pod);
         }
@@ -176,7 +189,28 @@ class Hledac {
     const QList<RadekTextu>& radky() const { return m_r; }
 
   private:
-    int soused(int i, bool vpravo) const {
+    // Up to `kolik` lines to the right of line `i` on its row, the nearest first.
+    QList<int> vpravo_na_radku(int i, int kolik) const {
+        const RadekTextu& l = m_r[i];
+        QList<std::pair<double, int>> v;
+        for (int j = 0; j < m_r.size(); ++j) {
+            const RadekTextu& o = m_r[j];
+            if (j == i || o.strana != l.strana || o.x0 < l.x1 - 1 || o.x0 - l.x1 > 300)
+                continue;
+            const double vyska = std::max({4.0, l.y1 - l.y0, o.y1 - o.y0});
+            if (std::abs((o.y0 + o.y1) / 2 - (l.y0 + l.y1) / 2) > 0.6 * vyska)
+                continue;
+            v.append({o.x0 - l.x1, j});
+        }
+        std::sort(v.begin(), v.end());
+        QList<int> r;
+        for (int k = 0; k < v.size() && k < kolik; ++k)
+            r << v[k].second;
+        return r;
+    }
+
+    // The line just below line `i`, overlapping it.
+    int soused_pod(int i) const {
         const RadekTextu& l = m_r[i];
         int nej = -1;
         double vzdalenost = std::numeric_limits<double>::max();
@@ -185,20 +219,11 @@ class Hledac {
             const RadekTextu& o = m_r[j];
             if (j == i || o.strana != l.strana)
                 continue;
-            if (vpravo) {
-                if (std::abs((o.y0 + o.y1) / 2 - (l.y0 + l.y1) / 2) > vyska / 2 || o.x0 < l.x1 - 1)
-                    continue;
-                if (o.x0 - l.x1 < vzdalenost && o.x0 - l.x1 < 300) {
-                    vzdalenost = o.x0 - l.x1;
-                    nej = j;
-                }
-            } else {
-                if (o.y0 < l.y1 - 1 || o.y0 - l.y1 > vyska * 1.5 || o.x1 < l.x0 || o.x0 > l.x1)
-                    continue;
-                if (o.y0 - l.y1 < vzdalenost) {
-                    vzdalenost = o.y0 - l.y1;
-                    nej = j;
-                }
+            if (o.y0 < l.y1 - 1 || o.y0 - l.y1 > vyska * 1.5 || o.x1 < l.x0 || o.x0 > l.x1)
+                continue;
+            if (o.y0 - l.y1 < vzdalenost) {
+                vzdalenost = o.y0 - l.y1;
+                nej = j;
             }
         }
         return nej;
@@ -230,8 +255,11 @@ QDate datum_z_textu(const QStringList& texty) {
     return {};
 }
 
-// Amounts in a text: "1 210,00", "12.345,50", "1,210.00", "480.50"; always with two decimals.
-QList<qint64> castky(const QString& t) {
+// Amounts in a text: "1 210,00", "12.345,50", "1,210.00", "480.50"; always with two decimals. A
+// semicolon stands for the decimal comma, as OCR reads a comma with a speck beside it: the checks
+// of the recapitulation decide whether such an amount is taken.
+QList<qint64> castky(const QString& vstup) {
+    const QString t = QString(vstup).replace(u';', u',');
     static const RE vzor(
         u"(?<![\\d.,])-?(?:\\d{1,3}(?:[ \u00A0\u202F.,']\\d{3})+|\\d+)[.,]\\d{2}(?![\\d])"_s);
     QList<qint64> v;
@@ -253,7 +281,8 @@ QStringList radky_tabulky(const QList<RadekTextu>& radky) {
         bool pridano = false;
         for (auto& r : rady) {
             const RadekTextu& a = *r.front();
-            if (a.strana == l.strana && std::abs((a.y0 + a.y1) / 2 - stred) < std::max(2.0, (a.y1 - a.y0) / 3)) {
+            if (a.strana == l.strana &&
+                std::abs((a.y0 + a.y1) / 2 - stred) < 0.6 * std::max({2.0, a.y1 - a.y0, l.y1 - l.y0})) {
                 r << &l;
                 pridano = true;
                 break;
@@ -286,6 +315,7 @@ QString mena_v(const QString& t) {
 Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vlastni, Zdroj zdroj) {
     Nalez v;
     const Hledac h(radky);
+
     QSet<QString> vlastniIca(vlastni.ica.cbegin(), vlastni.ica.cend());
     QSet<QString> vlastniDic;
     for (const QString& d : vlastni.dic) {
@@ -297,8 +327,8 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
         vlastniDic << u"CZ"_s + i;
 
     // ---- IČ and DIČ of the supplier
-    static const RE reIco(u"(?<![\\p{L}])IČO?\\s*[:.]?\\s*((?:\\d\\s?){7}\\d)(?!\\d)"_s, CI);
-    static const RE reDic(u"(?<![\\p{L}])DIČ\\s*[:.]?\\s*([A-Z]{2}[A-Z]?\\s?(?:[0-9]\\s?){8,10})(?![0-9])"_s,
+    static const RE reIco(u"(?<![\\p{L}])I[ČC]O?\\s*[:.]?\\s*((?:\\d\\s?){7}\\d)(?!\\d)"_s, CI);
+    static const RE reDic(u"(?<![\\p{L}])DI[ČC]\\s*[:.]?\\s*([A-Z]{2}[A-Z]?\\s?(?:[0-9]\\s?){8,10})(?![0-9])"_s,
                           QRegularExpression::UseUnicodePropertiesOption);
     QStringList icaDod, icaNevime, dicDod, dicNevime;
     for (int i = 0; i < radky.size(); ++i) {
@@ -343,7 +373,8 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
         const QRegularExpressionMatch st = re_dodavatel().match(t);
         if (st.hasMatch())
             t = t.mid(st.capturedEnd()).remove(QRegularExpression(u"^[\\s:]+"_s));
-        if (t.isEmpty())
+        // What holds no letter (the label's colon, specks of a scan) is no name.
+        if (!t.contains(QRegularExpression(u"\\p{L}{2}"_s)))
             continue;
         if (reFirma.match(t).hasMatch() && !t.contains(u"IČ"_s))
             v.nastav(Pole::Firma, t, zdroj);
@@ -352,13 +383,14 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
 
     // ---- number, variable symbol
     static const RE stVs(u"(?<![\\p{L}])(variabilní\\s+symbol|var\\.\\s*symbol|var\\.\\s*symb\\.|VS)\\s*[:.]?"_s, CI);
-    static const RE hodVs(u"^\\s*(\\d{1,10})(?!\\d)"_s);
+    // A mark or two that a scan adds before a value (quotes, dashes) does not hide it.
+    static const RE hodVs(u"^[^\\p{L}\\d]{0,3}(\\d{1,10})(?!\\d)"_s);
     const QString vs = prvni(h.za_stitkem(stVs), hodVs);
     v.nastav(Pole::Varsymbol, vs, zdroj);
     static const RE stCislo(
         u"(číslo\\s+faktury|faktura\\s*[-–]?\\s*daňový\\s+doklad\\s*(?:č\\.|číslo)?|faktura\\s+(?:č\\.|číslo)|číslo\\s+dokladu|doklad\\s+č\\.)\\s*[:.]?"_s,
         CI);
-    static const RE hodCislo(u"^\\s*([A-Z0-9][A-Z0-9/\\-]*\\d[A-Z0-9/\\-]*)\\b"_s, CI);
+    static const RE hodCislo(u"^[^\\p{L}\\d]{0,3}([A-Z0-9][A-Z0-9/\\-]*\\d[A-Z0-9/\\-]*)\\b"_s, CI);
     v.nastav(Pole::Evcislo, prvni(h.za_stitkem(stCislo), hodCislo), zdroj);
 
     // ---- dates
@@ -368,6 +400,7 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
         CI);
     static const RE stSplat(u"(datum\\s+splatnosti|splatnost|splatno\\s+dne)\\s*[:.]?"_s, CI);
     const QDate vystaveno = datum_z_textu(h.za_stitkem(stVyst));
+
     QDate plneni = datum_z_textu(h.za_stitkem(stDuzp));
     QDate splatnost = datum_z_textu(h.za_stitkem(stSplat));
     if (vystaveno.isValid() && splatnost.isValid() && splatnost < vystaveno)

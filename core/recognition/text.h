@@ -24,6 +24,12 @@ struct VlastniFirma {
 // separated by "," or ";"); empty when not set.
 VlastniFirma vlastni_firma_z_nastaveni();
 
+// Runs a tool and returns its standard output. Throws Chyba (Czech, beginning with `co`, e.g.
+// "Čtení textu PDF a.pdf") when it does not start, ends with an exit code not in `dobreKody` or
+// runs longer than `casMs` (it is then ended).
+QByteArray vystup_programu(const QString& program, const QStringList& argumenty, int casMs, const QString& co,
+                           const QList<int>& dobreKody = {0});
+
 // The lines of the PDF's text layer (mutool draw -F stext), page by page in reading order.
 // Throws Chyba (Czech) when the tool cannot be started, ends with an error or runs for more than
 // `casMs` milliseconds (it is then ended).

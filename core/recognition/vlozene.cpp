@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <set>
@@ -76,6 +77,26 @@ bool ma_text(QPDFPageObjectHelper& strana) {
         if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
             ma_slovnik(o.getDict().getKey("/Resources"), "/Font"))
             return true;
+    }
+    return false;
+}
+
+// Rectangles ("re") in the page's content: a QR code drawn as vector graphics is hundreds of them,
+// a page of text and table rules a few dozen.
+bool kresba_kodu(QPDFPageObjectHelper& strana) {
+    constexpr int k_obdelnikuKodu = 150;
+    int obdelniku = 0;
+    for (QPDFObjectHandle proud : strana.getPageContents()) {
+        OmezenySber sber(4 * 1024 * 1024);
+        try {
+            proud.pipeStreamData(&sber, 0, qpdf_dl_generalized, true, false);
+        } catch (const std::exception&) {
+        }
+        const QByteArray& d = sber.data();
+        for (qsizetype i = d.indexOf(" re"); i >= 0; i = d.indexOf(" re", i + 3))
+            if (i + 3 == d.size() || QChar::isSpace(uchar(d[i + 3])))
+                if (++obdelniku >= k_obdelnikuKodu)
+                    return true;
     }
     return false;
 }
@@ -158,6 +179,12 @@ ObsahPdf obsah_pdf(const QString& pdf) {
         for (QPDFPageObjectHelper& s : strany) {
             obsah.textNaStrance << ma_text(s);
             obsah.obrazNaStrance << !s.getImages().empty();
+            obsah.kresbaKodu << kresba_kodu(s);
+            // A6 is 298 × 420 points; a smaller page is a picture of its own (a code, a logo).
+            const QPDFObjectHandle::Rectangle r = s.getMediaBox().getArrayAsRectangle();
+            const double a = std::abs(r.urx - r.llx), b = std::abs(r.ury - r.lly);
+            obsah.sken << (obsah.obrazNaStrance.back() && !obsah.textNaStrance.back() && std::min(a, b) >= 290 &&
+                           std::max(a, b) >= 410);
             QPDFObjectHandle annots = s.getObjectHandle().getKey("/Annots");
             if (annots.isArray())
                 for (QPDFObjectHandle a : annots.aitems())

@@ -23,6 +23,8 @@ struct ObsahPdf {
     int stran = 0;
     QList<bool> textNaStrance; // per page: fonts in its resources (a text layer)
     QList<bool> obrazNaStrance; // per page: pictures in its resources
+    QList<bool> sken;           // per page: a picture without text, at least A6 (a scanned page)
+    QList<bool> kresbaKodu;     // per page: so many filled rectangles that a code may be drawn of them
 };
 
 // Limits of what is read from a PDF: far above any real invoice.

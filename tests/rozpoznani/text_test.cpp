@@ -7,6 +7,10 @@
 #include "tests/rozpoznani/faktury.h"
 #include "tests/support/fixtures.h"
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -131,7 +135,7 @@ TEST_F(TextFaktury, PoleZRuznychRozlozeni) {
             }
             if (pole == Pole::Ico && !form.text(pole).isEmpty() && form.text(pole) != cekam)
                 ++spatneIco;
-            EXPECT_EQ(form.text(pole), cekam) << nazev_pole(pole).toStdString();
+            EXPECT_EQ(form.text(pole), cekam) << nazev_pole(pole).toStdString() << ": " << form.text(pole).toStdString();
         }
         EXPECT_EQ(v.faktura, r.faktura);
     }
@@ -165,6 +169,96 @@ TEST(KontrolyPoli, IcoDicACastky) {
     EXPECT_EQ(n.pole.value(Pole::Ico).text, u"25596641"_s);
     EXPECT_EQ(n.pole.value(Pole::Ico).zdroj, Zdroj::Ocr);
     EXPECT_FALSE(n.pole.contains(Pole::Dic));
+}
+
+} // namespace
+
+namespace {
+
+// A 300-dpi scan of the page: rendered by mutool, turned by `uhel` degrees, with grey noise, and
+// with the payment QR code `qr` (when not empty) printed in its lower right corner; made into a PDF
+// of an A4 page by img2pdf.
+void sken(const QString& textovePdf, const QString& pdf, double uhel, const QByteArray& qr, const QString& slozka) {
+    const QString png = slozka + u"/stranka.png"_s;
+    spust(u"mutool"_s, {u"draw"_s, u"-q"_s, u"-r"_s, u"300"_s, u"-c"_s, u"gray"_s, u"-o"_s, png, textovePdf, u"1"_s});
+    QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    img = img.convertToFormat(QImage::Format_RGB32);
+    if (!qr.isEmpty()) {
+        qr_png(qr, slozka + u"/qr.png"_s, 6);
+        QPainter p(&img);
+        const QImage kod(slozka + u"/qr.png"_s);
+        p.drawImage(img.width() - kod.width() - 200, img.height() - kod.height() - 300, kod);
+    }
+    QImage otocena = img.transformed(QTransform().rotate(uhel), Qt::SmoothTransformation);
+    QImage vysledek(img.size(), QImage::Format_RGB32);
+    vysledek.fill(Qt::white);
+    {
+        QPainter p(&vysledek);
+        p.drawImage((img.width() - otocena.width()) / 2, (img.height() - otocena.height()) / 2, otocena);
+    }
+    QRandomGenerator g(42);
+    for (int i = 0; i < vysledek.width() * vysledek.height() / 100; ++i) {
+        const int x = int(g.bounded(vysledek.width())), y = int(g.bounded(vysledek.height()));
+        const int s = int(g.bounded(256));
+        vysledek.setPixel(x, y, qRgb(s, s, s));
+    }
+    vysledek = vysledek.convertToFormat(QImage::Format_Grayscale8);
+    vysledek.setDotsPerMeterX(11811);
+    vysledek.setDotsPerMeterY(11811);
+    const QString skenPng = slozka + u"/sken.png"_s;
+    ASSERT_TRUE(vysledek.save(skenPng));
+    pdf_z_obrazku({skenPng}, pdf);
+}
+
+// Scanned pages through the loading's recognition: OCR of every layout, slightly turned and noisy;
+// the first also carries its payment QR code, which is read from the scanned page and is more
+// trusted than the OCR.
+TEST_F(TextFaktury, SkenyPresOcrAQr) {
+    int spravne = 0, ocekavano = 0, spatneIco = 0;
+    int i = 0;
+    const double uhly[] = {0.6, -0.8, 0.4, -0.5};
+    for (const Rozlozeni& r : rozlozeni()) {
+        SCOPED_TRACE(r.nazev);
+        const QString textove = slozka.cesta(u"t%1.pdf"_s.arg(++i));
+        pdf_s_rozlozenim(textove, r.texty);
+        const QByteArray qr = i == 1 ? QByteArray("SPD*1.0*ACC:CZ6508000000192000145399*AM:1770.00*CC:CZK*"
+                                                  "X-VS:20240131*DT:20240319")
+                                     : QByteArray();
+        const QString pdf = slozka.cesta(u"sken%1.pdf"_s.arg(i));
+        sken(textove, pdf, uhly[i - 1], qr, slozka.slozka());
+        FormularMapa form;
+        form.setText(Pole::Mena, vychozi_mena());
+        DataQr data;
+        const Rozpoznani v = rozpoznej_doklad(pdf, QString(), form, data, {}, slozka.cesta(u"vyber"_s));
+        EXPECT_TRUE(v.upozorneni.isEmpty()) << v.upozorneni.join(u'\n').toStdString();
+        for (int p = int(Pole::Ico); p <= int(Pole::Mena); ++p) {
+            const Pole pole = Pole(p);
+            const QString cekam = r.ocekavane.value(pole, pole == Pole::Mena ? vychozi_mena() : QString());
+            if (r.ocekavane.contains(pole)) {
+                ++ocekavano;
+                spravne += form.text(pole) == cekam;
+            }
+            if (pole == Pole::Ico && !form.text(pole).isEmpty() && form.text(pole) != cekam)
+                ++spatneIco;
+            // What OCR misread stays empty; what it fills is right.
+            const bool prazdne = form.text(pole) == (pole == Pole::Mena ? vychozi_mena() : QString());
+            EXPECT_TRUE(form.text(pole) == cekam || (prazdne && r.ocekavane.contains(pole)))
+                << nazev_pole(pole).toStdString() << ": " << form.text(pole).toStdString() << " / "
+                << cekam.toStdString();
+        }
+        if (i == 1) {
+            EXPECT_TRUE(v.qr_nalezen);
+            EXPECT_EQ(v.zdroje.value(Pole::Varsymbol), Zdroj::Qr);
+            EXPECT_EQ(v.zdroje.value(Pole::Ico), Zdroj::Ocr);
+            EXPECT_TRUE(v.faktura);
+        } else {
+            EXPECT_EQ(v.zdroje.value(Pole::Vystaveno), Zdroj::Ocr);
+        }
+    }
+    std::printf("[ presnost ] OCR skenů 300 dpi: %d polí správně z %d, špatné IČ: %d\n", spravne, ocekavano, spatneIco);
+    EXPECT_EQ(spatneIco, 0);
+    EXPECT_GE(spravne * 100, ocekavano * 85);
 }
 
 } // namespace
