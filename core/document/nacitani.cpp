@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace vorna {
 
@@ -66,11 +67,12 @@ class VlozeneIsdoc {
         if (obsah.isdoc.isEmpty())
             return;
         m_odkud = obsah.isdocOdkud;
-        if (!m_slozka.isValid()) {
+        m_slozka = std::make_unique<QTemporaryDir>();
+        if (!m_slozka->isValid()) {
             r.upozorneni << QStringLiteral("Vloženou fakturu ISDOC nelze uložit do dočasné složky; nebyla přečtena.");
             return;
         }
-        QFile f(m_slozka.filePath(QStringLiteral("vlozena.isdoc")));
+        QFile f(m_slozka->filePath(QStringLiteral("vlozena.isdoc")));
         if (f.open(QIODevice::WriteOnly) && f.write(obsah.isdoc) == obsah.isdoc.size() && f.flush()) {
             m_soubor = f.fileName();
             r.isdocVlozeny = obsah.isdoc;
@@ -95,7 +97,7 @@ class VlozeneIsdoc {
     }
 
   private:
-    QTemporaryDir m_slozka;
+    std::unique_ptr<QTemporaryDir> m_slozka; // made only for an ISDOC found inside
     QString m_soubor, m_odkud;
     Rozpoznani& m_r;
     mutable bool m_precteno = false;
@@ -118,10 +120,9 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
     if (r.isdoc || obsah.efaktura)
         return;
     const ObsahPdf& pdf = obsah.pdf;
-    const VlastniFirma vlastni = vlastni_firma_z_nastaveni();
     try {
         if (!pdf.precten || pdf.textNaStrance.contains(true)) {
-            const Nalez t = najdi_pole_v_textu(text_pdf(pdf.cesta), vlastni, Zdroj::Text);
+            const Nalez t = najdi_pole_v_textu(text_pdf(pdf.cesta), vlastni_firma_z_nastaveni(), Zdroj::Text);
             pouzij_vysledek(t, form, r.zdroje);
             r.faktura = r.faktura || t.faktura;
         }
@@ -157,7 +158,7 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
                 precteno << ocr_obrazku(png, strana);
         }
         if (!precteno.isEmpty()) {
-            const Nalez o = najdi_pole_v_textu(precteno, vlastni, Zdroj::Ocr);
+            const Nalez o = najdi_pole_v_textu(precteno, vlastni_firma_z_nastaveni(), Zdroj::Ocr);
             pouzij_vysledek(o, form, r.zdroje);
             r.faktura = r.faktura || o.faktura;
         }

@@ -8,7 +8,9 @@
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTransform>
 #include <gtest/gtest.h>
@@ -259,6 +261,47 @@ TEST_F(TextFaktury, SkenyPresOcrAQr) {
     std::printf("[ presnost ] OCR skenů 300 dpi: %d polí správně z %d, špatné IČ: %d\n", spravne, ocekavano, spatneIco);
     EXPECT_EQ(spatneIco, 0);
     EXPECT_GE(spravne * 100, ocekavano * 85);
+}
+
+} // namespace
+
+namespace {
+
+// A payment QR code drawn as vector graphics (a rectangle per module, 2 cm wide) on a page with
+// text: the picture search finds no picture, the rendered page gives the code.
+TEST_F(TextFaktury, QrKresbouNaStrance) {
+    const QByteArray platba = "SPD*1.0*ACC:CZ6508000000192000145399*AM:480.50*CC:CZK*X-VS:7700123*DT:20240415";
+    qr_png(platba, slozka.cesta(u"qr.png"_s), 1);
+    const QImage kod = QImage(slozka.cesta(u"qr.png"_s)).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(kod.isNull());
+    const QString pdf = slozka.cesta(u"vektor.pdf"_s);
+    {
+        QPdfWriter w(pdf);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setResolution(300);
+        QPainter p(&w);
+        QFont f(u"DejaVu Sans"_s);
+        f.setPointSizeF(10);
+        p.setFont(f);
+        p.drawText(250, 300, u"Faktura č. 7700123"_s);
+        const double modul = 20.0 / kod.width() * 300 / 25.4; // 2 cm in dots of 300 dpi
+        for (int y = 0; y < kod.height(); ++y)
+            for (int x = 0; x < kod.width(); ++x)
+                if (qGray(kod.pixel(x, y)) < 128)
+                    p.fillRect(QRectF(1500 + x * modul, 2500 + y * modul, modul, modul), Qt::black);
+    }
+    FormularMapa form;
+    form.setText(Pole::Mena, vychozi_mena());
+    DataQr data;
+    const Rozpoznani v = rozpoznej_doklad(pdf, QString(), form, data, {}, slozka.cesta(u"vyber"_s));
+    EXPECT_TRUE(v.upozorneni.isEmpty()) << v.upozorneni.join(u'\n').toStdString();
+    EXPECT_TRUE(v.qr_nalezen);
+    EXPECT_TRUE(v.faktura);
+    EXPECT_EQ(form.text(Pole::Varsymbol), u"7700123"_s);
+    EXPECT_EQ(form.text(Pole::Celkem), u"480,50"_s);
+    EXPECT_EQ(v.zdroje.value(Pole::Varsymbol), Zdroj::Qr);
+    EXPECT_EQ(form.text(Pole::Evcislo), u"7700123"_s);
+    EXPECT_EQ(v.zdroje.value(Pole::Evcislo), Zdroj::Text);
 }
 
 } // namespace
