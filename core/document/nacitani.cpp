@@ -8,8 +8,7 @@
 #include "core/recognition/isdoc.h"
 #include "core/recognition/qr_hledani.h"
 #include "core/recognition/strukturovana.h"
-#include "core/recognition/ocr.h"
-#include "core/recognition/text.h"
+#include "core/recognition/obsah.h"
 #include "core/recognition/vysledek.h"
 #include <QDir>
 #include <QFile>
@@ -46,16 +45,6 @@ QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
         i = po + 1;
     }
     return out;
-}
-
-// A payment code without an invoice block says nothing of the base and the VAT: the zero shown for
-// them is no value of the code, and a less trusted source may still give them.
-void bez_castek_kodu(const DataQr& data, Rozpoznani& r) {
-    for (const char* k : {"TB0", "T0", "TB1", "T1", "TB2", "T2", "NTB"})
-        if (!data[data.najdi(QString::fromLatin1(k))].hodnota.isEmpty())
-            return;
-    r.zdroje[Pole::Zaklad] = Zdroj::Zadny;
-    r.zdroje[Pole::Dph] = Zdroj::Zadny;
 }
 
 // An ISDOC found inside the PDF or in an ISDOCX, as a file for the ISDOC reader: written into a
@@ -119,52 +108,11 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
     // there are no structured data.
     if (r.isdoc || obsah.efaktura)
         return;
-    const ObsahPdf& pdf = obsah.pdf;
-    try {
-        if (!pdf.precten || pdf.textNaStrance.contains(true)) {
-            const Nalez t = najdi_pole_v_textu(text_pdf(pdf.cesta), vlastni_firma_z_nastaveni(), Zdroj::Text);
-            pouzij_vysledek(t, form, r.zdroje);
-            r.faktura = r.faktura || t.faktura;
-        }
-        // Pages to render: a picture without text (a scan) for OCR and its QR code; a page whose
-        // QR code may be drawn as vector graphics, when the picture search found none.
-        QList<int> skeny, kresby;
-        for (int i = 0; i < pdf.stran && skeny.size() + kresby.size() < k_nejvicStranOcr; ++i) {
-            if (pdf.sken.value(i))
-                skeny << i + 1;
-            else if (pdf.kresbaKodu.value(i) && !r.qr_nalezen)
-                kresby << i + 1;
-        }
-        if (skeny.isEmpty() && kresby.isEmpty())
-            return;
-        const QTemporaryDir slozka;
-        if (!slozka.isValid())
-            throw Chyba(QStringLiteral("Dočasnou složku pro vykreslené strany nelze vytvořit: ") + slozka.errorString());
-        QList<RadekTextu> precteno;
-        for (int strana : skeny + kresby) {
-            const QString png = vykresli_stranu(pdf.cesta, strana, slozka.path());
-            for (const QStringList& kod : r.qr_nalezen ? QList<QStringList>() : qr_na_obrazku(png))
-                if (nacti_qrkod(data, kod)) {
-                    r.qr_nalezen = true;
-                    r.faktura = true;
-                    ZaznamZdroju zapis(form, r.zdroje);
-                    zapis.setZdroj(Zdroj::Qr);
-                    zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
-                    ukaz_dataqr(data, zapis, dodavatel);
-                    bez_castek_kodu(data, r);
-                    break;
-                }
-            if (skeny.contains(strana))
-                precteno << ocr_obrazku(png, strana);
-        }
-        if (!precteno.isEmpty()) {
-            const Nalez o = najdi_pole_v_textu(precteno, vlastni_firma_z_nastaveni(), Zdroj::Ocr);
-            pouzij_vysledek(o, form, r.zdroje);
-            r.faktura = r.faktura || o.faktura;
-        }
-    } catch (const Chyba& e) {
-        r.upozorneni << e.zprava();
-    }
+    const ObsahStran strany = precti_strany(obsah.pdf, r.qr_nalezen, vlastni_firma_z_nastaveni());
+    const PouzitiStran p = pouzij_strany(strany, form, r.zdroje, data, dodavatel);
+    r.qr_nalezen = r.qr_nalezen || p.qr;
+    r.faktura = r.faktura || p.faktura;
+    r.upozorneni << strany.upozorneni;
 }
 
 // The structured data found inside the PDF stay with the document as its companions, which saving
@@ -282,7 +230,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
             zapis.setZdroj(Zdroj::Qr);
             zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
             ukaz_dataqr(data, zapis, dodavatel);
-            bez_castek_kodu(data, r);
+            bez_castek_kodu(data, r.zdroje);
             r.faktura = true;
         }
     }

@@ -2,11 +2,15 @@
 // IČ and DIČ, two VAT rates, a foreign currency, read by the real mutool through the recognition.
 #include "core/common/ini.h"
 #include "core/document/nacitani.h"
+#include "core/recognition/obsah.h"
 #include "core/recognition/text.h"
 #include "core/recognition/vysledek.h"
 #include "tests/rozpoznani/faktury.h"
 #include "tests/support/fixtures.h"
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTimer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -302,6 +306,47 @@ TEST_F(TextFaktury, QrKresbouNaStrance) {
     EXPECT_EQ(v.zdroje.value(Pole::Varsymbol), Zdroj::Qr);
     EXPECT_EQ(form.text(Pole::Evcislo), u"7700123"_s);
     EXPECT_EQ(v.zdroje.value(Pole::Evcislo), Zdroj::Text);
+}
+
+} // namespace
+
+namespace {
+
+// A scan read on a worker thread (the finished scan of the scanner route): the caller's event loop
+// keeps running while the tools work, and the result applied afterwards fills the form as loading
+// does.
+TEST_F(TextFaktury, SkenNaPozadi) {
+    const Rozlozeni r = rozlozeni().at(1);
+    const QString textove = slozka.cesta(u"pozadi.pdf"_s);
+    pdf_s_rozlozenim(textove, r.texty);
+    const QString pdf = slozka.cesta(u"pozadi_sken.pdf"_s);
+    sken(textove, pdf, 0.3, QByteArray(), slozka.slozka());
+
+    QFutureWatcher<ObsahStran> hlidac;
+    QEventLoop smycka;
+    QObject::connect(&hlidac, &QFutureWatcher<ObsahStran>::finished, &smycka, &QEventLoop::quit);
+    int tiku = 0;
+    QTimer tik;
+    QObject::connect(&tik, &QTimer::timeout, [&tiku] { ++tiku; });
+    tik.start(10);
+    QTimer::singleShot(300000, &smycka, &QEventLoop::quit); // a hang ends the test, it does not hide
+    hlidac.setFuture(precti_strany_na_pozadi(pdf, false, VlastniFirma{{k_naseIco}, {}}));
+    smycka.exec();
+    ASSERT_TRUE(hlidac.isFinished());
+    EXPECT_GT(tiku, 0) << "the caller's events ran while the scan was read";
+
+    const ObsahStran o = hlidac.result();
+    EXPECT_TRUE(o.upozorneni.isEmpty()) << o.upozorneni.join(u'\n').toStdString();
+    EXPECT_FALSE(o.text.has_value());
+    ASSERT_TRUE(o.ocr.has_value());
+    FormularMapa form;
+    QMap<Pole, Zdroj> zdroje;
+    DataQr data;
+    const PouzitiStran p = pouzij_strany(o, form, zdroje, data, {});
+    EXPECT_EQ(form.text(Pole::Ico), r.ocekavane.value(Pole::Ico));
+    EXPECT_EQ(zdroje.value(Pole::Ico), Zdroj::Ocr);
+    EXPECT_EQ(form.text(Pole::Celkem), r.ocekavane.value(Pole::Celkem));
+    EXPECT_EQ(p.faktura, !form.text(Pole::Varsymbol).isEmpty());
 }
 
 } // namespace
