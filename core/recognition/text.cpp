@@ -35,7 +35,7 @@ QByteArray vystup_programu(const QString& program, const QStringList& argumenty,
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(program, argumenty);
     if (!p.waitForStarted(10000))
-        throw Chyba(u"%1 nelze: program %2 nelze spustit."_s.arg(co, QDir::toNativeSeparators(program)));
+        throw Chyba(u"%1 se nepodařilo: program %2 nelze spustit."_s.arg(co, QDir::toNativeSeparators(program)));
     if (!p.waitForFinished(casMs)) {
         p.kill();
         p.waitForFinished(5000);

@@ -1,5 +1,6 @@
 // The text layer of ordinary PDF invoices: generated invoices of several layouts, both parties with
 // IČ and DIČ, two VAT rates, a foreign currency, read by the real mutool through the recognition.
+#include "core/common/chyba.h"
 #include "core/common/ini.h"
 #include "core/document/nacitani.h"
 #include "core/recognition/obsah.h"
@@ -347,6 +348,34 @@ TEST_F(TextFaktury, SkenNaPozadi) {
     EXPECT_EQ(zdroje.value(Pole::Ico), Zdroj::Ocr);
     EXPECT_EQ(form.text(Pole::Celkem), r.ocekavane.value(Pole::Celkem));
     EXPECT_EQ(p.faktura, !form.text(Pole::Varsymbol).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A tool that does not start, fails or runs too long ends with a Czech message, never a wait
+// without end.
+TEST(NastrojeRozpoznani, SelhaniAPrekroceniCasu) {
+    struct Pripad {
+        QString program;
+        QStringList argumenty;
+        QString zprava;
+    };
+    const QList<Pripad> pripady{
+        {u"/neexistuje/mutool"_s, {}, u"Zkouška se nepodařilo: program /neexistuje/mutool nelze spustit."_s},
+        {u"sh"_s, {u"-c"_s, u"echo chyba >&2; exit 3"_s}, u"Zkouška se nepodařilo: chyba"_s},
+        {u"sleep"_s, {u"60"_s}, u"Zkouška trvalo déle než 1 s a bylo ukončeno."_s},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.program.toStdString());
+        try {
+            vystup_programu(p.program, p.argumenty, 1000, u"Zkouška"_s);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_EQ(e.zprava(), p.zprava);
+        }
+    }
 }
 
 } // namespace
