@@ -1,19 +1,27 @@
 #include "core/document/nacitani.h"
 #include "core/document/doklad.h"
 #include "core/common/chyba.h"
+#include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/register/castka.h"
 #include "core/recognition/isdoc.h"
 #include "core/recognition/qr_hledani.h"
+#include "core/recognition/strukturovana.h"
+#include "core/recognition/obsah.h"
+#include "core/recognition/vysledek.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace vorna {
 
 namespace {
+
+const QString titulek = QStringLiteral("Zásobník PDF dokladů");
 
 // Deletes every span from an `otviraci` character through the first `zaviraci` after it,
 // repeatedly from the left. An `otviraci` with no `zaviraci` after it is plain text ("Novák & syn",
@@ -39,6 +47,106 @@ QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
     }
     return out;
 }
+
+// An ISDOC found inside the PDF or in an ISDOCX, as a file for the ISDOC reader: written into a
+// temporary folder of this load. A file that the reader refuses is reported, not fatal: the
+// document has other sources.
+class VlozeneIsdoc {
+  public:
+    VlozeneIsdoc(const StrukturovanaData& obsah, Rozpoznani& r) : m_r(r) {
+        if (obsah.isdoc.isEmpty())
+            return;
+        m_odkud = obsah.isdocOdkud;
+        m_slozka = std::make_unique<QTemporaryDir>();
+        if (!m_slozka->isValid()) {
+            r.upozorneni << QStringLiteral("Vloženou fakturu ISDOC nelze uložit do dočasné složky; nebyla přečtena.");
+            return;
+        }
+        QFile f(m_slozka->filePath(QStringLiteral("vlozena.isdoc")));
+        if (f.open(QIODevice::WriteOnly) && f.write(obsah.isdoc) == obsah.isdoc.size() && f.flush()) {
+            m_soubor = f.fileName();
+            r.isdocVlozeny = obsah.isdoc;
+        }
+    }
+    const QString& soubor() const { return m_soubor; }
+    bool precteno() const { return m_precteno; }
+    // Runs the reader; for an ISDOC of its own (not a companion) a refusal becomes a message.
+    template <class F> void cti(F&& f) const {
+        if (m_soubor.isEmpty()) {
+            f();
+            m_precteno = true;
+            return;
+        }
+        try {
+            f();
+            m_precteno = true;
+        } catch (const Chyba& e) {
+            m_r.upozorneni << QStringLiteral("Faktura ISDOC %1 nebyla přečtena: %2").arg(m_odkud, e.zprava());
+            m_r.isdocVlozeny.clear();
+        }
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_slozka; // made only for an ISDOC found inside
+    QString m_soubor, m_odkud;
+    Rozpoznani& m_r;
+    mutable bool m_precteno = false;
+};
+
+// The sources after the ISDOC file and the QR code, each applied in the order of trust: the
+// e-invoice; and what the content says of itself (embedded files, messages).
+void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& form, DataQr& data,
+                      const HledaniDodavatele& dodavatel) {
+    for (const VlozenySoubor& v : obsah.pdf.soubory)
+        r.vlozene << v.nazev;
+    r.upozorneni << obsah.upozorneni;
+    if (obsah.efaktura) {
+        pouzij_vysledek(*obsah.efaktura, form, r.zdroje, &data);
+        r.efakturaXml = obsah.efakturaXml;
+        r.faktura = true;
+    }
+    // The text layer and the scanned pages, for what the exact sources did not give: only where
+    // there are no structured data.
+    if (r.isdoc || obsah.efaktura)
+        return;
+    const ObsahStran strany = precti_strany(obsah.pdf, r.qr_nalezen, vlastni_firma_z_nastaveni());
+    const PouzitiStran p = pouzij_strany(strany, form, r.zdroje, data, dodavatel);
+    r.qr_nalezen = r.qr_nalezen || p.qr;
+    r.faktura = r.faktura || p.faktura;
+    r.upozorneni << strany.upozorneni;
+}
+
+// The structured data found inside the PDF stay with the document as its companions, which saving
+// archives with it: an ISDOC as ".isdoc", an e-invoice as ".xml". A companion that is there already
+// is the one that came with the document and stays as it is. What was refused is told.
+void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
+    const auto uloz = [&pdffile](const QByteArray& obsah, const QString& pripona) {
+        const QString cil = companion_path(pdffile, pripona);
+        if (obsah.isEmpty() || cil == pdffile || QFileInfo::exists(cil))
+            return;
+        QFile f(cil);
+        if (!f.open(QIODevice::WriteOnly) || f.write(obsah) != obsah.size() || !f.flush()) {
+            f.remove();
+            throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(cil), f.errorString()));
+        }
+    };
+    uloz(r.isdocVlozeny, QStringLiteral(".isdoc"));
+    uloz(r.efakturaXml, QStringLiteral(".xml"));
+    if (!r.upozorneni.isEmpty())
+        show_info(r.upozorneni.join(u'\r'), titulek);
+}
+
+// The values of the recognition written into the document, each field keeping its source until
+// the recognition has decided it.
+class ZapisHodnot : public Formular {
+  public:
+    explicit ZapisHodnot(Doklad& d) : m_d(d) {}
+    QString text(Pole p) const override { return m_d.text(p); }
+    void setText(Pole p, const QString& v) override { m_d.nastav(p, v, m_d.zdroj(p)); }
+
+  private:
+    Doklad& m_d;
+};
 
 } // namespace
 
@@ -106,84 +214,54 @@ void ukaz_castky(Formular& form) {
     }
 }
 
-namespace {
-
-// The recognition steps, each writing the form through its own view: the ISDOC file, the QR
-// table, the amounts shown with two decimals.
-Rozpoznani rozpoznej(const QString& pdffile, const QString& isdoc, Formular& zIsdoc, Formular& zQr,
-                     Formular& castky, DataQr& data, const HledaniDodavatele& dodavatel, const QString& vyber) {
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
     const auto hledej = [&] {
         return vyber.isEmpty() ? Prohledat_fa(pdffile, data) : Prohledat_fa(pdffile, data, vyber);
     };
     Rozpoznani r;
     data.vyprazdni();
-    if (!isdoc.isEmpty()) {
-        CtiXmlIsdoc(isdoc, zIsdoc, data);
-        r.isdoc = true;
+    // Structured data inside the PDF or beside it; an ISDOC found there is read as a companion is.
+    const StrukturovanaData obsah = najdi_strukturovana(pdffile, !isdoc.isEmpty());
+    const VlozeneIsdoc vlozene(obsah, r);
+    if (form.text(Pole::Mena) == vychozi_mena())
+        r.zdroje[Pole::Mena] = Zdroj::Zadny;
+    ZaznamZdroju zapis(form, r.zdroje);
+    const QString isdocSoubor = isdoc.isEmpty() ? vlozene.soubor() : isdoc;
+    if (!isdocSoubor.isEmpty()) {
+        zapis.setZdroj(Zdroj::Isdoc);
+        vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
+        r.isdoc = vlozene.precteno();
         r.qr_nalezen = hledej();
-        ukaz_dataqr(data, zQr, dodavatel);
-        r.faktura = true;
+        zapis.setZdroj(r.qr_nalezen ? Zdroj::Qr : Zdroj::Isdoc);
+        zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+        ukaz_dataqr(data, zapis, dodavatel);
+        r.faktura = r.isdoc;
     } else {
         r.qr_nalezen = hledej();
         if (r.qr_nalezen) {
-            ukaz_dataqr(data, zQr, dodavatel);
+            zapis.setZdroj(Zdroj::Qr);
+            zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+            ukaz_dataqr(data, zapis, dodavatel);
+            bez_castek_kodu(data, r.zdroje);
             r.faktura = true;
         }
     }
+    doplnit_z_obsahu(obsah, r, form, data, dodavatel);
     if (r.faktura)
-        ukaz_castky(castky);
+        ukaz_castky(form);
     return r;
-}
-
-// The recognition's writes into the document: a value with the source of its step (none: the
-// source the field has), a value the document holds already with the source it came with, a value
-// that an earlier step wrote with that step's source (the QR table carries the ISDOC file's
-// values too), and the supplier's name that the address book gave with Zdroj::Adresar.
-class ZapisRozpoznani : public Formular {
-  public:
-    ZapisRozpoznani(Doklad& d, std::optional<Zdroj> z, const ZapisRozpoznani* predchozi = nullptr)
-        : m_d(d), m_z(z), m_predchozi(predchozi) {}
-    QString text(Pole p) const override { return m_d.text(p); }
-    void setText(Pole p, const QString& v) override {
-        Zdroj z = m_z.value_or(m_d.zdroj(p));
-        if (p == Pole::Firma && m_adresar && *m_adresar == v)
-            z = Zdroj::Adresar;
-        else if (v == m_d.text(p) && m_d.zdroj(p) != Zdroj::Zadny)
-            z = m_d.zdroj(p);
-        else if (m_predchozi && m_predchozi->m_zapsano.contains(p) && m_predchozi->m_zapsano.value(p) == v)
-            z = *m_predchozi->m_z;
-        m_zapsano.insert(p, v);
-        m_d.nastav(p, v, z);
-    }
-    // The name the address book gave last.
-    std::optional<QString> m_adresar;
-
-  private:
-    Doklad& m_d;
-    std::optional<Zdroj> m_z;
-    const ZapisRozpoznani* m_predchozi;
-    QMap<Pole, QString> m_zapsano; // the last value this step wrote into each field
-};
-
-} // namespace
-
-Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
-                            const HledaniDodavatele& dodavatel, const QString& vyber) {
-    return rozpoznej(pdffile, isdoc, form, form, form, data, dodavatel, vyber);
 }
 
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
                             const HledaniDodavatele& dodavatel, const QString& vyber) {
-    ZapisRozpoznani zIsdoc(d, Zdroj::Isdoc);
-    ZapisRozpoznani zQr(d, Zdroj::Qr, &zIsdoc);
-    ZapisRozpoznani castky(d, std::nullopt);
-    HledaniDodavatele adresar;
-    if (dodavatel)
-        adresar = [&](const QString& ico) {
-            zQr.m_adresar = dodavatel(ico);
-            return zQr.m_adresar;
-        };
-    return rozpoznej(pdffile, isdoc, zIsdoc, zQr, castky, d.dataqr(), adresar, vyber);
+    // The recognition decides the source of every field as it writes; the values go into the
+    // document as they come, their sources are set once it has ended.
+    ZapisHodnot zapis(d);
+    const Rozpoznani r = rozpoznej_doklad(pdffile, isdoc, zapis, d.dataqr(), dodavatel, vyber);
+    for (auto it = r.zdroje.begin(); it != r.zdroje.end(); ++it)
+        d.nastav(it.key(), d.text(it.key()), it.value());
+    return r;
 }
 
 QMap<Pole, QString> vychozi_formular(const QString& rada) {
@@ -202,10 +280,11 @@ void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QS
     d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
 
     const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
-    const QString nalezeny = QFileInfo::exists(isdoc) ? isdoc : QString();
-    const Rozpoznani r = rozpoznej_doklad(pdffile, nalezeny, d, dodavatel, vyber);
+    const Rozpoznani r =
+        rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(), d, dodavatel, vyber);
     if (r.faktura)
         d.setTyp(TypDokladu::Faktura);
+    uloz_strukturovana(r, pdffile);
 
     uloz_qdata(d.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
 
@@ -213,7 +292,8 @@ void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QS
     const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
     if (QFileInfo::exists(eml))
         text = split_lines(clean_mail_text(read_text_file(eml)));
-    d.nacti(pdffile, emessid, text, nalezeny);
+    // The ISDOC file of the document: the one beside it, or the one found inside and kept beside it.
+    d.nacti(pdffile, emessid, text, QFileInfo::exists(isdoc) ? isdoc : QString());
 
     if (!edatm.isEmpty())
         d.nastav(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")), Zdroj::Zadny);

@@ -4,6 +4,7 @@
 // "ze složky", which asks and picks the file, is a flow (flows/nacitani).
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include <QByteArray>
 #include <QDate>
 #include <QMap>
 #include <QString>
@@ -18,9 +19,8 @@ class Doklad;
 // lookup); `vyber`: the folder of the QR search (empty: "vyber_dat" of the program folder).
 // A path that is no loadable PDF (over_pdf) ends it before the document changes. Then, in this
 // order: the PDF and the message id (Doklad::otevri), the status line "Zpracovávám: <file>", the
-// recognition (the ISDOC file beside the PDF, the QR search, the supplier's name; every value with
-// its source), the type "přijatá faktura" when the recognition says so, the QR data file beside
-// the PDF, the e-mail text of the .eml beside it (Doklad::nacti), the received date, and last the
+// recognition (every value with its source), the type "přijatá faktura" when the recognition says
+// so, the structured data found inside the PDF kept beside it, the QR data file beside the PDF, the e-mail text of the .eml beside it (Doklad::nacti), the received date, and last the
 // document marked as not saved. Catches nothing: an error ends it at the failing step, with the
 // document not marked as not saved.
 void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
@@ -41,6 +41,14 @@ struct Rozpoznani {
     bool isdoc = false;      // an ISDOC file was read
     bool qr_nalezen = false; // the QR search stored payment data
     bool faktura = false;    // the document is to be marked as a received invoice
+    // What the recognition of the document's content adds: the source of every field it filled,
+    // the files embedded in the PDF, Czech messages on what it refused, and the structured data to
+    // keep with the record (an ISDOC found inside the PDF or an ISDOCX, an e-invoice's XML).
+    QMap<Pole, Zdroj> zdroje;
+    QStringList vlozene;
+    QStringList upozorneni;
+    QByteArray isdocVlozeny;
+    QByteArray efakturaXml;
 };
 
 // The currency of an empty form ("vyčistit", and what the recognition starts from): "Kč".
@@ -58,9 +66,9 @@ void ukaz_castky(Formular& form);
 // The QR search works in `vyber` (an existing folder); empty: "vyber_dat" of the program folder.
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
                             const HledaniDodavatele& dodavatel, const QString& vyber = QString());
-// The same into the document: every value with its source (Zdroj::Isdoc, Zdroj::Qr, Zdroj::Adresar
-// for the supplier's name found in `vorna_hla`); a value the document holds already keeps the
-// source it came with.
+// The same into the document: every value it fills with the source the recognition gives it
+// (Rozpoznani::zdroje: Zdroj::Isdoc, Zdroj::Qr, Zdroj::Adresar for the supplier's name found in
+// `vorna_hla`, ...).
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
                             const HledaniDodavatele& dodavatel, const QString& vyber = QString());
 

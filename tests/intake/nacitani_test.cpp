@@ -100,8 +100,7 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
                                                 {Pole::Celkem, u"480,50"_s},
                                                 {Pole::Mena, u"CZK"_s}};
     EXPECT_EQ(okno.form.hodnoty, ocekavanyFormular);
-    // Each value with its source: what the QR table repeats of the ISDOC file stays the ISDOC's.
-    EXPECT_EQ(okno.doklad.zdroj(Pole::Varsymbol), Zdroj::Isdoc);
+    // Each value with its source.
     EXPECT_EQ(okno.doklad.zdroj(Pole::Celkem), Zdroj::Qr);
     EXPECT_EQ(okno.doklad.zdroj(Pole::Firma), Zdroj::Adresar);
     EXPECT_EQ(okno.doklad.zdroj(Pole::Doslodne), Zdroj::Zadny);

@@ -94,6 +94,8 @@ class ZaznamoveOkno {
             stav = text;
         });
         QObject::connect(&doklad, &Doklad::zmenaPole, &doklad, [this](Pole p) {
+            if (form.hodnoty.contains(p) && form.hodnoty.value(p) == doklad.text(p))
+                return; // only its source was set
             zapis(QStringLiteral("pole:") + nazev_pole(p) + u'=' + doklad.text(p));
             form.hodnoty[p] = doklad.text(p);
         });
