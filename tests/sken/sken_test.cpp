@@ -538,25 +538,33 @@ TEST_F(SkenTest, ZruseniBeziciStrankyVedeKOtazceNaOpakovani) {
 }
 
 // The driver's worker stops answering in the middle of a page, which is then cancelled, or it
-// dies in the middle of a page: a Czech message and the retry question; the worker is gone, the
-// page before stays, and the page scanned again comes from a new worker.
+// stops and stays silent past the page's time-out, or it dies in the middle of a page: a Czech
+// message and the retry question; the worker is gone, the page before stays, and the page
+// scanned again comes from a new worker.
 TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
     struct Pripad {
         const char* nazev;
         int signal;
         bool zrusit;
         QString zprava;
+        int lhutaStranky; // the longest silence of a page (ms)
     };
     const Pripad pripady[] = {
         {"stopped, then cancelled", SIGSTOP, true,
-         u"Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen. Stránka nebyla naskenována."_s},
-        {"killed", SIGKILL, false, u"Ovladač skeneru neočekávaně skončil. Stránka nebyla naskenována."_s},
+         u"Skener neodpověděl na přerušení skenování, jeho ovladač byl ukončen. Stránka nebyla naskenována."_s,
+         SkenerProces::Lhuty{}.stranka},
+        {"stopped, silent", SIGSTOP, false,
+         u"Skener neodpověděl včas, jeho ovladač byl ukončen. Stránka nebyla naskenována."_s, 1500},
+        {"killed", SIGKILL, false, u"Ovladač skeneru neočekávaně skončil. Stránka nebyla naskenována."_s,
+         SkenerProces::Lhuty{}.stranka},
     };
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.nazev);
         ZkusebniDialogy d;
         Okno o;
-        SkenovaniDokladu s(doklad, o.dialogy(), {}, spojovac);
+        SkenerProces::Lhuty lhuty;
+        lhuty.stranka = p.lhutaStranky;
+        SkenovaniDokladu s(doklad, o.dialogy(), [lhuty] { return std::make_unique<SkenerProces>(lhuty); }, spojovac);
         o.sluzba = &s;
         o.obrazky = {u"Solid black"_s, u"Solid white"_s, u"Grid"_s};
         qint64 pid = 0;
