@@ -869,6 +869,20 @@ TEST(SkenerSane, ObrazJakoScanimage) {
     obraz_jako_scanimage(false);
 }
 
+// A worker that cannot be started: the reason in Czech, answered through the event loop, and
+// the next request finds no worker.
+TEST(SkenerSane, PracovnikKteryNelzeSpustit) {
+    QTemporaryDir d;
+    SkenerProces s(SkenerProces::Lhuty{}, d.filePath(u"vornafpdf-skener"_s));
+    QString c;
+    EXPECT_FALSE(pockej([&](auto h) { s.inicializuj(h); }, &c));
+    EXPECT_TRUE(c.startsWith(u"Nelze spustit obsluhu skeneru vornafpdf-skener ("_s)) << c.toStdString();
+    EXPECT_FALSE(s.inicializovan());
+    EXPECT_EQ(s.pidPracovnika(), 0);
+    EXPECT_FALSE(pockej([&](auto h) { s.otevri(u"test:0"_s, h); }, &c));
+    EXPECT_EQ(c, u"Obsluha skeneru neběží."_s);
+}
+
 TEST(SkenerSane, NastaveniSVolbamiZarizeni) {
     SaneKonfigurace sane;
     auto s = vytvor_skener();
