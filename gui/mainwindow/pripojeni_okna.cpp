@@ -1,6 +1,7 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window hands the attach flow (flows/pripojeni) the selected invoices and reacts to its signals.
 #include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/document/doklad.h"
@@ -43,21 +44,21 @@ PripojeniDokladu& TForm1::pripojeni() {
             if (quint32(m_model->radek(r).cele(u"id"_s)) == id)
                 return nastavAktualniRadek(r);
     });
-    connect(p, &PripojeniDokladu::otevritZaznam, this, [this] {
-        m_stav.nahrada_pdf = m_dokladToku->nahradaPdf();
-        otevriZaznam(*m_drzenoPripojeni);
-        m_dokladToku->setZaznam(m_stav.otevreny_zaznam);
-    });
+    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] {
+                m_stav.nahrada_pdf = m_dokladToku->nahradaPdf();
+                otevriZaznam(*m_drzenoPripojeni);
+                m_dokladToku->setZaznam(m_stav.otevreny_zaznam);
+            }));
     connect(p, &PripojeniDokladu::vstupPovolen, this, [this] {
         ui->Button1->setEnabled(true);
         ui->Button2->setEnabled(true);
     });
     connect(p, &PripojeniDokladu::stav, ui->Panel2, &QLabel::setText);
-    connect(p, &PripojeniDokladu::vycistit, this, [this] {
-        Button3Click();
-        m_dokladToku->vycisti();
-    });
-    connect(p, &PripojeniDokladu::dalsiZFronty, this, [this] { dalsi_doklad(*m_fronta); });
+    connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
+                m_dokladToku->vycisti();
+                Button3Click();
+            }));
+    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsi_doklad(*m_fronta); }));
     return *p;
 }
 

@@ -2,6 +2,7 @@
 // window reacts to its signals. The device list and the options before each page are the
 // scanner's own dialogs (dialogs/sken).
 #include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
 #include "core/document/doklad.h"
 #include "flows/sken/skenovani_dokladu.h"
@@ -26,18 +27,17 @@ SkenovaniDokladu& TForm1::skenovani() {
     m_sken = std::make_unique<SkenovaniDokladu>(dokladToku(), std::move(d));
     SkenovaniDokladu* s = m_sken.get();
     connect(s, &SkenovaniDokladu::hledani, this, &TForm1::hledaniSkeneru);
-    connect(s, &SkenovaniDokladu::vycistit, this, [this] { nacitani().vycisti(); });
-    connect(s, &SkenovaniDokladu::hotovo, this, [this](const QString& pdf) {
-        nacitani().ukazPdf(pdf);
-        nacitani().setAktualniPdf(pdf);
-        nacitani().povolSirkuPdf();
-    });
+    connect(s, &SkenovaniDokladu::vycistit, this, obsluha([this] { nacitani().vycisti(); }));
+    // The scanned document is shown (a PDF that cannot be shown is not made ready for saving).
+    connect(s, &SkenovaniDokladu::hotovo, this, obsluha_signalu<const QString&>([this](const QString& pdf) {
+                nacitani().ukazPdf(pdf);
+                nacitani().setAktualniPdf(pdf);
+                nacitani().povolSirkuPdf();
+                nacitani().povolUlozeni();
+                ui->JvCaptionPanel3->setEnabled(true);
+            }));
     connect(s, &SkenovaniDokladu::stav, this, [this](const QString& text) { nacitani().setStav(text); });
-    connect(s, &SkenovaniDokladu::skonceno, this, [this](KonecSkenu k) {
-        if (k == KonecSkenu::Hotovo) {
-            nacitani().povolUlozeni();
-            ui->JvCaptionPanel3->setEnabled(true);
-        }
+    connect(s, &SkenovaniDokladu::skonceno, this, [this] {
         m_drzenoSkenem.reset();
         // The window closed meanwhile: the flow goes once it has left its signal.
         if (m_uvolnitSken)
