@@ -14,6 +14,7 @@
 #include "tests/support/fixtures.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -280,7 +281,13 @@ TEST_F(SkenTest, JednaStranaSePrejmenujeBezSpojovaceAPripraviKUlozeni) {
     // the work folder of the scan, below the program folder
     EXPECT_EQ(QFileInfo(QFileInfo(prac).absolutePath()).absolutePath(), QDir(slozka.cesta(u"sken"_s)).absolutePath());
     EXPECT_EQ(QFileInfo(prac).fileName(), u"_prac.pdf"_s);
-    EXPECT_TRUE(je_sken(prac)) << "saving takes it for a scan";
+    // saving takes it for a scan (no QR data file needed, archived under the scan's name), not
+    // a "_prac.pdf" of another folder two levels down
+    EXPECT_TRUE(je_sken(prac));
+    EXPECT_EQ(archivni_nazev(prac, u"15"_s, QDateTime(QDate(2024, 1, 3), QTime(9, 5, 7))),
+              u"240103090507_sken_15.pdf"_s);
+    EXPECT_FALSE(je_sken(slozka.cesta(u"doklady/"_s + QFileInfo(QFileInfo(prac).absolutePath()).fileName() +
+                                      u"/_prac.pdf"_s)));
     EXPECT_EQ(strany(prac), 1);
     EXPECT_EQ(spojovac->volani, 0);
     EXPECT_FALSE(QFileInfo::exists(v_behu(sluzba, u"_str.pdf"_s)));
