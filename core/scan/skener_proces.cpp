@@ -1,7 +1,7 @@
 #include "core/scan/skener_proces.h"
 
-#include "core/scan/protokol_skeneru.h"
 #include "core/platform/platforma.h"
+#include "core/scan/protokol_skeneru.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,8 +67,9 @@ SkenerProces::SkenerProces(Lhuty lhuty, QString program, bool souborStranek)
     m_zruseni->setSingleShot(true);
     connect(m_ticho, &QTimer::timeout, this, [this] {
         if (m_cekajici && m_cekajici->spousti)
-            selhani(QStringLiteral("Nelze spustit obsluhu skeneru ") + k_nazev_programu + QStringLiteral(" (") +
-                    (m_proces ? m_proces->errorString() : QString()) + QStringLiteral(")."));
+            selhani(QStringLiteral("Nelze spustit obsluhu skeneru ") + k_nazev_programu +
+                    QStringLiteral(" (") + (m_proces ? m_proces->errorString() : QString()) +
+                    QStringLiteral(")."));
         else
             selhani(QStringLiteral("Skener neodpověděl včas, jeho ovladač byl ukončen."));
     });
@@ -149,8 +150,8 @@ bool SkenerProces::spust(std::unique_ptr<Cekajici> c) {
     connect(p, &QProcess::finished, this, &SkenerProces::skoncil);
     connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart && m_cekajici && m_cekajici->spousti)
-            selhani(QStringLiteral("Nelze spustit obsluhu skeneru ") + k_nazev_programu + QStringLiteral(" (") +
-                    p->errorString() + QStringLiteral(")."));
+            selhani(QStringLiteral("Nelze spustit obsluhu skeneru ") + k_nazev_programu +
+                    QStringLiteral(" (") + p->errorString() + QStringLiteral(")."));
     });
     m_zrusit = false;
     c->spousti = true;
@@ -176,8 +177,8 @@ void SkenerProces::vysledek(const QByteArray& pozadavek, Vysledek hotovo) {
     c->hotovo = [this, hotovo](const Prijata* z, const QString& chyba) {
         QString duvod = chyba;
         const bool ok = je_ok(z, duvod);
-        QMetaObject::invokeMethod(this, [hotovo, ok, duvod] { hotovo(ok, ok ? QString() : duvod); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [hotovo, ok, duvod] { hotovo(ok, ok ? QString() : duvod); }, Qt::QueuedConnection);
     };
     posli(std::move(c));
 }
@@ -283,7 +284,8 @@ void SkenerProces::selhani(const QString& text) {
     m_ticho->stop();
     m_zruseni->stop();
     ukonci();
-    c->hotovo(nullptr, text.isEmpty() || !c->stranka ? text : text + QStringLiteral(" Stránka nebyla naskenována."));
+    c->hotovo(nullptr,
+              text.isEmpty() || !c->stranka ? text : text + QStringLiteral(" Stránka nebyla naskenována."));
     m_uvolnit = false; // nothing left to release
     QTimer::singleShot(0, this, &SkenerProces::dalsi);
 }
@@ -336,7 +338,8 @@ bool SkenerProces::ctiZeSouboru(QImage& obraz) {
 void SkenerProces::inicializuj(Vysledek hotovo) {
     zarad([this, hotovo] {
         if (inicializovan()) {
-            QMetaObject::invokeMethod(this, [hotovo] { hotovo(true, QString()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [hotovo] { hotovo(true, QString()); }, Qt::QueuedConnection);
             return;
         }
         auto c = std::make_unique<Cekajici>();
@@ -350,8 +353,8 @@ void SkenerProces::inicializuj(Vysledek hotovo) {
             // a file that is open lose its name), so nothing is left behind whatever happens later.
             if (m_init && m_stranky)
                 QFile::remove(m_stranky->fileName());
-            QMetaObject::invokeMethod(this, [hotovo, ok = m_init, duvod] { hotovo(ok, duvod); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [hotovo, ok = m_init, duvod] { hotovo(ok, duvod); }, Qt::QueuedConnection);
         };
         spust(std::move(c));
     });
@@ -366,7 +369,8 @@ void SkenerProces::hodnota(std::function<bool()> pripraveno, Zprava dotaz, Zprav
                            std::function<void(const T&)> hotovo) {
     zarad([this, pripraveno, dotaz, odpoved, lhuta, hotovo] {
         const auto oznam = [this, hotovo](const T& v) {
-            QMetaObject::invokeMethod(this, [hotovo, v] { hotovo(v); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [hotovo, v] { hotovo(v); }, Qt::QueuedConnection);
         };
         if (!pripraveno())
             return oznam(T{});
@@ -396,7 +400,8 @@ void SkenerProces::otevri(const QString& nazev, Vysledek hotovo) {
         if (!inicializovan()) {
             ukonci();
             QMetaObject::invokeMethod(
-                this, [hotovo] { hotovo(false, QStringLiteral("Obsluha skeneru neběží.")); }, Qt::QueuedConnection);
+                this, [hotovo] { hotovo(false, QStringLiteral("Obsluha skeneru neběží.")); },
+                Qt::QueuedConnection);
             return;
         }
         m_otevrene.clear();
@@ -431,8 +436,8 @@ void SkenerProces::nastavVolbu(const QString& nazev, const QString& hodnota, Vys
 void SkenerProces::vysledekOtevreneho(const QByteArray& pozadavek, Vysledek hotovo) {
     zarad([this, pozadavek, hotovo] {
         if (m_otevrene.isEmpty())
-            return (void)QMetaObject::invokeMethod(this, [hotovo] { hotovo(false, k_neotevren); },
-                                                   Qt::QueuedConnection);
+            return (void)QMetaObject::invokeMethod(
+                this, [hotovo] { hotovo(false, k_neotevren); }, Qt::QueuedConnection);
         vysledek(pozadavek, hotovo);
     });
 }
@@ -440,7 +445,8 @@ void SkenerProces::vysledekOtevreneho(const QByteArray& pozadavek, Vysledek hoto
 void SkenerProces::skenuj(std::function<void(const QImage&, const QString&)> hotovo) {
     zarad([this, hotovo] {
         const auto oznam = [this, hotovo](const QImage& obraz, const QString& chyba) {
-            QMetaObject::invokeMethod(this, [hotovo, obraz, chyba] { hotovo(obraz, chyba); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [hotovo, obraz, chyba] { hotovo(obraz, chyba); }, Qt::QueuedConnection);
         };
         if (m_otevrene.isEmpty())
             return oznam({}, k_neotevren);

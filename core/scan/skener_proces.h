@@ -87,9 +87,9 @@ class SkenerProces final : public QObject, public KlientSkeneru {
     void hodnota(std::function<bool()> pripraveno, skener_proces::Zprava dotaz, skener_proces::Zprava odpoved,
                  int lhuta, std::function<void(const T&)> hotovo);
     void spusten();
-    void prectene();   // what the worker has written, for the request that waits
-    void skoncil();    // the worker's process has ended
-    void zrusitTed();  // the cancel, on the client's thread
+    void prectene();  // what the worker has written, for the request that waits
+    void skoncil();   // the worker's process has ended
+    void zrusitTed(); // the cancel, on the client's thread
     void selhani(const QString& text);
     void dokonci(QByteArray data);
     void prijmi(); // what the worker has written so far, onto m_prijato
@@ -107,11 +107,11 @@ class SkenerProces final : public QObject, public KlientSkeneru {
     QByteArray m_prijato;
     bool m_init = false;
     QString m_otevrene;
-    std::unique_ptr<Cekajici> m_cekajici;        // the request whose answer is awaited
+    std::unique_ptr<Cekajici> m_cekajici;       // the request whose answer is awaited
     std::deque<std::function<void()>> m_fronta; // the requests after it
-    QTimer* m_ticho;   // the worker's silence
-    QTimer* m_zruseni; // the answer to a cancel
-    bool m_uvolnit = false; // uvolni came while one waited
+    QTimer* m_ticho;                            // the worker's silence
+    QTimer* m_zruseni;                          // the answer to a cancel
+    bool m_uvolnit = false;                     // uvolni came while one waited
     std::atomic<bool> m_zrusit{false};
 };
 

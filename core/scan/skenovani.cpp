@@ -22,8 +22,8 @@ void smaz(const QString& cesta) {
 // Moves `z` onto `na`, replacing it in one step.
 bool presun(const QString& z, const QString& na) {
     std::error_code e;
-    std::filesystem::rename(std::filesystem::path(z.toStdU16String()), std::filesystem::path(na.toStdU16String()),
-                            e);
+    std::filesystem::rename(std::filesystem::path(z.toStdU16String()),
+                            std::filesystem::path(na.toStdU16String()), e);
     return !e;
 }
 

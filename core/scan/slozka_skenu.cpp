@@ -29,7 +29,8 @@ QString pocitac() {
 // Removes the folder's content but its lock, then the lock (unlocking) and the folder.
 void odstran(const QString& cesta, std::unique_ptr<QLockFile> zamek) {
     const QDir d(cesta);
-    for (const QFileInfo& f : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo& f :
+         d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (f.fileName() == k_zamek)
             continue;
         if (f.isDir() && !f.isSymLink())
@@ -65,7 +66,8 @@ void uklid_opustenych(const QString& sken) {
 } // namespace
 
 QString slozka_skenu(const QString& programovaSlozka) {
-    return QDir(programovaSlozka.isEmpty() ? program_folder() : programovaSlozka).filePath(QStringLiteral("sken"));
+    return QDir(programovaSlozka.isEmpty() ? program_folder() : programovaSlozka)
+        .filePath(QStringLiteral("sken"));
 }
 
 QString nazev_slozky_skenu(qint64 pid, const QString& znacka) {
@@ -75,9 +77,10 @@ QString nazev_slozky_skenu(qint64 pid, const QString& znacka) {
 SlozkaSkenu::SlozkaSkenu(const QString& programovaSlozka) {
     const QString sken = slozka_skenu(programovaSlozka);
     const auto chyba = [&] {
-        return Chyba(QStringLiteral("Pracovní složku skenu nelze ve složce %1 vytvořit (je disk plný, nebo chybí "
-                                    "právo zápisu?).")
-                         .arg(QDir::toNativeSeparators(sken)));
+        return Chyba(
+            QStringLiteral("Pracovní složku skenu nelze ve složce %1 vytvořit (je disk plný, nebo chybí "
+                           "právo zápisu?).")
+                .arg(QDir::toNativeSeparators(sken)));
     };
     if (!QDir().mkpath(sken))
         throw chyba();

@@ -3,8 +3,8 @@
 #include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
-#include "core/register/stavy.h"
 #include "core/register/stav_okna.h"
+#include "core/register/stavy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +19,8 @@ PripojeniDokladu::PripojeniDokladu(DbSpojeni& db, Doklad& doklad, SouboryPripoje
 
 void PripojeniDokladu::pripojit(const QList<quint32>& idFaktur) {
     const TypDokladu typ = m_doklad.typ();
-    switch (akce_pripojeni(typ == TypDokladu::Faktura, typ == TypDokladu::JinyDoklad, !m_doklad.pdf().isEmpty())) {
+    switch (akce_pripojeni(typ == TypDokladu::Faktura, typ == TypDokladu::JinyDoklad,
+                           !m_doklad.pdf().isEmpty())) {
     case AkcePripojeni::FakturaKFakture:
         show_error(u"Nelze připojovat fakturu k faktuře!"_s, titulek);
         break;

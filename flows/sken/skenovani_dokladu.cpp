@@ -37,7 +37,8 @@ SkenovaniDokladu::~SkenovaniDokladu() {
         m_skener->uvolni();
 }
 
-template <typename T, typename Prace, typename Potom> void SkenovaniDokladu::naPozadi(Prace prace, Potom potom) {
+template <typename T, typename Prace, typename Potom>
+void SkenovaniDokladu::naPozadi(Prace prace, Potom potom) {
     auto* w = new QFutureWatcher<T>(this);
     connect(w, &QFutureWatcherBase::finished, this, [this, w, potom] {
         const T v = w->result();
@@ -133,7 +134,8 @@ void SkenovaniDokladu::strana() {
         m_hleda = true;
         emit hledani(true);
     }
-    m_skener->inicializuj([this, vyber](bool ok, const QString&) { krok([&] { poInicializaci(ok, vyber); }); });
+    m_skener->inicializuj(
+        [this, vyber](bool ok, const QString&) { krok([&] { poInicializaci(ok, vyber); }); });
 }
 
 void SkenovaniDokladu::poInicializaci(bool ok, bool vyber) {
@@ -234,10 +236,11 @@ void SkenovaniDokladu::poStrance(const QImage& stranka) {
                            return konec(KonecSkenu::Neopakovat);
                        }
                        emit this->stranka(stranka);
-                       naPozadi<QString>([spojovac = m_spojovac, soubory, stran = m_stran] {
-                           return pripoj_stranku(*spojovac, soubory, stran);
-                       },
-                                         [this](const QString& chyba) { poPripojeni(chyba); });
+                       naPozadi<QString>(
+                           [spojovac = m_spojovac, soubory, stran = m_stran] {
+                               return pripoj_stranku(*spojovac, soubory, stran);
+                           },
+                           [this](const QString& chyba) { poPripojeni(chyba); });
                    });
 }
 
@@ -251,9 +254,10 @@ void SkenovaniDokladu::poPripojeni(const QString& chyba) {
         return konec(KonecSkenu::Neopakovat);
     }
     ++m_stran;
-    const int odpoved = ask_buttons(titulek, QStringLiteral("Pokračovat další stranou?"), DruhDialogu::Potvrzeni,
-                                    {QStringLiteral("hotovo"), QStringLiteral("další"), QStringLiteral("storno")},
-                                    mbYes | mbNo | mbCancel);
+    const int odpoved =
+        ask_buttons(titulek, QStringLiteral("Pokračovat další stranou?"), DruhDialogu::Potvrzeni,
+                    {QStringLiteral("hotovo"), QStringLiteral("další"), QStringLiteral("storno")},
+                    mbYes | mbNo | mbCancel);
     if (odpoved == mrNo)
         return strana();
     if (odpoved != mrYes)

@@ -1,12 +1,12 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window hands the attach flow (flows/pripojeni) the selected invoices and reacts to its signals.
+#include "core/document/doklad.h"
+#include "core/register/prehled_model.h"
+#include "flows/pripojeni/pripojeni_dokladu.h"
 #include "gui/mainwindow/nacitani_okna.h"
 #include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
-#include "core/document/doklad.h"
-#include "core/register/prehled_model.h"
-#include "flows/pripojeni/pripojeni_dokladu.h"
 #include "ui_pripoj.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
 // Intake from the scanner in the main window: "ze skenu" starts the scan flow (flows/sken), the
 // window reacts to its signals. The device list and the options before each page are the
 // scanner's own dialogs (dialogs/sken).
-#include "gui/mainwindow/nacitani_okna.h"
-#include "gui/mainwindow/obsluha.h"
-#include "gui/dialogs/sken/dialogy_skenu.h"
 #include "core/document/doklad.h"
 #include "flows/sken/skenovani_dokladu.h"
+#include "gui/dialogs/sken/dialogy_skenu.h"
+#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
 #include "ui_pripoj.h"
 
 #include <QApplication>
