@@ -49,6 +49,8 @@ void SkenovaniDokladu::naPozadi(Prace prace, Potom potom) {
 }
 
 void SkenovaniDokladu::krok(const std::function<void()>& f) {
+    if (!m_bezi) // an answer that comes after the loop has ended
+        return;
     if (!hlidej(f) && m_bezi)
         konec(KonecSkenu::Selhani);
 }
