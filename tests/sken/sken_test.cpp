@@ -226,11 +226,15 @@ QImage stranka(KlientSkeneru& s, QString* chyba = nullptr) {
 }
 
 // A page of 16-bit samples read one byte per call: it takes far longer than a test.
-void nastav_pomalou_stranku(KlientSkeneru& s) {
-    for (const auto& [nazev, hodnota] : {std::pair{u"depth"_s, u"16"_s}, std::pair{u"read-limit"_s, u"yes"_s},
-                                         std::pair{u"read-limit-size"_s, u"1"_s}})
-        s.nastavVolbu(nazev, hodnota, [n = nazev](bool ok, const QString& c) {
+// `potom` runs once the options are set (the page follows them).
+void nastav_pomalou_stranku(KlientSkeneru& s, std::function<void()> potom) {
+    const std::pair<QString, QString> volby[] = {
+        {u"depth"_s, u"16"_s}, {u"read-limit"_s, u"yes"_s}, {u"read-limit-size"_s, u"1"_s}};
+    for (const auto& [nazev, hodnota] : volby)
+        s.nastavVolbu(nazev, hodnota, [n = nazev, potom](bool ok, const QString& c) {
             EXPECT_TRUE(ok) << n.toStdString() << ": " << c.toStdString();
+            if (n == u"read-limit-size"_s)
+                potom();
         });
 }
 
@@ -530,10 +534,11 @@ TEST_F(SkenTest, ZruseniBeziciStrankyVedeKOtazceNaOpakovani) {
     okno.rozliseni = u"1200"_s;
     okno.rezim = u"Color"_s;
     okno.predSkenem = [&] {
-        nastav_pomalou_stranku(*sluzba.skener());
-        QTimer::singleShot(300, [&] {
-            zruseno = true;
-            sluzba.zrus();
+        nastav_pomalou_stranku(*sluzba.skener(), [&] {
+            QTimer::singleShot(300, [&] {
+                zruseno = true;
+                sluzba.zrus();
+            });
         });
     };
     odpovedi({mrNo});
@@ -588,14 +593,15 @@ TEST_F(SkenTest, PracovnikBezOdpovediNeboPadlyNechaDosavadniStrany) {
                 return;
             o.rozliseni = u"50"_s;
             o.rezim = u"Gray"_s;
-            nastav_pomalou_stranku(*s.skener());
             auto* klient = dynamic_cast<SkenerProces*>(s.skener());
             ASSERT_NE(klient, nullptr);
             pid = klient->pidPracovnika();
-            QTimer::singleShot(300, [&] {
-                poslano = ::kill(pid_t(pid), p.signal) == 0;
-                if (p.zrusit)
-                    s.zrus();
+            nastav_pomalou_stranku(*s.skener(), [&] {
+                QTimer::singleShot(300, [&] {
+                    poslano = ::kill(pid_t(pid), p.signal) == 0;
+                    if (p.zrusit)
+                        s.zrus();
+                });
             });
         };
         for (int x : {int(mrNo), int(mrOk), int(mrYes), int(mrYes)}) // "další", the message, retry, "hotovo"
