@@ -43,6 +43,7 @@ class Doklad;
 class FormularDokladu;
 class TokDokladu;
 class SkenovaniDokladu;
+class PripojeniDokladu;
 class PrehledModel;
 class NacitaniPrehledu;
 class RadkyPrehledu;
@@ -186,8 +187,6 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FrontaOkna;
     class PostaOkna;
-    class SkenOkna;
-    class PripojeniOkna;
 
     // The document form written as values read from the opened record (Zdroj::Zaznam).
     vorna::Formular& formular();
@@ -307,4 +306,20 @@ class TForm1 : public QWidget {
     vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
     std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
+
+    // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
+    // The window's Doklad for the flows, with what the window keeps of the opened record taken in
+    // (prevezmiStav) before each of their actions.
+    vorna::Doklad& dokladToku();
+    vorna::PripojeniDokladu& pripojeni();
+    // The ids of the overview's selected rows, in order.
+    QList<quint32> vybraneFaktury() const;
+    void pripojeniAkce(void (vorna::PripojeniDokladu::*akce)(const QList<quint32>&));
+    std::unique_ptr<vorna::PripojeniDokladu> m_pripojeni;
+    const vorna::ZaneprazdneniOkna* m_drzenoPripojeni = nullptr; // the token of the running attach action
+    vorna::SkenovaniDokladu& skenovani();
+    void hledaniSkeneru(bool bezi);
+    std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
+    QString m_stavPredHledanim; // the status line before the scanner search
+    bool m_uvolnitSken = false; // the window closed while a scan ran
 };
