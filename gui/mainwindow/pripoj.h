@@ -36,6 +36,9 @@ class TForm1;
 
 namespace vorna {
 class BehZarazeni;
+class Doklad;
+class PanelDavky;
+class TokEmailu;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class OknoNacitani;
@@ -177,8 +180,6 @@ class TForm1 : public QWidget {
     friend struct PristupKOknu;
     class FormularOkna;
     class NacitaniOkna;
-    class FrontaOkna;
-    class PostaOkna;
     class SkenOkna;
     class UlozeniOkna;
     class PripojeniOkna;
@@ -239,8 +240,10 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
-    // The e-mail documents window, made when first asked for.
-    Tseznam& seznamEmailu();
+    // The document as the e-mail batch reads it, up to date with the window.
+    const vorna::Doklad& dokladZOkna();
+    // The batch moves on after a decided document (attaching).
+    void dalsiZFronty();
 
     // verification and approval (schvaleni_okna.cpp)
     void pripravStrazRadku();
@@ -273,10 +276,6 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::DbSpojeni> m_db;
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
-    std::unique_ptr<FrontaOkna> m_fronta;
-    std::unique_ptr<PostaOkna> m_posta;
-    vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
-    Tseznam* m_seznam = nullptr; // a child window
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::NacitaniPrehledu* m_nacitaniPrehledu = nullptr; // the overview query in the background
@@ -295,4 +294,9 @@ class TForm1 : public QWidget {
     vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
     std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
+    // The e-mail batch (posta_okna.cpp); destroyed first, a retrieval run still working with it.
+    std::unique_ptr<vorna::Doklad> m_dokladOkna;
+    std::unique_ptr<vorna::TokEmailu> m_tokEmailu;
+    std::unique_ptr<vorna::PanelDavky> m_panelDavky;
+    vorna::ZaneprazdneniOkna m_zaneprazdneniPrijmu; // held while a retrieval run and its batch start
 };

@@ -1,6 +1,5 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window's side of inbox/pripojeni.h over the controls of the main window.
-#include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/pripojeni.h"
 #include "core/register/prehled_model.h"
@@ -41,7 +40,7 @@ class TForm1::PripojeniOkna : public OknoPripojeni {
     void zpracujUdalosti() override { QCoreApplication::processEvents(); }
 
     // The batch's step 3 over the window's batch, the same as "další z emailu".
-    void dalsiZFronty() override { dalsi_doklad(*m_okno.m_fronta); }
+    void dalsiZFronty() override { m_okno.dalsiZFronty(); }
 
   private:
     TForm1& m_okno;
