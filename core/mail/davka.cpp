@@ -109,8 +109,8 @@ QString text_neprijatych(const QVector<NeprijataZprava>& neprijate) {
 
 // ---------------------------------------------------------------- the retrieval run in the background
 
-// The run's progress as the worker thread reports it: each report goes to the object's thread as
-// a queued call, so the signals come there in the order of the reports.
+// The run's progress as the worker thread reports it: each report goes to the object's thread, so
+// the signals come there in the order of the reports.
 class PrijemNaPozadi::Prubeh : public PrubehPosty {
   public:
     explicit Prubeh(PrijemNaPozadi& p) : m_p(p) {}
@@ -135,57 +135,36 @@ class PrijemNaPozadi::Prubeh : public PrubehPosty {
 
   private:
     template <typename F> void posli(F f) {
-        PrijemNaPozadi* p = &m_p;
-        QMetaObject::invokeMethod(p, [p, f] { f(*p); }, Qt::QueuedConnection);
+        m_p.m_prace->posli([p = &m_p, f] { f(*p); });
     }
     PrijemNaPozadi& m_p;
 };
 
-PrijemNaPozadi::PrijemNaPozadi(QObject* parent) : QObject(parent) {}
+PrijemNaPozadi::PrijemNaPozadi(QObject* parent) : QObject(parent), m_prace(new PraceVeVlakne(this)) {
+    connect(m_prace, &PraceVeVlakne::skoncila, this, &PrijemNaPozadi::skoncil);
+}
 
 PrijemNaPozadi::~PrijemNaPozadi() {
     m_zrus = true;
-    if (m_vlakno.joinable())
-        m_vlakno.join();
+    delete m_prace;
 }
 
 bool PrijemNaPozadi::spust(const Zadani& z) {
-    if (m_bezi)
+    if (m_prace->bezi())
         return false;
-    if (m_vlakno.joinable())
-        m_vlakno.join();
-    m_bezi = true;
     m_zrus = false;
     m_vysledek = VysledekPrijmu();
-    m_chyba = nullptr;
     m_chybyPresunu.clear();
-    m_vlakno = std::thread([this, z] {
-        VysledekPrijmu v;
-        std::exception_ptr chyba;
-        try {
-            DbSpojeni db;
-            db.nastav(z.db);
-            db.nastavTrace(z.trace);
-            IniSoubor ini(z.ini);
-            Prubeh prubeh(*this);
-            PrijemPosty prijem(db, ini, z.slozka, prubeh);
-            v = prijem.spust();
-        } catch (...) {
-            chyba = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, v = std::move(v), chyba] { dokonci(v, chyba); }, Qt::QueuedConnection);
+    return m_prace->spust([this, z] {
+        DbSpojeni db;
+        db.nastav(z.db);
+        db.nastavTrace(z.trace);
+        IniSoubor ini(z.ini);
+        Prubeh prubeh(*this);
+        PrijemPosty prijem(db, ini, z.slozka, prubeh);
+        const VysledekPrijmu v = prijem.spust();
+        m_prace->posli([this, v] { m_vysledek = v; });
     });
-    return true;
-}
-
-void PrijemNaPozadi::dokonci(const VysledekPrijmu& v, std::exception_ptr chyba) {
-    if (m_vlakno.joinable())
-        m_vlakno.join();
-    m_vysledek = v;
-    m_chyba = chyba;
-    m_bezi = false;
-    emit skoncil();
 }
 
 } // namespace vorna

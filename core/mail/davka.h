@@ -7,6 +7,7 @@
 #include "core/register/pripojeni.h"
 #include "core/mail/prijem.h"
 #include "core/mail/prubeh.h"
+#include "core/mail/vlakno.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <exception>
 #include <optional>
-#include <thread>
 
 namespace vorna {
 
@@ -107,10 +107,10 @@ class PrijemNaPozadi : public QObject {
 
   public:
     struct Zadani {
-        DbNastaveni db;        // the connection of the run (the window's settings)
-        QString trace;         // its statement trace
-        QString ini;           // vornafpdf.ini
-        QString slozka;        // the program folder (the batch folder is made below it)
+        DbNastaveni db; // the connection of the run (the window's settings)
+        QString trace;  // its statement trace
+        QString ini;    // vornafpdf.ini
+        QString slozka; // the program folder (the batch folder is made below it)
     };
 
     explicit PrijemNaPozadi(QObject* parent = nullptr);
@@ -119,33 +119,30 @@ class PrijemNaPozadi : public QObject {
 
     // Starts the run; false (and nothing started) while another one runs.
     bool spust(const Zadani& z);
-    bool bezi() const { return m_bezi; }
+    bool bezi() const { return m_prace->bezi(); }
     // The run ends as soon as it can (what was stored stays stored and waiting); its end comes
     // as usual, with SchrankaChyba::Druh::Zruseno.
     void zrus() { m_zrus = true; }
 
     const VysledekPrijmu& vysledek() const { return m_vysledek; }
     // The error that ended the run; null when it ended normally.
-    std::exception_ptr chyba() const { return m_chyba; }
+    std::exception_ptr chyba() const { return m_prace->chyba(); }
     const QVector<ChybaPresunu>& chybyPresunu() const { return m_chybyPresunu; }
 
   signals:
-    void text(const QString& t);     // the progress bar's text
-    void rozsah(int n);              // the bar runs from 0 to n
-    void pozice(int i);              // the bar's position
-    void titulek(const QString& t);  // the busy panel's caption
-    void cekani(int s);              // the server keeps the run waiting s seconds; 0: it answered
+    void text(const QString& t);    // the progress bar's text
+    void rozsah(int n);             // the bar runs from 0 to n
+    void pozice(int i);             // the bar's position
+    void titulek(const QString& t); // the busy panel's caption
+    void cekani(int s);             // the server keeps the run waiting s seconds; 0: it answered
     void skoncil();
 
   private:
     class Prubeh;
-    void dokonci(const VysledekPrijmu& v, std::exception_ptr chyba);
-    std::thread m_vlakno;
     std::atomic<bool> m_zrus{false};
-    bool m_bezi = false;
     VysledekPrijmu m_vysledek;
-    std::exception_ptr m_chyba;
     QVector<ChybaPresunu> m_chybyPresunu;
+    PraceVeVlakne* m_prace; // a child; its thread ends before the members above go
 };
 
 } // namespace vorna
