@@ -197,6 +197,10 @@ PripravaNaPozadi::PripravaNaPozadi(QObject* parent) : QObject(parent), m_prace(n
     connect(m_prace, &PraceVeVlakne::skoncila, this, &PripravaNaPozadi::skoncila);
 }
 
+PripravaNaPozadi::~PripravaNaPozadi() {
+    delete m_prace;
+}
+
 bool PripravaNaPozadi::spust(const DbNastaveni& db, const QString& trace, const QVector<DbRadek>& radky,
                              const QString& programovaSlozka) {
     if (m_prace->bezi())

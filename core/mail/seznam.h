@@ -100,6 +100,8 @@ class PripravaNaPozadi : public QObject {
 
   public:
     explicit PripravaNaPozadi(QObject* parent = nullptr);
+    // Waits for a preparation still running; nothing of it is reported any more.
+    ~PripravaNaPozadi() override;
     // `db`: the window connection's settings and trace; the rows as for priprav_davku.
     bool spust(const DbNastaveni& db, const QString& trace, const QVector<DbRadek>& radky,
                const QString& programovaSlozka = QString());
@@ -114,7 +116,7 @@ class PripravaNaPozadi : public QObject {
 
   private:
     QString m_protokol;
-    PraceVeVlakne* m_prace;
+    PraceVeVlakne* m_prace; // a child; its thread ends before the members above go
 };
 
 // ---------------------------------------------------------------- the window's own settings
