@@ -5,7 +5,7 @@
 // core/mail/seznam.h; this window is its shell.
 #include "core/database/db.h"
 #include "core/mail/seznam.h"
-#include <QAbstractTableModel>
+#include "gui/seznam_email/seznam_model.h"
 #include <QColor>
 #include <QDialog>
 
@@ -15,31 +15,6 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
-namespace vorna {
-// The rows of the list query in the grid's seven columns.
-class SeznamModel : public QAbstractTableModel {
-  public:
-    struct Sloupec {
-        QString pole;
-        QString titulek;
-        int sirka; // 0: the grid's default
-    };
-    // "název souboru", "načteno", "odesláno", "odesilatel", "předmět", "stav", "důvod odmítnutí".
-    static const QVector<Sloupec>& sloupce();
-
-    explicit SeznamModel(QObject* parent = nullptr);
-    void nastav(DbVysledek v);
-    const DbVysledek& vysledek() const { return m_v; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-  private:
-    DbVysledek m_v;
-};
-} // namespace vorna
 
 class Tseznam : public QDialog {
     Q_OBJECT
