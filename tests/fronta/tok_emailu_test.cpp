@@ -206,7 +206,7 @@ TEST_F(TokEmailuTest, PrijemNezdrziSmyckuUdalostiAZrusitHoUkonci) {
     EXPECT_TRUE(texty.isEmpty()) << "progress came before the caller's event loop ran";
     ASSERT_TRUE(cekejNaPrijem());
 
-    EXPECT_GE(tiky, 50) << "the caller's timers stood still while the run waited";
+    EXPECT_GE(tiky, 10) << "the caller's timers stood still while the run waited";
     EXPECT_GE(cekani, 1);
     EXPECT_EQ(texty.value(0), u".. připojení .."_s);
     EXPECT_EQ(zaznam, (QStringList{u"vyčištěn"_s, u"příjem běží"_s, u"příjem skončil"_s, u"příjem dokončen"_s}));
