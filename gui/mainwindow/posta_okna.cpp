@@ -15,18 +15,19 @@ using namespace Qt::StringLiterals;
 using namespace vorna;
 
 void TForm1::propojFrontu() {
-    m_dokladOkna = std::make_unique<Doklad>();
     OkoliTokuEmailu okoli;
     okoli.nacti = [this](const RadekProtokolu& r) {
         NacistPDF(nacitani(), r.pdf, r.datum, r.messId);
-        dokladZOkna();
+        dokladToku();
     };
     okoli.vycisti = [this] {
         Button3Click();
-        dokladZOkna();
+        dokladToku();
     };
     okoli.seznam = [this](bool jennezpracovane) { return m_panelDavky->ukazSeznam(jennezpracovane); };
-    m_tokEmailu = std::make_unique<TokEmailu>(*m_db, *m_dokladOkna, std::move(okoli));
+    // The batch reads the document the flows share, brought up to date with the window before
+    // each of its actions and after each loading or clearing.
+    m_tokEmailu = std::make_unique<TokEmailu>(*m_db, dokladToku(), std::move(okoli));
     m_panelDavky = std::make_unique<PanelDavky>(
         ui.get(), this, *m_tokEmailu, *m_db, m_stav.davka_zpet,
         [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); });
@@ -41,28 +42,15 @@ void TForm1::propojFrontu() {
     connect(ui->zobrazitodmtnut1, &QAction::triggered, this, hlidane([this] { zobrazitodmtnut1Click(); }));
 }
 
-const Doklad& TForm1::dokladZOkna() {
-    // Loading and saving keep the document's state in the window's controls; the batch reads it
-    // from the document object, brought up to date here before it does.
-    Doklad& d = *m_dokladOkna;
-    if (m_stav.aktualni_pdf.isEmpty())
-        d.vycisti();
-    else
-        d.nacti(m_stav.aktualni_pdf, ui->mess_id->text(), {});
-    d.setNeulozen(ui->Button4->isEnabled());
-    d.setNahradaPdf(m_stav.nahrada_pdf);
-    return d;
-}
-
 void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
-    dokladZOkna();
+    dokladToku();
     m_tokEmailu->zpracujfa(protokol);
 }
 
 void TForm1::dalsiZFronty() {
-    dokladZOkna();
+    dokladToku();
     m_tokEmailu->dalsiDoklad();
 }
 
@@ -72,7 +60,7 @@ void TForm1::Button8Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladZOkna();
+    dokladToku();
     if (m_tokEmailu->zEmailu())
         m_zaneprazdneniPrijmu = std::move(z);
 }
@@ -80,7 +68,7 @@ void TForm1::Button8Click() {
 void TForm1::Button9Click() {
     // Saving clicks "další z emailu" while it still holds the window: the token is then the save's.
     const ZaneprazdneniOkna z = zaneprazdni();
-    dokladZOkna();
+    dokladToku();
     m_tokEmailu->dalsiZEmailu();
 }
 
@@ -88,7 +76,7 @@ void TForm1::Button14Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladZOkna();
+    dokladToku();
     m_tokEmailu->otevriSeznam(true);
 }
 
@@ -96,6 +84,6 @@ void TForm1::zobrazitodmtnut1Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladZOkna();
+    dokladToku();
     m_tokEmailu->otevriSeznam(false);
 }
