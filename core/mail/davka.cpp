@@ -1,5 +1,4 @@
 #include "core/mail/davka.h"
-#include "core/common/dialogy.h"
 #include "core/common/ini.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
@@ -11,7 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QElapsedTimer>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -107,116 +107,64 @@ QString text_neprijatych(const QVector<NeprijataZprava>& neprijate) {
     return t;
 }
 
-// ---------------------------------------------------------------- the window's side
+// ---------------------------------------------------------------- the retrieval run in the background
 
-void otevri_pozici(OknoFronty& okno, bool zacatek) {
-    DavkaEmailu& davka = okno.davka();
-    const RadekProtokolu r = davka.aktualni();
-    okno.ukazFrontu(davka.textPozice(), davka.textDokladu());
-    kopie_dokladu(r.pdf, okno.programovaSlozka());
-    if (zacatek)
-        okno.zacniFrontu();
-    okno.nacti(r);
+// The run's progress as the worker thread reports it: each report goes to the object's thread, so
+// the signals come there in the order of the reports.
+class PrijemNaPozadi::Prubeh : public PrubehPosty {
+  public:
+    explicit Prubeh(PrijemNaPozadi& p) : m_p(p) {}
+    void text(const QString& t) override { posli([t](PrijemNaPozadi& p) { emit p.text(t); }); }
+    void rozsah(int n) override { posli([n](PrijemNaPozadi& p) { emit p.rozsah(n); }); }
+    void pozice(int i) override { posli([i](PrijemNaPozadi& p) { emit p.pozice(i); }); }
+    void titulek(const QString& t) override { posli([t](PrijemNaPozadi& p) { emit p.titulek(t); }); }
+    void cekani(int s) override { posli([s](PrijemNaPozadi& p) { emit p.cekani(s); }); }
+    // The caption stays for the pause; the thread waits, never the window, and a cancelled run
+    // waits no more.
+    void pauza(int ms) override {
+        QElapsedTimer t;
+        t.start();
+        while (!m_p.m_zrus && t.elapsed() < ms)
+            QThread::msleep(ulong(qBound(qint64(1), qint64(ms) - t.elapsed(), qint64(20))));
+    }
+    // Shown once the run has ended: the run does not wait for the operator.
+    void chybaPresunu(const QString& zprava, const QString& titulek) override {
+        posli([c = ChybaPresunu{zprava, titulek}](PrijemNaPozadi& p) { p.m_chybyPresunu.append(c); });
+    }
+    const std::atomic<bool>* zruseni() override { return &m_p.m_zrus; }
+
+  private:
+    template <typename F> void posli(F f) {
+        m_p.m_prace->posli([p = &m_p, f] { f(*p); });
+    }
+    PrijemNaPozadi& m_p;
+};
+
+PrijemNaPozadi::PrijemNaPozadi(QObject* parent) : QObject(parent), m_prace(new PraceVeVlakne(this)) {
+    connect(m_prace, &PraceVeVlakne::skoncila, this, &PrijemNaPozadi::skoncil);
 }
 
-void zpracujfa(OknoFronty& okno, const QString& protokol) {
-    if (!okno.nahradaPdf())
-        okno.vycisti();
-    okno.davka().nacti(protokol);
-    // A protocol file without a document starts nothing.
-    if (!okno.davka().prazdna())
-        otevri_pozici(okno, true);
+PrijemNaPozadi::~PrijemNaPozadi() {
+    m_zrus = true;
+    delete m_prace;
 }
 
-void dalsi_doklad(OknoFronty& okno) {
-    const bool davka = !okno.davka().prazdna();
-    if (okno.davka().posun())
-        otevri_pozici(okno);
-    else if (davka)
-        okno.nastavHotovo(true);
-    // Without a batch (a document from a folder or the scanner attached) nothing changes: a
-    // caption "hotovo" left behind would end the next batch at its first click.
-}
-
-void Button9Click(OknoFronty& okno) {
-    if (okno.hotovo()) {
-        okno.ukonciFrontu();
-        okno.nastavHotovo(false);
-        okno.davka().vyprazdni();
-        return;
-    }
-    if (!okno.ulozeniPovoleno()) {
-        dalsi_doklad(okno);
-        return;
-    }
-    // The document on screen has not been decided: keep it for later or reject it.
-    const int volba = ask_buttons(titulekFronty, u"Načtený a rozpracovaný doklad!"_s, DruhDialogu::Potvrzeni,
-                                  {u"ponechat"_s, u"odmítnout"_s}, mbOK | mbCancel);
-    const DokladFronty d = doklad_fronty(okno.messId(), okno.aktualniPdf());
-    if (volba == mrOk) {
-        zaznamenej_rozhodnuti(okno.db(), d, StavZpravy::ceka.toString(), QString());
-    } else {
-        const std::optional<QString> duvod = zeptej_duvod();
-        if (!duvod)
-            return;
-        zaznamenej_rozhodnuti(okno.db(), d, StavZpravy::odmitnut.toString(), *duvod);
-    }
-    okno.vycisti();
-    if (okno.frontaZobrazena())
-        Button9Click(okno);
-}
-
-void otevri_seznam_emailu(OknoFronty& okno, bool jennezpracovane) {
-    if (okno.frontaZobrazena()) {
-        show_error(u"Načten doklad z emailů.\rFunkci nelze aktivovat!"_s, titulekPrikazuFronty);
-        return;
-    }
-    if (okno.ulozeniPovoleno() &&
-        ask_buttons(titulekFronty, u"Načtený doklad, pokračovat?"_s, DruhDialogu::Potvrzeni,
-                    {u"pokračuj"_s, u"zpět"_s}, mbOK | mbCancel) != mrOk)
-        return;
-    okno.vycisti();
-    if (!okno.ukazSeznam(jennezpracovane))
-        return;
-    okno.zakazVycisteni();
-    zpracujfa(okno, QDir(okno.programovaSlozka()).filePath(u"zarchivu/protokol.txt"_s));
-}
-
-void Button8Click(OknoFronty& okno, OknoPosty& posta) {
-    if (okno.ulozeniPovoleno() &&
-        ask_buttons(titulekFronty, u"Načtený doklad, pokračovat?"_s, DruhDialogu::Potvrzeni,
-                    {u"pokračuj"_s, u"zpět"_s}, mbOK | mbCancel) != mrOk)
-        return;
-    okno.vycisti();
-    IniSoubor ini(QDir(okno.programovaSlozka()).filePath(u"vornafpdf.ini"_s));
-    if (!NastaveniPosty::nacti(ini).uplne()) {
-        show_error(ChybiNastaveniPosty().zprava(), titulekChybyNastaveniPosty);
-        return;
-    }
-    VysledekPrijmu v;
-    {
-        posta.zacniPrijem();
-        // On every path: the panel and the bar hidden; "z e-mailu" enabled again unless a batch
-        // starts below (it stays disabled until the batch ends with "hotovo").
-        bool davka = false;
-        const auto konec = qScopeGuard([&] {
-            posta.skonciPrijem();
-            if (!davka)
-                posta.povolPrijem(true);
-        });
-        PrijemPosty prijem(okno.db(), ini, okno.programovaSlozka(), posta);
-        v = prijem.spust();
-        davka = !v.protokol.isEmpty();
-    }
-    if (!v.neprijate.isEmpty())
-        show_error(text_neprijatych(v.neprijate), titulekPosty);
-    if (v.protokol.isEmpty()) {
-        if (v.neprijate.isEmpty())
-            show_info(u"Žádné nové PDF doklady z emailu"_s, titulekPosty);
-        return;
-    }
-    okno.zakazVycisteni();
-    zpracujfa(okno, v.protokol);
+bool PrijemNaPozadi::spust(const Zadani& z) {
+    if (m_prace->bezi())
+        return false;
+    m_zrus = false;
+    m_vysledek = VysledekPrijmu();
+    m_chybyPresunu.clear();
+    return m_prace->spust([this, z] {
+        DbSpojeni db;
+        db.nastav(z.db);
+        db.nastavTrace(z.trace);
+        IniSoubor ini(z.ini);
+        Prubeh prubeh(*this);
+        PrijemPosty prijem(db, ini, z.slozka, prubeh);
+        const VysledekPrijmu v = prijem.spust();
+        m_prace->posli([this, v] { m_vysledek = v; });
+    });
 }
 
 } // namespace vorna

@@ -1,25 +1,26 @@
 #pragma once
-// The e-mail batch worked through in the main window, one document at a time: its protocol file
-// "protokol.txt", the queue state (`fronta_emailu`, `pozice_fronty`), opening the document at a
-// position, the decisions of "další z emailu" (keep or reject) and the two commands that open the
-// e-mail documents window and start the batch it prepared.
-//
-// The logic reaches the main window only through OknoFronty; the main window implements it over
-// its controls.
+// The services of the e-mail batch worked through one document at a time: its protocol file
+// "protokol.txt", the queue state (`fronta_emailu`, `pozice_fronty`), the copy of the document for
+// attaching, recording a decision, and the retrieval run in the background. The interaction over
+// them is the flow TokEmailu (flows/davka).
 #include "core/database/db.h"
 #include "core/register/pripojeni.h"
 #include "core/mail/prijem.h"
 #include "core/mail/prubeh.h"
+#include "core/mail/vlakno.h"
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <atomic>
+#include <exception>
 #include <optional>
 
 namespace vorna {
 
 // Caption of the queue's questions and of the window's other boxes.
 inline const QString titulekFronty = QStringLiteral("Zásobník PDF dokladů");
-// Caption of the error box of the two commands while a batch is open.
+// Caption of the error box of the two list commands while a batch is open.
 inline const QString titulekPrikazuFronty = QStringLiteral("Vorna - zasobnik PDF");
 
 // ---------------------------------------------------------------- the protocol file
@@ -85,81 +86,63 @@ QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka = QStr
 // `d`: the document on screen as its queue row knows it (doklad_fronty).
 void zaznamenej_rozhodnuti(DbSpojeni& db, const DokladFronty& d, const QString& stav, const QString& duvod);
 
-// ---------------------------------------------------------------- the window's side
-
-// What queue processing needs of the main window (TForm1).
-class OknoFronty {
-  public:
-    virtual ~OknoFronty() = default;
-
-    virtual DbSpojeni& db() = 0;
-    virtual DavkaEmailu& davka() = 0;
-    // The PDF replacement mode of attaching is on.
-    virtual bool nahradaPdf() const = 0;
-    // The hidden label `mess_id` and `aktualni_pdf`.
-    virtual QString messId() const = 0;
-    virtual QString aktualniPdf() const = 0;
-    // Button4 "uložit" is enabled: a loaded document has not been decided.
-    virtual bool ulozeniPovoleno() const = 0;
-    // JvCaptionPanel7 "Zpracování dokladu" is shown: a batch is open.
-    virtual bool frontaZobrazena() const = 0;
-    // Button9 reads "hotovo".
-    virtual bool hotovo() const = 0;
-
-    // Clears the window as "vyčistit" does.
-    virtual void vycisti() = 0;
-    // Label17 and Label16, then JvCaptionPanel7 shown.
-    virtual void ukazFrontu(const QString& pozice, const QString& doklad) = 0;
-    // The batch starts: GroupBox1 enabled, "z e-mailu", "ze složky" and "ze skenu" disabled.
-    virtual void zacniFrontu() = 0;
-    // Loads the document (NacistPDF with the PDF, the date and the message id).
-    virtual void nacti(const RadekProtokolu& r) = 0;
-    // Button9 reads "hotovo" (true) or "další z emailu" (false).
-    virtual void nastavHotovo(bool hotovo) = 0;
-    // The batch ends: "z e-mailu", "ze složky", "ze skenu" and "vyčistit" enabled, JvCaptionPanel7
-    // hidden.
-    virtual void ukonciFrontu() = 0;
-    // Disables "vyčistit".
-    virtual void zakazVycisteni() = 0;
-
-    // Shows the e-mail documents window modally (waiting documents only or all). True when it
-    // prepared a batch in "zarchivu" (the window's `zarchivu` set; this call clears it).
-    virtual bool ukazSeznam(bool jennezpracovane) = 0;
-    // The program folder ("zarchivu" and "propojeni" lie below it).
-    virtual QString programovaSlozka() const = 0;
-};
-
-// What a retrieval run ("z e-mailu") needs of the main window: the progress it shows (PrubehPosty)
-// and the controls of the run.
-class OknoPosty : public PrubehPosty {
-  public:
-    // "z e-mailu" disabled; the busy panel centred on the window and shown, the progress bar shown.
-    virtual void zacniPrijem() = 0;
-    // The busy panel, its indicator and the progress bar hidden.
-    virtual void skonciPrijem() = 0;
-    // "z e-mailu" enabled (`ano`) or disabled.
-    virtual void povolPrijem(bool ano) = 0;
-};
-
 // The error box's text after a retrieval run that could not store some messages: one line per
 // message (sender, subject, date, reason).
 QString text_neprijatych(const QVector<NeprijataZprava>& neprijate);
 
-// "z e-mailu": one retrieval run over the settings "vornafpdf.ini" of the program folder, then the
-// batch it queued (zpracujfa), or the information that nothing new came.
-void Button8Click(OknoFronty& okno, OknoPosty& posta);
+// ---------------------------------------------------------------- the retrieval run in the background
 
-// Starts the batch of the protocol file at that full path and opens its first document.
-void zpracujfa(OknoFronty& okno, const QString& protokol);
-// Opens the document at the batch's position; `zacatek`: the batch starts with it (the intake
-// buttons are disabled before the document is loaded).
-void otevri_pozici(OknoFronty& okno, bool zacatek = false);
-// "další z emailu" / "hotovo".
-void Button9Click(OknoFronty& okno);
-// Step 3 of "další z emailu" (also after attaching): moves the batch on and opens its next
-// document, or marks it done; without a batch it changes nothing.
-void dalsi_doklad(OknoFronty& okno);
-// "nezpracované" (jennezpracovane) and "protokol přijatých PDF emailem".
-void otevri_seznam_emailu(OknoFronty& okno, bool jennezpracovane);
+// A message the run could not move to the read folder (the run went on): `titulek` empty, a plain
+// message box without a caption ("Chyba E-Mail: ..."); otherwise an error box with that caption.
+struct ChybaPresunu {
+    QString zprava, titulek;
+};
+
+// One retrieval run ("z e-mailu") on a thread of its own over a connection of its own, so the
+// window's connection stays free and the window keeps painting. Its progress comes as signals on
+// the object's thread, in the order the run reports it; its end once as `skoncil`, after which
+// vysledek(), chyba() and chybyPresunu() tell how it went.
+class PrijemNaPozadi : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Zadani {
+        DbNastaveni db; // the connection of the run (the window's settings)
+        QString trace;  // its statement trace
+        QString ini;    // vornafpdf.ini
+        QString slozka; // the program folder (the batch folder is made below it)
+    };
+
+    explicit PrijemNaPozadi(QObject* parent = nullptr);
+    // Cancels a running run and waits for its thread; nothing of it is reported any more.
+    ~PrijemNaPozadi() override;
+
+    // Starts the run; false (and nothing started) while another one runs.
+    bool spust(const Zadani& z);
+    bool bezi() const { return m_prace->bezi(); }
+    // The run ends as soon as it can (what was stored stays stored and waiting); its end comes
+    // as usual, with SchrankaChyba::Druh::Zruseno.
+    void zrus() { m_zrus = true; }
+
+    const VysledekPrijmu& vysledek() const { return m_vysledek; }
+    // The error that ended the run; null when it ended normally.
+    std::exception_ptr chyba() const { return m_prace->chyba(); }
+    const QVector<ChybaPresunu>& chybyPresunu() const { return m_chybyPresunu; }
+
+  signals:
+    void text(const QString& t);    // the progress bar's text
+    void rozsah(int n);             // the bar runs from 0 to n
+    void pozice(int i);             // the bar's position
+    void titulek(const QString& t); // the busy panel's caption
+    void cekani(int s);             // the server keeps the run waiting s seconds; 0: it answered
+    void skoncil();
+
+  private:
+    class Prubeh;
+    std::atomic<bool> m_zrus{false};
+    VysledekPrijmu m_vysledek;
+    QVector<ChybaPresunu> m_chybyPresunu;
+    PraceVeVlakne* m_prace; // a child; its thread ends before the members above go
+};
 
 } // namespace vorna

@@ -1,5 +1,5 @@
 #pragma once
-// What a retrieval run tells the window while it works: the progress bar's text and position,
+// What a retrieval run tells its caller while it works: the progress bar's text and position,
 // the busy panel's caption, the short pauses that let the operator read a caption, and the
 // per-message IMAP move errors that do not end the run. Every call has a default that does
 // nothing, so a headless run passes the plain object.
@@ -19,10 +19,11 @@ public:
     // Busy panel caption: "..." + first 19 characters of a saved file + "...", then
     // "...zpracování, strpení...".
     virtual void titulek(const QString&) {}
-    // Let pending window messages run.
+    // Let pending messages of the caller's thread run (a run on the caller's thread); a run on a
+    // thread of its own has nothing to do here.
     virtual void udalosti() {}
-    // A pause of `ms` milliseconds after a caption (the window waits with wait_ms while
-    // processing messages); a headless run does not wait.
+    // A pause of `ms` milliseconds after a caption, so it can be read (the run's own thread waits,
+    // PrijemNaPozadi); a headless run does not wait.
     virtual void pauza(int /*ms*/) {}
     // An IMAP message could not be moved to the read folder; the run goes on. `titulek` empty:
     // a plain message box without a caption of its own ("Chyba E-Mail: ..."); otherwise an

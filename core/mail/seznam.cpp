@@ -1,5 +1,7 @@
 #include "core/mail/seznam.h"
 #include "core/common/dialogy.h"
+#include "core/common/ini.h"
+#include "core/common/nastaveni.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
@@ -184,13 +186,70 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
         db.prikaz(u"delete from _nmess where mess_id = ? and nazev_pdf = ?"_s,
                   {DbHodnota::text(messId), DbHodnota::text(nazev)});
         db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {id});
-        if (p.udalosti)
-            p.udalosti();
     }
     kopie.potvrd();
     const QString cesta = zarchivu.filePath(u"protokol.txt"_s);
     zapis_protokol(cesta, protokol);
     return cesta;
+}
+
+PripravaNaPozadi::PripravaNaPozadi(QObject* parent) : QObject(parent), m_prace(new PraceVeVlakne(this)) {
+    connect(m_prace, &PraceVeVlakne::skoncila, this, &PripravaNaPozadi::skoncila);
+}
+
+PripravaNaPozadi::~PripravaNaPozadi() {
+    delete m_prace;
+}
+
+bool PripravaNaPozadi::spust(const DbNastaveni& db, const QString& trace, const QVector<DbRadek>& radky,
+                             const QString& programovaSlozka) {
+    if (m_prace->bezi())
+        return false;
+    m_protokol.clear();
+    return m_prace->spust([this, db, trace, radky, programovaSlozka] {
+        DbSpojeni spojeni;
+        spojeni.nastav(db);
+        spojeni.nastavTrace(trace);
+        const QString protokol = priprav_davku(spojeni, radky, {programovaSlozka});
+        m_prace->posli([this, protokol] { m_protokol = protokol; });
+    });
+}
+
+// ---------------------------------------------------------------- the window's own settings
+
+namespace {
+const QString sekcePolohy = u"Tseznam"_s;
+QString soubor_rozlozeni(const QString& programovaSlozka) {
+    return QDir(slozka_programu(programovaSlozka)).filePath(u"seznam.ini"_s);
+}
+} // namespace
+
+QByteArray rozlozeni_seznamu(const QString& programovaSlozka) {
+    const QString soubor = soubor_rozlozeni(programovaSlozka);
+    if (!QFileInfo::exists(soubor))
+        return {};
+    return QByteArray::fromBase64(IniSoubor(soubor).readString(u"DBGrid1"_s, u"Sloupce"_s).toLatin1());
+}
+
+void uloz_rozlozeni_seznamu(const QByteArray& rozlozeni, const QString& programovaSlozka) {
+    IniSoubor ini(soubor_rozlozeni(programovaSlozka));
+    ini.writeString(u"DBGrid1"_s, u"Sloupce"_s, QString::fromLatin1(rozlozeni.toBase64()));
+}
+
+std::optional<QPoint> poloha_seznamu() {
+    const IniSoubor ini(soubor_nastaveni());
+    if (!ini.hasKey(sekcePolohy, u"Left"_s) || !ini.hasKey(sekcePolohy, u"Top"_s))
+        return std::nullopt;
+    return QPoint(ini.readInteger(sekcePolohy, u"Left"_s, 0), ini.readInteger(sekcePolohy, u"Top"_s, 0));
+}
+
+void uloz_polohu_seznamu(const QPoint& poloha) {
+    try {
+        IniSoubor ini(soubor_nastaveni());
+        ini.writeInteger(sekcePolohy, u"Left"_s, poloha.x());
+        ini.writeInteger(sekcePolohy, u"Top"_s, poloha.y());
+    } catch (const Chyba&) {
+    }
 }
 
 // ---------------------------------------------------------------- the preview

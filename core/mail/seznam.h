@@ -3,11 +3,15 @@
 // its counters, its query and sort order, the preview of a stored PDF, and preparing a batch of
 // waiting documents in the folder "zarchivu" for queue processing.
 #include "core/database/db.h"
+#include "core/mail/vlakno.h"
 #include <QByteArray>
+#include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace vorna {
 
@@ -75,7 +79,6 @@ QVector<int> radky_davky(const DbVysledek& seznam, int aktualni, bool vsechny);
 // What preparing needs besides the rows.
 struct PripravaDavky {
     QString programovaSlozka; // empty: the program folder
-    std::function<void()> udalosti; // lets window events run between the documents
 };
 
 // Prepares the rows (each with at least `id`, `mess_id`, `nazev_pdf`, `doslo_dne`, `adresa`) as one
@@ -89,6 +92,44 @@ struct PripravaDavky {
 // Throws Chyba (a file name that is no plain file name, a file that cannot be written or deleted,
 // a row gone from the table) or DbChyba; no batch is ready then.
 QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const PripravaDavky& p);
+
+// The preparation on a thread of its own over a connection of its own, so the window keeps
+// painting meanwhile; `skoncila` comes once it has ended, then protokol() or chyba() tell how.
+class PripravaNaPozadi : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit PripravaNaPozadi(QObject* parent = nullptr);
+    // Waits for a preparation still running; nothing of it is reported any more.
+    ~PripravaNaPozadi() override;
+    // `db`: the window connection's settings and trace; the rows as for priprav_davku.
+    bool spust(const DbNastaveni& db, const QString& trace, const QVector<DbRadek>& radky,
+               const QString& programovaSlozka = QString());
+    bool bezi() const { return m_prace->bezi(); }
+    // The protocol file of the prepared batch; empty after an error.
+    const QString& protokol() const { return m_protokol; }
+    // The error that ended the preparation (no batch is ready); null when it succeeded.
+    std::exception_ptr chyba() const { return m_prace->chyba(); }
+
+  signals:
+    void skoncila();
+
+  private:
+    QString m_protokol;
+    PraceVeVlakne* m_prace; // a child; its thread ends before the members above go
+};
+
+// ---------------------------------------------------------------- the window's own settings
+
+// The grid's column layout as the window saved it ("seznam.ini" in the program folder); empty
+// when there is none.
+QByteArray rozlozeni_seznamu(const QString& programovaSlozka = QString());
+void uloz_rozlozeni_seznamu(const QByteArray& rozlozeni, const QString& programovaSlozka = QString());
+// Where the window stood at the end of its last run (section [Tseznam] of the program's settings);
+// nothing before the first one.
+std::optional<QPoint> poloha_seznamu();
+// A settings file that cannot be written costs only the remembered position.
+void uloz_polohu_seznamu(const QPoint& poloha);
 
 // ---------------------------------------------------------------- the preview
 

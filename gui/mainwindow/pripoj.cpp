@@ -4,8 +4,10 @@
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
 #include "gui/mainwindow/obsluha.h"
-#include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/prvky.h"
+#include "gui/davka/panel_davky.h"
+#include "flows/davka/tok_emailu.h"
+#include "core/document/doklad.h"
 #include "core/update/aktualizace.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
@@ -265,6 +267,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::zahoditVstup(QObject* o, QEvent* e) const {
     if (!zaneprazdneno() || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != this)
+        return false;
+    // A control that ends the running action ("zrušit") takes the user's input.
+    if (o->property("vstupBehemAkce").toBool())
         return false;
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -37,6 +37,8 @@ class TForm1;
 
 namespace vorna {
 class BehZarazeni;
+class PanelDavky;
+class TokEmailu;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class Doklad;
@@ -185,8 +187,6 @@ class TForm1 : public QWidget {
 
   private:
     friend struct PristupKOknu;
-    class FrontaOkna;
-    class PostaOkna;
 
     // The document form written as values read from the opened record (Zdroj::Zaznam).
     vorna::Formular& formular();
@@ -247,8 +247,8 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
-    // The e-mail documents window, made when first asked for.
-    Tseznam& seznamEmailu();
+    // The batch moves on after a decided document (attaching).
+    void dalsiZFronty();
 
     // verification and approval (schvaleni_okna.cpp)
     void pripravStrazRadku();
@@ -284,10 +284,6 @@ class TForm1 : public QWidget {
     vorna::TokDokladu* m_tok = nullptr;
     vorna::FormularDokladu* m_formularDokladu = nullptr;
     std::unique_ptr<vorna::Formular> m_formular;
-    std::unique_ptr<FrontaOkna> m_fronta;
-    std::unique_ptr<PostaOkna> m_posta;
-    vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
-    Tseznam* m_seznam = nullptr; // a child window
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr;
     vorna::NacitaniPrehledu* m_nacitaniPrehledu = nullptr; // the overview query in the background
@@ -322,4 +318,8 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
     QString m_stavPredHledanim; // the status line before the scanner search
     bool m_uvolnitSken = false; // the window closed while a scan ran
+    // The e-mail batch (posta_okna.cpp); destroyed first, a retrieval run still working with it.
+    std::unique_ptr<vorna::TokEmailu> m_tokEmailu;
+    std::unique_ptr<vorna::PanelDavky> m_panelDavky;
+    vorna::ZaneprazdneniOkna m_zaneprazdneniPrijmu; // held while a retrieval run and its batch start
 };

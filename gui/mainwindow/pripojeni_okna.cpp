@@ -4,7 +4,6 @@
 #include "core/register/prehled_model.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "gui/mainwindow/obsluha.h"
-#include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 
@@ -45,7 +44,7 @@ PripojeniDokladu& TForm1::pripojeni() {
     connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
                 Button3Click();
             }));
-    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsi_doklad(*m_fronta); }));
+    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsiZFronty(); }));
     return *p;
 }
 

@@ -2,13 +2,8 @@
 // position, context menu and the busy panel while a batch is prepared.
 #include "gui/seznam_email/seznam_email.h"
 #include "core/common/dialogy.h"
-#include "core/common/ini.h"
-#include "core/common/nastaveni.h"
-#include "core/common/soubory.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,7 +12,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -26,54 +20,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
-
-namespace vorna {
-
-const QVector<SeznamModel::Sloupec>& SeznamModel::sloupce() {
-    static const QVector<Sloupec> s{{u"nazev_pdf"_s, u"název souboru"_s, 95}, {u"datumcas"_s, u"načteno"_s, 0},
-                                    {u"doslo_dne"_s, u"odesláno"_s, 0},       {u"adresa"_s, u"odesilatel"_s, 0},
-                                    {u"predmet"_s, u"předmět"_s, 0},          {u"stav"_s, u"stav"_s, 0},
-                                    {u"duvod"_s, u"důvod odmítnutí"_s, 121}};
-    return s;
-}
-
-SeznamModel::SeznamModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void SeznamModel::nastav(DbVysledek v) {
-    beginResetModel();
-    m_v = std::move(v);
-    endResetModel();
-}
-
-int SeznamModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_v.pocet();
-}
-
-int SeznamModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(sloupce().size());
-}
-
-QVariant SeznamModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
-        return {};
-    const DbRadek& r = m_v[index.row()];
-    const QString& pole = sloupce().at(index.column()).pole;
-    if (pole == u"datumcas"_s || pole == u"doslo_dne"_s) {
-        const QDateTime t = r.datumCas(pole);
-        return t.isValid() ? t.toString(u"dd.MM.yyyy hh:mm:ss"_s) : QString();
-    }
-    return r.text(pole);
-}
-
-QVariant SeznamModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return section >= 0 && section < sloupce().size() ? sloupce().at(section).titulek : QString();
-    return QVariant();
-}
-
-} // namespace vorna
 
 namespace {
 
@@ -106,8 +52,6 @@ void obarvi(QLabel* pruh, const QColor& barva) {
     pal.setColor(QPalette::WindowText, barva.lightnessF() > 0.6 ? Qt::black : Qt::white);
     pruh->setPalette(pal);
 }
-
-const QString sekcePolohy = u"Tseznam"_s;
 
 } // namespace
 
@@ -219,6 +163,8 @@ Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
     connect(nahled, &QAction::triggered, this, hlidane([this] { zobrazitPDFdokladu1Click(); }));
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& kde) { m_popup1->popup(m_grid->viewport()->mapToGlobal(kde)); });
+    m_priprava = new PripravaNaPozadi(this);
+    connect(m_priprava, &PripravaNaPozadi::skoncila, this, [this] { hlidej([this] { dokonciPripravu(); }); });
     FormCreate();
 }
 
@@ -249,10 +195,6 @@ void Tseznam::reject() {
         QDialog::reject();
 }
 
-QString Tseznam::souborRozlozeni() const {
-    return QDir(program_folder()).filePath(u"seznam.ini"_s);
-}
-
 void Tseznam::FormShow() {
     const PoctyZprav p = pocty_zprav(m_db);
     m_label1->setText(text_celkem(p));
@@ -260,14 +202,13 @@ void Tseznam::FormShow() {
     m_label3->setText(text_odmitnuto(p));
     barvyPanelu();
     otevriSeznam();
-    if (!QFileInfo::exists(souborRozlozeni()) || !obnovRozlozeni())
+    if (!obnovRozlozeni())
         sloupcePodleObsahu();
     sirkaPodleSloupcu();
 
     // The position of the last run; the first time centred on the main window.
-    const IniSoubor ini(soubor_nastaveni());
-    if (ini.hasKey(sekcePolohy, u"Left"_s) && ini.hasKey(sekcePolohy, u"Top"_s))
-        move(ini.readInteger(sekcePolohy, u"Left"_s, x()), ini.readInteger(sekcePolohy, u"Top"_s, y()));
+    if (const std::optional<QPoint> poloha = poloha_seznamu())
+        move(*poloha);
     else if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
@@ -346,28 +287,31 @@ void Tseznam::pripravDavku(bool vsechny) {
         return;
     }
 
-    // The busy panel, centred on this window; the list takes no clicks meanwhile.
+    // The busy panel, centred on this window; the list takes no clicks meanwhile, and the window
+    // goes on painting while the documents are written out in the background.
+    QVector<DbRadek> vybrane;
+    for (int i : radky)
+        vybrane << seznam[i];
+    m_idPredPripravou = zapamatovany >= 0 ? seznam[zapamatovany].cele(u"id"_s) : -1;
+    if (!m_priprava->spust(m_db.nastaveni(), m_db.traceCesta(), vybrane))
+        return;
     m_pripravuje = true;
     m_panel10->move(width() / 2 - m_panel10->width() / 2, height() / 2 - m_panel10->height() / 2);
     m_panel10->show();
     m_panel10->raise();
     m_panel1->setEnabled(false);
     m_button6->setEnabled(false);
-    QCoreApplication::processEvents();
-    const auto konec = qScopeGuard([this] {
-        m_panel10->hide();
-        m_panel1->setEnabled(true);
-        m_button6->setEnabled(true);
-        m_pripravuje = false;
-    });
+}
 
-    QVector<DbRadek> vybrane;
-    for (int i : radky)
-        vybrane << seznam[i];
-    const qint64 id = zapamatovany >= 0 ? seznam[zapamatovany].cele(u"id"_s) : -1;
-    priprav_davku(m_db, vybrane, {QString(), [] { QCoreApplication::processEvents(); }});
+void Tseznam::dokonciPripravu() {
+    m_panel10->hide();
+    m_panel1->setEnabled(true);
+    m_button6->setEnabled(true);
+    m_pripravuje = false;
+    if (const std::exception_ptr chyba = m_priprava->chyba())
+        std::rethrow_exception(chyba);
     otevriSeznam();
-    vratNaRadek(id);
+    vratNaRadek(m_idPredPripravou);
     m_zarchivu = true;
     Button6Click();
 }
@@ -387,14 +331,11 @@ void Tseznam::Button6Click() {
 }
 
 void Tseznam::ulozRozlozeni() {
-    IniSoubor ini(souborRozlozeni());
-    ini.writeString(u"DBGrid1"_s, u"Sloupce"_s,
-                    QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
+    uloz_rozlozeni_seznamu(m_grid->horizontalHeader()->saveState());
 }
 
 bool Tseznam::obnovRozlozeni() {
-    const IniSoubor ini(souborRozlozeni());
-    const QByteArray stav = QByteArray::fromBase64(ini.readString(u"DBGrid1"_s, u"Sloupce"_s).toLatin1());
+    const QByteArray stav = rozlozeni_seznamu();
     return !stav.isEmpty() && m_grid->horizontalHeader()->restoreState(stav);
 }
 
@@ -426,11 +367,5 @@ void Tseznam::sirkaPodleSloupcu() {
 }
 
 void Tseznam::ulozPolohu() {
-    // A settings file that cannot be written costs only the remembered position.
-    try {
-        IniSoubor ini(soubor_nastaveni());
-        ini.writeInteger(sekcePolohy, u"Left"_s, x());
-        ini.writeInteger(sekcePolohy, u"Top"_s, y());
-    } catch (const Chyba&) {
-    }
+    uloz_polohu_seznamu(pos());
 }

@@ -2,10 +2,10 @@
 // The e-mail documents window "Vorna - zasobník PDF" (Tseznam): the documents of the e-mail queue
 // with their counters, sorted by a click on a column title, the preview of a stored PDF, and the
 // preparation of waiting documents as a batch for the main window. The logic lives in
-// intake/seznam.h; this window is its shell.
+// core/mail/seznam.h; this window is its shell.
 #include "core/database/db.h"
 #include "core/mail/seznam.h"
-#include <QAbstractTableModel>
+#include "gui/seznam_email/seznam_model.h"
 #include <QColor>
 #include <QDialog>
 
@@ -15,31 +15,6 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
-namespace vorna {
-// The rows of the list query in the grid's seven columns.
-class SeznamModel : public QAbstractTableModel {
-  public:
-    struct Sloupec {
-        QString pole;
-        QString titulek;
-        int sirka; // 0: the grid's default
-    };
-    // "název souboru", "načteno", "odesláno", "odesilatel", "předmět", "stav", "důvod odmítnutí".
-    static const QVector<Sloupec>& sloupce();
-
-    explicit SeznamModel(QObject* parent = nullptr);
-    void nastav(DbVysledek v);
-    const DbVysledek& vysledek() const { return m_v; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-  private:
-    DbVysledek m_v;
-};
-} // namespace vorna
 
 class Tseznam : public QDialog {
     Q_OBJECT
@@ -72,6 +47,8 @@ class Tseznam : public QDialog {
     int aktualniRadek() const;
     void nastavAktualniRadek(int radek);
     QTableView* mrizka() const { return m_grid; }
+    // A batch is being prepared in the background.
+    bool pripravuje() const { return m_pripravuje; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -81,6 +58,9 @@ class Tseznam : public QDialog {
     void otevriSeznam();
     void vratNaRadek(qint64 id);
     void pripravDavku(bool vsechny);
+    // The background preparation has ended: the batch is announced and the window closed, or its
+    // error shown.
+    void dokonciPripravu();
     void ulozRozlozeni();
     // The remembered column layout (seznam.ini); false when there is none.
     bool obnovRozlozeni();
@@ -89,7 +69,6 @@ class Tseznam : public QDialog {
     void sirkaPodleSloupcu();
     void ulozPolohu();
     void barvyPanelu();
-    QString souborRozlozeni() const;
 
     vorna::DbSpojeni& m_db;
     bool& m_zarchivu;
@@ -109,4 +88,6 @@ class Tseznam : public QDialog {
     QPushButton* m_button6 = nullptr;
     QMenu* m_popup1 = nullptr;
     bool m_pripravuje = false;
+    vorna::PripravaNaPozadi* m_priprava = nullptr;
+    qint64 m_idPredPripravou = -1; // the current row when the preparation started
 };

@@ -15,6 +15,9 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QMouseEvent>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -92,6 +95,26 @@ class DavkaVOkne : public ::testing::Test {
             if (!x.text.startsWith(zpravaProhlizece))
                 d << x;
         return d;
+    }
+
+    // "z e-mailu" as the operator clicks it: the run works in the background, and the test lets
+    // the window's events run until the run and what follows it (its messages, its batch) are
+    // done. A run that has not ended after two minutes fails the test instead of holding it.
+    void zEmailu() {
+        TokEmailu& tok = PristupKOknu::tokEmailu(*w);
+        bool dokonceno = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&tok, &TokEmailu::prijemDokoncen, [&] { dokonceno = true; });
+        w->Button8Click();
+        const bool bezi = tok.prijemBezi();
+        QDeadlineTimer limit(120000);
+        while (bezi && !dokonceno && !limit.hasExpired()) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents();
+        }
+        QObject::disconnect(c);
+        EXPECT_TRUE(!bezi || dokonceno) << "the retrieval run did not end within two minutes";
+        EXPECT_FALSE(tok.prijemBezi());
     }
 
     qint64 idRadku(const QString& messId, const QString& nazev) {
@@ -279,7 +302,7 @@ TEST_F(DavkaVOkne, ZEmailuPrijmeZpravyAOtevreDavku) {
     QStringList texty;
     QMetaObject::Connection c = QObject::connect(prvek<QProgressBar>("JvSpecialProgress1"), &QProgressBar::valueChanged,
                                                  [&] { texty << prvek<QProgressBar>("JvSpecialProgress1")->format(); });
-    w->Button8Click();
+    zEmailu();
     QObject::disconnect(c);
 
     EXPECT_TRUE(texty.contains(u"kontrola 1/1"_s)) << texty.join(u", "_s).toStdString();
@@ -300,7 +323,7 @@ TEST_F(DavkaVOkne, ZEmailuPrijmeZpravyAOtevreDavku) {
     w->Button9Click();
     w->Button9Click();
     dialogy.zobrazene.clear();
-    w->Button8Click();
+    zEmailu();
     ASSERT_EQ(otazky().size(), 1);
     EXPECT_EQ(otazky()[0].text, u"Žádné nové PDF doklady z emailu"_s);
     EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF dokladů"_s);
@@ -309,7 +332,7 @@ TEST_F(DavkaVOkne, ZEmailuPrijmeZpravyAOtevreDavku) {
 }
 
 TEST_F(DavkaVOkne, ZEmailuBezNastaveni) {
-    w->Button8Click();
+    zEmailu();
     ASSERT_EQ(otazky().size(), 1);
     EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF"_s);
     EXPECT_EQ(otazky()[0].text, u"Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"_s);
@@ -354,11 +377,17 @@ TEST_F(DavkaVOkne, ZEmailuZrusitUkonciCekaniNaServer) {
             textCekani = t;
             titulekCekani = prvek<JvCaptionPanel>("JvCaptionPanel10")->caption();
             panelBehemCekani = !prvek("JvCaptionPanel10")->isHidden();
-            zrusit->click();
+            // A real click: the window that the run holds lets it through to "zrušit".
+            const QPoint stred = zrusit->rect().center();
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, stred, zrusit->mapToGlobal(stred), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(zrusit, &e);
+            }
         }
     });
     operator_.start(50);
-    w->Button8Click();
+    zEmailu();
     operator_.stop();
 
     EXPECT_EQ(textCekani, u"server neodpovídá 1 s (zrušit)"_s);

@@ -4,6 +4,8 @@
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
 #include "core/document/doklad.h"
+#include "core/document/nacitani.h"
+#include "flows/davka/tok_emailu.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "tests/support/okno.h"
 #include "gui/viewer/prohlizec.h"
@@ -23,7 +25,8 @@ struct PristupKOknu {
     static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
     static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
-    static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_davka; }
+    static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_tokEmailu->davka(); }
+    static vorna::TokEmailu& tokEmailu(TForm1& w) { return *w.m_tokEmailu; }
     static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
     static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aktualizace; }
 };

@@ -11,12 +11,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,17 @@ class OknoSeznamu : public ::testing::Test {
         s->show();
         QCoreApplication::processEvents();
         return s;
+    }
+    // Lets events run until the batch prepared in the background is ready or has failed; a
+    // preparation that has not ended after a minute fails the test instead of holding it.
+    static void cekejNaPripravu(const Tseznam& s) {
+        QDeadlineTimer limit(60000);
+        QCoreApplication::processEvents();
+        while (s.pripravuje() && !limit.hasExpired()) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(s.pripravuje()) << "the batch was not prepared within a minute";
     }
     static QList<qint64> idcka(const Tseznam& s) {
         QList<qint64> l;
@@ -141,6 +154,8 @@ TEST_F(OknoSeznamu, VsechnyNezpracovaneZOdmitnutehoRadku) {
         behemPripravy = s->isVisible() && !s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden();
     });
     s->zaaditvechnynezpracovan1Click();
+    EXPECT_TRUE(s->pripravuje());
+    cekejNaPripravu(*s);
     EXPECT_TRUE(behemPripravy);
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
     EXPECT_TRUE(zarchivu);
@@ -219,6 +234,7 @@ TEST_F(OknoSeznamu, SelhanaPripravaNeohlasiDavku) {
     QAction* vse = s->findChild<QAction*>(u"zaaditvechnynezpracovan1"_s);
     ASSERT_NE(vse, nullptr);
     vse->trigger();
+    cekejNaPripravu(*s);
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
     EXPECT_TRUE(dialogy.zobrazene[0].text.contains(u"c.pdf"_s)) << dialogy.zobrazene[0].text.toStdString();

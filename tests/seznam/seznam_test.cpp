@@ -124,7 +124,7 @@ TEST_F(Seznam, StejnyNazevZeDvouZpravMaKazdySvujSoubor) {
     zapis(slozka.cesta(u"zarchivu/stary.pdf"_s), "x");
     zapis(slozka.cesta(u"zarchivu/1/faktura.eml"_s), "stary text");
 
-    const QString protokol = priprav_davku(db, {radek(a), radek(b)}, {slozka.slozka(), {}});
+    const QString protokol = priprav_davku(db, {radek(a), radek(b)}, {slozka.slozka()});
     EXPECT_EQ(protokol, slozka.cesta(u"zarchivu/protokol.txt"_s));
     const QStringList radky = cti_protokol(protokol);
     ASSERT_EQ(radky.size(), 2);
@@ -165,7 +165,7 @@ TEST_F(Seznam, DavkaNechaCiziRadkyANahradiStarouKopii) {
     // Workstation 2 works on <b>; an earlier batch here kept <a> (its copy is still in _nmess).
     db.prikaz(u"insert into _nmess select * from vorna_message"_s);
 
-    const QString protokol = priprav_davku(db, {radek(a)}, {slozka.slozka(), {}});
+    const QString protokol = priprav_davku(db, {radek(a)}, {slozka.slozka()});
     const RadekProtokolu ra = rozloz_radek(cti_protokol(protokol).value(0));
     EXPECT_EQ(cti_soubor(ra.pdf), QByteArray("%PDF-1.4 A"));
     EXPECT_EQ(cti_soubor(companion_path(ra.pdf, u".eml"_s)), to_cp1250(u"Text zprávy A\r\n"_s))
@@ -182,7 +182,7 @@ TEST_F(Seznam, DavkaNechaCiziRadkyANahradiStarouKopii) {
     const qint64 c = vloz_doklad(db, DokladZeZpravy(u"<c@test>"_s, u"c.pdf"_s, u""_s, "%PDF-1.4 C", {}));
     db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {DbHodnota::cele(c)});
     const qint64 d = vloz_doklad(db, DokladZeZpravy(u"<d@test>"_s, u"d.pdf"_s, u""_s, "%PDF-1.4 D", {}));
-    priprav_davku(db, {radek(d)}, {slozka.slozka(), {}});
+    priprav_davku(db, {radek(d)}, {slozka.slozka()});
     EXPECT_EQ(idcka(db.dotaz(u"select id from _nmess order by id"_s)), (QList<qint64>{c, d}));
 }
 
@@ -215,7 +215,7 @@ TEST_F(Seznam, NeprijataZpravaVProtokoluBezDokladu) {
 TEST_F(Seznam, NazevKteryNeniNazvemSouboruSeOdmitne) {
     for (const QString& nazev : {u"../venku.pdf"_s, u"sub/x.pdf"_s, u"..\\x.pdf"_s, u"C:x.pdf"_s, u".."_s}) {
         const qint64 id = vloz_doklad(db, DokladZeZpravy(u"<z@test>"_s, nazev, u""_s, "%PDF-1.4 Z", {}));
-        EXPECT_THROW(priprav_davku(db, {radek(id)}, {slozka.slozka(), {}}), Chyba) << nazev.toStdString();
+        EXPECT_THROW(priprav_davku(db, {radek(id)}, {slozka.slozka()}), Chyba) << nazev.toStdString();
         db.prikaz(u"delete from vorna_message"_s);
     }
     EXPECT_FALSE(QFile::exists(slozka.cesta(u"venku.pdf"_s)));
