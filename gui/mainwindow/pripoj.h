@@ -158,6 +158,8 @@ class TForm1 : public QWidget {
     void nastavVicenasobnyVyber(bool ano);
     // The rows selected in the overview, in order.
     QList<int> vybraneRadky() const;
+    // The overview part, for the parts that follow its signals.
+    vorna::PrehledZaznamu& prehledZaznamu() { return *m_prehled; }
     QString messId() const;
 
   signals:

@@ -1,4 +1,5 @@
 #include "gui/prehled/prehled_zaznamu.h"
+#include "gui/prehled/barvy_prehledu.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/prvky.h"
 #include "gui/prehled/straz_radku.h"
@@ -19,45 +20,12 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace vorna {
-
-namespace {
-
-// Colours of the overview rows: the delegate knows whether the row being drawn is selected.
-class PrehledDelegate : public QStyledItemDelegate {
-  public:
-    PrehledDelegate(const PrehledModel* model, std::function<bool()> rezimN, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_rezimN(std::move(rezimN)) {}
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.isValid() || index.row() >= m_model->rowCount())
-            return;
-        const bool vybrany = option->state & QStyle::State_Selected;
-        const BarvyRadku b = m_model->barvy(index.row(), vybrany, m_rezimN());
-        if (b.pozadi) {
-            option->backgroundBrush = *b.pozadi;
-            option->palette.setColor(QPalette::Highlight, *b.pozadi);
-        }
-        if (b.text) {
-            option->palette.setColor(QPalette::Text, *b.text);
-            option->palette.setColor(QPalette::HighlightedText, *b.text);
-        }
-    }
-
-  private:
-    const PrehledModel* m_model;
-    std::function<bool()> m_rezimN;
-};
-
-} // namespace
 
 PrehledZaznamu::PrehledZaznamu(const OvladaniPrehledu& ovladani, DbSpojeni& db, StavOkna& stav,
                                const StartParametry& start, Formular& formular, Zaneprazdneni& zaneprazdneni,
@@ -92,7 +60,7 @@ void PrehledZaznamu::pripravGrid() {
         g, [s = m_straz] { return s->hlida && s->hlida(); }, [s = m_straz] { return s->smiOdejit(); });
     // The colouring rule of complete records holds in start mode N only.
     g->setItemDelegate(
-        new PrehledDelegate(m_model, [&start = m_start] { return rezim_zarazeni(start.rezim); }, g));
+        new BarvyPrehledu(m_model, [&start = m_start] { return rezim_zarazeni(start.rezim); }, g));
     g->verticalHeader()->setVisible(true);
     QHeaderView* hlavicka = g->horizontalHeader();
     QFont nadpisy = hlavicka->font();
@@ -282,18 +250,20 @@ QList<int> PrehledZaznamu::vybraneRadky() const {
     return r;
 }
 
-QString PrehledZaznamu::radekText(const QString& sloupec) const {
+std::optional<ZaznamZasobniku> PrehledZaznamu::aktualni() const {
     const int r = aktualniRadek();
-    return r < 0 ? QString() : m_model->text(r, sloupec);
+    return r < 0 ? std::nullopt : std::optional(m_model->zaznam(r));
 }
 
 void PrehledZaznamu::ukazOsoby() {
-    m_ui.osoby->setText(osoby_zaznamu(m_db, radekText(u"porsken"_s)));
+    const auto r = aktualni();
+    m_ui.osoby->setText(osoby_zaznamu(m_db, r ? QString::number(r->porsken) : QString()));
 }
 
 bool PrehledZaznamu::pripravMenu() {
+    const auto r = aktualni();
     const MenuPrehledu m = menu_prehledu(m_start.rezim.isEmpty(), m_stav.nacten(), m_ui.jinyDoklad->isChecked(),
-                                         radekText(u"odmitnuta"_s));
+                                         r ? r->odmitnuta : QString());
     if (m.jenPripojit) {
         m_ui.zobrazit->setVisible(false);
         m_ui.zrusit->setVisible(false);
@@ -327,29 +297,28 @@ void PrehledZaznamu::otevriZaznam(const ZaneprazdneniOkna&) {
 void PrehledZaznamu::otevriRadek(bool zaznamovyPohled) {
     if (!lze_otevrit_zaznam(!m_ui.zpracovaniEmailu->isHidden(), m_stav.nacten()))
         return;
-    const int radek = aktualniRadek();
-    if (radek < 0) {
+    // A copy of the current row: the steps below let pending events run, and one of them may
+    // reopen the overview.
+    const std::optional<ZaznamZasobniku> r = aktualni();
+    if (!r) {
         if (zaznamovyPohled)
             prazdneZobrazeni();
         return;
     }
-    // A copy of the current row: the steps below let pending events run, and one of them may
-    // reopen the overview.
-    const DbRadek r = m_model->radek(radek);
-    emit otevira(text_sloupce(r, u"odmitnuta"_s) == Odmitnuta::zrusena);
+    emit otevira(r->zruseny());
 
     // The busy panel for as long as the record is being read (it shows during the pauses below).
     ukazBusy(true);
     const auto skryj = qScopeGuard([this] { ukazBusy(false); });
 
-    m_stav.otevreny_zaznam = text_sloupce(r, u"porsken"_s);
+    m_stav.otevreny_zaznam = QString::number(r->porsken);
     m_zaznam = nacti_zaznam(m_db, m_stav.otevreny_zaznam);
     wait_ms(100);
     const ZaznamZasobniku z = zaznam_z_radku(m_zaznam);
     vyplnZaznam(z, zaznamovyPohled);
     ukazPdfZaznamu(z);
     emit zaznamOtevren(ovladani_zaznamu({m_stav.rusi || m_stav.jen_cteni, m_sParametry, m_start.rezim,
-                                         zaznamovyPohled, text_sloupce(r, u"komplet"_s), r.jeNull(u"porcis"_s)}));
+                                         zaznamovyPohled, r->komplet, !r->zarazeny()}));
     ukazOsoby();
 }
 

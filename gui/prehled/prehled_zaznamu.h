@@ -10,10 +10,12 @@
 #include "core/database/db.h"
 #include "core/register/prehled.h"
 #include "core/register/stav_okna.h"
+#include "core/register/zaznam.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -31,7 +33,6 @@ class JvSectorRing;
 namespace vorna {
 
 class PrehledModel;
-struct ZaznamZasobniku;
 
 // The controls of the main window the overview works on (designer names in the comments).
 struct OvladaniPrehledu {
@@ -100,8 +101,6 @@ class PrehledZaznamu : public QObject {
     bool vicenasobnyVyber() const;
     void nastavVicenasobnyVyber(bool ano);
     QList<int> vybraneRadky() const;
-    // A column of the current row ("" without one).
-    QString radekText(const QString& sloupec) const;
 
     // ---- record opening (DBGrid1DblClick)
     // Opens the current row; in the record view the record's query runs first. `drzeno` is the
@@ -138,6 +137,8 @@ class PrehledZaznamu : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The current row typed; empty when the overview has none.
+    std::optional<ZaznamZasobniku> aktualni() const;
     void pripravGrid();
     void pripravKontextoveMenu();
     void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const PodminkaPrehledu& podminka);

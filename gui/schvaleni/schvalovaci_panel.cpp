@@ -46,16 +46,7 @@ qint64 SchvalovaciPanel::otevrenyPorsken() const {
 }
 
 OtevrenyZaznam SchvalovaciPanel::otevreny() const {
-    const DbRadek& r = m_prehled.zaznam();
-    OtevrenyZaznam z;
-    z.porsken = otevrenyPorsken();
-    z.id = r.cele(u"id"_s);
-    if (!r.jeNull(u"porcis"_s))
-        z.porcis = r.cele(u"porcis"_s);
-    z.odmitnuta = r.text(u"odmitnuta"_s);
-    if (m_beh)
-        z.beh = m_beh->id();
-    return z;
+    return otevreny_zaznam(otevrenyPorsken(), m_prehled.zaznam(), m_beh ? m_beh->id() : QString());
 }
 
 void SchvalovaciPanel::akceZaznamu(const std::function<void()>& akce) {
@@ -112,7 +103,7 @@ void SchvalovaciPanel::ukazOsoby() {
     // The panel is shown even when the list could not be read.
     const auto ukaz = qScopeGuard([this] {
         m_ui.overuje->setEnabled(true);
-        if (m_prehled.zaznam().jeNull(u"porcis"_s)) {
+        if (!otevreny().porcis) {
             m_ui.zaradit->setEnabled(true);
             m_ui.odmitnout->setEnabled(true);
         }

@@ -244,9 +244,13 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         auto w = rezimN();
         bezOvereni(*w);
         const QStringList pred = porsken(*w);
+        // The overview tells the other parts of every move that happened, and of no kept one.
+        QList<int> pohyby;
+        QObject::connect(&w->prehledZaznamu(), &PrehledZaznamu::radekZmenen, [&](int r) { pohyby << r; });
 
         dialogy.naOtazku[otazkaOdchodu] = mrNo; // "zpět"
         c.pohyb(*this, *w);
+        EXPECT_TRUE(pohyby.isEmpty()) << "the kept row did not move";
         ASSERT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
         const Dialog d = dialogy.s(otazkaOdchodu)[0];
         EXPECT_EQ(d.caption, u"Zásobník PDF dokladů"_s);
@@ -264,6 +268,8 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
         EXPECT_EQ(aktualni(*w), c.poZruseni);
         EXPECT_EQ(vybrane(*w), QList<int>{int(porsken(*w).indexOf(c.poZruseni))});
+        ASSERT_FALSE(pohyby.isEmpty());
+        EXPECT_EQ(pohyby.last(), int(porsken(*w).indexOf(c.poZruseni)));
         EXPECT_FALSE(w->stav().zarazeni_ceka);
         EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
         // Withdrawn: the next move asks nothing.
