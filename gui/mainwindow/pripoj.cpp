@@ -237,10 +237,7 @@ void TForm1::FormShow() {
             m_schvaleni->zakazAkce();
         otevriPrehled();
         schvalovaciPohled();
-        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
-            if (m_model->rowCount() > 0)
-                otevriZaznam(z);
-        });
+        m_prehled->otevriPoNacteni();
         break;
     }
     // The last steps follow the rows too, without holding the window: the standalone overview

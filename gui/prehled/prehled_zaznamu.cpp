@@ -160,6 +160,13 @@ void PrehledZaznamu::poNacteni(std::function<void(const ZaneprazdneniOkna&)> akc
         QMetaObject::invokeMethod(this, [this] { dokonciNacteni(); }, Qt::QueuedConnection);
 }
 
+void PrehledZaznamu::otevriPoNacteni() {
+    poNacteni([this](const ZaneprazdneniOkna& z) {
+        if (m_model->rowCount() > 0)
+            otevriZaznam(z);
+    });
+}
+
 void PrehledZaznamu::dokonciNacteni() {
     m_dokonceniCeka = false;
     if (!m_nacitani || m_nacitani->bezi())

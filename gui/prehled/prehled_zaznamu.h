@@ -88,6 +88,9 @@ class PrehledZaznamu : public QObject {
     // Runs `akce` once all rows are in (at once when no query runs), holding the window's busy
     // token. A failed query drops the waiting actions.
     void poNacteni(std::function<void(const ZaneprazdneniOkna&)> akce);
+    // Once the rows are in, opens the current row unless the overview is empty (the first record of
+    // a start mode, the next record after filing or rejection).
+    void otevriPoNacteni();
     // Ends the query and drops what waits for it: nothing of it arrives any more.
     void zastav();
 

@@ -207,10 +207,7 @@ void SchvalovaciPanel::odmitni() {
 void SchvalovaciPanel::dalsiZaznam() {
     m_prehled.otevri();
     emit zaznamUzavren();
-    m_prehled.poNacteni([this](const ZaneprazdneniOkna& z) {
-        if (m_prehled.model().rowCount() > 0)
-            m_prehled.otevriZaznam(z);
-    });
+    m_prehled.otevriPoNacteni();
 }
 
 // ----------------------------------------------------------------------------
