@@ -37,11 +37,16 @@ class TForm1;
 }
 
 namespace vorna {
+class BehZarazeni;
 class KontrolaAktualizace;
+struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
 class PrehledModel;
+class NacitaniPrehledu;
+class RadkyPrehledu;
 class Prohlizec;
+struct ZaznamZasobniku;
 } // namespace vorna
 
 // Tests reach the window's working parts through this one access (tests/okno/pristup_okna.h).
