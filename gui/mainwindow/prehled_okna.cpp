@@ -1,12 +1,12 @@
 // The overview "přehled záznamů" in the main window: the window hands its controls to the overview
 // part (gui/prehled), delegates the designer-named handlers to it and sets its other controls from
 // the part's signals when a record is opened.
+#include "core/register/prehled_model.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
-#include "core/register/prehled_model.h"
-#include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
+#include "ui_pripoj.h"
 
 #include <QTimer>
 
@@ -52,7 +52,8 @@ void TForm1::propojPrehled() {
     connect(p, &PrehledZaznamu::otevira, this, [this](bool zruseny) { pripravOtevreni(zruseny); });
     connect(p, &PrehledZaznamu::zaznamovyPohled, this, [this] { zobrazeniZaznamu(); });
     connect(p, &PrehledZaznamu::pdfZaznamu, this, [this](const QString& pdf) { ukazPdfZaznamu(pdf); });
-    connect(p, &PrehledZaznamu::zaznamOtevren, this, [this](const OvladaniZaznamu& o) { ovladaniZaznamu(o); });
+    connect(p, &PrehledZaznamu::zaznamOtevren, this,
+            [this](const OvladaniZaznamu& o) { ovladaniZaznamu(o); });
 }
 
 // ----------------------------------------------------------------------------

@@ -25,7 +25,8 @@ void TForm1::pripravSchvaleni() {
     m_schvaleni = std::make_unique<SchvalovaciPanel>(o, *m_db, m_stav, m_start, *m_prehled,
                                                      [this] { return zaneprazdni(); });
     // Every move of the overview's current row asks the approval panel first.
-    m_prehled->nastavStraz([this] { return m_schvaleni->hlidaRadek(); }, [this] { return ZQuery2BeforeScroll(); });
+    m_prehled->nastavStraz([this] { return m_schvaleni->hlidaRadek(); },
+                           [this] { return ZQuery2BeforeScroll(); });
     connect(m_schvaleni.get(), &SchvalovaciPanel::zaznamUzavren, this, [this] { Button3Click(); });
 }
 

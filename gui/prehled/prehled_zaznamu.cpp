@@ -1,13 +1,13 @@
 #include "gui/prehled/prehled_zaznamu.h"
-#include "gui/prehled/barvy_prehledu.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/prvky.h"
-#include "gui/prehled/straz_radku.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
 #include "core/register/blob.h"
 #include "core/register/prehled_model.h"
 #include "core/register/zaznam.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/prvky.h"
+#include "gui/prehled/barvy_prehledu.h"
+#include "gui/prehled/straz_radku.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,8 +59,8 @@ void PrehledZaznamu::pripravGrid() {
     new StrazRadku(
         g, [s = m_straz] { return s->hlida && s->hlida(); }, [s = m_straz] { return s->smiOdejit(); });
     // The colouring rule of complete records holds in start mode N only.
-    g->setItemDelegate(
-        new BarvyPrehledu(m_model, [&start = m_start] { return rezim_zarazeni(start.rezim); }, g));
+    g->setItemDelegate(new BarvyPrehledu(
+        m_model, [&start = m_start] { return rezim_zarazeni(start.rezim); }, g));
     g->verticalHeader()->setVisible(true);
     QHeaderView* hlavicka = g->horizontalHeader();
     QFont nadpisy = hlavicka->font();
@@ -75,10 +75,11 @@ void PrehledZaznamu::pripravGrid() {
     QPalette pm = g->palette();
     pm.setColor(QPalette::Base, Qt::white);
     g->setPalette(pm);
-    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, g](const QModelIndex& i) {
-        g->verticalHeader()->viewport()->update();
-        emit radekZmenen(i.isValid() ? i.row() : -1);
-    });
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, g](const QModelIndex& i) {
+                g->verticalHeader()->viewport()->update();
+                emit radekZmenen(i.isValid() ? i.row() : -1);
+            });
     g->viewport()->installEventFilter(this);
 }
 
@@ -157,7 +158,8 @@ void PrehledZaznamu::poNacteni(std::function<void(const ZaneprazdneniOkna&)> akc
         return; // the overview has been stopped
     m_poNacteni.push_back(std::move(akce));
     if (!m_nacitani->bezi())
-        QMetaObject::invokeMethod(this, [this] { dokonciNacteni(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { dokonciNacteni(); }, Qt::QueuedConnection);
 }
 
 void PrehledZaznamu::otevriPoNacteni() {
@@ -242,7 +244,8 @@ bool PrehledZaznamu::vicenasobnyVyber() const {
 void PrehledZaznamu::nastavVicenasobnyVyber(bool ano) {
     if (ano == vicenasobnyVyber())
         return;
-    m_ui.grid->setSelectionMode(ano ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    m_ui.grid->setSelectionMode(ano ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
     // Leaving multi-selection forgets the selected rows; the current row stays selected.
     m_ui.grid->selectionModel()->clearSelection();
     if (!ano && aktualniRadek() >= 0)
@@ -269,8 +272,8 @@ void PrehledZaznamu::ukazOsoby() {
 
 bool PrehledZaznamu::pripravMenu() {
     const auto r = aktualni();
-    const MenuPrehledu m = menu_prehledu(m_start.rezim.isEmpty(), m_stav.nacten(), m_ui.jinyDoklad->isChecked(),
-                                         r ? r->odmitnuta : QString());
+    const MenuPrehledu m = menu_prehledu(m_start.rezim.isEmpty(), m_stav.nacten(),
+                                         m_ui.jinyDoklad->isChecked(), r ? r->odmitnuta : QString());
     if (m.jenPripojit) {
         m_ui.zobrazit->setVisible(false);
         m_ui.zrusit->setVisible(false);
@@ -365,7 +368,8 @@ void PrehledZaznamu::ukazPdfZaznamu(const ZaznamZasobniku& z) {
     wait_ms(100);
     const QString pdf = pracovni_pdf_zaznamu();
     smaz_pracovni_pdf();
-    m_ui.stavovyRadek->setText(stav_nacteni(m_formular.text(Pole::Varsymbol), m_formular.text(Pole::Firma), z.vlozeno));
+    m_ui.stavovyRadek->setText(
+        stav_nacteni(m_formular.text(Pole::Varsymbol), m_formular.text(Pole::Firma), z.vlozeno));
     wait_ms(100);
     zblobu(pdf);
     wait_ms(100);

@@ -46,16 +46,16 @@ struct OvladaniPrehledu {
     QCheckBox* jinyDoklad = nullptr;     // CheckBox4 "jiný doklad k faktuře"
     QWidget* zpracovaniEmailu = nullptr; // JvCaptionPanel7 "Zpracování dokladu"
     // Record opening: the busy panel and what the record fills besides the form's fields.
-    JvCaptionPanel* busy = nullptr;             // JvCaptionPanel10
-    JvSectorRing* ukazatel = nullptr;           // JvSpecialProgress2
-    QLineEdit* porcis = nullptr;                // Edit11
-    QPlainTextEdit* schvaleni = nullptr;        // Memo1
-    JvCaptionPanel* panelSchvaleni = nullptr;   // JvCaptionPanel6 "schválení"
-    QPlainTextEdit* textEmailu = nullptr;       // Memo2
-    QPushButton* tlacitkoEmailu = nullptr;      // Button10 "text z emailu"
-    QPlainTextEdit* poznamka = nullptr;         // Memo3
-    JvCaptionPanel* panelPoznamky = nullptr;    // JvCaptionPanel9
-    QLabel* stavovyRadek = nullptr;             // Panel2
+    JvCaptionPanel* busy = nullptr;           // JvCaptionPanel10
+    JvSectorRing* ukazatel = nullptr;         // JvSpecialProgress2
+    QLineEdit* porcis = nullptr;              // Edit11
+    QPlainTextEdit* schvaleni = nullptr;      // Memo1
+    JvCaptionPanel* panelSchvaleni = nullptr; // JvCaptionPanel6 "schválení"
+    QPlainTextEdit* textEmailu = nullptr;     // Memo2
+    QPushButton* tlacitkoEmailu = nullptr;    // Button10 "text z emailu"
+    QPlainTextEdit* poznamka = nullptr;       // Memo3
+    JvCaptionPanel* panelPoznamky = nullptr;  // JvCaptionPanel9
+    QLabel* stavovyRadek = nullptr;           // Panel2
 };
 
 class PrehledZaznamu : public QObject {
@@ -65,9 +65,9 @@ class PrehledZaznamu : public QObject {
     // `db`, `stav`, `start`, `zaneprazdneni` and `formular` belong to the window and outlive the
     // overview. `obsazeno`: the window cannot take a waiting action now (an action or the fitting
     // of the viewer runs). `sParametry`: the program was started with command-line parameters.
-    PrehledZaznamu(const OvladaniPrehledu& ovladani, DbSpojeni& db, StavOkna& stav, const StartParametry& start,
-                   Formular& formular, Zaneprazdneni& zaneprazdneni, std::function<bool()> obsazeno,
-                   bool sParametry, QObject* parent = nullptr);
+    PrehledZaznamu(const OvladaniPrehledu& ovladani, DbSpojeni& db, StavOkna& stav,
+                   const StartParametry& start, Formular& formular, Zaneprazdneni& zaneprazdneni,
+                   std::function<bool()> obsazeno, bool sParametry, QObject* parent = nullptr);
     ~PrehledZaznamu() override;
 
     // The guard of the current row: `hlida` whether leaving the row has to be asked now,

@@ -1,11 +1,11 @@
 #include "gui/schvaleni/schvalovaci_panel.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/prehled/prehled_zaznamu.h"
 #include "core/common/dialogy.h"
 #include "core/register/blob.h"
 #include "core/register/prehled_model.h"
 #include "core/register/schvaleni.h"
 #include "core/register/uklid.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prehled/prehled_zaznamu.h"
 
 #include <QAction>
 #include <QComboBox>

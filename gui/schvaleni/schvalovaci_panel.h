@@ -32,18 +32,18 @@ struct OtevrenyZaznam;
 
 // The controls of the main window the approval panel works on (designer names in the comments).
 struct OvladaniSchvaleni {
-    QPushButton* overuje = nullptr;     // Button7 "ověřuje"
-    QPushButton* ulozitOsoby = nullptr; // Button5 "uložit" of the person panel
-    QPushButton* storno = nullptr;      // Button6 "storno" of the person panel
-    QPushButton* bezOvereni = nullptr;  // Button15 "bez ověření"
-    QPushButton* zaradit = nullptr;     // Button13 "zařadit"
-    QPushButton* odmitnout = nullptr;   // Button16 "odmítnout"
-    QAction* zrusit = nullptr;          // zruitzznam1 "označit záznam jako zrušený"
-    QListWidget* seznamOsob = nullptr;  // CheckListBox1
+    QPushButton* overuje = nullptr;      // Button7 "ověřuje"
+    QPushButton* ulozitOsoby = nullptr;  // Button5 "uložit" of the person panel
+    QPushButton* storno = nullptr;       // Button6 "storno" of the person panel
+    QPushButton* bezOvereni = nullptr;   // Button15 "bez ověření"
+    QPushButton* zaradit = nullptr;      // Button13 "zařadit"
+    QPushButton* odmitnout = nullptr;    // Button16 "odmítnout"
+    QAction* zrusit = nullptr;           // zruitzznam1 "označit záznam jako zrušený"
+    QListWidget* seznamOsob = nullptr;   // CheckListBox1
     JvCaptionPanel* panelOsob = nullptr; // JvCaptionPanel1 "Osoby k ověření faktury"
-    QWidget* levaPolovina = nullptr;    // Panel3, disabled while the person panel is shown
-    QComboBox* rada = nullptr;          // Edit10 "Řada"
-    QLabel* osoby = nullptr;            // Label15, the persons line
+    QWidget* levaPolovina = nullptr;     // Panel3, disabled while the person panel is shown
+    QComboBox* rada = nullptr;           // Edit10 "Řada"
+    QLabel* osoby = nullptr;             // Label15, the persons line
 };
 
 class SchvalovaciPanel : public QObject {
@@ -52,15 +52,15 @@ class SchvalovaciPanel : public QObject {
   public:
     // `db`, `stav`, `start` and `prehled` belong to the window and outlive the panel; `zaneprazdni`
     // takes the window's busy token (an empty token: another action runs).
-    SchvalovaciPanel(const OvladaniSchvaleni& ovladani, DbSpojeni& db, StavOkna& stav, const StartParametry& start,
-                     PrehledZaznamu& prehled, std::function<ZaneprazdneniOkna()> zaneprazdni,
-                     QObject* parent = nullptr);
+    SchvalovaciPanel(const OvladaniSchvaleni& ovladani, DbSpojeni& db, StavOkna& stav,
+                     const StartParametry& start, PrehledZaznamu& prehled,
+                     std::function<ZaneprazdneniOkna()> zaneprazdni, QObject* parent = nullptr);
     ~SchvalovaciPanel() override;
 
     // ---- the person panel
-    void ukazOsoby();   // "ověřuje" (Button7Click)
-    void ulozOsoby();   // "uložit" (Button5Click)
-    void skryjOsoby();  // "storno" (Button6Click)
+    void ukazOsoby();  // "ověřuje" (Button7Click)
+    void ulozOsoby();  // "uložit" (Button5Click)
+    void skryjOsoby(); // "storno" (Button6Click)
     // ---- approval, filing, rejection, cancelling
     void bezOvereni(); // Button15Click
     void zarad();      // Button13Click
