@@ -4,6 +4,7 @@
 // arrive in batches while the query runs in the background.
 #include "core/database/db.h"
 #include "core/register/prehled.h"
+#include "core/register/zaznam.h"
 #include <QAbstractTableModel>
 #include <QColor>
 #include <optional>
@@ -39,6 +40,8 @@ class PrehledModel : public QAbstractTableModel {
     void pridej(const RadkyPrehledu& davka);
     // A row with all columns of the query; `radek` must be a valid row.
     DbRadek radek(int radek) const;
+    // A row typed; the columns the overview does not carry keep their defaults.
+    ZaznamZasobniku zaznam(int radek) const { return zaznam_z_radku(this->radek(radek)); }
     // The memory the rows take.
     qsizetype bajtu() const;
     // A column of a row as text ("" when the query has no such column).

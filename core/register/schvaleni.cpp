@@ -12,6 +12,17 @@ using namespace Qt::StringLiterals;
 
 namespace vorna {
 
+OtevrenyZaznam otevreny_zaznam(qint64 porsken, const DbRadek& zaznam, const QString& beh) {
+    OtevrenyZaznam z;
+    z.porsken = porsken;
+    z.id = zaznam.cele(u"id"_s);
+    if (!zaznam.jeNull(u"porcis"_s))
+        z.porcis = zaznam.cele(u"porcis"_s);
+    z.odmitnuta = zaznam.text(u"odmitnuta"_s);
+    z.beh = beh;
+    return z;
+}
+
 namespace {
 
 DbHodnota kod(QStringView k) {

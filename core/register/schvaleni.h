@@ -26,6 +26,10 @@ struct OtevrenyZaznam {
     QString beh;
 };
 
+// The opened record `porsken` from its row as record opening read it (empty: no such record) and the
+// approval run `beh` (empty outside one).
+OtevrenyZaznam otevreny_zaznam(qint64 porsken, const DbRadek& zaznam, const QString& beh);
+
 // The record changed since it was opened so that the action no longer applies to it; the message
 // says what happened. Nothing was changed.
 class ZaznamZmenen : public Chyba {

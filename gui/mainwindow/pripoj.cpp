@@ -1,5 +1,5 @@
 // The main window: construction, the wiring of its events, start-up and shutdown, and the window's
-// event filter (Enter as Tab, right clicks on the grid, the busy window dropping input).
+// event filter (Enter as Tab, the busy window dropping input).
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -73,10 +72,11 @@ TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
 
 TForm1::~TForm1() {
     // The overview's background query ends first: nothing of it arrives any more.
-    delete std::exchange(m_nacitaniPrehledu, nullptr);
-    m_poNacteni.clear();
+    m_prehled->zastav();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
+    // The approval panel goes before the overview: the overview's row guard no longer asks it.
+    m_prehled->nastavStraz({}, {});
     qApp->removeEventFilter(this);
 }
 
@@ -104,19 +104,11 @@ void TForm1::pripravPrvky() {
     // Enter moves on like Tab; the viewer follows the size of its panel.
     qApp->installEventFilter(this);
     ui->Panel8->installEventFilter(this);
-    ui->DBGrid1->viewport()->installEventFilter(this);
     ui->JvCaptionPanel2->setFocus();
 }
 
 void TForm1::pripravMenu() {
-    // The overview's context menu and the drop-down menu of the tool strip.
-    m_popup1 = new QMenu(this);
-    m_popup1->setObjectName(u"PopupMenu1"_s);
-    m_popup1->addAction(ui->zobrazitzznam1);
-    m_popup1->addAction(ui->zruitzznam1);
-    m_oddelovac1 = m_popup1->addSeparator();
-    m_oddelovac1->setObjectName(u"N1"_s);
-    m_popup1->addAction(ui->novpipojenPDFfaktury1);
+    // The drop-down menu of the tool strip (the overview's context menu is the overview's).
     m_popup2 = new QMenu(this);
     m_popup2->setObjectName(u"PopupMenu2"_s);
     m_popup2->addAction(ui->zobrazitodmtnut1);
@@ -144,14 +136,6 @@ void TForm1::propojUdalosti() {
             obsluha([this] { JvCaptionPanel8ButtonClick(); }));
     connect(ui->JvCaptionPanel9, &JvCaptionPanel::buttonClick, this,
             obsluha([this] { JvCaptionPanel9ButtonClick(); }));
-    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& kde) {
-        bool otevrit = false;
-        hlidej([&] { otevrit = PopupMenu1Popup(); });
-        if (otevrit)
-            m_popup1->popup(ui->DBGrid1->viewport()->mapToGlobal(kde));
-    });
-    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            ui->DBGrid1->verticalHeader(), [this] { ui->DBGrid1->verticalHeader()->viewport()->update(); });
     connect(m_timer1, &QTimer::timeout, this, obsluha([this] { Timer1Timer(); }));
 }
 
@@ -190,7 +174,7 @@ void TForm1::FormShow() {
         return;
     Button3Click();
     pripoj_databazi(*m_db);
-    m_podminka = podminka_nezpracovane();
+    m_prehled->nastavPodminku(podminka_nezpracovane());
     // The overview's query runs in the background: the window shows at once, and what the start
     // does with the rows follows once they are in.
     switch (rozvrzeni()) {
@@ -201,19 +185,13 @@ void TForm1::FormShow() {
         DBGrid1DblClick();
         return; // no update check in the record view
     case Rozvrzeni::Schvalovani:
-        m_podminka = podminka_rezimu(m_start.rezim, m_start.rada);
+        m_prehled->nastavPodminku(podminka_rezimu(m_start.rezim, m_start.rada));
         zapisBehZarazeni();
-        if (zakazane_schvalovani(m_start.rezim)) {
-            for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-                b->setEnabled(false);
-            m_stav.zarazeni_ceka = false;
-        }
+        if (zakazane_schvalovani(m_start.rezim))
+            m_schvaleni->zakazAkce();
         otevriPrehled();
         schvalovaciPohled();
-        poNacteniPrehledu([this](const ZaneprazdneniOkna& z) {
-            if (m_model->rowCount() > 0)
-                otevriZaznam(z);
-        });
+        m_prehled->otevriPoNacteni();
         break;
     }
     // The last steps follow the rows too, without holding the window: the standalone overview
@@ -246,8 +224,7 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    if (m_beh)
-        m_beh->ukonci();
+    m_schvaleni->ukonciBeh();
     m_prohlizec->zavri();
 }
 
@@ -289,12 +266,6 @@ bool TForm1::zahoditVstup(QObject* o, QEvent* e) const {
 bool TForm1::eventFilter(QObject* o, QEvent* e) {
     // While an action runs, the user's clicks and keys on this window are dropped.
     if (zahoditVstup(o, e))
-        return true;
-    // A right click opens the context menu over the current row and keeps the selection:
-    // the grid's own handling would move the current row and replace a multi-selection.
-    if (o == ui->DBGrid1->viewport() &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
         return true;
     if (o == ui->Panel8 && e->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(

@@ -2,10 +2,10 @@
 // The main window "Vorna - zásobník PDF" (TForm1): the designer layout of pripoj.ui, the
 // window-state values and the handlers that keep the controls in their states. The handlers are
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
-// (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
-// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (the document being worked on:
-// loading, its signals shown in the window; the form itself is gui/formular),
-// schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row),
+// (clearing, document type, panel toggles), prehled_okna.cpp (the overview part, gui/prehled, and
+// what record opening sets on the window), vzhled_okna.cpp (style switch and colours),
+// nacitani_okna.cpp (the document being worked on: loading, its signals shown in the window; the
+// form itself is gui/formular), schvaleni_okna.cpp (the approval panel, gui/schvaleni),
 // sken_okna.cpp (intake from the scanner), aktualizace_okna.cpp (the update check). The rules
 // behind them live in inbox/ and vzhled.h.
 #include "core/common/nastaveni.h"
@@ -16,6 +16,8 @@
 #include "core/register/stav_okna.h"
 #include "core/mail/davka.h"
 #include "core/recognition/dataqr.h"
+#include "gui/prehled/prehled_zaznamu.h"
+#include "gui/schvaleni/schvalovaci_panel.h"
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -156,9 +158,9 @@ class TForm1 : public QWidget {
     // another action runs, and the caller returns without doing anything. While it is held, the
     // user's clicks and keys on this window are dropped.
     vorna::ZaneprazdneniOkna zaneprazdni() {
-        return m_poNacteni.empty() ? m_zaneprazdneni.zaber() : vorna::ZaneprazdneniOkna();
+        return !m_prehled->ceka() ? m_zaneprazdneni.zaber() : vorna::ZaneprazdneniOkna();
     }
-    bool zaneprazdneno() const { return m_zaneprazdneni.obsazeno() || !m_poNacteni.empty(); }
+    bool zaneprazdneno() const { return m_zaneprazdneni.obsazeno() || m_prehled->ceka(); }
 
     // ---- what other parts of the program read
     const vorna::StavOkna& stav() const { return m_stav; }
@@ -173,6 +175,8 @@ class TForm1 : public QWidget {
     void nastavVicenasobnyVyber(bool ano);
     // The rows selected in the overview, in order.
     QList<int> vybraneRadky() const;
+    // The overview part, for the parts that follow its signals.
+    vorna::PrehledZaznamu& prehledZaznamu() { return *m_prehled; }
     QString messId() const;
 
   signals:
@@ -225,25 +229,18 @@ class TForm1 : public QWidget {
     void ukazJinyDoklad();
     void obnovPismena();
 
-    // overview and record opening (prehled_okna.cpp)
-    // A filter box: ticked, its condition; unticked, the other box unticked and the unfinished records.
-    void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const vorna::PodminkaPrehledu& podminka);
+    // overview and record opening (prehled_okna.cpp): the part's controls and what its signals set
+    vorna::OvladaniPrehledu ovladaniPrehledu() const;
+    void propojPrehled();
+    // A reopening of the overview has ended: the start's last steps, then prehledNacten.
+    void prehledSkoncil(bool uspech);
     void otevriZaznam(const vorna::ZaneprazdneniOkna& drzeno);
-    // Record opening of the current row once the record view has its row (or at once elsewhere).
-    void otevriRadek(const vorna::ZaneprazdneniOkna& drzeno, bool zaznamovyPohled);
-    // The next rows of the overview query, its end, its failure.
-    void prehledRadky(const vorna::RadkyPrehledu& davka);
-    void prehledSelhal(const QString& zprava);
-    // Runs the actions waiting for the overview once the window is free, then signals the end.
-    void dokonciNacteni();
     void zobrazeniZaznamu();
-    void prazdneZobrazeni();
-    void pripravOtevreni(const vorna::DbRadek& r);
-    void vyplnZaznam(const vorna::ZaznamZasobniku& z, bool zaznamovyPohled);
-    void ukazPdfZaznamu(const vorna::ZaznamZasobniku& z);
-    void ovladaniZaznamu(const vorna::DbRadek& r, bool zaznamovyPohled);
+    // Record opening starts: the window cleared and set up for a record (`zruseny`: read-only).
+    void pripravOtevreni(bool zruseny);
+    void ukazPdfZaznamu(const QString& pdf);
+    void ovladaniZaznamu(const vorna::OvladaniZaznamu& o);
     void zamkniPole(bool zamknout);
-    QString radekText(const QString& sloupec) const; // a column of the overview's current row
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
@@ -251,20 +248,10 @@ class TForm1 : public QWidget {
     void dalsiZFronty();
 
     // verification and approval (schvaleni_okna.cpp)
-    void pripravStrazRadku();
+    void pripravSchvaleni();
     void propojSchvaleni();
-    // Leaving the current row has to be asked now (start mode N, filing pending).
-    bool hlidaRadek() const;
-    qint64 otevrenyPorsken() const;
-    // The opened record as it was read, for the checks of the workflow actions.
-    vorna::OtevrenyZaznam otevreny() const;
-    // Runs a workflow action; when the record has changed elsewhere meanwhile, the overview is
-    // refreshed and the refusal shown.
-    void akceZaznamu(const vorna::ZaneprazdneniOkna& z, const std::function<void()>& akce);
     // The approval run of start mode N (registered at the show step).
     void zapisBehZarazeni();
-    // After filing or rejection: the overview reopened, the window cleared, its current row opened.
-    void dalsiZaznam(const vorna::ZaneprazdneniOkna& z);
 
     // colours (vzhled_okna.cpp)
     void barvyStylu(int index);
@@ -285,23 +272,18 @@ class TForm1 : public QWidget {
     vorna::FormularDokladu* m_formularDokladu = nullptr;
     std::unique_ptr<vorna::Formular> m_formular;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
-    vorna::PrehledModel* m_model = nullptr;
-    vorna::NacitaniPrehledu* m_nacitaniPrehledu = nullptr; // the overview query in the background
-    std::vector<std::function<void(const vorna::ZaneprazdneniOkna&)>> m_poNacteni;
-    bool m_dokonceniCeka = false; // dokonciNacteni waits for the window to be free
+    vorna::PrehledModel* m_model = nullptr; // the overview's rows (owned by m_prehled)
     bool m_prizpusobuje = false;  // the viewer is being fitted to its panel
     bool m_startPoNacteni = false; // FormShow's last steps wait for the overview's end
-    vorna::PodminkaPrehledu m_podminka;
-    vorna::DbRadek m_zaznam;
     vorna::Zaneprazdneni m_zaneprazdneni;
-    QMenu* m_popup1 = nullptr;
     QMenu* m_popup2 = nullptr;
-    QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
     std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
     vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
-    std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
+    // The feature parts: the overview and the approval panel (which asks the overview's guard).
+    std::unique_ptr<vorna::PrehledZaznamu> m_prehled;
+    std::unique_ptr<vorna::SchvalovaciPanel> m_schvaleni;
 
     // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
     // The window's Doklad for the flows, with what the window keeps of the opened record taken in

@@ -21,9 +21,9 @@ struct PristupKOknu {
     }
     // The overview as it is now, its rows perhaps still arriving.
     static vorna::PrehledModel& prehledHned(const TForm1& w) { return *w.m_model; }
-    static const vorna::DbRadek& zaznam(const TForm1& w) { return w.m_zaznam; }
+    static const vorna::DbRadek& zaznam(const TForm1& w) { return w.m_prehled->zaznam(); }
     static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
-    static QMenu* popupMenu1(const TForm1& w) { return w.m_popup1; }
+    static QMenu* popupMenu1(const TForm1& w) { return w.m_prehled->menu(); }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
     static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_tokEmailu->davka(); }
     static vorna::TokEmailu& tokEmailu(TForm1& w) { return *w.m_tokEmailu; }

@@ -5,7 +5,11 @@
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/soubory.h"
+#include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
+#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/mainwindow/prvky.h"
+#include "gui/prehled/prehled_zaznamu.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
@@ -15,14 +19,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -244,9 +251,13 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         auto w = rezimN();
         bezOvereni(*w);
         const QStringList pred = porsken(*w);
+        // The overview tells the other parts of every move that happened, and of no kept one.
+        QList<int> pohyby;
+        QObject::connect(&w->prehledZaznamu(), &PrehledZaznamu::radekZmenen, [&](int r) { pohyby << r; });
 
         dialogy.naOtazku[otazkaOdchodu] = mrNo; // "zpět"
         c.pohyb(*this, *w);
+        EXPECT_TRUE(pohyby.isEmpty()) << "the kept row did not move";
         ASSERT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
         const Dialog d = dialogy.s(otazkaOdchodu)[0];
         EXPECT_EQ(d.caption, u"Zásobník PDF dokladů"_s);
@@ -264,6 +275,8 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
         EXPECT_EQ(aktualni(*w), c.poZruseni);
         EXPECT_EQ(vybrane(*w), QList<int>{int(porsken(*w).indexOf(c.poZruseni))});
+        ASSERT_FALSE(pohyby.isEmpty());
+        EXPECT_EQ(pohyby.last(), int(porsken(*w).indexOf(c.poZruseni)));
         EXPECT_FALSE(w->stav().zarazeni_ceka);
         EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
         // Withdrawn: the next move asks nothing.
@@ -605,6 +618,89 @@ TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
     EXPECT_EQ(chyby, QStringList{u"Záznam 2024000010 byl mezitím zařazen pro přenos do evidence přijatých faktur "
                                  u"jinou stanicí.\rPřehled záznamů byl obnoven."_s});
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
+}
+
+// The overview part on controls of its own, without the main window: the start mode's rows, and
+// record opening writing the record into the document being worked on (each value from the record)
+// and telling the window what to set.
+TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
+    QWidget okno;
+    okno.resize(800, 600);
+    OvladaniPrehledu o;
+    o.grid = new QTableView(&okno);
+    o.zrusene = new QCheckBox(&okno);
+    o.poznamky = new QCheckBox(&okno);
+    o.jinyDoklad = new QCheckBox(&okno);
+    o.osoby = new QLabel(&okno);
+    o.stavovyRadek = new QLabel(&okno);
+    QAction zobrazit, zrusit, pripojit;
+    o.zobrazit = &zobrazit;
+    o.zrusit = &zrusit;
+    o.pripojit = &pripojit;
+    o.zpracovaniEmailu = new QWidget(&okno);
+    o.zpracovaniEmailu->hide();
+    o.busy = new JvCaptionPanel(&okno);
+    o.ukazatel = new JvSectorRing(o.busy);
+    o.porcis = new QLineEdit(&okno);
+    o.schvaleni = new QPlainTextEdit(&okno);
+    o.textEmailu = new QPlainTextEdit(&okno);
+    o.poznamka = new QPlainTextEdit(&okno);
+    o.panelSchvaleni = new JvCaptionPanel(&okno);
+    o.panelPoznamky = new JvCaptionPanel(&okno);
+    o.tlacitkoEmailu = new QPushButton(&okno);
+    StavOkna stav;
+    const StartParametry start{u"N"_s, u"1"_s, QString()};
+    Doklad doklad;
+    Doklad::Zapis zeZaznamu(doklad, Zdroj::Zaznam);
+    Zaneprazdneni zaneprazdneni;
+    PrehledZaznamu prehled(o, m_db, stav, start, zeZaznamu, zaneprazdneni, [] { return false; }, true);
+
+    QList<bool> nacteno, otevira;
+    QStringList pdf;
+    std::optional<OvladaniZaznamu> ovladani;
+    QObject::connect(&prehled, &PrehledZaznamu::nacteno, [&](bool uspech) { nacteno << uspech; });
+    QObject::connect(&prehled, &PrehledZaznamu::otevira, [&](bool zruseny) { otevira << zruseny; });
+    QObject::connect(&prehled, &PrehledZaznamu::pdfZaznamu, [&](const QString& p) { pdf << p; });
+    QObject::connect(&prehled, &PrehledZaznamu::zaznamOtevren, [&](const OvladaniZaznamu& x) { ovladani = x; });
+    prehled.nastavPodminku(podminka_rezimu(start.rezim, start.rada));
+    prehled.otevri();
+    prehled.otevriPoNacteni();
+    QDeadlineTimer konec(60000);
+    while (nacteno.isEmpty() && !konec.hasExpired()) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(nacteno, QList<bool>{true});
+
+    // The first row of the start mode (newest first) has been opened.
+    ASSERT_EQ(prehled.model().rowCount(), 3);
+    EXPECT_EQ(stav.otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(otevira, QList<bool>{false});
+    EXPECT_EQ(doklad.text(Pole::Ico), u"10101010"_s);
+    EXPECT_EQ(doklad.zdroj(Pole::Ico), Zdroj::Zaznam);
+
+    // Another row: its values replace the first one's.
+    prehled.nastavAktualniRadek(2);
+    prehled.otevriZaznam(zaneprazdneni.zaber());
+    EXPECT_EQ(stav.otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(otevira, (QList<bool>{false, false}));
+    for (const auto& [pole, hodnota] : {std::pair{Pole::Ico, u"80808080"_s}, std::pair{Pole::Varsymbol, u"808"_s},
+                                        std::pair{Pole::Firma, u"Osmá"_s}, std::pair{Pole::Mena, u"CZK"_s},
+                                        std::pair{Pole::Doslodne, u"08.03.2024"_s}}) {
+        EXPECT_EQ(doklad.text(pole), hodnota);
+        EXPECT_EQ(doklad.zdroj(pole), Zdroj::Zaznam);
+    }
+    EXPECT_EQ(o.osoby->text(), u"Ověřuje: Žaneta Černá"_s);
+    EXPECT_TRUE(o.porcis->text().isEmpty());
+    EXPECT_TRUE(o.busy->isHidden());
+    ASSERT_EQ(pdf.size(), 2);
+    QFile f(pdf.last());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pdfBajty);
+    // Mode N, unfiled, waiting for persons: everything but "bez ověření" for the window to enable.
+    ASSERT_TRUE(ovladani);
+    EXPECT_TRUE(ovladani->ulozit && ovladani->overuje && ovladani->zaradit);
+    EXPECT_FALSE(ovladani->bezOvereni || ovladani->zamknoutPole);
 }
 
 TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {

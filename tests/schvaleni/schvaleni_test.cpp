@@ -6,6 +6,7 @@
 #include "core/register/schvaleni.h"
 #include "core/register/stavy.h"
 #include "core/register/uklid.h"
+#include "core/register/zaznam.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QDir>
@@ -76,20 +77,9 @@ class SchvaleniTest : public ::testing::Test {
                                     r.text(u"odmitnuta"_s), r.text(u"poznamka"_s));
     }
   public:
-    // The record as the window opens it: its state as read now.
+    // The record as the window opens it: its state as read now (no such record: an empty row).
     OtevrenyZaznam otevreny(qint64 porsken, const QString& beh = {}) {
-        OtevrenyZaznam z;
-        z.porsken = porsken;
-        z.beh = beh;
-        const DbVysledek v = m_kontrola.dotaz(
-            u"select id, porcis, odmitnuta from vorna_pdf_zasobnik where porsken = ?"_s, {DbHodnota::cele(porsken)});
-        if (v.prazdny())
-            return z;
-        z.id = v[0].cele(u"id"_s);
-        if (!v[0].jeNull(u"porcis"_s))
-            z.porcis = v[0].cele(u"porcis"_s);
-        z.odmitnuta = v[0].text(u"odmitnuta"_s);
-        return z;
+        return otevreny_zaznam(porsken, nacti_zaznam(m_kontrola, QString::number(porsken)), beh);
     }
   protected:
     static QStringList jmena(const QVector<OsobaSeznamu>& o) {

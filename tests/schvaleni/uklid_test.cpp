@@ -4,6 +4,7 @@
 // next run of the same series ends.
 #include "core/register/schvaleni.h"
 #include "core/register/uklid.h"
+#include "core/register/zaznam.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QStringList>
@@ -42,16 +43,7 @@ class UklidTest : public ::testing::Test {
         }
     }
     OtevrenyZaznam otevreny(qint64 porsken, const BehZarazeni& beh) {
-        const DbRadek r = m_kontrola.dotaz(u"select id, porcis, odmitnuta from vorna_pdf_zasobnik where porsken = ?"_s,
-                                           {DbHodnota::cele(porsken)})[0];
-        OtevrenyZaznam z;
-        z.porsken = porsken;
-        z.id = r.cele(u"id"_s);
-        if (!r.jeNull(u"porcis"_s))
-            z.porcis = r.cele(u"porcis"_s);
-        z.odmitnuta = r.text(u"odmitnuta"_s);
-        z.beh = beh.id();
-        return z;
+        return otevreny_zaznam(porsken, nacti_zaznam(m_kontrola, QString::number(porsken)), beh.id());
     }
     void prirad(DbSpojeni& db, const BehZarazeni& beh, qint64 porsken) {
         seznam_osob(db, beh.rada(), porsken);

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/straz_radku.h"
+#include "gui/prehled/straz_radku.h"
 #include <QAbstractItemView>
 #include <QMouseEvent>
 

@@ -2,9 +2,9 @@
 // The overview's selection model that asks before the current row moves (ZQuery2BeforeScroll).
 // Qt's views have no cancellable "before the row moves" signal, so the question sits where the
 // moves arrive: a mouse press on another row is asked before the view sees it (a kept row leaves
-// the view without a press to finish), every other move (keys, the window's nastavAktualniRadek)
+// the view without a press to finish), every other move (keys, the overview's nastavAktualniRadek)
 // comes through setCurrentIndex, and the selection of any other row is dropped while the guard is
-// on. Reopening the overview (a model reset) is asked by the window before it replaces the rows.
+// on. Reopening the overview (a model reset) is asked by the overview before it replaces the rows.
 #include <QItemSelectionModel>
 #include <functional>
 
