@@ -1,4 +1,6 @@
-// Program start: the application, the initial style, the three windows and the message loop.
+// Program start: the application, the initial style, the application object, the three windows
+// and the message loop.
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/cestina.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/vzhled.h"
@@ -12,6 +14,22 @@
 #include <QDir>
 #include <memory>
 
+namespace {
+
+// The application object and the main window over it; false when the start failed (shown).
+bool vytvor(std::unique_ptr<vorna::Aplikace>& aplikace, std::unique_ptr<TForm1>& form1) {
+    try {
+        aplikace = std::make_unique<vorna::Aplikace>(QCoreApplication::arguments().mid(1));
+        form1 = std::make_unique<TForm1>(*aplikace);
+        return true;
+    } catch (const vorna::Chyba& e) {
+        vorna::general_error(e.zprava());
+        return false;
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
@@ -22,23 +40,19 @@ int main(int argc, char** argv) {
     vorna::set_program_folder(QCoreApplication::applicationDirPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     vorna::pouzij_styl(QStringLiteral("Amethyst Kamri"));
-    QCoreApplication::processEvents();
 
+    std::unique_ptr<vorna::Aplikace> aplikace;
     std::unique_ptr<TForm1> form1;
-    try {
-        form1 = std::make_unique<TForm1>(QCoreApplication::arguments().mid(1));
-    } catch (const vorna::Chyba& e) {
-        vorna::general_error(e.zprava());
+    if (!vytvor(aplikace, form1))
         return 1;
-    }
     Tfduvod fduvod;
     // Closing the main window ends the program, also while another window is open. The e-mail
     // documents window belongs to the main window, which makes it when first asked for.
     fduvod.setAttribute(Qt::WA_QuitOnClose, false);
-    QCoreApplication::processEvents();
     form1->show();
     const int rc = QApplication::exec();
-    // The main window is destroyed first: its destroy handler runs the shutdown clean-up.
+    // The main window is destroyed first: its destroy handler runs the shutdown clean-up; the
+    // application object, which the window works with, after it.
     form1.reset();
     return rc;
 }

@@ -5,6 +5,7 @@
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
+#include "gui/mainwindow/cekani.h"
 #include "core/document/nacitani.h"
 #include "core/mail/prijem.h"
 #include "gui/seznam_email/seznam_email.h"

@@ -1,6 +1,7 @@
 // The main window: construction, the wiring of its events, start-up and shutdown, and the window's
 // event filter (Enter as Tab, right clicks on the grid, the busy window dropping input).
 #include "gui/mainwindow/pripoj.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
 #include "gui/mainwindow/nacitani_okna.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -101,9 +101,20 @@ class TForm1::FormularOkna : public Formular {
     QMap<Pole, QWidget*> m_pole;
 };
 
-TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_argumenty(argumenty),
-      m_db(std::make_unique<DbSpojeni>()) {
+TForm1::TForm1(Aplikace& aplikace, QWidget* parent)
+    : QWidget(parent), m_aplikace(aplikace), ui(std::make_unique<Ui::TForm1>()), m_argumenty(aplikace.argumenty()),
+      m_start(aplikace.start()), m_db(&aplikace.db()) {
+    vytvor();
+}
+
+TForm1::TForm1(std::unique_ptr<Aplikace> aplikace, QWidget* parent)
+    : QWidget(parent), m_vlastniAplikace(std::move(aplikace)), m_aplikace(*m_vlastniAplikace),
+      ui(std::make_unique<Ui::TForm1>()), m_argumenty(m_aplikace.argumenty()), m_start(m_aplikace.start()),
+      m_db(&m_aplikace.db()) {
+    vytvor();
+}
+
+void TForm1::vytvor() {
     ui->setupUi(this);
     m_formular = std::make_unique<FormularOkna>(ui.get());
     m_nacitani = std::make_unique<NacitaniOkna>(*this);
@@ -221,13 +232,11 @@ void TForm1::propojAkce() {
 // Start-up and shutdown
 
 void TForm1::FormCreate() {
-    // A viewer may still run from an earlier run of the program.
+    // A viewer may still run from an earlier run of the program. The start parameters and the
+    // database settings are the application's, read before the window was made.
     ukonci_stare_prohlizece();
-    m_start = cti_parametry(m_argumenty);
     m_dataqr = DataQr();
     m_stav.vynuluj();
-    m_db->nastav(cti_nastaveni_db(m_db->nastaveni()));
-    m_db->nastavTrace(QDir::current().filePath(u"monitor.sql"_s));
     zmnaskinu1Click(true);
 }
 
@@ -235,7 +244,7 @@ void TForm1::FormShow() {
     if (m_stav.styl_prepina)
         return;
     Button3Click();
-    pripoj_databazi(*m_db);
+    m_aplikace.pripojDatabazi();
     m_podminka = podminka_nezpracovane();
     // The overview's query runs in the background: the window shows at once, and what the start
     // does with the rows follows once they are in.
@@ -281,12 +290,9 @@ void TForm1::schvalovaciPohled() {
 
 void TForm1::FormClose() {
     // An update check still running is dropped: nothing more is shown.
-    if (m_aktualizace)
-        m_aktualizace->zrus();
-    if (m_sken) {
-        uvolniSkener();
-        QCoreApplication::processEvents();
-    }
+    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena())
+        kontrola->zrus();
+    uvolniSkener();
 }
 
 void TForm1::FormDestroy() {

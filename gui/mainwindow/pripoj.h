@@ -35,6 +35,7 @@ class TForm1;
 }
 
 namespace vorna {
+class Aplikace;
 class BehZarazeni;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
@@ -54,9 +55,11 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
   public:
-    // `argumenty`: the command-line arguments without the program name.
-    // Throws ChybaPrevodu when the database port of the settings is no whole number.
-    explicit TForm1(const QStringList& argumenty, QWidget* parent = nullptr);
+    // The window over the application object of the run (its start parameters, settings,
+    // connection and services), which outlives it.
+    explicit TForm1(vorna::Aplikace& aplikace, QWidget* parent = nullptr);
+    // The window that owns its application object (one window per application: the tests).
+    explicit TForm1(std::unique_ptr<vorna::Aplikace> aplikace, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- start-up and shutdown
@@ -197,6 +200,7 @@ class TForm1 : public QWidget {
     void zavriPoAktualizaci();
 
     // construction (pripoj.cpp)
+    void vytvor();
     void pripravPrvky();
     void pripravMenu();
     void pripravPrehled();
@@ -265,12 +269,14 @@ class TForm1 : public QWidget {
     void barvaMemo(QWidget* memo, QPalette::ColorRole role);
     void barvaPorcis();
 
+    std::unique_ptr<vorna::Aplikace> m_vlastniAplikace; // set when the window owns it
+    vorna::Aplikace& m_aplikace;
     std::unique_ptr<Ui::TForm1> ui;
-    QStringList m_argumenty;
-    vorna::StartParametry m_start;
+    const QStringList& m_argumenty;    // the application's
+    const vorna::StartParametry& m_start; // the application's
     vorna::StavOkna m_stav;
     vorna::DataQr m_dataqr;
-    std::unique_ptr<vorna::DbSpojeni> m_db;
+    vorna::DbSpojeni* m_db; // the application's connection
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
     std::unique_ptr<FrontaOkna> m_fronta;
@@ -292,7 +298,6 @@ class TForm1 : public QWidget {
     QAction* m_oddelovac1 = nullptr;
     QTimer* m_timer1 = nullptr;
     std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
-    vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
     std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
 };

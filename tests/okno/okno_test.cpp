@@ -3,6 +3,7 @@
 // shutdown clean-up.
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/prvky.h"
 #include "gui/mainwindow/vzhled.h"
@@ -487,7 +488,8 @@ TEST_F(OknoTest, ChybaPripojeniPriStartuJmenujeServerANastaveni) {
 
 TEST_F(OknoTest, PortKteryNeniCislemZastaviVytvoreniOkna) {
     zapis(slozka.cesta(u"vorna.ini"_s), "[LogOn]\r\nIP=127.0.0.1\r\nSQLport=33x6\r\n");
-    EXPECT_THROW(TForm1({}), ChybaPrevodu);
+    // The start fails where the settings are read: the application object the window is made over.
+    EXPECT_THROW(TForm1(std::make_unique<vorna::Aplikace>(QStringList{})), ChybaPrevodu);
 }
 
 // ---------------------------------------------------------------------------- clearing
@@ -1209,7 +1211,7 @@ class ZamcenyPrehled {
 
 TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
     ZamcenyPrehled zamek;
-    auto w = std::make_unique<TForm1>(QStringList{});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
     int nacteno = 0;
     QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
     w->show();
@@ -1240,7 +1242,7 @@ TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
 // once, and the approval view opens its first record.
 TEST_F(OknoTest, NovejsiPrehledNahradiBeziciDotaz) {
     ZamcenyPrehled zamek;
-    auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"RADA=2"_s});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{u"VORNA=N"_s, u"RADA=2"_s}));
     int nacteno = 0;
     QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
     w->show();

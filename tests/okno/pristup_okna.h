@@ -1,5 +1,6 @@
 #pragma once
 // The tests' one access to the working parts of the main window that the program keeps private.
+#include "app/aplikace/aplikace.h"
 #include "core/update/aktualizace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
@@ -26,5 +27,5 @@ struct PristupKOknu {
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
     static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_davka; }
     static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
-    static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aktualizace; }
+    static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aplikace.aktualizaceJeVytvorena(); }
 };
