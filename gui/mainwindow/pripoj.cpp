@@ -359,19 +359,23 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut)
         opousteniPole(o, static_cast<QFocusEvent*>(e));
-    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* w = static_cast<QWidget*>(o);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w->window() == this &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // Multi-line texts take Enter as a new line, buttons as a press.
-            for (QWidget* p = w; p && p != this; p = p->parentWidget())
-                if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) ||
-                    qobject_cast<QAbstractButton*>(p))
-                    return false;
-            focusNextChild();
-            return true;
-        }
-    }
+    if (enterJakoTab(o, e))
+        return true;
     return QWidget::eventFilter(o, e);
+}
+
+bool TForm1::enterJakoTab(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* w = static_cast<QWidget*>(o);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || w->window() != this ||
+        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Multi-line texts take Enter as a new line, buttons as a press.
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) || qobject_cast<QAbstractButton*>(p))
+            return false;
+    focusNextChild();
+    return true;
 }

@@ -210,6 +210,8 @@ class TForm1 : public QWidget {
     void schvalovaciPohled();
     // Whether a user's input event on this window is dropped because an action runs.
     bool zahoditVstup(QObject* o, QEvent* e) const;
+    // Enter moves on like Tab (not in multi-line texts and on buttons); true when it did.
+    bool enterJakoTab(QObject* o, QEvent* e);
     // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.
     void opousteniPole(QObject* o, QFocusEvent* e);
 
