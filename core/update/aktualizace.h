@@ -80,10 +80,12 @@ struct VysledekKontroly {
 VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr);
 
 // On the window thread: an error in the general error dialog; a new build: the message, the
-// installer started with "/DIR=" + the program folder. True when the program is to end now.
+// installer started with "/DIR=" + the program folder (not waited for). True when the program is
+// to end now; the window then closes through its normal end steps.
 bool dokonci_aktualizaci(const VysledekKontroly& v);
 
-// The check run off the window thread; the window keeps one and starts it from Timer1Timer.
+// The check run off the window thread; the application object keeps one (Aplikace::aktualizace)
+// and the window starts it from Timer1Timer.
 class KontrolaAktualizace : public QObject {
     Q_OBJECT
   public:
