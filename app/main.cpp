@@ -14,22 +14,6 @@
 #include <QDir>
 #include <memory>
 
-namespace {
-
-// The application object and the main window over it; false when the start failed (shown).
-bool vytvor(std::unique_ptr<vorna::Aplikace>& aplikace, std::unique_ptr<TForm1>& form1) {
-    try {
-        aplikace = std::make_unique<vorna::Aplikace>(QCoreApplication::arguments().mid(1));
-        form1 = std::make_unique<TForm1>(*aplikace);
-        return true;
-    } catch (const vorna::Chyba& e) {
-        vorna::general_error(e.zprava());
-        return false;
-    }
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
@@ -41,18 +25,23 @@ int main(int argc, char** argv) {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     vorna::pouzij_styl(QStringLiteral("Amethyst Kamri"));
 
+    // The application object outlives the window, which works with it.
     std::unique_ptr<vorna::Aplikace> aplikace;
     std::unique_ptr<TForm1> form1;
-    if (!vytvor(aplikace, form1))
+    try {
+        aplikace = std::make_unique<vorna::Aplikace>(QCoreApplication::arguments().mid(1));
+        form1 = std::make_unique<TForm1>(*aplikace);
+    } catch (const vorna::Chyba& e) {
+        vorna::general_error(e.zprava());
         return 1;
+    }
     Tfduvod fduvod;
     // Closing the main window ends the program, also while another window is open. The e-mail
     // documents window belongs to the main window, which makes it when first asked for.
     fduvod.setAttribute(Qt::WA_QuitOnClose, false);
     form1->show();
     const int rc = QApplication::exec();
-    // The main window is destroyed first: its destroy handler runs the shutdown clean-up; the
-    // application object, which the window works with, after it.
+    // The main window is destroyed first: its destroy handler runs the shutdown clean-up.
     form1.reset();
     return rc;
 }

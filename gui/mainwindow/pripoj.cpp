@@ -102,15 +102,15 @@ class TForm1::FormularOkna : public Formular {
 };
 
 TForm1::TForm1(Aplikace& aplikace, QWidget* parent)
-    : QWidget(parent), m_aplikace(aplikace), ui(std::make_unique<Ui::TForm1>()), m_argumenty(aplikace.argumenty()),
-      m_start(aplikace.start()), m_db(&aplikace.db()) {
+    : QWidget(parent), m_aplikace(aplikace), m_argumenty(aplikace.argumenty()), m_start(aplikace.start()),
+      m_db(&aplikace.db()), ui(std::make_unique<Ui::TForm1>()) {
     vytvor();
 }
 
 TForm1::TForm1(std::unique_ptr<Aplikace> aplikace, QWidget* parent)
     : QWidget(parent), m_vlastniAplikace(std::move(aplikace)), m_aplikace(*m_vlastniAplikace),
-      ui(std::make_unique<Ui::TForm1>()), m_argumenty(m_aplikace.argumenty()), m_start(m_aplikace.start()),
-      m_db(&m_aplikace.db()) {
+      m_argumenty(m_aplikace.argumenty()), m_start(m_aplikace.start()), m_db(&m_aplikace.db()),
+      ui(std::make_unique<Ui::TForm1>()) {
     vytvor();
 }
 

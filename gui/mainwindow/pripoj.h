@@ -35,12 +35,12 @@ class TForm1;
 }
 
 namespace vorna {
-class Aplikace;
 class BehZarazeni;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
+class Aplikace;
 class PrehledModel;
 class NacitaniPrehledu;
 class RadkyPrehledu;
@@ -271,14 +271,15 @@ class TForm1 : public QWidget {
     void barvaMemo(QWidget* memo, QPalette::ColorRole role);
     void barvaPorcis();
 
+    // The application object the window works with, and what of it the window reads.
     std::unique_ptr<vorna::Aplikace> m_vlastniAplikace; // set when the window owns it
     vorna::Aplikace& m_aplikace;
+    const QStringList& m_argumenty;
+    const vorna::StartParametry& m_start;
+    vorna::DbSpojeni* m_db; // the application's connection
     std::unique_ptr<Ui::TForm1> ui;
-    const QStringList& m_argumenty;    // the application's
-    const vorna::StartParametry& m_start; // the application's
     vorna::StavOkna m_stav;
     vorna::DataQr m_dataqr;
-    vorna::DbSpojeni* m_db; // the application's connection
     std::unique_ptr<FormularOkna> m_formular;
     std::unique_ptr<NacitaniOkna> m_nacitani;
     std::unique_ptr<FrontaOkna> m_fronta;
