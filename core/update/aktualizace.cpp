@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <curl/curl.h>
 #include <mutex>
 #include <optional>
@@ -368,12 +369,18 @@ bool dokonci_aktualizaci(const VysledekKontroly& v) {
 
 KontrolaAktualizace::KontrolaAktualizace(QObject* parent) : QObject(parent) {
     qRegisterMetaType<vorna::VysledekKontroly>();
+    connect(&m_hlidac, &QFutureWatcherBase::finished, this, [this] {
+        if (m_zrus->load()) { // the window is closing: nothing more is shown
+            m_bezi = false;
+            return;
+        }
+        konec(m_hlidac.result());
+    });
 }
 
 KontrolaAktualizace::~KontrolaAktualizace() {
     zrus();
-    if (m_vlakno.joinable())
-        m_vlakno.join();
+    m_hlidac.waitForFinished();
 }
 
 bool KontrolaAktualizace::spust() {
@@ -385,26 +392,31 @@ bool KontrolaAktualizace::spust() {
     return spust(n);
 }
 
+namespace {
+
+// The check on a thread of the pool: every failure becomes the result the window shows.
+VysledekKontroly kontrola_na_pozadi(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+    VysledekKontroly v;
+    try {
+        v = zkontroluj_aktualizaci(n, zrus);
+    } catch (const Chyba& e) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = e.zprava();
+    } catch (const std::exception& e) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = QString::fromUtf8(e.what());
+    }
+    return v;
+}
+
+} // namespace
+
 bool KontrolaAktualizace::spust(const NastaveniAktualizace& n) {
     if (m_spusteno)
         return false;
     m_spusteno = true;
     m_bezi = true;
-    m_vlakno = std::thread([this, n, zrus = m_zrus] {
-        VysledekKontroly v;
-        try {
-            v = zkontroluj_aktualizaci(n, zrus.get());
-        } catch (const Chyba& e) {
-            v.stav = VysledekKontroly::Chyba;
-            v.chyba = e.zprava();
-        } catch (const std::exception& e) {
-            v.stav = VysledekKontroly::Chyba;
-            v.chyba = QString::fromUtf8(e.what());
-        }
-        if (zrus->load())
-            return; // the window is closing: nothing more is shown
-        QMetaObject::invokeMethod(this, [this, v] { konec(v); }, Qt::QueuedConnection);
-    });
+    m_hlidac.setFuture(QtConcurrent::run([n, zrus = m_zrus] { return kontrola_na_pozadi(n, zrus.get()); }));
     return true;
 }
 
@@ -413,8 +425,6 @@ void KontrolaAktualizace::zrus() {
 }
 
 void KontrolaAktualizace::konec(const VysledekKontroly& v) {
-    if (m_vlakno.joinable())
-        m_vlakno.join();
     m_bezi = false;
     const bool ukonci = dokonci_aktualizaci(v);
     emit hotovo(v);
