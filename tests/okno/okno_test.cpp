@@ -1360,3 +1360,23 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     stiskni(1, Qt::RightButton);
     EXPECT_EQ(w->vybraneRadky(), (QList<int>{0, 2}));
 }
+
+// The window works with the application object it is given, which outlives it (the program's
+// start): its start parameters and its connection, over which the start opened the overview; the
+// connection stays usable after the window's end.
+TEST_F(OknoTest, OknoPracujeSAplikaciKteraHoPrezije) {
+    vorna::Aplikace aplikace(QStringList{u"VORNA=N"_s, u"RADA=2"_s});
+    ASSERT_FALSE(aplikace.db().pripojeno());
+    {
+        TForm1 w(aplikace);
+        EXPECT_EQ(&w.start(), &aplikace.start());
+        w.show();
+        ASSERT_TRUE(cekej_na_prehled(w));
+        EXPECT_TRUE(aplikace.db().pripojeno());
+        EXPECT_EQ(w.rozvrzeni(), Rozvrzeni::Schvalovani);
+    }
+    const DbVysledek r = aplikace.db().dotaz(u"select count(*) as pocet from vorna_pdf_zasobnik where rada = ?"_s,
+                                             {DbHodnota::text(u"2"_s)});
+    ASSERT_EQ(r.radky.size(), 1);
+    EXPECT_EQ(r.radky[0].text(u"pocet"_s), u"5"_s);
+}
