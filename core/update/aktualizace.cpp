@@ -405,6 +405,9 @@ VysledekKontroly kontrola_na_pozadi(const NastaveniAktualizace& n, const std::at
     } catch (const std::exception& e) {
         v.stav = VysledekKontroly::Chyba;
         v.chyba = QString::fromUtf8(e.what());
+    } catch (...) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = QStringLiteral("Kontrola aktualizace skončila neočekávanou chybou.");
     }
     return v;
 }
