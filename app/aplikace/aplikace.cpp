@@ -28,10 +28,6 @@ bool Aplikace::maDatabazi() const {
     return !m_db->nastaveni().host.trimmed().isEmpty();
 }
 
-void Aplikace::pripojDatabazi() {
-    pripoj_databazi(*m_db);
-}
-
 KontrolaAktualizace& Aplikace::aktualizace() {
     if (!m_aktualizace) {
         m_aktualizace = new KontrolaAktualizace(this);

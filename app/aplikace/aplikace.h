@@ -61,9 +61,9 @@ class Aplikace : public QObject {
     bool maDatabazi() const;
 
     // ---- the connection and the document
+    // Not connected yet: the first statement connects (the window's start connects with the
+    // Czech description of a failure, pripoj_databazi).
     DbSpojeni& db() { return *m_db; }
-    // Connects now; a failure throws DbChyba with the Czech description of pripoj_databazi.
-    void pripojDatabazi();
     Doklad& doklad() { return *m_doklad; }
 
     // ---- the services

@@ -244,7 +244,7 @@ void TForm1::FormShow() {
     if (m_stav.styl_prepina)
         return;
     Button3Click();
-    m_aplikace.pripojDatabazi();
+    pripoj_databazi(*m_db);
     m_podminka = podminka_nezpracovane();
     // The overview's query runs in the background: the window shows at once, and what the start
     // does with the rows follows once they are in.

@@ -40,7 +40,6 @@ class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
-class Aplikace;
 class PrehledModel;
 class NacitaniPrehledu;
 class RadkyPrehledu;
@@ -50,6 +49,11 @@ struct ZaznamZasobniku;
 
 // Tests reach the window's working parts through this one access (tests/okno/pristup_okna.h).
 struct PristupKOknu;
+
+// The application object the window works with (app/aplikace/aplikace.h).
+namespace vorna {
+class Aplikace;
+}
 
 class TForm1 : public QWidget {
     Q_OBJECT
