@@ -5,7 +5,6 @@
 #include "gui/mainwindow/prvky.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
-#include "gui/mainwindow/cekani.h"
 #include "core/register/blob.h"
 #include "core/register/prehled_model.h"
 #include "core/register/zaznam.h"
