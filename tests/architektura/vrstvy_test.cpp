@@ -1,5 +1,5 @@
-// The layers kept: the headless programs link no Qt Widgets, and the core and the flows neither
-// include a widget or window header nor run a nested event loop.
+// The layers kept: the headless programs link no Qt Widgets, and the core, the flows and the
+// application object neither include a widget or window header nor run a nested event loop.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace {
 
-// Files of core/ and flows/ that still break the rules while their parts are converted: they are
+// Files of core/, flows/ and app/aplikace/ that still break the rules while their parts are converted: they are
 // reported, not failed. Remove a file here once it keeps the rules; an empty list makes the
 // check strict.
 const QStringList k_jesteNeprevedene = {
@@ -118,7 +118,7 @@ TEST(Vrstvy, JadroAToky) {
     const QSet<QString> widgety = hlavicky_widgetu();
     QStringList prohledane, chyby, hlasene;
     QSet<QString> stalePorusuji;
-    for (const char* vrstva : {"core", "flows"}) {
+    for (const char* vrstva : {"core", "flows", "app/aplikace"}) {
         QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(vrstva), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -142,6 +142,7 @@ TEST(Vrstvy, JadroAToky) {
     // The scan has read the layers (a wrong folder would find nothing to complain about).
     EXPECT_TRUE(prohledane.contains(QStringLiteral("core/common/soubory.cpp")));
     EXPECT_TRUE(prohledane.contains(QStringLiteral("flows/doklad/otazky.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("app/aplikace/aplikace.cpp")));
     for (const QString& r : hlasene)
         std::cout << "[ not yet converted ] " << r.toStdString() << '\n';
     for (const QString& s : k_jesteNeprevedene)
