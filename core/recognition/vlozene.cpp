@@ -8,10 +8,9 @@
 #include <qpdf/QPDFFileSpecObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <zlib.h>
+#include <zip.h>
 
 #include <QFile>
-#include <QtEndian>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -224,14 +223,14 @@ ObsahPdf obsah_pdf(const QString& pdf) {
 
 namespace {
 
-quint16 u16(const QByteArray& b, qsizetype i) {
-    return qFromLittleEndian<quint16>(b.constData() + i);
-}
-quint32 u32(const QByteArray& b, qsizetype i) {
-    return qFromLittleEndian<quint32>(b.constData() + i);
-}
-
 constexpr int k_nejvicPolozekZip = 1000;
+
+// A name of an entry that stays inside the archive (no absolute path, drive or "..").
+bool uvnitr_archivu(const QString& jmeno) {
+    const QString cesta = QString(jmeno).replace(u'\\', u'/');
+    return !(cesta.startsWith(u'/') || cesta.contains(u':') || cesta == u".."_s || cesta.startsWith(u"../"_s) ||
+             cesta.contains(u"/../"_s) || cesta.endsWith(u"/.."_s));
+}
 
 } // namespace
 
@@ -239,95 +238,68 @@ QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
     const auto chyba = [&popis](const QString& proc) {
         return Chyba(u"%1 nelze přečíst: %2; soubor nebyl načten."_s.arg(popis, proc));
     };
-    // The end of the central directory: 22 bytes, at most 64 KiB of comment after it.
-    qsizetype konec = -1;
-    for (qsizetype i = zip.size() - 22; i >= 0 && i >= zip.size() - 22 - 65535; --i)
-        if (u32(zip, i) == 0x06054b50) {
-            konec = i;
-            break;
-        }
-    if (konec < 0)
-        throw chyba(u"není to archiv ZIP"_s);
-    const int polozek = u16(zip, konec + 10);
-    const qint64 velikostAdresare = u32(zip, konec + 12);
-    const qint64 zacatek = u32(zip, konec + 16);
+    const auto prilis_velky = [&] {
+        return Chyba(u"%1: faktura v archivu je větší než %2 MB; soubor nebyl načten."_s.arg(
+            popis, QString::number(k_nejvetsi_xml / (1024 * 1024))));
+    };
+    zip_error_t chybaZip;
+    zip_error_init(&chybaZip);
+    // The archive is read from memory; libzip does not free the buffer (last argument 0).
+    zip_source_t* zdroj = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &chybaZip);
+    if (!zdroj) {
+        zip_error_fini(&chybaZip);
+        throw chyba(u"rozbalení selhalo"_s);
+    }
+    zip_t* archiv = zip_open_from_source(zdroj, ZIP_RDONLY | ZIP_CHECKCONS, &chybaZip);
+    zip_error_fini(&chybaZip);
+    if (!archiv) {
+        zip_source_free(zdroj);
+        throw chyba(zip.startsWith("PK") ? u"poškozený obsah archivu"_s : u"není to archiv ZIP"_s);
+    }
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> konecArchivu(archiv, zip_discard);
+
+    const zip_int64_t polozek = zip_get_num_entries(archiv, 0);
     if (polozek > k_nejvicPolozekZip)
         throw chyba(u"archiv má %1 položek, více než %2"_s.arg(QString::number(polozek),
                                                                  QString::number(k_nejvicPolozekZip)));
-    if (zacatek + velikostAdresare > konec)
-        throw chyba(u"poškozený obsah archivu"_s);
-
-    struct Polozka {
-        quint16 metoda;
-        qint64 komprimovano;
-        qint64 hlavicka;
-    };
-    QList<Polozka> faktury;
-    qsizetype i = zacatek;
-    for (int n = 0; n < polozek; ++n) {
-        if (i + 46 > konec || u32(zip, i) != 0x02014b50)
+    QList<zip_uint64_t> faktury;
+    for (zip_int64_t n = 0; n < polozek; ++n) {
+        const char* nazev = zip_get_name(archiv, zip_uint64_t(n), ZIP_FL_ENC_GUESS);
+        if (!nazev)
             throw chyba(u"poškozený obsah archivu"_s);
-        const quint16 metoda = u16(zip, i + 10);
-        const qint64 komprimovano = u32(zip, i + 20);
-        const int delkaJmena = u16(zip, i + 28);
-        const int delkaExtra = u16(zip, i + 30);
-        const int delkaKomentare = u16(zip, i + 32);
-        const qint64 hlavicka = u32(zip, i + 42);
-        if (i + 46 + delkaJmena > konec)
-            throw chyba(u"poškozený obsah archivu"_s);
-        const QString jmeno = QString::fromUtf8(zip.constData() + i + 46, delkaJmena);
-        const QString cesta = QString(jmeno).replace(u'\\', u'/');
-        if (cesta.startsWith(u'/') || cesta.contains(u':') || cesta == u".."_s || cesta.startsWith(u"../"_s) ||
-            cesta.contains(u"/../"_s) || cesta.endsWith(u"/.."_s))
+        const QString jmeno = QString::fromUtf8(nazev);
+        if (!uvnitr_archivu(jmeno))
             throw chyba(u"položka „%1“ má cestu mimo archiv"_s.arg(jmeno));
-        if (!cesta.contains(u'/') && cesta.toLower().endsWith(u".isdoc"_s))
-            faktury.append({metoda, komprimovano, hlavicka});
-        i += 46 + delkaJmena + delkaExtra + delkaKomentare;
+        if (!jmeno.contains(u'/') && !jmeno.contains(u'\\') && jmeno.toLower().endsWith(u".isdoc"_s))
+            faktury.append(zip_uint64_t(n));
     }
     if (faktury.isEmpty())
         throw chyba(u"archiv neobsahuje soubor .isdoc"_s);
     if (faktury.size() > 1)
         throw chyba(u"archiv obsahuje více souborů .isdoc"_s);
 
-    const Polozka& p = faktury.front();
-    if (p.hlavicka + 30 > zip.size() || u32(zip, p.hlavicka) != 0x04034b50)
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archiv, faktury.front(), 0, &st) != 0)
         throw chyba(u"poškozený obsah archivu"_s);
-    const qint64 data = p.hlavicka + 30 + u16(zip, p.hlavicka + 26) + u16(zip, p.hlavicka + 28);
-    if (data + p.komprimovano > zip.size())
-        throw chyba(u"poškozený obsah archivu"_s);
-    const auto prilis_velky = [&] {
-        return Chyba(u"%1: faktura v archivu je větší než %2 MB; soubor nebyl načten."_s.arg(
-            popis, QString::number(k_nejvetsi_xml / (1024 * 1024))));
-    };
-    if (p.metoda == 0) {
-        if (p.komprimovano > k_nejvetsi_xml)
-            throw prilis_velky();
-        return zip.mid(data, p.komprimovano);
-    }
-    if (p.metoda != 8)
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
         throw chyba(u"nepodporovaná komprese"_s);
-
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        throw chyba(u"rozbalení selhalo"_s);
-    const std::unique_ptr<z_stream, int (*)(z_stream*)> konecZ(&z, inflateEnd);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
-    z.avail_in = uInt(p.komprimovano);
+    // The size the archive claims is not trusted: the entry is read in blocks up to the limit.
+    zip_file_t* soubor = zip_fopen_index(archiv, faktury.front(), 0);
+    if (!soubor)
+        throw chyba(u"poškozená komprimovaná data"_s);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> konecSouboru(soubor, zip_fclose);
     QByteArray vysledek;
     char blok[65536];
-    int stav = Z_OK;
-    while (stav != Z_STREAM_END) {
-        z.next_out = reinterpret_cast<Bytef*>(blok);
-        z.avail_out = sizeof blok;
-        stav = inflate(&z, Z_NO_FLUSH);
-        if (stav != Z_OK && stav != Z_STREAM_END)
+    for (;;) {
+        const zip_int64_t n = zip_fread(soubor, blok, sizeof blok);
+        if (n < 0)
             throw chyba(u"poškozená komprimovaná data"_s);
-        const qsizetype n = qsizetype(sizeof blok - z.avail_out);
+        if (n == 0)
+            break;
         if (vysledek.size() + n > k_nejvetsi_xml)
             throw prilis_velky();
-        vysledek.append(blok, n);
-        if (n == 0 && z.avail_in == 0 && stav != Z_STREAM_END)
-            throw chyba(u"poškozená komprimovaná data"_s);
+        vysledek.append(blok, qsizetype(n));
     }
     return vysledek;
 }
