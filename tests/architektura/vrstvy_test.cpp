@@ -16,11 +16,7 @@ namespace {
 // Files of core/, flows/ and app/aplikace/ that still break the rules while their parts are converted: they are
 // reported, not failed. Remove a file here once it keeps the rules; an empty list makes the
 // check strict.
-const QStringList k_jesteNeprevedene = {
-    QStringLiteral("core/scan/pozadi.cpp"),
-    QStringLiteral("core/scan/skener_proces.cpp"),
-    QStringLiteral("core/scan/skenovani.cpp"),
-};
+const QStringList k_jesteNeprevedene = {};
 
 const QString k_zdroje = QStringLiteral(VORNA_SOURCE_DIR);
 const QString k_programy = QStringLiteral(VORNA_BIN_DIR);
