@@ -1,4 +1,6 @@
-// Program start: the application, the initial style, the three windows and the message loop.
+// Program start: the application, the initial style, the application object, the three windows
+// and the message loop.
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/cestina.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/vzhled.h"
@@ -22,11 +24,13 @@ int main(int argc, char** argv) {
     vorna::set_program_folder(QCoreApplication::applicationDirPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     vorna::pouzij_styl(QStringLiteral("Amethyst Kamri"));
-    QCoreApplication::processEvents();
 
+    // The application object outlives the window, which works with it.
+    std::unique_ptr<vorna::Aplikace> aplikace;
     std::unique_ptr<TForm1> form1;
     try {
-        form1 = std::make_unique<TForm1>(QCoreApplication::arguments().mid(1));
+        aplikace = std::make_unique<vorna::Aplikace>(QCoreApplication::arguments().mid(1));
+        form1 = std::make_unique<TForm1>(*aplikace);
     } catch (const vorna::Chyba& e) {
         vorna::general_error(e.zprava());
         return 1;
@@ -35,7 +39,6 @@ int main(int argc, char** argv) {
     // Closing the main window ends the program, also while another window is open. The e-mail
     // documents window belongs to the main window, which makes it when first asked for.
     fduvod.setAttribute(Qt::WA_QuitOnClose, false);
-    QCoreApplication::processEvents();
     form1->show();
     const int rc = QApplication::exec();
     // The main window is destroyed first: its destroy handler runs the shutdown clean-up.

@@ -4,6 +4,7 @@
 // mariadb client. The database "vorna_start" is built from core/register/schema.sql and filled with
 // core/register/demo.sql by the mariadb client; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 #include "bench/bench_db.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/soubory.h"
@@ -105,7 +106,7 @@ void BM_StartOkna(benchmark::State& state) {
     ZkusebniDialogy dialogy; // a dialog would block the run: every one is recorded and declined
     int radku = 0;
     for (auto _ : state) {
-        auto okno = std::make_unique<TForm1>(QStringList{});
+        auto okno = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
         okno->show();
         QCoreApplication::processEvents();
         while (okno->nacitaPrehled())
@@ -176,7 +177,7 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto w = std::make_unique<TForm1>(QStringList{});
+        auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
         w->show();
         QCoreApplication::processEvents();
         const double tOkno = double(t.nsecsElapsed()) / 1e6;

@@ -26,6 +26,7 @@
 // during the run or a message could not be moved to the read folder (Czech lines on standard
 // error; what was stored before stays waiting), 2 on a setup error as above or missing mailbox
 // settings.
+#include "app/aplikace/aplikace.h"
 #include "app/konzole.h"
 #include "core/common/chyba.h"
 #include "core/database/db.h"
@@ -135,8 +136,14 @@ QString soubor_ini(const Parametry& p) {
     return ini;
 }
 
-void pripoj(DbSpojeni& db, const DbNastaveni& nastaveni) {
-    db.nastav(nastaveni);
+// The application object of the tool: the settings of the program folder or of --ini, the
+// working folder the program folder.
+std::unique_ptr<Aplikace> aplikace_nastroje(const QString& ini) {
+    QDir::setCurrent(program_folder());
+    return std::make_unique<Aplikace>(VolbyAplikace{{}, ini, false});
+}
+
+void pripoj(DbSpojeni& db) {
     try {
         db.pripoj();
     } catch (const DbChyba& e) {
@@ -155,15 +162,14 @@ int spust(const Parametry& p) {
         throw Chyba(u"Řada „%1“ neexistuje: zadejte 1 až 5."_s.arg(p.rada));
     const QString ini = soubor_ini(p);
 
-    QDir::setCurrent(program_folder());
-    const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
+    const std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
     over_nastroje({Nastroj::Extraktor, Nastroj::CtecKodu, Nastroj::Razitko});
     const QString vyber = program_folder() + u"vyber_dat"_s;
     if (!QDir().mkpath(vyber))
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));
 
-    DbSpojeni db;
-    pripoj(db, nastaveni);
+    DbSpojeni& db = aplikace->db();
+    pripoj(db);
 
     Doklad doklad;
     bool vse = true;
@@ -211,11 +217,10 @@ QJsonObject radek_neprijate(const NeprijataZprava& n) {
 
 int prijmi_postu(const Parametry& p) {
     const QString ini = soubor_ini(p);
-    QDir::setCurrent(program_folder());
-    const DbNastaveni nastaveni = ini.isEmpty() ? cti_nastaveni_db() : cti_nastaveni_db_ze_souboru(ini);
-    IniSoubor nastaveniPosty(ini.isEmpty() ? soubor_nastaveni() : ini);
-    DbSpojeni db;
-    pripoj(db, nastaveni);
+    const std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
+    IniSoubor nastaveniPosty(aplikace->souborNastaveni());
+    DbSpojeni& db = aplikace->db();
+    pripoj(db);
 
     PrubehBezOkna prubeh;
     PrijemPosty prijem(db, nastaveniPosty, program_folder(), prubeh);

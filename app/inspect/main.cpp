@@ -9,6 +9,7 @@
 // name a database host. Errors: exit code 1 and one Czech line on standard error;
 // a wrong command line: exit code 2.
 #include "core/common/nastaveni.h"
+#include "app/aplikace/aplikace.h"
 #include "app/konzole.h"
 #include "core/common/chyba.h"
 #include "core/database/db.h"
@@ -86,14 +87,9 @@ QString najdi_isdoc(const Parametry& p, const QString& pdf) {
     return QFileInfo::exists(spolecnik) ? spolecnik : QString();
 }
 
-// The database of the settings in the program folder, when they name a host.
-std::unique_ptr<DbSpojeni> databaze_z_nastaveni() {
-    const DbNastaveni nastaveni = cti_nastaveni_db();
-    if (nastaveni.host.trimmed().isEmpty())
-        return nullptr;
-    auto db = std::make_unique<DbSpojeni>();
-    db->nastav(nastaveni);
-    return db;
+// The database of the application's settings, when they name a host.
+DbSpojeni* databaze_z_nastaveni(Aplikace& aplikace) {
+    return aplikace.maDatabazi() ? &aplikace.db() : nullptr;
 }
 
 // Per field of the form its value and the mark of its source ("ISDOC", "e-faktura", "QR", …; an
@@ -149,10 +145,11 @@ int spust(const Parametry& p) {
         throw Chyba(u"Dočasnou složku pro obrázky nelze vytvořit: "_s + vyber.errorString());
     QDir::setCurrent(program_folder());
 
-    const std::unique_ptr<DbSpojeni> db = databaze_z_nastaveni();
+    Aplikace aplikace(VolbyAplikace{});
+    DbSpojeni* const db = databaze_z_nastaveni(aplikace);
     HledaniDodavatele dodavatel;
     if (db)
-        dodavatel = [&db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
+        dodavatel = [db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
 
     // The form as the window's "vyčistit" leaves it: a document without a currency of its own
     // shows the default one, in the window and here alike.

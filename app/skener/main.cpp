@@ -17,6 +17,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -136,7 +137,10 @@ class SouborStranek {
     qint64 m_velikost = 0;
 };
 
-int main(int argc, char** argv) {
+namespace {
+
+// The process's set-up: the protocol's own output, large pipe writes, the memory of a page kept.
+void priprav_proces() {
     std::signal(SIGPIPE, SIG_IGN);
     // A driver that prints must not break the frames: its standard output goes to the error output.
     g_vystup = ::dup(1);
@@ -147,93 +151,113 @@ int main(int argc, char** argv) {
     // The buffers of one page are needed again for the next: kept, not given back and faulted in anew.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
 
-    SouborStranek soubor(argc == 3 && std::strcmp(argv[1], k_prepinac_stranek) == 0
-                             ? QString::fromLocal8Bit(argv[2])
-                             : QString());
-    Pozadavky pozadavky;
+// The worker: answers the program's requests one by one until the program ends it or goes.
+class Pracovnik {
+  public:
+    explicit Pracovnik(const QString& souborStranek)
+        : m_soubor(souborStranek), m_skener(vytvor_skener_sane([this] { return mezi_bloky(); })) {}
+
+    void bez() {
+        while (m_spojeni)
+            vyrid(m_pozadavky.dalsi());
+    }
+
+  private:
     using hodiny = std::chrono::steady_clock;
-    hodiny::time_point znameni{}, cteni{};
-    bool spojeni = true;
-    auto skener = vytvor_skener_sane([&] {
-        // Between the driver's blocks: a look at the input (a cancel) and a sign of life, each at
-        // most every few milliseconds, whatever the size of the blocks.
-        const auto ted = hodiny::now();
-        if (ted - cteni >= std::chrono::milliseconds(2)) {
-            cteni = ted;
-            pozadavky.cti(false);
-        }
-        if (spojeni && ted - znameni >= std::chrono::milliseconds(100)) {
-            znameni = ted;
-            spojeni = posli(ramec(Zprava::Prubeh));
-        }
-        return spojeni && !pozadavky.zruseno();
-    });
 
-    while (spojeni) {
-        const Prijata z = pozadavky.dalsi();
+    // Between the driver's blocks: a look at the input (a cancel) and a sign of life, each at
+    // most every few milliseconds, whatever the size of the blocks.
+    bool mezi_bloky() {
+        const auto ted = hodiny::now();
+        if (ted - m_cteni >= std::chrono::milliseconds(2)) {
+            m_cteni = ted;
+            m_pozadavky.cti(false);
+        }
+        if (m_spojeni && ted - m_znameni >= std::chrono::milliseconds(100)) {
+            m_znameni = ted;
+            m_spojeni = posli(ramec(Zprava::Prubeh));
+        }
+        return m_spojeni && !m_pozadavky.zruseno();
+    }
+
+    void vyrid(const Prijata& z) {
         Cteni s(z.data);
         QString chyba;
         switch (z.druh) {
-        case Zprava::Inicializuj: {
-            const bool ok = skener->inicializuj(&chyba);
-            spojeni = vysledek(ok, chyba);
+        case Zprava::Inicializuj:
+            m_spojeni = vysledek(m_skener->inicializuj(&chyba), chyba);
             break;
-        }
-        case Zprava::Zarizeni: {
-            const QVector<ZarizeniSkeneru> v = skener->zarizeni();
-            spojeni = posli(ramec(Zprava::Seznam, [&](QDataStream& o) { o << v; }));
+        case Zprava::Zarizeni:
+            odpovez(Zprava::Seznam, m_skener->zarizeni());
             break;
-        }
-        case Zprava::Otevri: {
-            QString nazev;
-            s >> nazev;
-            const bool ok = skener->otevri(nazev, &chyba);
-            spojeni = vysledek(ok, chyba);
+        case Zprava::Otevri:
+            m_spojeni = vysledek(m_skener->otevri(precti<QString>(s), &chyba), chyba);
             break;
-        }
-        case Zprava::Nastaveni: {
-            const NastaveniSkeneru n = skener->nastaveni();
-            spojeni = posli(ramec(Zprava::Volby, [&](QDataStream& o) { o << n; }));
+        case Zprava::Nastaveni:
+            odpovez(Zprava::Volby, m_skener->nastaveni());
             break;
-        }
-        case Zprava::Nastav: {
-            NastaveniSkeneru n;
-            s >> n;
-            const bool ok = skener->nastav(n, &chyba);
-            spojeni = vysledek(ok, chyba);
+        case Zprava::Nastav:
+            m_spojeni = vysledek(m_skener->nastav(precti<NastaveniSkeneru>(s), &chyba), chyba);
             break;
-        }
         case Zprava::NastavVolbu: {
-            QString nazev, hodnota;
-            s >> nazev >> hodnota;
-            const bool ok = skener->nastavVolbu(nazev, hodnota, &chyba);
-            spojeni = vysledek(ok, chyba);
+            const QString nazev = precti<QString>(s);
+            const QString hodnota = precti<QString>(s);
+            m_spojeni = vysledek(m_skener->nastavVolbu(nazev, hodnota, &chyba), chyba);
             break;
         }
-        case Zprava::Skenuj: {
-            znameni = hodiny::now();
-            QImage obraz = skener->skenuj(&chyba);
-            // The lines as the program's image of this size holds them.
-            if (!obraz.isNull() &&
-                obraz.bytesPerLine() != QImage(obraz.width(), 1, obraz.format()).bytesPerLine())
-                obraz = obraz.copy();
-            // The page's bytes go into the page file, or out from the image itself after the head.
-            const bool vSouboru = soubor.zapis(obraz);
-            if (spojeni)
-                spojeni = posli(hlavicka_stranky(chyba, vSouboru, obraz)) &&
-                          (obraz.isNull() || vSouboru ||
-                           posli(QByteArray::fromRawData(reinterpret_cast<const char*>(obraz.constBits()),
-                                                         obraz.sizeInBytes())));
+        case Zprava::Skenuj:
+            stranka();
             break;
-        }
         case Zprava::Konec:
-            skener->uvolni();
-            spojeni = false;
+            m_skener->uvolni();
+            m_spojeni = false;
             break;
         default:
-            spojeni = vysledek(false, QStringLiteral("Neznámý požadavek programu skeneru."));
+            m_spojeni = vysledek(false, QStringLiteral("Neznámý požadavek programu skeneru."));
         }
     }
+
+    template <typename T> static T precti(Cteni& s) {
+        T hodnota{};
+        s >> hodnota;
+        return hodnota;
+    }
+    template <typename T> void odpovez(Zprava druh, const T& hodnota) {
+        m_spojeni = posli(ramec(druh, [&](QDataStream& o) { o << hodnota; }));
+    }
+
+    // One page: read by the driver, then its head and its bytes to the program.
+    void stranka() {
+        QString chyba;
+        m_znameni = hodiny::now();
+        QImage obraz = m_skener->skenuj(&chyba);
+        // The lines as the program's image of this size holds them.
+        if (!obraz.isNull() && obraz.bytesPerLine() != QImage(obraz.width(), 1, obraz.format()).bytesPerLine())
+            obraz = obraz.copy();
+        // The page's bytes go into the page file, or out from the image itself after the head.
+        const bool vSouboru = m_soubor.zapis(obraz);
+        if (m_spojeni)
+            m_spojeni = posli(hlavicka_stranky(chyba, vSouboru, obraz)) &&
+                        (obraz.isNull() || vSouboru ||
+                         posli(QByteArray::fromRawData(reinterpret_cast<const char*>(obraz.constBits()),
+                                                       obraz.sizeInBytes())));
+    }
+
+    SouborStranek m_soubor;
+    Pozadavky m_pozadavky;
+    hodiny::time_point m_znameni{}, m_cteni{};
+    bool m_spojeni = true;
+    std::unique_ptr<Skener> m_skener;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    priprav_proces();
+    const bool sSouborem = argc == 3 && std::strcmp(argv[1], k_prepinac_stranek) == 0;
+    Pracovnik pracovnik(sSouborem ? QString::fromLocal8Bit(argv[2]) : QString());
+    pracovnik.bez();
     return 0;
 }

@@ -2,15 +2,12 @@
 #include "core/common/chyba.h"
 #include "core/common/texty.h"
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QThread>
 
 namespace vorna {
 
@@ -105,17 +102,6 @@ bool copy_file(const QString& source, const QString& target) {
         return true;
     } catch (const Chyba&) {
         return false;
-    }
-}
-
-void wait_ms(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, int(ms - t.elapsed()));
-        if (t.elapsed() < ms)
-            QThread::msleep(std::min<qint64>(5, ms - t.elapsed()));
     }
 }
 

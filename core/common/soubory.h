@@ -28,7 +28,4 @@ bool copy_file(const QString& source, const QString& target);
 // space left free on its disk, e.g. "Ve složce /x/archiv zbývá volných 100 kB."
 QString volne_misto(const QString& folder);
 
-// Processes window events until `ms` milliseconds have passed.
-void wait_ms(int ms);
-
 } // namespace vorna

@@ -18,6 +18,9 @@ struct Proces {
     bool minimalizovany = false; // show the window minimised, where the platform can ask for it
     bool bezChybovehoVystupu = false; // with spustSVystupem: standard error goes nowhere, only
                                       // standard output is collected
+    int lhuta_ms = -1; // the longest wait for the end (< 0 = no limit): spustSVystupem ends a
+                       // program still running then and keeps what it wrote; the callers of
+                       // cekej pass it as its time-out (start_process)
 };
 
 using OknoId = quint64; // a top-level window of another program; 0 = none

@@ -227,8 +227,9 @@ class LinuxPlatforma : public Platforma {
 
         Fd pidfd(pidfd_otevri(pid));
         bool rouraOtevrena = true;
-        QElapsedTimer odUdalosti;
+        QElapsedTimer odUdalosti, celkem;
         odUdalosti.start();
+        celkem.start();
         auto precti = [&]() {
             char buf[65536];
             while (true) {
@@ -264,6 +265,11 @@ class LinuxPlatforma : public Platforma {
                 precti();
             if (skoncil(pid)) {
                 precti(); // what the program wrote before it ended
+                break;
+            }
+            if (p.lhuta_ms >= 0 && celkem.elapsed() >= p.lhuta_ms) {
+                ukonciProces(pid, 1000);
+                precti();
                 break;
             }
             if (odUdalosti.elapsed() >= 100) {

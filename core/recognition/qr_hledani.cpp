@@ -267,14 +267,11 @@ QByteArray zapis_oddelovac(const QString& cesta) {
 }
 
 // The reader over `argumenty` (pictures and separators, names in `slozka`), its standard output.
-// False when it did not start.
+// False when it did not start; ChybaLhuty when it outlived its time limit.
 bool spust_ctecku(const QString& slozka, const QStringList& argumenty, QByteArray& vystup) {
     Proces ctecka = prikaz_ctecka_kodu_vice(argumenty);
     ctecka.slozka = slozka;
-    return platforma().spustSVystupem(ctecka, vystup, [] {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    });
+    return spust_s_vystupem(ctecka, vystup);
 }
 
 // Reads every picture of `nazvy` (names in `slozka`) and hands each one's lines to `zpracuj` in

@@ -3,7 +3,6 @@
 #include "core/tools/nastroje.h"
 #include "core/pdf/pdf.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -95,13 +94,13 @@ QString orazitkuj(const QString& pdf, const PoziceRazitka& pozice) {
     if (QFile::exists(vystup) && !QFile::remove(vystup))
         throw Chyba(u"Starou orazítkovanou kopii %1 nelze smazat."_s.arg(vystup));
     const Proces p = prikaz_razitko(pozice.x, pozice.y, pdf);
-    const qint64 pid = platforma().spust(p);
-    if (pid <= 0)
-        throw Chyba(u"Program pro razítko (%1) nelze spustit."_s.arg(p.program));
-    platforma().cekej(pid, -1, [] {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    });
+    try {
+        if (!start_process(p, true))
+            throw Chyba(u"Program pro razítko (%1) nelze spustit."_s.arg(p.program));
+    } catch (const ChybaLhuty& e) {
+        QFile::remove(vystup); // a copy cut off at the limit is no stamped copy
+        throw Chyba(u"Razítko se nepodařilo vložit: %1"_s.arg(e.zprava()));
+    }
     if (!QFile::exists(vystup))
         throw Chyba(u"Razítko se nepodařilo vložit: soubor %1 nevznikl."_s.arg(vystup));
     try {

@@ -40,7 +40,8 @@ struct PoziceRazitka {
 PoziceRazitka pozice_razitka(const QString& pdf); // throws Chyba when the PDF cannot be read
 
 // Runs the stamping program of the tool table on `pdf` with "stamp.png" of the program folder at
-// `pozice`, hidden, in the program folder, and waits for its end while window events run.
+// `pozice`, hidden, in the program folder, and waits for its end within the tool's time limit
+// (no window events run meanwhile: the stamping program ends in moments).
 // An older stamped copy is deleted first. Returns the stamped copy (cesta_orazitkovaneho);
 // throws Chyba when the program did not start or left no readable copy with the pages of `pdf`.
 QString orazitkuj(const QString& pdf, const PoziceRazitka& pozice);

@@ -2,7 +2,6 @@
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -23,25 +22,31 @@ const QString k_java = QStringLiteral("java");
 
 using PS = PracovniSlozka;
 
+// Time limits of the tools that are waited for: a whole PDF taken apart or joined (large scans
+// of many pages), and one picture read or one page stamped.
+constexpr int k_lhutaPrevodu = 120000;
+constexpr int k_lhutaCteni = 60000;
+
 // The external programs: where they are, their window, whether the caller waits, where they work.
 const std::array<PopisNastroje, 8>& tabulka() {
     static const std::array<PopisNastroje, 8> t{{
         {Nastroj::Extraktor, QStringLiteral("vyber_dat/mutool"), QStringLiteral("mutool"), true, true, true,
-         PS::VyberDat},
+         PS::VyberDat, k_lhutaPrevodu},
         {Nastroj::CtecKodu, QStringLiteral("vyber_dat/zbarimg"), QStringLiteral("zbarimg"), true, true, true,
-         PS::Soucasna},
+         PS::Soucasna, k_lhutaCteni},
         {Nastroj::Spojovac, QStringLiteral("pdfm/pdftk"), QStringLiteral("pdftk"), true, true, true,
-         PS::Soucasna},
+         PS::Soucasna, k_lhutaPrevodu},
         // Our stamping program in the program folder; where "pdfstamp.jar" lies there, the Java
         // runtime runs that instead (razitko_pres_javu).
-        {Nastroj::Razitko, QStringLiteral("razitko"), QString(), true, true, true, PS::ProgramovaSlozka},
+        {Nastroj::Razitko, QStringLiteral("razitko"), QString(), true, true, true, PS::ProgramovaSlozka,
+         k_lhutaCteni},
         {Nastroj::Prohlizec, QStringLiteral("mupdf"), QStringLiteral("mupdf"), true, false, false,
-         PS::Soucasna},
+         PS::Soucasna, -1},
         // Driven through the word processor's automation object, not started as a program.
-        {Nastroj::TextDoPdf, QString(), QString(), false, true, true, PS::Soucasna},
-        {Nastroj::Instalator, k_instalator, QString(), true, false, false, PS::Soucasna},
+        {Nastroj::TextDoPdf, QString(), QString(), false, true, true, PS::Soucasna, k_lhutaPrevodu},
+        {Nastroj::Instalator, k_instalator, QString(), true, false, false, PS::Soucasna, -1},
         // The shell's "open" on the PDF: the program associated with PDFs shows it.
-        {Nastroj::OtevritPdf, QString(), QString(), false, false, false, PS::Soucasna},
+        {Nastroj::OtevritPdf, QString(), QString(), false, false, false, PS::Soucasna, -1},
     }};
     return t;
 }
@@ -54,6 +59,7 @@ Proces zaklad(Nastroj n, const QStringList& argumenty) {
         p.program = d.systemovy.isEmpty() ? QFileInfo(d.umisteni).fileName() + platforma().priponaProgramu() : d.systemovy;
     p.argumenty = argumenty;
     p.skryty = d.skryty;
+    p.lhuta_ms = d.cekat ? d.lhuta_ms : -1;
     switch (d.slozka) {
     case PS::Soucasna:
         break;
@@ -164,11 +170,7 @@ QString text_vystupu(const QByteArray& bajty) {
 
 void run_captured(const Proces& p, QStringList& radky) {
     QByteArray vystup;
-    const bool spusten = platforma().spustSVystupem(p, vystup, [] {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    });
-    if (!spusten)
+    if (!spust_s_vystupem(p, vystup))
         return;
     radky += split_lines(text_vystupu(vystup));
 }

@@ -37,6 +37,8 @@ struct PopisNastroje {
     bool skryty;       // window hidden
     bool cekat;        // the caller waits for its end
     PracovniSlozka slozka;
+    int lhuta_ms;      // with cekat: the longest wait for its end; a program still running then
+                       // is ended and the wait fails (ChybaLhuty); -1 when nothing waits
 };
 
 // The table row of a tool.
@@ -82,7 +84,8 @@ Proces prikaz_instalator();
 
 
 // Runs a console program hidden and appends its output lines (stdout and stderr joined, split
-// at CR, LF and CR LF) to `radky`. Waits in 100 ms steps while window events run.
+// at CR, LF and CR LF) to `radky`. Waits for its end at most `p.lhuta_ms` without processing
+// window events (throws ChybaLhuty after it, see spust_s_vystupem).
 // Nothing is appended when the program does not start.
 void run_captured(const Proces& p, QStringList& radky);
 

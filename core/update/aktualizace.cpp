@@ -9,11 +9,11 @@
 #include "core/platform/platforma.h"
 #include "core/tools/nastroje.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <curl/curl.h>
 #include <mutex>
 #include <optional>
@@ -60,36 +60,8 @@ class Ftp {
         m_soubor = &f;
         m_zapsano = 0;
         m_limit = limit;
-        curl_easy_reset(m_c);
-        const QByteArray url = adresa(nazev);
-        const QByteArray user = m_n.uzivatel.toUtf8(), pass = m_n.heslo.toUtf8();
-        curl_easy_setopt(m_c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(m_c, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(m_c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(m_c, CURLOPT_PASSWORD, pass.constData());
-        curl_easy_setopt(m_c, CURLOPT_TRANSFERTEXT, 0L); // image mode: byte for byte
-        curl_easy_setopt(m_c, CURLOPT_FTPPORT, m_n.pasivni ? nullptr : "-");
-        curl_easy_setopt(m_c, CURLOPT_CONNECTTIMEOUT_MS, long(m_n.casovyLimitMs));
-        curl_easy_setopt(m_c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_n.casovyLimitMs + 999) / 1000));
-        curl_easy_setopt(m_c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_n.casovyLimitMs));
-        // A transfer that stalls ends too.
-        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_TIME, long((m_n.casovyLimitMs + 999) / 1000) * 2);
-        curl_easy_setopt(m_c, CURLOPT_NOSIGNAL, 1L);
-        // A size the server tells beforehand is refused before the transfer; the rest is counted.
-        curl_easy_setopt(m_c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
-        curl_easy_setopt(m_c, CURLOPT_WRITEFUNCTION, &Ftp::zapis);
-        curl_easy_setopt(m_c, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(m_c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(m_c, CURLOPT_XFERINFOFUNCTION, &Ftp::prubeh);
-        curl_easy_setopt(m_c, CURLOPT_XFERINFODATA, this);
-        char chyba[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, chyba);
-        const CURLcode r = curl_easy_perform(m_c);
-        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, nullptr);
-        m_chyba = r == CURLE_OK ? QString() : QString::fromUtf8(*chyba ? chyba : curl_easy_strerror(r));
-        if (r == CURLE_FILESIZE_EXCEEDED)
-            m_prilisVelky = true;
+        nastav(nazev);
+        const CURLcode r = proved();
         m_soubor = nullptr;
         f.close();
         if (r != CURLE_OK)
@@ -101,6 +73,46 @@ class Ftp {
     bool prilisVelky() const { return m_prilisVelky; }
 
   private:
+    // The options of one download (libcurl keeps its own copies of the texts).
+    void nastav(const QString& nazev) {
+        curl_easy_reset(m_c);
+        curl_easy_setopt(m_c, CURLOPT_URL, adresa(nazev).constData());
+        curl_easy_setopt(m_c, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(m_c, CURLOPT_USERNAME, m_n.uzivatel.toUtf8().constData());
+        curl_easy_setopt(m_c, CURLOPT_PASSWORD, m_n.heslo.toUtf8().constData());
+        curl_easy_setopt(m_c, CURLOPT_TRANSFERTEXT, 0L); // image mode: byte for byte
+        curl_easy_setopt(m_c, CURLOPT_FTPPORT, m_n.pasivni ? nullptr : "-");
+        nastavLhuty();
+        // A size the server tells beforehand is refused before the transfer; the rest is counted.
+        curl_easy_setopt(m_c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limit));
+        curl_easy_setopt(m_c, CURLOPT_WRITEFUNCTION, &Ftp::zapis);
+        curl_easy_setopt(m_c, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(m_c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(m_c, CURLOPT_XFERINFOFUNCTION, &Ftp::prubeh);
+        curl_easy_setopt(m_c, CURLOPT_XFERINFODATA, this);
+    }
+    // Connecting, each answer and the transfer: none waits longer than the settings allow.
+    void nastavLhuty() {
+        const long sekundy = long((m_n.casovyLimitMs + 999) / 1000);
+        curl_easy_setopt(m_c, CURLOPT_CONNECTTIMEOUT_MS, long(m_n.casovyLimitMs));
+        curl_easy_setopt(m_c, CURLOPT_SERVER_RESPONSE_TIMEOUT, sekundy);
+        curl_easy_setopt(m_c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_n.casovyLimitMs));
+        // A transfer that stalls ends too.
+        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_c, CURLOPT_LOW_SPEED_TIME, sekundy * 2);
+        curl_easy_setopt(m_c, CURLOPT_NOSIGNAL, 1L);
+    }
+    // Runs the transfer set up by nastav; keeps the client's message of a failure.
+    CURLcode proved() {
+        char chyba[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, chyba);
+        const CURLcode r = curl_easy_perform(m_c);
+        curl_easy_setopt(m_c, CURLOPT_ERRORBUFFER, nullptr);
+        m_chyba = r == CURLE_OK ? QString() : QString::fromUtf8(*chyba ? chyba : curl_easy_strerror(r));
+        if (r == CURLE_FILESIZE_EXCEEDED)
+            m_prilisVelky = true;
+        return r;
+    }
     QByteArray adresa(const QString& nazev) const {
         QByteArray cesta;
         for (const QString& cast : QString(m_n.slozka).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts))
@@ -350,8 +362,6 @@ bool dokonci_aktualizaci(const VysledekKontroly& v) {
     show_info(QStringLiteral("Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a "
                              "spuštěna instalace."),
               QStringLiteral("Zásobník PDF dokladů"));
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     const QString instalator = cesta_instalatoru();
     QFile::setPermissions(instalator, QFile::permissions(instalator) | QFileDevice::ExeOwner);
     return start_process(prikaz_instalator(), popis_nastroje(Nastroj::Instalator).cekat);
@@ -359,12 +369,18 @@ bool dokonci_aktualizaci(const VysledekKontroly& v) {
 
 KontrolaAktualizace::KontrolaAktualizace(QObject* parent) : QObject(parent) {
     qRegisterMetaType<vorna::VysledekKontroly>();
+    connect(&m_hlidac, &QFutureWatcherBase::finished, this, [this] {
+        if (m_zrus->load()) { // the window is closing: nothing more is shown
+            m_bezi = false;
+            return;
+        }
+        konec(m_hlidac.result());
+    });
 }
 
 KontrolaAktualizace::~KontrolaAktualizace() {
     zrus();
-    if (m_vlakno.joinable())
-        m_vlakno.join();
+    m_hlidac.waitForFinished();
 }
 
 bool KontrolaAktualizace::spust() {
@@ -376,26 +392,34 @@ bool KontrolaAktualizace::spust() {
     return spust(n);
 }
 
+namespace {
+
+// The check on a thread of the pool: every failure becomes the result the window shows.
+VysledekKontroly kontrola_na_pozadi(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+    VysledekKontroly v;
+    try {
+        v = zkontroluj_aktualizaci(n, zrus);
+    } catch (const Chyba& e) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = e.zprava();
+    } catch (const std::exception& e) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = QString::fromUtf8(e.what());
+    } catch (...) {
+        v.stav = VysledekKontroly::Chyba;
+        v.chyba = QStringLiteral("Kontrola aktualizace skončila neočekávanou chybou.");
+    }
+    return v;
+}
+
+} // namespace
+
 bool KontrolaAktualizace::spust(const NastaveniAktualizace& n) {
     if (m_spusteno)
         return false;
     m_spusteno = true;
     m_bezi = true;
-    m_vlakno = std::thread([this, n, zrus = m_zrus] {
-        VysledekKontroly v;
-        try {
-            v = zkontroluj_aktualizaci(n, zrus.get());
-        } catch (const Chyba& e) {
-            v.stav = VysledekKontroly::Chyba;
-            v.chyba = e.zprava();
-        } catch (const std::exception& e) {
-            v.stav = VysledekKontroly::Chyba;
-            v.chyba = QString::fromUtf8(e.what());
-        }
-        if (zrus->load())
-            return; // the window is closing: nothing more is shown
-        QMetaObject::invokeMethod(this, [this, v] { konec(v); }, Qt::QueuedConnection);
-    });
+    m_hlidac.setFuture(QtConcurrent::run([n, zrus = m_zrus] { return kontrola_na_pozadi(n, zrus.get()); }));
     return true;
 }
 
@@ -404,8 +428,6 @@ void KontrolaAktualizace::zrus() {
 }
 
 void KontrolaAktualizace::konec(const VysledekKontroly& v) {
-    if (m_vlakno.joinable())
-        m_vlakno.join();
     m_bezi = false;
     const bool ukonci = dokonci_aktualizaci(v);
     emit hotovo(v);

@@ -9,11 +9,11 @@
 #include "core/common/ini.h"
 #include "core/tools/nastroje.h" // cesta_instalatoru: "setupvornafa.exe" (Windows) / "setupvornafa.run"
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace vorna {
 
@@ -80,15 +80,18 @@ struct VysledekKontroly {
 VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr);
 
 // On the window thread: an error in the general error dialog; a new build: the message, the
-// installer started with "/DIR=" + the program folder. True when the program is to end now.
+// installer started with "/DIR=" + the program folder (not waited for). True when the program is
+// to end now; the window then closes through its normal end steps.
 bool dokonci_aktualizaci(const VysledekKontroly& v);
 
-// The check run off the window thread; the window keeps one and starts it from Timer1Timer.
+// The check run off the window thread; the application object keeps one (Aplikace::aktualizace)
+// and the window starts it from Timer1Timer.
 class KontrolaAktualizace : public QObject {
     Q_OBJECT
   public:
     explicit KontrolaAktualizace(QObject* parent = nullptr);
-    ~KontrolaAktualizace() override; // cancels a running check and waits for its end
+    ~KontrolaAktualizace() override; // cancels a running check and waits for its end (its
+                                     // transfers end within their time limits)
 
     // Starts the check once (false when it ran already or runs). The settings are read here;
     // an FTPport that is no number shows the conversion error and the check does not run.
@@ -106,7 +109,7 @@ class KontrolaAktualizace : public QObject {
 
   private:
     void konec(const VysledekKontroly& v);
-    std::thread m_vlakno;
+    QFutureWatcher<VysledekKontroly> m_hlidac; // the check in Qt's thread pool
     std::shared_ptr<std::atomic<bool>> m_zrus = std::make_shared<std::atomic<bool>>(false);
     bool m_spusteno = false;
     bool m_bezi = false;

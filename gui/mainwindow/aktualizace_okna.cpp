@@ -1,23 +1,20 @@
 // The self-update check of the main window: once per start, shortly after the window is shown.
+#include "app/aplikace/aplikace.h"
 #include "core/update/aktualizace.h"
 #include "gui/mainwindow/pripoj.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 using namespace vorna;
 
 void TForm1::Timer1Timer() {
-    QCoreApplication::processEvents();
     m_timer1->stop();
-    if (!m_aktualizace) {
-        m_aktualizace = new KontrolaAktualizace(this);
-        m_aktualizace->setObjectName(QStringLiteral("IdFTP1"));
-        connect(m_aktualizace, &KontrolaAktualizace::ukoncit, this, &TForm1::zavriPoAktualizaci,
-                Qt::QueuedConnection);
-    }
+    // The check is the application's; the window closes when it has started the installer.
+    KontrolaAktualizace& kontrola = m_aplikace.aktualizace();
+    connect(&kontrola, &KontrolaAktualizace::ukoncit, this, &TForm1::zavriPoAktualizaci,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     // The server is asked off the window thread; the window stays free meanwhile.
-    m_aktualizace->spust();
+    kontrola.spust();
 }
 
 void TForm1::zavriPoAktualizaci() {

@@ -2,6 +2,7 @@
 // made and wired, what the Doklad signals shown in the window, and the window's handlers of
 // loading and of the form, each handing over to the flow or the form.
 #include "gui/mainwindow/pripoj.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/formular/formular_dokladu.h"
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
@@ -14,7 +15,7 @@
 using namespace vorna;
 
 void TForm1::pripravDoklad() {
-    m_doklad = new Doklad(this);
+    m_doklad = &m_aplikace.doklad();
     m_tok = new TokDokladu(*m_doklad, *m_db, this);
     m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);

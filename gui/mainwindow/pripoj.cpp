@@ -1,6 +1,7 @@
 // The main window: construction, the wiring of its events, start-up and shutdown, and the window's
 // event filter (Enter as Tab, the busy window dropping input).
 #include "gui/mainwindow/pripoj.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
 #include "gui/mainwindow/obsluha.h"
@@ -20,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -59,9 +59,20 @@ QPixmap obrazek_telefonu() {
 
 } // namespace
 
-TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_argumenty(argumenty),
-      m_db(std::make_unique<DbSpojeni>()) {
+TForm1::TForm1(Aplikace& aplikace, QWidget* parent)
+    : QWidget(parent), m_aplikace(aplikace), m_argumenty(aplikace.argumenty()), m_start(aplikace.start()),
+      m_db(&aplikace.db()), ui(std::make_unique<Ui::TForm1>()) {
+    vytvor();
+}
+
+TForm1::TForm1(std::unique_ptr<Aplikace> aplikace, QWidget* parent)
+    : QWidget(parent), m_vlastniAplikace(std::move(aplikace)), m_aplikace(*m_vlastniAplikace),
+      m_argumenty(m_aplikace.argumenty()), m_start(m_aplikace.start()), m_db(&m_aplikace.db()),
+      ui(std::make_unique<Ui::TForm1>()) {
+    vytvor();
+}
+
+void TForm1::vytvor() {
     ui->setupUi(this);
     pripravDoklad();
     propojFrontu();
@@ -159,13 +170,11 @@ void TForm1::propojAkce() {
 // Start-up and shutdown
 
 void TForm1::FormCreate() {
-    // A viewer may still run from an earlier run of the program.
+    // A viewer may still run from an earlier run of the program. The start parameters and the
+    // database settings are the application's, read before the window was made.
     ukonci_stare_prohlizece();
-    m_start = cti_parametry(m_argumenty);
     m_doklad->dataqr() = DataQr();
     m_stav.vynuluj();
-    m_db->nastav(cti_nastaveni_db(m_db->nastaveni()));
-    m_db->nastavTrace(QDir::current().filePath(u"monitor.sql"_s));
     zmnaskinu1Click(true);
 }
 
@@ -213,12 +222,9 @@ void TForm1::schvalovaciPohled() {
 
 void TForm1::FormClose() {
     // An update check still running is dropped: nothing more is shown.
-    if (m_aktualizace)
-        m_aktualizace->zrus();
-    if (m_sken) {
-        uvolniSkener();
-        QCoreApplication::processEvents();
-    }
+    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena())
+        kontrola->zrus();
+    uvolniSkener();
 }
 
 void TForm1::FormDestroy() {
@@ -281,19 +287,23 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut)
         opousteniPole(o, static_cast<QFocusEvent*>(e));
-    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* w = static_cast<QWidget*>(o);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w->window() == this &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // Multi-line texts take Enter as a new line, buttons as a press.
-            for (QWidget* p = w; p && p != this; p = p->parentWidget())
-                if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) ||
-                    qobject_cast<QAbstractButton*>(p))
-                    return false;
-            focusNextChild();
-            return true;
-        }
-    }
+    if (enterJakoTab(o, e))
+        return true;
     return QWidget::eventFilter(o, e);
+}
+
+bool TForm1::enterJakoTab(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* w = static_cast<QWidget*>(o);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || w->window() != this ||
+        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Multi-line texts take Enter as a new line, buttons as a press.
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) || qobject_cast<QAbstractButton*>(p))
+            return false;
+    focusNextChild();
+    return true;
 }

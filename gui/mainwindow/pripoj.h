@@ -58,13 +58,20 @@ struct ZaznamZasobniku;
 // Tests reach the window's working parts through this one access (tests/okno/pristup_okna.h).
 struct PristupKOknu;
 
+// The application object the window works with (app/aplikace/aplikace.h).
+namespace vorna {
+class Aplikace;
+}
+
 class TForm1 : public QWidget {
     Q_OBJECT
 
   public:
-    // `argumenty`: the command-line arguments without the program name.
-    // Throws ChybaPrevodu when the database port of the settings is no whole number.
-    explicit TForm1(const QStringList& argumenty, QWidget* parent = nullptr);
+    // The window over the application object of the run (its start parameters, settings,
+    // connection and services), which outlives it.
+    explicit TForm1(vorna::Aplikace& aplikace, QWidget* parent = nullptr);
+    // The window that owns its application object (one window per application: the tests).
+    explicit TForm1(std::unique_ptr<vorna::Aplikace> aplikace, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- start-up and shutdown
@@ -211,6 +218,7 @@ class TForm1 : public QWidget {
     void zavriPoAktualizaci();
 
     // construction (pripoj.cpp)
+    void vytvor();
     void pripravPrvky();
     void pripravMenu();
     void pripravPrehled();
@@ -220,6 +228,8 @@ class TForm1 : public QWidget {
     void schvalovaciPohled();
     // Whether a user's input event on this window is dropped because an action runs.
     bool zahoditVstup(QObject* o, QEvent* e) const;
+    // Enter moves on like Tab (not in multi-line texts and on buttons); true when it did.
+    bool enterJakoTab(QObject* o, QEvent* e);
     // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.
     void opousteniPole(QObject* o, QFocusEvent* e);
 
@@ -260,13 +270,16 @@ class TForm1 : public QWidget {
     void barvaMemo(QWidget* memo, QPalette::ColorRole role);
     void barvaPorcis();
 
+    // The application object the window works with, and what of it the window reads.
+    std::unique_ptr<vorna::Aplikace> m_vlastniAplikace; // set when the window owns it
+    vorna::Aplikace& m_aplikace;
+    const QStringList& m_argumenty;
+    const vorna::StartParametry& m_start;
+    vorna::DbSpojeni* m_db; // the application's connection
     std::unique_ptr<Ui::TForm1> ui;
-    QStringList m_argumenty;
-    vorna::StartParametry m_start;
     vorna::StavOkna m_stav;
-    std::unique_ptr<vorna::DbSpojeni> m_db;
-    // The document being worked on, its flow and its form (children of the window, made in this
-    // order right after the layout). The Doklad is to come from the application object.
+    // The document being worked on (the application's), its flow and its form (children of the
+    // window, made in this order right after the layout).
     vorna::Doklad* m_doklad = nullptr;
     vorna::TokDokladu* m_tok = nullptr;
     vorna::FormularDokladu* m_formularDokladu = nullptr;
@@ -279,7 +292,6 @@ class TForm1 : public QWidget {
     QMenu* m_popup2 = nullptr;
     QTimer* m_timer1 = nullptr;
     std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
-    vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
     // The feature parts: the overview and the approval panel (which asks the overview's guard).
     std::unique_ptr<vorna::PrehledZaznamu> m_prehled;

@@ -37,9 +37,9 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
         index = dalsi_styl(index);
     m_stav.styl = index;
     const QString nazev = nazev_stylu(index);
+    // The new style reaches the widgets through their own events, after this handler.
     if (!nazev.isEmpty())
         pouzij_styl(nazev);
-    QCoreApplication::processEvents();
     // A settings file that cannot be written is reported; the style is in force all the same.
     hlidej([&] { zapis_styl(soubor_nastaveni(), index); });
     barvyStylu(index);

@@ -3,6 +3,7 @@
 // waiting document taken back through the e-mail documents window; "z e-mailu" against the test
 // mail server.
 #include "gui/mainwindow/jvcaptionpanel.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/ini.h"
@@ -45,7 +46,7 @@ class DavkaVOkne : public ::testing::Test {
         ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
         db.nastav(nastaveni_testdb());
         db.nastavTrace({});
-        w = std::make_unique<TForm1>(QStringList{});
+        w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
         w->show();
         QCoreApplication::processEvents();
         test::cekej_na_prehled(*w);

@@ -1,5 +1,6 @@
 // Saving inside an e-mail batch on the real main window, offscreen against the test database and
 // with the real stamping tools: a message with two invoices, the first saved and the second kept.
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/texty.h"
@@ -51,7 +52,7 @@ TEST(UlozeniVDavce, DveFakturyJedneZpravyJednaUlozenaDruhaPonechana) {
     zapis(companion_path(slozka.cesta(u"davka/001/prvni.pdf"_s), u".isdoc"_s), isdoc_text(u"4711"_s));
     zapis(slozka.cesta(u"davka/protokol.txt"_s), (protokol.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
 
-    auto w = std::make_unique<TForm1>(QStringList{});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
     w->show();
     QCoreApplication::processEvents();
     test::cekej_na_prehled(*w);

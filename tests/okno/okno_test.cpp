@@ -3,6 +3,7 @@
 // shutdown clean-up.
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/prvky.h"
 #include "gui/mainwindow/vzhled.h"
@@ -487,7 +488,8 @@ TEST_F(OknoTest, ChybaPripojeniPriStartuJmenujeServerANastaveni) {
 
 TEST_F(OknoTest, PortKteryNeniCislemZastaviVytvoreniOkna) {
     zapis(slozka.cesta(u"vorna.ini"_s), "[LogOn]\r\nIP=127.0.0.1\r\nSQLport=33x6\r\n");
-    EXPECT_THROW(TForm1({}), ChybaPrevodu);
+    // The start fails where the settings are read: the application object the window is made over.
+    EXPECT_THROW(TForm1(std::make_unique<vorna::Aplikace>(QStringList{})), ChybaPrevodu);
 }
 
 // ---------------------------------------------------------------------------- clearing
@@ -1209,7 +1211,7 @@ class ZamcenyPrehled {
 
 TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
     ZamcenyPrehled zamek;
-    auto w = std::make_unique<TForm1>(QStringList{});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
     int nacteno = 0;
     QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
     w->show();
@@ -1240,7 +1242,7 @@ TEST_F(OknoTest, OknoSeUkazeDrivNezPrijdouRadkyPrehledu) {
 // once, and the approval view opens its first record.
 TEST_F(OknoTest, NovejsiPrehledNahradiBeziciDotaz) {
     ZamcenyPrehled zamek;
-    auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"RADA=2"_s});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{u"VORNA=N"_s, u"RADA=2"_s}));
     int nacteno = 0;
     QObject::connect(w.get(), &TForm1::prehledNacten, [&] { ++nacteno; });
     w->show();
@@ -1357,4 +1359,24 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     stiskni(1, Qt::RightButton);
     EXPECT_EQ(w->vybraneRadky(), (QList<int>{0, 2}));
+}
+
+// The window works with the application object it is given, which outlives it (the program's
+// start): its start parameters and its connection, over which the start opened the overview; the
+// connection stays usable after the window's end.
+TEST_F(OknoTest, OknoPracujeSAplikaciKteraHoPrezije) {
+    vorna::Aplikace aplikace(QStringList{u"VORNA=N"_s, u"RADA=2"_s});
+    ASSERT_FALSE(aplikace.db().pripojeno());
+    {
+        TForm1 w(aplikace);
+        EXPECT_EQ(&w.start(), &aplikace.start());
+        w.show();
+        ASSERT_TRUE(cekej_na_prehled(w));
+        EXPECT_TRUE(aplikace.db().pripojeno());
+        EXPECT_EQ(w.rozvrzeni(), Rozvrzeni::Schvalovani);
+    }
+    const DbVysledek r = aplikace.db().dotaz(u"select count(*) as pocet from vorna_pdf_zasobnik where rada = ?"_s,
+                                             {DbHodnota::text(u"2"_s)});
+    ASSERT_EQ(r.radky.size(), 1);
+    EXPECT_EQ(r.radky[0].text(u"pocet"_s), u"5"_s);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The tests' one access to the working parts of the main window that the program keeps private.
+#include "app/aplikace/aplikace.h"
 #include "core/update/aktualizace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
@@ -28,5 +29,5 @@ struct PristupKOknu {
     static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_tokEmailu->davka(); }
     static vorna::TokEmailu& tokEmailu(TForm1& w) { return *w.m_tokEmailu; }
     static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
-    static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aktualizace; }
+    static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aplikace.aktualizaceJeVytvorena(); }
 };

@@ -1,5 +1,6 @@
 // The main window on the X display with the real viewer: the document shown at start-up and the
 // viewer at the end of the program.
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "tests/okno/pristup_okna.h"
 #include "core/common/dialogy_test.h"
@@ -66,7 +67,7 @@ class OknoNaDispleji : public ::testing::Test {
 // The record view opens its record while the window is being shown: the viewer is fitted to the
 // width once the window is on the screen, and the caption says so only then.
 TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
-    auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s}));
     w->show();
     test::cekej_na_prehled(*w); // the record opens once its row is in
     ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());
@@ -92,7 +93,7 @@ TEST_F(OknoNaDispleji, RecordViewFitsItsDocumentOnceShown) {
 // The program ends as its start routine ends it: the main window is closed, which ends the
 // message loop, then destroyed. Its viewer ends with it.
 TEST_F(OknoNaDispleji, ClosingTheProgramEndsItsViewer) {
-    auto w = std::make_unique<TForm1>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s});
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{u"VORNA=N"_s, u"PORCIS=2024000005"_s}));
     w->show();
     test::cekej_na_prehled(*w); // the record opens once its row is in
     ASSERT_TRUE(PristupKOknu::prohlizec(*w).zobrazen());

@@ -15,8 +15,10 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using namespace vorna;
 using namespace Qt::StringLiterals;
@@ -378,21 +380,29 @@ const QByteArray k_ascii = "SPD*1.0*ACC:CZ6508000000192000145399*AM:250.00*CC:CZ
 
 } // namespace
 
-// Two loads at once in one program folder: one started from a window event while the first
-// waits for the reader. Each works in its own folder, both succeed with their own codes, and
+// Two loads at once in one program folder: the second one runs on another thread while the
+// first waits for the reader. Each works in its own folder, both succeed with their own codes, and
 // nothing of either is left in "vyber_dat".
 TEST_F(QrHledani, SearchesAtOnceEachFindTheirOwnCodes) {
     const QString a = pdf({qr(k_prvni, u"a.png"_s)}, u"a.pdf"_s);
     const QString b = pdf({qr(k_druhy, u"b.png"_s)}, u"b.pdf"_s);
-    // A reader that takes its time, so window events run while it works.
-    ctecka_s_protokolem(vyberDat(), m_slozka.cesta(u"protokol"_s), "sleep 0.3");
+    // A reader that waits (at most 20 s) until the other search's reader has started too, so the
+    // two searches overlap for sure.
+    const QString protokol = m_slozka.cesta(u"protokol"_s);
+    ctecka_s_protokolem(vyberDat(), protokol,
+                        "i=0; while [ \"$(wc -l < '" + protokol.toUtf8() +
+                            "')\" -lt 2 ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done");
 
     DataQr druha;
     QString chyba;
     bool druhaNalezla = false;
+    std::atomic<bool> prvniBezi{true};
     bool bezel = false;
-    QTimer::singleShot(0, [&] {
-        bezel = true;
+    std::thread druhe([&] {
+        // Once the first search waits for its reader.
+        for (int i = 0; i < 2000 && radky_souboru(protokol).isEmpty(); ++i)
+            QThread::msleep(10);
+        bezel = prvniBezi.load();
         try {
             druhaNalezla = Prohledat_fa(b, druha);
         } catch (const Chyba& e) {
@@ -400,6 +410,8 @@ TEST_F(QrHledani, SearchesAtOnceEachFindTheirOwnCodes) {
         }
     });
     EXPECT_TRUE(Prohledat_fa(a, m_data));
+    prvniBezi = false;
+    druhe.join();
     ASSERT_TRUE(bezel);
     EXPECT_EQ(chyba, QString());
     EXPECT_TRUE(druhaNalezla);

@@ -1,1 +1,1 @@
-vorna_test(start SOURCES cestina_test.cpp start_test.cpp LIBS vorna_app)
+vorna_test(start SOURCES aplikace_test.cpp cestina_test.cpp start_test.cpp LIBS vorna_app)

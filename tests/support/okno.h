@@ -2,6 +2,7 @@
 // Set-up shared by the tests that drive the real main window: the window shown, the dialogs
 // without the viewer's notice, and SANE with its "test" backend. The program folder's
 // "vorna.ini" naming the test database is written by zapis_nastaveni_testdb (testdb.h).
+#include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy.h"
 #include "tests/support/fixtures.h"
@@ -50,7 +51,7 @@ inline bool cekej_na_prehled(const TForm1& w) {
 // The main window started with `argumenty`, shown, its first events handled and its overview
 // loaded.
 inline std::unique_ptr<TForm1> spust_okno(const QStringList& argumenty = {}) {
-    auto w = std::make_unique<TForm1>(argumenty);
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(argumenty));
     w->show();
     QCoreApplication::processEvents();
     cekej_na_prehled(*w);

@@ -247,3 +247,57 @@ TEST(StartProcess, ReportsWhetherTheProgramStarted) {
     EXPECT_TRUE(start_process(prikaz(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.3 && touch \"$0\""_s, soubor}), true));
     EXPECT_TRUE(QFileInfo::exists(soubor));
 }
+
+// A program that outlives its time limit is ended and the wait fails with the Czech message;
+// what it wrote until then is kept. Without the limit these waits would hold the test for ten
+// minutes.
+TEST(LhutaNastroje, ProgramPresLhutuJeUkoncen) {
+    test::ProgramovaSlozka slozka;
+    const QString pid = slozka.cesta(u"pid"_s);
+    const QString skript = u"echo $$ > \"$0\"; echo zacatek; exec sleep 600"_s;
+    Proces p = prikaz(u"/bin/sh"_s, {u"-c"_s, skript, pid});
+    p.lhuta_ms = 300;
+    const auto ukoncen = [&] {
+        const qint64 id = QString::fromLatin1(test::spust(u"cat"_s, {pid})).trimmed().toLongLong();
+        return id > 0 && test::proces_ukoncen(id);
+    };
+
+    QByteArray vystup;
+    try {
+        spust_s_vystupem(p, vystup);
+        ADD_FAILURE() << "spust_s_vystupem returned within the limit";
+    } catch (const ChybaLhuty& e) {
+        EXPECT_EQ(e.zprava(), u"Program sh neskončil do 1 s a byl ukončen."_s);
+    }
+    EXPECT_EQ(vystup, "zacatek\n");
+    EXPECT_TRUE(ukoncen());
+
+    QFile::remove(pid);
+    EXPECT_THROW(start_process(p, true), ChybaLhuty);
+    EXPECT_TRUE(ukoncen());
+    QStringList radky;
+    EXPECT_THROW(run_captured(p, radky), ChybaLhuty);
+
+    // Within the limit nothing is ended.
+    p.argumenty = QStringList{u"-c"_s, u"echo hotovo"_s};
+    EXPECT_TRUE(spust_s_vystupem(p, vystup = {}));
+    EXPECT_EQ(vystup, "hotovo\n");
+}
+
+// Every tool the caller waits for has a time limit, and the command carries it.
+TEST(LhutaNastroje, KazdyCekanyNastrojMaLhutu) {
+    test::ProgramovaSlozka slozka;
+    for (const Nastroj n : {Nastroj::Extraktor, Nastroj::CtecKodu, Nastroj::Spojovac, Nastroj::Razitko,
+                            Nastroj::Prohlizec, Nastroj::Instalator}) {
+        const PopisNastroje& d = popis_nastroje(n);
+        if (d.cekat)
+            EXPECT_GT(d.lhuta_ms, 0) << int(n);
+        else
+            EXPECT_LT(d.lhuta_ms, 0) << int(n);
+    }
+    EXPECT_EQ(prikaz_extraktor(u"a.pdf"_s).lhuta_ms, popis_nastroje(Nastroj::Extraktor).lhuta_ms);
+    EXPECT_EQ(prikaz_ctecka_kodu_vice({u"a.png"_s}).lhuta_ms, popis_nastroje(Nastroj::CtecKodu).lhuta_ms);
+    EXPECT_EQ(prikaz_spojovac(u"a.pdf"_s, u"b.pdf"_s, u"c.pdf"_s).lhuta_ms, popis_nastroje(Nastroj::Spojovac).lhuta_ms);
+    EXPECT_EQ(prikaz_razitko(1, 2, u"a.pdf"_s).lhuta_ms, popis_nastroje(Nastroj::Razitko).lhuta_ms);
+    EXPECT_LT(prikaz_instalator().lhuta_ms, 0);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The application object: what one run of the program (the window) or of a headless tool
+// (vornafpdf-import, vornafpdf-inspect) works with, made in one place and in one way. It reads
+// the start parameters and the settings of the program folder, makes the database connection,
+// the document being worked on and the services, and owns them for the whole run. The window
+// takes it in its constructor (TForm1(Aplikace&)) and only wires its parts to it; the tools use
+// it without a window. No Qt Widgets here.
+//
+// The flows (the e-mail batch, loading, attaching, the scan) are made here too as they come:
+// each one a member made in the constructor from db() and doklad(), with an accessor in the
+// block "the flows" below; the window connects to their signals and never makes them itself.
+#include "core/common/nastaveni.h"
+#include "core/database/db.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vorna {
+
+class Doklad;
+class KontrolaAktualizace;
+
+// How a program starts its application object.
+struct VolbyAplikace {
+    // The start parameters (VORNA=, RADA=, PORCIS=), without the program name.
+    QStringList argumenty;
+    // A settings file that stands for those of the program folder (vornafpdf-import --ini): the
+    // database keys of its section LogOn and everything the program's own file holds. Empty:
+    // "vorna.ini" (else "vornafpdf.ini") for the database, "vornafpdf.ini" for the rest.
+    QString souborNastaveni;
+    // The statement trace of the connection: "monitor.sql" in the working folder of the moment
+    // the application is made (the window). Without it the connection's own default applies.
+    bool stopaVPracovniSlozce = false;
+};
+
+class Aplikace : public QObject {
+    Q_OBJECT
+
+  public:
+    // Reads the start parameters and the database settings. Throws ChybaPrevodu when SQLport is
+    // no whole number; nothing is connected yet (the first statement connects).
+    explicit Aplikace(const VolbyAplikace& volby, QObject* parent = nullptr);
+    // The window's start: the command-line arguments, the trace in the working folder.
+    explicit Aplikace(const QStringList& argumenty, QObject* parent = nullptr);
+    ~Aplikace() override;
+    Aplikace(const Aplikace&) = delete;
+    Aplikace& operator=(const Aplikace&) = delete;
+
+    // ---- the start parameters; they never change during a run
+    const QStringList& argumenty() const { return m_argumenty; }
+    const StartParametry& start() const { return m_start; }
+
+    // ---- the settings
+    // The program's own settings file ("vornafpdf.ini" in the program folder, or the one given).
+    const QString& souborNastaveni() const { return m_souborNastaveni; }
+    // The file the database settings came from.
+    const QString& souborNastaveniDb() const { return m_souborNastaveniDb; }
+    // Whether the settings name a database server (IP not empty).
+    bool maDatabazi() const;
+
+    // ---- the connection and the document
+    // Not connected yet: the first statement connects (the window's start connects with the
+    // Czech description of a failure, pripoj_databazi).
+    DbSpojeni& db() { return *m_db; }
+    Doklad& doklad() { return *m_doklad; }
+
+    // ---- the services
+    // The self-update check, made at its first use (the window's Timer1); nullptr before.
+    KontrolaAktualizace& aktualizace();
+    KontrolaAktualizace* aktualizaceJeVytvorena() const { return m_aktualizace; }
+
+    // ---- the flows
+    // (made here as they are written; see the head of this file)
+
+  private:
+    QStringList m_argumenty;
+    StartParametry m_start;
+    QString m_souborNastaveni;
+    QString m_souborNastaveniDb;
+    std::unique_ptr<DbSpojeni> m_db;
+    std::unique_ptr<Doklad> m_doklad;
+    KontrolaAktualizace* m_aktualizace = nullptr; // a child
+};
+
+} // namespace vorna
