@@ -110,7 +110,9 @@ QString datova_slozka(const QString& volba) {
         if (!zvolena.isEmpty())
             return absolutni_slozka(zvolena, QDir::homePath());
     }
-    return add_backslash(QDir::homePath() + QStringLiteral("/.local/share/") + k_nazev_balicku);
+    // ~/.local/share/vornafpdf, or below XDG_DATA_HOME where the user moved it
+    return add_backslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                         k_nazev_balicku);
 }
 
 void priprav_datovou_slozku(const QString& slozka) {

@@ -31,7 +31,8 @@ QString vyjmi_volbu_slozky(QStringList& argumenty);
 // The program folder of this run, in this order: the folder of the command-line option; the
 // variable VORNA_SLOZKA; the executables' own folder when they are not installed (a build folder, a
 // copy of it, a shared drive); key `Slozka` in section [Program] of "vornafpdf/slozka.ini" in the
-// user's or the system's configuration folders (~/.config, /etc/xdg); "~/.local/share/vornafpdf".
+// user's or the system's configuration folders (~/.config, /etc/xdg); "~/.local/share/vornafpdf"
+// ($XDG_DATA_HOME/vornafpdf where that is set).
 // Ends in the separator.
 QString datova_slozka(const QString& volba);
 // Makes the program folder `slozka` when it is missing; a folder made now, or one that is empty,
