@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vorna;
@@ -57,10 +58,12 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
     EXPECT_TRUE(zaznam.contains(u"\nCategories=Office;Finance;\n"_s));
     EXPECT_TRUE(zaznam.contains(u"\nExec=vornafpdf\n"_s));
 
-    const Vysledek a = over_nastrojem(u"appstreamcli"_s, {u"validate"_s, u"--no-net"_s, u"--explain"_s,
+    // not even a pedantic note
+    const Vysledek a = over_nastrojem(u"appstreamcli"_s, {u"validate"_s, u"--no-net"_s, u"--pedantic"_s, u"--explain"_s,
                                                           i.cesta(u"share/metainfo/cz.vorna.vornafpdf.metainfo.xml"_s)});
     EXPECT_EQ(a.kod, 0) << a.vystup.toStdString();
-    EXPECT_FALSE(a.vystup.contains("W: ")) << a.vystup.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(a.vystup).contains(QRegularExpression(u"^[EWIP]: "_s, QRegularExpression::MultilineOption)))
+        << a.vystup.toStdString();
 
     EXPECT_TRUE(QFileInfo(i.cesta(u"share/icons/hicolor/scalable/apps/vornafpdf.svg"_s)).isFile());
     for (int velikost : {16, 32, 48, 64, 128, 256}) {
