@@ -1,5 +1,6 @@
 #include "tests/balik/instalace.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -21,6 +22,17 @@ Instalace::Instalace() {
 }
 
 QString Instalace::cesta(const QString& relativni) const { return m_dir.filePath(QStringLiteral("usr/") + relativni); }
+QStringList Instalace::obsahPrefixu() const {
+    const QDir prefix(cesta({}));
+    QStringList vse;
+    QDirIterator it(prefix.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        vse << prefix.relativeFilePath(it.next());
+    vse.sort();
+    return vse;
+}
+
 QString Instalace::mimo(const QString& relativni) const { return m_dir.filePath(relativni); }
 
 QProcessEnvironment Instalace::prostredi() const {

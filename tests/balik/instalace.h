@@ -20,6 +20,9 @@ class Instalace {
     Instalace(); // installs; throws std::runtime_error when the install fails
     // A path below the installation's prefix ("bin/vornafpdf-import").
     QString cesta(const QString& relativni) const;
+    // Every file and folder below the prefix, relative to it: what runs of the installed programs
+    // must leave unchanged (the installation is read-only to them).
+    QStringList obsahPrefixu() const;
     // A path in the test's own folder (home folder, documents, program folders).
     QString mimo(const QString& relativni) const;
     QString domov() const { return mimo(QStringLiteral("domov")); }

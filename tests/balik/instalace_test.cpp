@@ -135,6 +135,7 @@ TEST(Instalace, ProgramFolderChosenAndMadeOnFirstStart) {
     };
     QDir().mkpath(t + u"dokumenty"_s);
     pdf_bez_qr(t + u"dokumenty/a.pdf"_s);
+    const QStringList instalovano = i.obsahPrefixu();
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.popis);
         QProcessEnvironment e = i.prostredi();
@@ -169,6 +170,7 @@ TEST(Instalace, ProgramFolderChosenAndMadeOnFirstStart) {
         }
         QDir(p.ocekavana).removeRecursively();
     }
+    EXPECT_EQ(i.obsahPrefixu(), instalovano);
 }
 
 TEST(Instalace, AnExistingFolderKeepsWhatItHoldsAndAFolderThatCannotBeMadeIsNamed) {
@@ -208,6 +210,8 @@ TEST(Instalace, ImportsIntoTheDatabaseFromAFolderMadeOnFirstStart) {
     const QString pdf = i.mimo(u"doklady/faktura.pdf"_s);
     pdf_bez_qr(pdf);
     zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"4242"_s));
+    const QStringList instalovano = i.obsahPrefixu();
+    ASSERT_TRUE(instalovano.contains(u"lib/vornafpdf/razitko"_s));
 
     const Vysledek prvni = i.spust(u"bin/vornafpdf-import"_s, {u"--rada"_s, u"2"_s, u"faktura.pdf"_s}, i.prostredi(),
                                    i.mimo(u"doklady"_s));
@@ -229,6 +233,8 @@ TEST(Instalace, ImportsIntoTheDatabaseFromAFolderMadeOnFirstStart) {
     // the helper came from the installation: the program folder holds no copy of it
     EXPECT_FALSE(QFileInfo::exists(slozka + u"razitko"_s));
     EXPECT_TRUE(QFileInfo::exists(slozka + u"stamp.png"_s));
+    // nothing of the run went into the installation (settings, trace, working folders)
+    EXPECT_EQ(i.obsahPrefixu(), instalovano);
     DbSpojeni db;
     db.nastavTrace(QString());
     db.nastav(nastaveni_testdb());
