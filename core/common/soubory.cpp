@@ -125,10 +125,18 @@ void priprav_datovou_slozku(const QString& slozka) {
     const QString vzor = sdilena_data();
     if (vzor.isEmpty())
         return;
+    const QString cil = add_backslash(QDir::cleanPath(slozka));
     try {
-        zkopiruj_soubor(vzor + k_nastaveni, add_backslash(QDir::cleanPath(slozka)) + k_nastaveni);
+        zkopiruj_soubor(vzor + k_nastaveni, cil + k_nastaveni);
     } catch (const Chyba& e) {
         throw Chyba(QStringLiteral("Do nové složky programu %1 nelze zapsat výchozí nastavení. %2").arg(nazev, e.zprava()));
+    }
+    // The working folders a program folder holds from its installation on (the QR search needs
+    // "vyber_dat" to be there).
+    for (const char* podslozka : {"vyber_dat", "propojeni", "archiv", "archiv_pdf", "pdfm"}) {
+        if (!QDir().mkpath(cil + QLatin1String(podslozka)))
+            throw Chyba(QStringLiteral("Ve složce programu %1 nelze vytvořit složku %2. %3")
+                            .arg(nazev, QLatin1String(podslozka), volne_misto(slozka)));
     }
 }
 

@@ -36,7 +36,8 @@ QString vyjmi_volbu_slozky(QStringList& argumenty);
 // Ends in the separator.
 QString datova_slozka(const QString& volba);
 // Makes the program folder `slozka` when it is missing; a folder made now, or one that is empty,
-// gets the reference settings of the installed package (sdilena_data()) as its "vornafpdf.ini".
+// gets the reference settings of the installed package (sdilena_data()) as its "vornafpdf.ini" and
+// the working folders "vyber_dat", "propojeni", "archiv", "archiv_pdf" and "pdfm".
 // A folder that holds anything is left as it is. Throws Chyba naming the folder when it cannot be
 // made or written.
 void priprav_datovou_slozku(const QString& slozka);

@@ -159,6 +159,8 @@ TEST(Instalace, ProgramFolderChosenAndMadeOnFirstStart) {
         ASSERT_EQ(v.kod, 0) << v.chyby.toStdString();
         EXPECT_EQ(QJsonDocument::fromJson(v.vystup).object().value(u"soubor"_s).toString(), t + u"dokumenty/a.pdf"_s);
         EXPECT_EQ(obsah(p.ocekavana + u"/vornafpdf.ini"_s), referencni_nastaveni());
+        EXPECT_EQ(QDir(p.ocekavana).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                  (QStringList{u"archiv"_s, u"archiv_pdf"_s, u"pdfm"_s, u"propojeni"_s, u"vornafpdf.ini"_s, u"vyber_dat"_s}));
         // the other candidates stay unmade
         const QStringList jine{i.domov() + u"/.local/share/vornafpdf"_s, t + u"data/vornafpdf"_s, t + u"kancelar"_s,
                                t + u"moje"_s, t + u"promenna"_s, t + u"volba"_s, t + u"dokumenty/volba2"_s,
@@ -183,7 +185,8 @@ TEST(Instalace, AnExistingFolderKeepsWhatItHoldsAndAFolderThatCannotBeMadeIsName
     pdf_bez_qr(i.mimo(u"a.pdf"_s));
     const Vysledek v = i.spust(u"bin/vornafpdf-inspect"_s, {i.mimo(u"a.pdf"_s)}, e);
     EXPECT_EQ(v.kod, 0) << v.chyby.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(sdilena + u"/vornafpdf.ini"_s));
+    EXPECT_EQ(QDir(sdilena).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{u"archiv"_s, u"vorna.ini"_s}));
     EXPECT_EQ(obsah(sdilena + u"/vorna.ini"_s), QByteArray("[LogOn]\r\n"));
 
     for (const QString& p : {u"bin/vornafpdf-inspect"_s, u"bin/vornafpdf-import"_s}) {

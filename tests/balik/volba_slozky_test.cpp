@@ -64,7 +64,7 @@ TEST(VolbaSlozky, OptionBeforeVariableBeforeTheExecutablesFolder) {
         qputenv("VORNA_SLOZKA", predtim);
 }
 
-TEST(VolbaSlozky, AFolderThatHoldsAnythingIsLeftAsItIs) {
+TEST(VolbaSlozky, OutsideAnInstallationANewFolderGetsNothingAndAnUnmakeableOneIsNamed) {
     QTemporaryDir d;
     ASSERT_TRUE(d.isValid());
     // not installed: no reference settings, so even a new folder gets nothing but itself
