@@ -96,6 +96,16 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
     EXPECT_TRUE(casovac.contains(u"\nUnit=vornafpdf-posta.service\n"_s));
     EXPECT_TRUE(casovac.contains(u"\nWantedBy=timers.target\n"_s));
     EXPECT_FALSE(QFileInfo::exists(i.cesta(u"lib/systemd/user/timers.target.wants"_s)));
+    // systemd reads both units without a complaint (the service pointed at this installation's import)
+    const QString jednotky = i.mimo(u"jednotky"_s);
+    QDir().mkpath(jednotky);
+    zapis(jednotky + u"/vornafpdf-posta.service"_s,
+          QString(sluzba).replace(u"=" VORNA_PREFIX "/bin/"_s, u'=' + i.cesta(u"bin/"_s)).toUtf8());
+    zapis(jednotky + u"/vornafpdf-posta.timer"_s, casovac.toUtf8());
+    const Vysledek s = over_nastrojem(u"systemd-analyze"_s, {u"verify"_s, u"--man=no"_s, jednotky + u"/vornafpdf-posta.timer"_s,
+                                                             jednotky + u"/vornafpdf-posta.service"_s});
+    EXPECT_EQ(s.kod, 0) << s.vystup.toStdString();
+    EXPECT_EQ(s.vystup, QByteArray());
     EXPECT_TRUE(QFileInfo(i.cesta(u"share/doc/vornafpdf/copyright"_s)).isFile());
 }
 
