@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QSysInfo>
 #include <QThread>
 
 namespace vorna {
@@ -126,11 +127,19 @@ void priprav_datovou_slozku(const QString& slozka) {
     if (vzor.isEmpty())
         return;
     const QString cil = add_backslash(QDir::cleanPath(slozka));
+    // Copied whole under a name of this process's and put in place without replacing anything: of
+    // two workstations that start in a new shared folder at once, the second keeps the first one's
+    // settings (which that one may already have changed).
+    const QString docasny = cil + QStringLiteral(".%1.%2-%3.part")
+                                      .arg(k_nastaveni, QSysInfo::machineHostName())
+                                      .arg(QCoreApplication::applicationPid());
     try {
-        zkopiruj_soubor(vzor + k_nastaveni, cil + k_nastaveni);
+        zkopiruj_soubor(vzor + k_nastaveni, docasny);
     } catch (const Chyba& e) {
         throw Chyba(QStringLiteral("Do nové složky programu %1 nelze zapsat výchozí nastavení. %2").arg(nazev, e.zprava()));
     }
+    if (!QFile::rename(docasny, cil + k_nastaveni))
+        QFile::remove(docasny);
     // The working folders a program folder holds from its installation on (the QR search needs
     // "vyber_dat" to be there).
     for (const char* podslozka : {"vyber_dat", "propojeni", "archiv", "archiv_pdf", "pdfm"}) {
