@@ -118,15 +118,15 @@ QString datova_slozka(const QString& volba) {
 
 void priprav_datovou_slozku(const QString& slozka) {
     const QString nazev = QDir::toNativeSeparators(QDir::cleanPath(slozka));
-    const QDir d(slozka);
-    if (!d.exists() && !QDir().mkpath(slozka))
+    if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
         throw Chyba(QStringLiteral("Složku programu %1 nelze vytvořit. %2").arg(nazev, volne_misto(QFileInfo(nazev).absolutePath())));
-    if (!d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    const QString cil = add_backslash(QDir::cleanPath(slozka));
+    // A folder with settings has been a program folder before (a shared drive, a copied folder).
+    if (QFileInfo::exists(cil + k_nastaveni) || QFileInfo::exists(cil + QStringLiteral("vorna.ini")))
         return;
     const QString vzor = sdilena_data();
     if (vzor.isEmpty())
         return;
-    const QString cil = add_backslash(QDir::cleanPath(slozka));
     // Copied whole under a name of this process's and put in place without replacing anything: of
     // two workstations that start in a new shared folder at once, the second keeps the first one's
     // settings (which that one may already have changed).

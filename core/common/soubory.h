@@ -35,11 +35,11 @@ QString vyjmi_volbu_slozky(QStringList& argumenty);
 // ($XDG_DATA_HOME/vornafpdf where that is set).
 // Ends in the separator.
 QString datova_slozka(const QString& volba);
-// Makes the program folder `slozka` when it is missing; a folder made now, or one that is empty,
-// gets the reference settings of the installed package (sdilena_data()) as its "vornafpdf.ini" and
-// the working folders "vyber_dat", "propojeni", "archiv", "archiv_pdf" and "pdfm".
-// A folder that holds anything is left as it is. Throws Chyba naming the folder when it cannot be
-// made or written.
+// Makes the program folder `slozka` when it is missing; a folder without settings (neither
+// "vornafpdf.ini" nor "vorna.ini") gets the reference settings of the installed package
+// (sdilena_data()) as its "vornafpdf.ini" and the working folders "vyber_dat", "propojeni",
+// "archiv", "archiv_pdf" and "pdfm"; whatever else it holds stays. A folder with settings is left as
+// it is. Throws Chyba naming the folder when it cannot be made or written.
 void priprav_datovou_slozku(const QString& slozka);
 // datova_slozka and priprav_datovou_slozku of the option's folder `volba` (empty without the
 // option), then set_program_folder; the working folder stays, so that paths given on the command

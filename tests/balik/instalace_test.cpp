@@ -185,7 +185,7 @@ TEST(Instalace, ProgramFolderChosenAndMadeOnFirstStart) {
     EXPECT_EQ(i.obsahPrefixu(), instalovano);
 }
 
-TEST(Instalace, AnExistingFolderKeepsWhatItHoldsAndAFolderThatCannotBeMadeIsNamed) {
+TEST(Instalace, AFolderWithSettingsIsKeptAsItIsAndAFolderThatCannotBeMadeIsNamed) {
     Instalace i;
     const QString sdilena = i.mimo(u"sdileny_disk"_s);
     QDir().mkpath(sdilena + u"/archiv"_s);
@@ -198,6 +198,18 @@ TEST(Instalace, AnExistingFolderKeepsWhatItHoldsAndAFolderThatCannotBeMadeIsName
     EXPECT_EQ(QDir(sdilena).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
               (QStringList{u"archiv"_s, u"vorna.ini"_s}));
     EXPECT_EQ(obsah(sdilena + u"/vorna.ini"_s), QByteArray("[LogOn]\r\n"));
+    // a folder that holds other things but no settings (the demo of a developer's scripts/run
+    // below ~/.local/share/vornafpdf) becomes a program folder, its things kept
+    const QString vychozi = i.domov() + u"/.local/share/vornafpdf"_s;
+    QDir().mkpath(vychozi + u"/demo"_s);
+    zapis(vychozi + u"/demo/port"_s, "3307\n");
+    const Vysledek d = i.spust(u"bin/vornafpdf-inspect"_s, {i.mimo(u"a.pdf"_s)}, i.prostredi());
+    EXPECT_EQ(d.kod, 0) << d.chyby.toStdString();
+    EXPECT_EQ(QDir(vychozi).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{u"archiv"_s, u"archiv_pdf"_s, u"demo"_s, u"pdfm"_s, u"propojeni"_s, u"vornafpdf.ini"_s,
+                           u"vyber_dat"_s}));
+    EXPECT_EQ(obsah(vychozi + u"/vornafpdf.ini"_s), referencni_nastaveni());
+    EXPECT_EQ(obsah(vychozi + u"/demo/port"_s), QByteArray("3307\n"));
 
     for (const QString& p : {u"bin/vornafpdf-inspect"_s, u"bin/vornafpdf-import"_s}) {
         const QStringList dalsi = p.endsWith(u"import"_s) ? QStringList{u"--rada"_s, u"1"_s} : QStringList();
