@@ -5,8 +5,21 @@
 //  - a 20-page PDF with 40 embedded images (20 payment codes with Czech letters).
 // Each search iteration is followed by the bare runs; the counter "vs_nastroje" is the search's
 // time divided by the bare runs' time over all iterations.
+//
+// The recognition of the content, each against what it is made of, in the same run:
+//  - a PDF without embedded files, text or pictures: the whole recognition against the QR search
+//    alone (what loading did before), counter "vs_qr";
+//  - a one-page text invoice: its text layer read and searched against the bare "mutool draw -F
+//    stext", counter "navic_ms" (milliseconds more per document);
+//  - a PDF with an embedded Factur-X invoice: the structured data, counter "ms" per document;
+//  - a one-page 300-dpi scan: rendering, OCR and the field search against the bare "tesseract" run
+//    on the rendered page, counter "vs_tesseract".
 #include "core/common/soubory.h"
+#include "core/document/nacitani.h"
+#include "core/recognition/ocr.h"
 #include "core/recognition/qr_hledani.h"
+#include "core/recognition/strukturovana.h"
+#include "core/recognition/text.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +28,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -243,6 +257,172 @@ void BM_Nastroje_20Stran40Obrazku(benchmark::State& s) {
 
 } // namespace
 
+namespace {
+
+// The documents of the recognition benchmarks, made once.
+struct Doklady {
+    QTemporaryDir slozka;
+    QString prazdny, textovy, vlozeny, sken, skenPng;
+
+    static void spust_nastroj(const QString& program, const QStringList& a) {
+        QProcess p;
+        p.start(program, a);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            throw std::runtime_error("tool failed: " + program.toStdString());
+    }
+
+    Doklady() {
+        const QString d = slozka.path() + u'/';
+        prazdny = d + u"prazdny.pdf"_s;
+        textovy = d + u"textovy.pdf"_s;
+        vlozeny = d + u"vlozeny.pdf"_s;
+        sken = d + u"sken.pdf"_s;
+        {
+            QPdfWriter w(prazdny);
+            w.setPageSize(QPageSize(QPageSize::A4));
+            QPainter p(&w);
+            p.drawRect(100, 100, 200, 200);
+        }
+        {
+            QPdfWriter w(textovy);
+            w.setPageSize(QPageSize(QPageSize::A4));
+            w.setResolution(300);
+            QPainter p(&w);
+            p.setFont(QFont(u"DejaVu Sans"_s, 9));
+            const QStringList radky{u"Faktura - daňový doklad č. FV-2024-0131"_s, u"Dodavatel:"_s,
+                                    u"Žlutý kůň s.r.o."_s, u"IČ: 25596641"_s, u"DIČ: CZ25596641"_s,
+                                    u"Datum vystavení: 05.03.2024"_s, u"DUZP: 04.03.2024"_s,
+                                    u"Datum splatnosti: 19.03.2024"_s, u"Variabilní symbol: 20240131"_s,
+                                    u"21 %   1 000,00   210,00   1 210,00"_s, u"Celkem k úhradě: 1 210,00 Kč"_s};
+            for (int i = 0; i < radky.size(); ++i)
+                p.drawText(250, 300 + 80 * i, radky[i]);
+            for (int r = 0; r < 20; ++r)
+                p.drawText(250, 1400 + r * 60, u"Položka %1 ........ %2 Kč"_s.arg(r + 1).arg(100 * (r + 1)));
+        }
+        QFile x(d + u"factur-x.xml"_s);
+        if (!x.open(QIODevice::WriteOnly))
+            throw std::runtime_error("factur-x.xml");
+        x.write("<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:standard:"
+                "CrossIndustryInvoice:100\" xmlns:ram=\"urn:un:unece:uncefact:data:standard:"
+                "ReusableAggregateBusinessInformationEntity:100\" xmlns:udt=\"urn:un:unece:uncefact:data:standard:"
+                "UnqualifiedDataType:100\"><rsm:ExchangedDocument><ram:ID>FX-1</ram:ID><ram:TypeCode>380</ram:TypeCode>"
+                "<ram:IssueDateTime><udt:DateTimeString format=\"102\">20240305</udt:DateTimeString></ram:IssueDateTime>"
+                "</rsm:ExchangedDocument><rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeAgreement>"
+                "<ram:SellerTradeParty><ram:Name>Žlutý kůň s.r.o.</ram:Name><ram:SpecifiedTaxRegistration>"
+                "<ram:ID schemeID=\"VA\">CZ25596641</ram:ID></ram:SpecifiedTaxRegistration></ram:SellerTradeParty>"
+                "</ram:ApplicableHeaderTradeAgreement><ram:ApplicableHeaderTradeSettlement><ram:PaymentReference>"
+                "20240131</ram:PaymentReference><ram:InvoiceCurrencyCode>CZK</ram:InvoiceCurrencyCode>"
+                "<ram:SpecifiedTradeSettlementHeaderMonetarySummation><ram:TaxBasisTotalAmount>1000.00"
+                "</ram:TaxBasisTotalAmount><ram:TaxTotalAmount currencyID=\"CZK\">210.00</ram:TaxTotalAmount>"
+                "<ram:GrandTotalAmount>1210.00</ram:GrandTotalAmount></ram:SpecifiedTradeSettlementHeaderMonetarySummation>"
+                "</ram:ApplicableHeaderTradeSettlement></rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>");
+        x.close();
+        spust_nastroj(u"qpdf"_s, {textovy, u"--add-attachment"_s, d + u"factur-x.xml"_s, u"--"_s, vlozeny});
+        // The scan: the text invoice rendered at 300 dpi, made a picture-only PDF of an A4 page.
+        const QString png = d + u"sken.png"_s;
+        spust_nastroj(u"mutool"_s, {u"draw"_s, u"-q"_s, u"-r"_s, u"300"_s, u"-c"_s, u"gray"_s, u"-o"_s, png, textovy, u"1"_s});
+        spust_nastroj(u"img2pdf"_s, {u"--pagesize"_s, u"A4"_s, u"-o"_s, sken, png});
+        skenPng = d + u"strana.png"_s;
+        spust_nastroj(u"mutool"_s, {u"draw"_s, u"-q"_s, u"-r"_s, u"300"_s, u"-c"_s, u"gray"_s, u"-o"_s, skenPng, sken, u"1"_s});
+    }
+};
+
+Doklady& doklady() {
+    static Doklady d;
+    prostredi();
+    return d;
+}
+
+double sekundy(Hodiny::time_point a, Hodiny::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_Rozpoznani_BezObsahu(benchmark::State& state) {
+    const Doklady& d = doklady();
+    double nove = 0, dnes = 0;
+    for (auto _ : state) {
+        FormularMapa form;
+        DataQr data;
+        const auto t0 = Hodiny::now();
+        benchmark::DoNotOptimize(rozpoznej_doklad(d.prazdny, QString(), form, data, {}));
+        const auto t1 = Hodiny::now();
+        benchmark::DoNotOptimize(Prohledat_fa(d.prazdny, data));
+        const auto t2 = Hodiny::now();
+        nove += sekundy(t0, t1);
+        dnes += sekundy(t1, t2);
+        state.SetIterationTime(sekundy(t0, t1));
+    }
+    state.counters["vs_qr"] = dnes > 0 ? nove / dnes : 0;
+}
+
+void BM_Rozpoznani_Text(benchmark::State& state) {
+    const Doklady& d = doklady();
+    const QString mutool = QStandardPaths::findExecutable(u"mutool"_s);
+    double nase = 0, hole = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Hodiny::now();
+        const Nalez v = najdi_pole_v_textu(text_pdf(d.textovy), {}, Zdroj::Text);
+        benchmark::DoNotOptimize(v.pole.size());
+        const auto t1 = Hodiny::now();
+        int st = 0;
+        waitpid(spust(mutool, {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"-"_s, d.textovy}, nullptr, -1), &st, 0);
+        const auto t2 = Hodiny::now();
+        if (!v.faktura)
+            state.SkipWithError("the text invoice was not recognised");
+        nase += sekundy(t0, t1);
+        hole += sekundy(t1, t2);
+        ++n;
+        state.SetIterationTime(sekundy(t0, t1));
+    }
+    state.counters["navic_ms"] = n ? (nase - hole) * 1000 / n : 0;
+}
+
+void BM_Rozpoznani_VlozenaEFaktura(benchmark::State& state) {
+    const Doklady& d = doklady();
+    double cas = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Hodiny::now();
+        const StrukturovanaData s = najdi_strukturovana(d.vlozeny, false);
+        const auto t1 = Hodiny::now();
+        if (!s.efaktura)
+            state.SkipWithError("the embedded e-invoice was not read");
+        cas += sekundy(t0, t1);
+        ++n;
+        state.SetIterationTime(sekundy(t0, t1));
+    }
+    state.counters["ms"] = n ? cas * 1000 / n : 0;
+}
+
+void BM_Rozpoznani_Sken(benchmark::State& state) {
+    const Doklady& d = doklady();
+    const QString tesseract = QStandardPaths::findExecutable(u"tesseract"_s);
+    double nase = 0, hole = 0;
+    for (auto _ : state) {
+        const QTemporaryDir t;
+        const auto t0 = Hodiny::now();
+        const QString png = vykresli_stranu(d.sken, 1, t.path());
+        const Nalez v = najdi_pole_v_textu(ocr_obrazku(png, 1), {}, Zdroj::Ocr);
+        const auto t1 = Hodiny::now();
+        int st = 0;
+        waitpid(spust(tesseract, {d.skenPng, u"stdout"_s, u"-l"_s, u"ces"_s, u"tsv"_s}, nullptr, -1), &st, 0);
+        const auto t2 = Hodiny::now();
+        if (!v.pole.contains(Pole::Ico))
+            state.SkipWithError("the scan was not recognised");
+        nase += sekundy(t0, t1);
+        hole += sekundy(t1, t2);
+        state.SetIterationTime(sekundy(t0, t1));
+    }
+    state.counters["vs_tesseract"] = hole > 0 ? nase / hole : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_Rozpoznani_BezObsahu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Rozpoznani_Text)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Rozpoznani_VlozenaEFaktura)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Rozpoznani_Sken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QrHledani_1Obrazek)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Nastroje_1Obrazek)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QrHledani_Faktura)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -96,6 +96,22 @@ std::unique_ptr<DbSpojeni> databaze_z_nastaveni() {
     return db;
 }
 
+// Per field of the form its value and the mark of its source ("ISDOC", "e-faktura", "QR", …; an
+// empty mark for a value nobody found), the files embedded in the PDF and what was refused.
+QJsonObject json_rozpoznani(const Rozpoznani& r, const FormularMapa& form) {
+    QJsonObject pole;
+    for (auto it = r.zdroje.cbegin(); it != r.zdroje.cend(); ++it)
+        if (it.value() != Zdroj::Zadny)
+            pole.insert(nazev_pole(it.key()),
+                        QJsonObject{{u"hodnota"_s, form.text(it.key())}, {u"zdroj"_s, znacka_zdroje(it.value())}});
+    return QJsonObject{
+        {u"pole"_s, pole},
+        {u"vlozene_soubory"_s, QJsonArray::fromStringList(r.vlozene)},
+        {u"efaktura"_s, !r.efakturaXml.isEmpty()},
+        {u"upozorneni"_s, QJsonArray::fromStringList(r.upozorneni)},
+    };
+}
+
 QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
                           bool databaze, const DataQr& data, const FormularMapa& form) {
     QJsonArray polozky;
@@ -115,6 +131,7 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
         {u"dataqr"_s, polozky},
         {u"formular"_s, formular},
         {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
+        {u"rozpoznani"_s, json_rozpoznani(r, form)},
     };
 }
 

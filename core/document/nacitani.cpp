@@ -7,9 +7,14 @@
 #include "core/register/castka.h"
 #include "core/recognition/isdoc.h"
 #include "core/recognition/qr_hledani.h"
+#include "core/recognition/strukturovana.h"
+#include "core/recognition/obsah.h"
+#include "core/recognition/vysledek.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace vorna {
 
@@ -40,6 +45,94 @@ QString smaz_useky(const QString& text, QChar otviraci, QChar zaviraci) {
         i = po + 1;
     }
     return out;
+}
+
+// An ISDOC found inside the PDF or in an ISDOCX, as a file for the ISDOC reader: written into a
+// temporary folder of this load. A file that the reader refuses is reported, not fatal: the
+// document has other sources.
+class VlozeneIsdoc {
+  public:
+    VlozeneIsdoc(const StrukturovanaData& obsah, Rozpoznani& r) : m_r(r) {
+        if (obsah.isdoc.isEmpty())
+            return;
+        m_odkud = obsah.isdocOdkud;
+        m_slozka = std::make_unique<QTemporaryDir>();
+        if (!m_slozka->isValid()) {
+            r.upozorneni << QStringLiteral("Vloženou fakturu ISDOC nelze uložit do dočasné složky; nebyla přečtena.");
+            return;
+        }
+        QFile f(m_slozka->filePath(QStringLiteral("vlozena.isdoc")));
+        if (f.open(QIODevice::WriteOnly) && f.write(obsah.isdoc) == obsah.isdoc.size() && f.flush()) {
+            m_soubor = f.fileName();
+            r.isdocVlozeny = obsah.isdoc;
+        }
+    }
+    const QString& soubor() const { return m_soubor; }
+    bool precteno() const { return m_precteno; }
+    // Runs the reader; for an ISDOC of its own (not a companion) a refusal becomes a message.
+    template <class F> void cti(F&& f) const {
+        if (m_soubor.isEmpty()) {
+            f();
+            m_precteno = true;
+            return;
+        }
+        try {
+            f();
+            m_precteno = true;
+        } catch (const Chyba& e) {
+            m_r.upozorneni << QStringLiteral("Faktura ISDOC %1 nebyla přečtena: %2").arg(m_odkud, e.zprava());
+            m_r.isdocVlozeny.clear();
+        }
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_slozka; // made only for an ISDOC found inside
+    QString m_soubor, m_odkud;
+    Rozpoznani& m_r;
+    mutable bool m_precteno = false;
+};
+
+// The sources after the ISDOC file and the QR code, each applied in the order of trust: the
+// e-invoice; and what the content says of itself (embedded files, messages).
+void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& form, DataQr& data,
+                      const HledaniDodavatele& dodavatel) {
+    for (const VlozenySoubor& v : obsah.pdf.soubory)
+        r.vlozene << v.nazev;
+    r.upozorneni << obsah.upozorneni;
+    if (obsah.efaktura) {
+        pouzij_vysledek(*obsah.efaktura, form, r.zdroje, &data);
+        r.efakturaXml = obsah.efakturaXml;
+        r.faktura = true;
+    }
+    // The text layer and the scanned pages, for what the exact sources did not give: only where
+    // there are no structured data.
+    if (r.isdoc || obsah.efaktura)
+        return;
+    const ObsahStran strany = precti_strany(obsah.pdf, r.qr_nalezen, vlastni_firma_z_nastaveni());
+    const PouzitiStran p = pouzij_strany(strany, form, r.zdroje, data, dodavatel);
+    r.qr_nalezen = r.qr_nalezen || p.qr;
+    r.faktura = r.faktura || p.faktura;
+    r.upozorneni << strany.upozorneni;
+}
+
+// The structured data found inside the PDF stay with the document as its companions, which saving
+// archives with it: an ISDOC as ".isdoc", an e-invoice as ".xml". A companion that is there already
+// is the one that came with the document and stays as it is. What was refused is told.
+void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
+    const auto uloz = [&pdffile](const QByteArray& obsah, const QString& pripona) {
+        const QString cil = companion_path(pdffile, pripona);
+        if (obsah.isEmpty() || cil == pdffile || QFileInfo::exists(cil))
+            return;
+        QFile f(cil);
+        if (!f.open(QIODevice::WriteOnly) || f.write(obsah) != obsah.size() || !f.flush()) {
+            f.remove();
+            throw Chyba(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(cil), f.errorString()));
+        }
+    };
+    uloz(r.isdocVlozeny, QStringLiteral(".isdoc"));
+    uloz(r.efakturaXml, QStringLiteral(".xml"));
+    if (!r.upozorneni.isEmpty())
+        show_info(r.upozorneni.join(u'\r'), titulek);
 }
 
 } // namespace
@@ -115,19 +208,33 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
     };
     Rozpoznani r;
     data.vyprazdni();
-    if (!isdoc.isEmpty()) {
-        CtiXmlIsdoc(isdoc, form, data);
-        r.isdoc = true;
+    // Structured data inside the PDF or beside it; an ISDOC found there is read as a companion is.
+    const StrukturovanaData obsah = najdi_strukturovana(pdffile, !isdoc.isEmpty());
+    const VlozeneIsdoc vlozene(obsah, r);
+    if (form.text(Pole::Mena) == vychozi_mena())
+        r.zdroje[Pole::Mena] = Zdroj::Zadny;
+    ZaznamZdroju zapis(form, r.zdroje);
+    const QString isdocSoubor = isdoc.isEmpty() ? vlozene.soubor() : isdoc;
+    if (!isdocSoubor.isEmpty()) {
+        zapis.setZdroj(Zdroj::Isdoc);
+        vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
+        r.isdoc = vlozene.precteno();
         r.qr_nalezen = hledej();
-        ukaz_dataqr(data, form, dodavatel);
-        r.faktura = true;
+        zapis.setZdroj(r.qr_nalezen ? Zdroj::Qr : Zdroj::Isdoc);
+        zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+        ukaz_dataqr(data, zapis, dodavatel);
+        r.faktura = r.isdoc;
     } else {
         r.qr_nalezen = hledej();
         if (r.qr_nalezen) {
-            ukaz_dataqr(data, form, dodavatel);
+            zapis.setZdroj(Zdroj::Qr);
+            zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+            ukaz_dataqr(data, zapis, dodavatel);
+            bez_castek_kodu(data, r.zdroje);
             r.faktura = true;
         }
     }
+    doplnit_z_obsahu(obsah, r, form, data, dodavatel);
     if (r.faktura)
         ukaz_castky(form);
     return r;
@@ -148,6 +255,7 @@ void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm,
                                           okno.formular(), okno.dataqr(), okno.hledaniDodavatele());
     if (r.faktura)
         okno.oznacFakturu();
+    uloz_strukturovana(r, pdffile);
 
     uloz_qdata(okno.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
 

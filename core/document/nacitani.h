@@ -6,7 +6,9 @@
 // implements it over its controls, tests over a recording fake.
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +80,14 @@ struct Rozpoznani {
     bool isdoc = false;      // an ISDOC file was read
     bool qr_nalezen = false; // the QR search stored payment data
     bool faktura = false;    // the document is to be marked as a received invoice
+    // What the recognition of the document's content adds: the source of every field it filled,
+    // the files embedded in the PDF, Czech messages on what it refused, and the structured data to
+    // keep with the record (an ISDOC found inside the PDF or an ISDOCX, an e-invoice's XML).
+    QMap<Pole, Zdroj> zdroje;
+    QStringList vlozene;
+    QStringList upozorneni;
+    QByteArray isdocVlozeny;
+    QByteArray efakturaXml;
 };
 
 // The currency of an empty form ("vyčistit", and what the recognition starts from): "Kč".

@@ -65,34 +65,32 @@ QString text_data(const QString& datum) {
 
 // Limits of what an invoice file may be: far above any real invoice, far below what would
 // keep the window busy or take the machine's memory.
-constexpr qint64 k_nejvetsi_soubor = 8 * 1024 * 1024; // 8 MiB
-constexpr int k_nejvetsi_hloubka = 64;                // nesting of elements
+constexpr int k_nejvetsi_hloubka = 64; // nesting of elements
 
 QString nazev_souboru(const QString& soubor) {
     return QDir::toNativeSeparators(soubor);
 }
 
-Chyba chyba_xml(const QString& soubor, const QString& zprava, qint64 radek, qint64 sloupec) {
-    return Chyba(u"Soubor ISDOC %1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
-        nazev_souboru(soubor), zprava, QString::number(radek), QString::number(sloupec)));
+// `popis`: how the messages name the file ("Soubor ISDOC C:\\doklady\\a.isdoc").
+Chyba chyba_xml(const QString& popis, const QString& zprava, qint64 radek, qint64 sloupec) {
+    return Chyba(u"%1 není platný XML dokument: %2 (řádek %3, sloupec %4)"_s.arg(
+        popis, zprava, QString::number(radek), QString::number(sloupec)));
 }
 
 // One pass of the stream reader over the whole file before the document model is built:
 // a DOCTYPE (an invoice never has one; its entities could take gigabytes) and a nesting
 // deeper than any invoice needs are refused before anything is expanded or built.
-void over_obsah(const QString& soubor, const QByteArray& obsah) {
+void over_obsah(const QString& popis, const QString& druh, const QByteArray& obsah) {
     QXmlStreamReader r(obsah);
     int hloubka = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::DTD:
-            throw Chyba(u"Soubor ISDOC %1 obsahuje deklaraci DOCTYPE, kterou faktura ISDOC nemá; "
-                        u"soubor nebyl načten."_s.arg(nazev_souboru(soubor)));
+            throw Chyba(u"%1 obsahuje deklaraci DOCTYPE, kterou %2 nemá; soubor nebyl načten."_s.arg(popis, druh));
         case QXmlStreamReader::StartElement:
             if (++hloubka > k_nejvetsi_hloubka)
-                throw Chyba(
-                    u"Soubor ISDOC %1 má prvky vnořené hlouběji než %2 úrovní; soubor nebyl načten."_s.arg(
-                        nazev_souboru(soubor), QString::number(k_nejvetsi_hloubka)));
+                throw Chyba(u"%1 má prvky vnořené hlouběji než %2 úrovní; soubor nebyl načten."_s.arg(
+                    popis, QString::number(k_nejvetsi_hloubka)));
             break;
         case QXmlStreamReader::EndElement:
             --hloubka;
@@ -102,7 +100,7 @@ void over_obsah(const QString& soubor, const QByteArray& obsah) {
         }
     }
     if (r.hasError())
-        throw chyba_xml(soubor, r.errorString(), r.lineNumber(), r.columnNumber());
+        throw chyba_xml(popis, r.errorString(), r.lineNumber(), r.columnNumber());
 }
 
 QDomDocument nacti(const QString& soubor) {
@@ -113,13 +111,19 @@ QDomDocument nacti(const QString& soubor) {
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(u"Soubor ISDOC %1 nelze otevřít: %2"_s.arg(nazev_souboru(soubor), f.errorString()));
     // One byte more than allowed tells a file over the limit, whatever its size claims.
-    const QByteArray obsah = f.read(k_nejvetsi_soubor + 1);
-    if (obsah.size() > k_nejvetsi_soubor)
-        throw Chyba(u"Soubor ISDOC %1 je větší než %2 MB; soubor nebyl načten."_s.arg(
-            nazev_souboru(soubor), QString::number(k_nejvetsi_soubor / (1024 * 1024))));
+    const QByteArray obsah = f.read(k_nejvetsi_xml + 1);
     if (f.error() != QFileDevice::NoError)
         throw Chyba(u"Soubor ISDOC %1 nelze přečíst: %2"_s.arg(nazev_souboru(soubor), f.errorString()));
-    over_obsah(soubor, obsah);
+    return nacti_xml_bezpecne(obsah, u"Soubor ISDOC "_s + nazev_souboru(soubor), u"faktura ISDOC"_s);
+}
+
+} // namespace
+
+QDomDocument nacti_xml_bezpecne(const QByteArray& obsah, const QString& popis, const QString& druh) {
+    if (obsah.size() > k_nejvetsi_xml)
+        throw Chyba(u"%1 je větší než %2 MB; soubor nebyl načten."_s.arg(
+            popis, QString::number(k_nejvetsi_xml / (1024 * 1024))));
+    over_obsah(popis, druh, obsah);
     // The stream reader resolves no external entity and reads no external DTD: only what the
     // file itself holds is parsed.
     QXmlStreamReader r(obsah);
@@ -128,11 +132,9 @@ QDomDocument nacti(const QString& soubor) {
     int radek = 0;
     int sloupec = 0;
     if (!doc.setContent(&r, true, &zprava, &radek, &sloupec))
-        throw chyba_xml(soubor, zprava, radek, sloupec);
+        throw chyba_xml(popis, zprava, radek, sloupec);
     return doc;
 }
-
-} // namespace
 
 void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     const QDomDocument doc = nacti(soubor);

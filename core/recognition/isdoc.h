@@ -2,6 +2,8 @@
 // Reader of ISDOC invoice files (the Czech XML invoice format).
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 
 namespace vorna {
@@ -15,5 +17,15 @@ namespace vorna {
 // The supplier's PartyTaxScheme is optional (no DIČ); the variable symbol and the due date come
 // from the first Payment whose Details carry them.
 void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data);
+
+// The largest invoice file read (ISDOC, an e-invoice): far above any real invoice, far below
+// what would keep the window busy or take the machine's memory.
+constexpr qint64 k_nejvetsi_xml = 8 * 1024 * 1024; // 8 MiB
+
+// The hardened reader of invoice XML: refuses (Chyba) more than k_nejvetsi_xml bytes, a DOCTYPE,
+// elements nested deeper than 64 levels and text that is not well-formed, before anything is
+// expanded or built. `popis` names the file in the messages ("Soubor ISDOC …", "E-faktura …"),
+// `druh` is what such a file is ("faktura ISDOC").
+QDomDocument nacti_xml_bezpecne(const QByteArray& obsah, const QString& popis, const QString& druh);
 
 } // namespace vorna

@@ -218,6 +218,13 @@ class Archivace {
         const QString isdoc = companion_path(pdf, u".isdoc"_s);
         if (QFileInfo::exists(isdoc))
             kopiruj(isdoc, archiv + u'/' + nazevIsdoc);
+        // An e-invoice's XML goes beside the archived PDF under the ISDOC's name with ".xml".
+        const QString efaktura = companion_path(pdf, u".xml"_s);
+        if (efaktura != pdf && QFileInfo::exists(efaktura))
+            kopiruj(efaktura, archiv + u'/' +
+                                  (nazevIsdoc.endsWith(u".isdoc"_s, Qt::CaseInsensitive) ? nazevIsdoc.chopped(6)
+                                                                                         : nazevIsdoc) +
+                                  u".xml"_s);
     }
     ~Archivace() {
         if (m_ulozeno)
@@ -233,7 +240,7 @@ class Archivace {
     void dokonci() {
         m_ulozeno = true;
         QFile::remove(m_pdf);
-        for (const char* pripona : {".isdoc", ".txq"}) {
+        for (const char* pripona : {".isdoc", ".txq", ".xml"}) {
             const QString soubor = companion_path(m_pdf, QString::fromLatin1(pripona));
             if (soubor != m_pdf)
                 QFile::remove(soubor);

@@ -1,0 +1,47 @@
+#pragma once
+// What the pages of a PDF say when it has no structured data: its text layer, its scanned pages
+// read by OCR and the payment QR codes on its rendered pages. Reading it takes the tools' time and
+// touches no form, so it may run on a worker thread; applying it to the form is quick.
+#include "core/recognition/dataqr.h"
+#include "core/recognition/text.h"
+#include "core/recognition/vlozene.h"
+#include <QFuture>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <optional>
+
+namespace vorna {
+
+struct ObsahStran {
+    std::optional<Nalez> text; // the text layer
+    std::optional<Nalez> ocr;  // the scanned pages
+    QList<QStringList> kody;   // QR codes read on rendered pages
+    QStringList upozorneni;    // Czech messages of a tool that failed or ran too long
+};
+
+// Reads the text layer of pages with text, and renders (at k_dpiStranky) the scanned pages (a
+// picture without text, at least A6) for OCR and their QR codes and, when `qrNalezen` is false,
+// the pages whose code may be drawn as vector graphics; at most k_nejvicStranOcr pages are
+// rendered. Never throws: a failing tool is a message.
+ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma& vlastni);
+
+// The same for the PDF at `pdf` on a worker thread of Qt's global pool (obsah_pdf included).
+QFuture<ObsahStran> precti_strany_na_pozadi(const QString& pdf, bool qrNalezen, const VlastniFirma& vlastni);
+
+struct PouzitiStran {
+    bool qr = false;      // a payment code of a rendered page was shown
+    bool faktura = false; // enough was found for a received invoice
+};
+
+// Applies what was read in the order of trust: a payment code first (into `data`, shown with
+// ukaz_dataqr, its supplier from the address book), then the text layer, then OCR, each only where
+// no more trusted source gave a value (`zdroje`).
+PouzitiStran pouzij_strany(const ObsahStran& o, Formular& form, QMap<Pole, Zdroj>& zdroje, DataQr& data,
+                           const HledaniDodavatele& dodavatel);
+
+// A payment code without an invoice block says nothing of the base and the VAT: the zero that
+// ukaz_dataqr shows for them is no value of the code, and a less trusted source may still give them.
+void bez_castek_kodu(const DataQr& data, QMap<Pole, Zdroj>& zdroje);
+
+} // namespace vorna

@@ -1,0 +1,78 @@
+// vornafpdf-import saves documents recognised from their content as the window would: an embedded
+// e-invoice with its XML archived beside the PDF, a text invoice whose IČ, VS and total were found.
+#include "core/common/ini.h"
+#include "core/database/db.h"
+#include "tests/import/beh.h"
+#include "tests/rozpoznani/faktury.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testdb.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ImportRozpoznani, EFakturaATextovaFakturaUlozeny) {
+    obnov_schema();
+    DbSpojeni db;
+    db.nastavTrace(QString());
+    db.nastav(nastaveni_testdb());
+    Slozka s;
+    s.nastaveni();
+    IniSoubor(s.cesta(u"vornafpdf.ini"_s)).writeString(u"Kancelar"_s, u"ICO"_s, u"27082440"_s);
+    QTemporaryDir doklady;
+    ASSERT_TRUE(doklady.isValid());
+
+    DataFaktury d;
+    d.mena = u"EUR"_s;
+    pdf_s_textem(doklady.filePath(u"prazdny.pdf"_s), {u"Rechnung"_s});
+    zapis(doklady.filePath(u"factur-x.xml"_s), cii(d));
+    pripoj_soubory(doklady.filePath(u"prazdny.pdf"_s), {doklady.filePath(u"factur-x.xml"_s)},
+                   doklady.filePath(u"efaktura.pdf"_s));
+    QFile::remove(doklady.filePath(u"factur-x.xml"_s));
+    pdf_s_rozlozenim(doklady.filePath(u"text.pdf"_s),
+                     {{20, 20, u"Faktura č. 2024-88"_s},
+                      {20, 35, u"Dodavatel:"_s}, {110, 35, u"Odběratel:"_s},
+                      {20, 40, u"Modrá hvězda a.s."_s}, {110, 40, u"Účetní kancelář Vorna s.r.o."_s},
+                      {20, 45, u"IČ: 45274649"_s}, {110, 45, u"IČ: 27082440"_s},
+                      {20, 60, u"Variabilní symbol: 202488"_s},
+                      {20, 65, u"Datum vystavení: 02.04.2024"_s},
+                      {20, 80, u"21 %  100,00  21,00  121,00"_s},
+                      {20, 90, u"Celkem k úhradě: 121,00 Kč"_s}});
+
+    const Beh b = dokonci(s.spust({u"--rada"_s, u"2"_s, u"efaktura.pdf"_s, u"text.pdf"_s}, doklady.path()));
+    ASSERT_EQ(b.radky.size(), 2) << b.chyby.toStdString();
+    for (const QJsonObject& r : b.radky)
+        EXPECT_EQ(r[u"vysledek"_s].toString(), u"ulozeno"_s) << r[u"zprava"_s].toString().toStdString();
+
+    const DbVysledek r = db.dotaz(u"select ico, dic, varsymbol, evcislo, zaklad, dph, celkem, mena from "
+                                  "vorna_pdf_zasobnik order by porsken"_s);
+    ASSERT_EQ(r.pocet(), 2);
+    EXPECT_EQ(r[0].text(u"ico"_s), d.ico);
+    EXPECT_EQ(r[0].text(u"dic"_s), d.dic);
+    EXPECT_EQ(r[0].text(u"varsymbol"_s), d.vs);
+    EXPECT_EQ(r[0].text(u"evcislo"_s), d.cislo);
+    EXPECT_EQ(r[0].text(u"celkem"_s), d.celkem);
+    EXPECT_EQ(r[0].text(u"mena"_s), u"EUR"_s);
+    EXPECT_EQ(r[1].text(u"ico"_s), u"45274649"_s);
+    EXPECT_EQ(r[1].text(u"varsymbol"_s), u"202488"_s);
+    EXPECT_EQ(r[1].text(u"zaklad"_s), u"100.00"_s);
+    EXPECT_EQ(r[1].text(u"celkem"_s), u"121.00"_s);
+
+    // The e-invoice's XML lies in the archive beside the PDF; nothing stays beside the imported files.
+    const QStringList xml = QDir(s.cesta(u"archiv"_s)).entryList({u"*_efaktura.xml"_s}, QDir::Files);
+    ASSERT_EQ(xml.size(), 1);
+    QFile f(s.cesta(u"archiv/"_s + xml.front()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), cii(d));
+    EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"efaktura.xml"_s)));
+    EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"efaktura.pdf"_s)));
+}
+
+} // namespace
