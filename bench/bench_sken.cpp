@@ -8,8 +8,9 @@
 #include "core/common/soubory.h"
 #include "core/scan/skener_proces.h"
 #include "core/scan/skener_sane.h"
-#include "core/scan/skenovani.h"
+#include "core/document/doklad.h"
 #include "core/tools/spojovac.h"
+#include "flows/sken/skenovani_dokladu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,38 +45,72 @@ void sane_test() {
     (void)hotovo;
 }
 
-class Okno : public OknoSkenu {
+// The driver in this process behind the client's interface: each call made at once, its answer
+// given from the event loop.
+class SkenerVProcesu : public KlientSkeneru {
   public:
-    bool ulozeniPovoleno() const override { return false; }
-    void vycisti() override {}
-    int vyberSkener(const QVector<ZarizeniSkeneru>&) override { return 0; }
-    bool nastaveniSkenu(NastaveniSkeneru& n) override {
-        n.rozliseni.hodnota = QStringLiteral("300");
-        return true;
+    SkenerVProcesu() : m_s(vytvor_skener_sane()) {}
+    void inicializuj(Vysledek h) override {
+        QString c;
+        const bool ok = m_s->inicializuj(&c);
+        pozdeji([h, ok, c] { h(ok, c); });
     }
-    void nahledStranky(const QImage&) override {}
-    void ukazPdf(const QString&) override {}
-    void setAktualniPdf(const QString&) override {}
-    void povolSirkuPdf() override {}
-    void setStav(const QString&) override {}
-    void povolUlozeniSkenu() override {}
+    bool inicializovan() const override { return m_s->inicializovan(); }
+    void zarizeni(std::function<void(const QVector<ZarizeniSkeneru>&)> h) override {
+        pozdeji([h, v = m_s->zarizeni()] { h(v); });
+    }
+    void otevri(const QString& n, Vysledek h) override { vysledek(m_s->otevri(n, &m_chyba), h); }
+    QString otevrene() const override { return m_s->otevrene(); }
+    void nastaveni(std::function<void(const NastaveniSkeneru&)> h) override {
+        pozdeji([h, n = m_s->nastaveni()] { h(n); });
+    }
+    void nastav(const NastaveniSkeneru& n, Vysledek h) override { vysledek(m_s->nastav(n, &m_chyba), h); }
+    void nastavVolbu(const QString& n, const QString& v, Vysledek h) override {
+        vysledek(m_s->nastavVolbu(n, v, &m_chyba), h);
+    }
+    void skenuj(std::function<void(const QImage&, const QString&)> h) override {
+        QString c;
+        pozdeji([h, i = m_s->skenuj(&c), c] { h(i, c); });
+    }
+    void zrus() override { m_s->zrus(); }
+    void uvolni() override { m_s->uvolni(); }
+
+  private:
+    static void pozdeji(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+    void vysledek(bool ok, const Vysledek& h) { pozdeji([h, ok, c = m_chyba] { h(ok, c); }); }
+    std::unique_ptr<Skener> m_s;
+    QString m_chyba;
 };
 
 // Three pages, "další", "další", "hotovo", with the scanner that `tvorba` makes. The scanner is
 // made and started by a first scan outside the measurement and then kept, as the window keeps
 // it; that first scan is the counter prvni_ms.
-void tri_strany(benchmark::State& state, std::function<std::unique_ptr<Skener>()> tvorba) {
+void tri_strany(benchmark::State& state, SkenovaniDokladu::Tvorba tvorba) {
     sane_test();
     QTemporaryDir slozka;
     set_program_folder(slozka.path() + u'/');
     {
-        SkenovaniDokladu sken(std::move(tvorba));
-        Okno okno;
+        Doklad doklad;
+        DialogySkenovani dialogy;
+        dialogy.vyberSkener = [](const QVector<ZarizeniSkeneru>&) { return 0; };
+        dialogy.nastaveni = [](NastaveniSkeneru& n) {
+            n.rozliseni.hodnota = QStringLiteral("300");
+            return true;
+        };
+        SkenovaniDokladu sken(doklad, dialogy, std::move(tvorba));
         const auto skenuj = [&] {
             ZkusebniDialogy d;
             for (int o : {int(mrNo), int(mrNo), int(mrYes)})
                 d.odpovez(o);
-            return sken.Button2Click(okno) == KonecSkenu::Hotovo;
+            QEventLoop smycka;
+            KonecSkenu konec = KonecSkenu::Selhani;
+            QObject::connect(&sken, &SkenovaniDokladu::skonceno, &smycka, [&](KonecSkenu k) {
+                konec = k;
+                smycka.quit();
+            });
+            if (sken.skenuj())
+                smycka.exec();
+            return konec == KonecSkenu::Hotovo;
         };
         QElapsedTimer t;
         t.start();
@@ -98,7 +133,7 @@ BENCHMARK(BM_SkenTriStran)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The driver loaded into this process, as the program scanned before it had its worker.
 void BM_SkenTriStranVProcesu(benchmark::State& state) {
-    tri_strany(state, [] { return vytvor_skener_sane(); });
+    tri_strany(state, [] { return std::make_unique<SkenerVProcesu>(); });
 }
 BENCHMARK(BM_SkenTriStranVProcesu)->Unit(benchmark::kMillisecond)->UseRealTime();
 

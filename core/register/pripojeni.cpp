@@ -1,9 +1,9 @@
 #include "core/register/pripojeni.h"
-#include "core/common/dialogy.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/register/blob.h"
 #include "core/mail/fronta.h"
+#include "core/register/stavy.h"
 #include "core/register/ulozeni.h"
 #include "core/tools/spojovac.h"
 
@@ -16,8 +16,6 @@ using namespace Qt::StringLiterals;
 namespace vorna {
 
 namespace {
-
-const QString titulek = u"Zásobník PDF dokladů"_s;
 
 // Deletes a working file; one that stays would be taken for this run's.
 void smaz(const QString& soubor) {
@@ -84,8 +82,6 @@ void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const Dokl
             smaz(soubory.spojeny);
             zblobu(v[0], soubory.faktura);
             spoj_pdf({soubory.faktura, soubory.doklad}, soubory.spojeny);
-            if (prubeh.poSpojeni)
-                prubeh.poSpojeni();
             doblobu(db, {u"vorna_pdf_zasobnik"_s, u"id"_s, id}, u"pdf"_s, soubory.spojeny);
         });
     }
@@ -105,73 +101,6 @@ AkcePripojeni akce_pripojeni(bool prijataFaktura, bool jinyDoklad, bool nacten) 
     if (!nacten)
         return AkcePripojeni::NahradaPdf;
     return AkcePripojeni::Nic;
-}
-
-void novpipojenPDFfaktury1Click(OknoPripojeni& okno) {
-    switch (akce_pripojeni(okno.prijataFaktura(), okno.jinyDoklad(), okno.stav().nacten())) {
-    case AkcePripojeni::FakturaKFakture:
-        show_error(u"Nelze připojovat fakturu k faktuře!"_s, titulek);
-        break;
-    case AkcePripojeni::Pripojit:
-        pripoj_pdf_kfakture(okno);
-        break;
-    case AkcePripojeni::NahradaPdf:
-        // Record opening skips its clearing while the mode is set. The mode lasts while the
-        // record stays open: a PDF loaded "ze složky" then becomes the record's new PDF, which
-        // "uložit" stores with the correction; "vyčistit" ends it.
-        okno.stav().nahrada_pdf = true;
-        okno.otevriZaznam();
-        if (!okno.stav().zaznamOtevren()) {
-            okno.stav().nahrada_pdf = false;
-            break;
-        }
-        okno.povolVstup();
-        okno.ukazStav(stav_nahrady_pdf(okno.stav().otevreny_zaznam));
-        break;
-    case AkcePripojeni::Nic:
-        break;
-    }
-}
-
-void pripoj_pdf_kfakture(OknoPripojeni& okno) {
-    // Nothing selected: refused before the question, which would otherwise ask about no invoice.
-    const QList<int> radky = okno.vybraneRadky();
-    if (radky.isEmpty()) {
-        show_error(u"Vyberte faktury pro připojení dokladu!"_s, titulek);
-        return;
-    }
-    const DokladFronty doklad = doklad_fronty(okno.messId(), okno.stav().aktualni_pdf);
-    const int odpoved = ask_buttons(titulek, u"Opravdu připojit doklad k vybraným fakturám?"_s,
-                                    DruhDialogu::Potvrzeni, {u"připojit"_s, u"zpět"_s}, mbOK | mbCancel);
-    if (odpoved != mrOk) {
-        zapis_doklad_zpet(okno.db(), doklad, StavZpravy::ceka.toString());
-        okno.vycisti();
-        return;
-    }
-    QList<quint32> id;
-    for (int r : radky)
-        id << okno.idRadku(r);
-
-    const SouboryPripojeni soubory = soubory_pripojeni();
-    {
-        // The overview is not repainted while its current row goes through the invoices; after
-        // the run, also a failed one, it stands on its first row again.
-        okno.zmrazPrehled(true);
-        struct Uvolni {
-            OknoPripojeni& okno;
-            ~Uvolni() {
-                if (okno.pocetRadku() > 0)
-                    okno.nastavAktualniRadek(0);
-                okno.zmrazPrehled(false);
-            }
-        } uvolni{okno};
-        PrubehPripojeni prubeh;
-        prubeh.predFakturou = [&](int i) { okno.nastavAktualniRadek(radky[i]); };
-        prubeh.poSpojeni = [&] { okno.zpracujUdalosti(); };
-        pripoj_k_fakturam(okno.db(), id, doklad, soubory, prubeh);
-    }
-    okno.vycisti();
-    okno.dalsiZFronty();
 }
 
 } // namespace vorna

@@ -2,11 +2,9 @@
 // Attaching a document that is no invoice (a delivery note, a receipt) to invoices of the inbox:
 // its pages are appended to the stored PDF of each chosen invoice, the document's e-mail queue
 // row is written back, and an e-mail batch moves on to its next document.
-//
-// The logic reaches the main window only through OknoPripojeni; the main window implements it
-// over its controls.
+// These are the services of it; the interaction (the question, the window's reactions) is the
+// attach flow (flows/pripojeni).
 #include "core/database/db.h"
-#include "core/register/stav_okna.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,12 +37,10 @@ DokladFronty doklad_fronty(const QString& messId, const QString& aktualniPdf);
 // nothing at all for a document without a message id. Throws Chyba/DbChyba as zapis_zpravu_zpet does.
 void zapis_doklad_zpet(DbSpojeni& db, const DokladFronty& doklad, const QString& stav);
 
-// What the window lets happen between the steps of the run.
+// What the caller learns between the steps of the run.
 struct PrubehPripojeni {
-    // Before the invoice at that index of the list is handled (the window makes its row current).
+    // Before the invoice at that index of the list is handled.
     std::function<void(int)> predFakturou;
-    // After each join (the window lets pending events run).
-    std::function<void()> poSpojeni;
 };
 
 // Appends the pages of `soubory.doklad` to the stored PDF of each invoice `idFaktur` (their `id`
@@ -59,7 +55,7 @@ struct PrubehPripojeni {
 void pripoj_k_fakturam(DbSpojeni& db, const QList<quint32>& idFaktur, const DokladFronty& doklad,
                        const SouboryPripojeni& soubory, const PrubehPripojeni& prubeh = {});
 
-// ---------------------------------------------------------------- the window's side
+// ---------------------------------------------------------------- the menu entry
 
 // What the menu entry "připojit k fakturám" does.
 enum class AkcePripojeni {
@@ -69,52 +65,5 @@ enum class AkcePripojeni {
     Nic,
 };
 AkcePripojeni akce_pripojeni(bool prijataFaktura, bool jinyDoklad, bool nacten);
-
-// What the attach run needs of the main window (TForm1).
-class OknoPripojeni {
-  public:
-    virtual ~OknoPripojeni() = default;
-
-    virtual DbSpojeni& db() = 0;
-    virtual StavOkna& stav() = 0;
-    // The caption of the hidden label `mess_id`.
-    virtual QString messId() const = 0;
-    // CheckBox3 "přijatá faktura" and CheckBox4 "jiný doklad k faktuře" ticked.
-    virtual bool prijataFaktura() const = 0;
-    virtual bool jinyDoklad() const = 0;
-
-    // The selected rows of the overview, in the overview's order.
-    virtual QList<int> vybraneRadky() const = 0;
-    // The `id` of an overview row.
-    virtual quint32 idRadku(int radek) const = 0;
-    virtual void nastavAktualniRadek(int radek) = 0;
-    // The overview's rows (its first row is 0).
-    virtual int pocetRadku() const = 0;
-    // Stops (true) and resumes (false) the overview's repainting.
-    virtual void zmrazPrehled(bool zmrazit) = 0;
-
-    // Record opening of the overview's current row (as "zobrazit, nebo opravit záznam").
-    virtual void otevriZaznam() = 0;
-    // Enables "ze složky" and "ze skenu".
-    virtual void povolVstup() = 0;
-    // Caption of the status line Panel2.
-    virtual void ukazStav(const QString& text) = 0;
-    // Clears the window as "vyčistit" does.
-    virtual void vycisti() = 0;
-    // Lets pending window events run.
-    virtual void zpracujUdalosti() = 0;
-
-    // Advances the e-mail batch after the decided document and opens its next one (step 3 of
-    // "další z emailu"); a document from a folder or the scanner has no batch and changes nothing.
-    virtual void dalsiZFronty() = 0;
-};
-
-// The menu entry "připojit k fakturám" (novpipojenPDFfaktury1Click).
-void novpipojenPDFfaktury1Click(OknoPripojeni& okno);
-// The attach run over the overview's selected rows (pripoj_pdf_kfakture): asks, attaches, writes
-// the queue row back, clears the window and moves the e-mail batch on. A declined question
-// writes the row back as waiting and clears; an empty selection is refused and changes nothing.
-// A failure ends the run with its Chyba: nothing is changed, the window keeps the document.
-void pripoj_pdf_kfakture(OknoPripojeni& okno);
 
 } // namespace vorna

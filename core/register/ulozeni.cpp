@@ -544,7 +544,14 @@ void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktua
 bool je_sken(const QString& pdf) {
     if (pdf.isEmpty())
         return false;
-    return QFileInfo(pdf).absoluteFilePath() == QFileInfo(program_folder() + u"_prac.pdf"_s).absoluteFilePath();
+    const QFileInfo f(pdf);
+    if (f.fileName() != u"_prac.pdf"_s)
+        return false;
+    // in the program folder, or in the work folder of a scan ("sken/<run>/")
+    const QDir slozka = f.absoluteDir();
+    const QString program = QFileInfo(program_folder()).absoluteFilePath();
+    return slozka.absolutePath() == QDir(program).absolutePath() ||
+           QFileInfo(slozka.absolutePath()).absolutePath() == QDir(program).filePath(u"sken"_s);
 }
 
 QString archivni_nazev(const QString& pdf, const QString& varsymbol, const QDateTime& cas) {

@@ -125,11 +125,11 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
 // then as it was.
 void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktualniPdf, const QString& stav);
 
-// The name of the archive copy of the loaded PDF in "archiv" at the time `cas`: a scan (the
-// program folder's "_prac.pdf") as yymmddhhmmss + "_sken_" + variable symbol + ".pdf", any other
+// The name of the archive copy of the loaded PDF in "archiv" at the time `cas`: a scan (je_sken) as yymmddhhmmss + "_sken_" + variable symbol + ".pdf", any other
 // document as yymmddhhmmss + "_" + its file name.
 QString archivni_nazev(const QString& pdf, const QString& varsymbol, const QDateTime& cas);
-// The loaded PDF is the scanner's working file "_prac.pdf" of the program folder.
+// The loaded PDF is the scanner's working file "_prac.pdf" of the program folder or of a scan's
+// work folder ("sken/<run>/" in the program folder).
 bool je_sken(const QString& pdf);
 // The text of the stamp: the sending date (dd.mm.yyyy) of the e-mail with the message id
 // `messId` as vorna_message stores it, else the received date as the form shows it.

@@ -1,8 +1,8 @@
 #pragma once
-// The scanner behind one interface (SANE on this platform). All calls of one Skener come
-// from one thread at a time; zrus may be called from any thread while skenuj runs. The
-// program's scanner (vytvor_skener) is the client of the scanner worker: its calls wait for
-// the worker while the window's events run, so the window thread calls it directly.
+// The scanner behind one interface (SANE on this platform), called directly. All calls of one
+// Skener come from one thread at a time; zrus may be called from any thread while skenuj runs.
+// Only the scanner worker drives a Skener so; the program talks to the worker through the
+// asynchronous KlientSkeneru (skener_klient.h).
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -67,9 +67,5 @@ class Skener {
     // Closes the device and unloads the library.
     virtual void uvolni() = 0;
 };
-
-// The scanner of this platform: SANE in the scanner worker (SkenerProces), which inicializuj
-// starts and which loads the library.
-std::unique_ptr<Skener> vytvor_skener();
 
 } // namespace vorna

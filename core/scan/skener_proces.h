@@ -1,25 +1,24 @@
 #pragma once
-// The scanner as the program sees it: a client of the scanner worker (vornafpdf-skener in the
-// program's folder), which alone loads the SANE driver. Every call sends one request over the
-// worker's pipe and waits for its answer in short steps, letting the window's events run in
-// between when it is called on the window thread; each wait has its time-out, after which the
-// worker is ended. A worker that ended (crashed, killed, timed out) is started again by the
-// next inicializuj; its device is then closed (otevrene() is empty).
-#include "core/scan/skener.h"
+// The client of the scanner worker (vornafpdf-skener in the program's folder), which alone loads
+// the SANE driver. Each request is one frame over the worker's pipe; its answer is read as it
+// comes (the process's readyRead and finished signals), the caller's callback runs once it is
+// whole. Each request has its time-out (a timer), after which the worker is ended. A worker that
+// ended (crashed, killed, timed out) is started again by the next inicializuj; its device is
+// then closed (otevrene() is empty).
+#include "core/scan/skener_klient.h"
 
-#include <QElapsedTimer>
+#include <QObject>
 #include <atomic>
-#include <functional>
+#include <deque>
 #include <memory>
-#include <optional>
 
 class QProcess;
 class QTemporaryFile;
+class QTimer;
 
 namespace vorna {
 
 namespace skener_proces {
-struct Prijata;
 enum class Zprava : quint8;
 } // namespace skener_proces
 
@@ -30,10 +29,12 @@ struct LhutySkeneru {
     int hledani = 60000; // the device search (network scanners answer slowly)
     int stranka = 60000; // a page: the longest gap between two signs of the reading worker
     int zruseni = 3000;  // the answer to a cancel
-    int ukonceni = 200;  // the worker's own end after uvolni before it is left to end alone
+    int ukonceni = 3000; // the worker's own end after uvolni before it is killed
 };
 
-class SkenerProces final : public Skener {
+class SkenerProces final : public QObject, public KlientSkeneru {
+    Q_OBJECT
+
   public:
     using Lhuty = LhutySkeneru;
 
@@ -49,36 +50,48 @@ class SkenerProces final : public Skener {
     // The process id of the running worker, 0 when none runs.
     qint64 pidPracovnika() const;
 
-    bool inicializuj(QString* chyba = nullptr) override;
+    void inicializuj(Vysledek hotovo) override;
     bool inicializovan() const override;
-    QVector<ZarizeniSkeneru> zarizeni() override;
-    bool otevri(const QString& nazev, QString* chyba = nullptr) override;
+    void zarizeni(std::function<void(const QVector<ZarizeniSkeneru>&)> hotovo) override;
+    void otevri(const QString& nazev, Vysledek hotovo) override;
     QString otevrene() const override { return m_otevrene; }
-    NastaveniSkeneru nastaveni() override;
-    bool nastav(const NastaveniSkeneru& n, QString* chyba = nullptr) override;
-    bool nastavVolbu(const QString& nazev, const QString& hodnota, QString* chyba = nullptr) override;
-    QImage skenuj(QString* chyba = nullptr) override;
-    // Cancels what waits (any thread): a page is cancelled in the worker, which is ended when it
-    // does not answer within Lhuty::zruseni; any other request (the library starting, the device
-    // search, opening, options) is given up at once and the worker ended. Nothing when no
-    // request waits.
-    void zrus() override { m_zrusit = true; }
+    void nastaveni(std::function<void(const NastaveniSkeneru&)> hotovo) override;
+    void nastav(const NastaveniSkeneru& n, Vysledek hotovo) override;
+    void nastavVolbu(const QString& nazev, const QString& hodnota, Vysledek hotovo) override;
+    void skenuj(std::function<void(const QImage& stranka, const QString& chyba)> hotovo) override;
+    // A page is cancelled in the worker, which is ended when it does not answer within
+    // Lhuty::zruseni; any other request (the library starting, the device search, opening,
+    // options) is given up at once and the worker ended. Nothing when no request waits.
+    void zrus() override;
     void uvolni() override;
 
   private:
-    bool spust(QString* chyba);
-    // Sends the request and waits for the answer of kind `odpoved`; nothing when the worker
-    // failed (it is then ended and `chyba` says why).
-    // `telo`, when given, says where the bytes that follow the answer outside its frame go
-    // (and how many); they are read straight there before the answer is returned.
+    struct Cekajici;
     struct Telo {
         char* kam = nullptr;
         qint64 delka = 0;
     };
-    std::optional<skener_proces::Prijata>
-    dotaz(const QByteArray& pozadavek, skener_proces::Zprava odpoved, int lhuta, QString* chyba,
-          bool stranka = false, const std::function<Telo(const skener_proces::Prijata&)>& telo = {});
-    bool vysledek(const QByteArray& pozadavek, QString* chyba);
+
+    // Queues a request; `zacni` runs when the requests before it are answered.
+    void zarad(std::function<void()> zacni);
+    void dalsi();
+    // Sends the request `c` to the running worker and waits for its answer.
+    void posli(std::unique_ptr<Cekajici> c);
+    bool spust(std::unique_ptr<Cekajici> c);
+    void vysledek(const QByteArray& pozadavek, Vysledek hotovo);
+    // The same once its turn comes, for the open device only.
+    void vysledekOtevreneho(const QByteArray& pozadavek, Vysledek hotovo);
+    // Queues a request whose answer carries one value of T; a default T when `pripraveno` says
+    // no at its turn, or when the request fails.
+    template <typename T>
+    void hodnota(std::function<bool()> pripraveno, skener_proces::Zprava dotaz, skener_proces::Zprava odpoved,
+                 int lhuta, std::function<void(const T&)> hotovo);
+    void spusten();
+    void prectene();  // what the worker has written, for the request that waits
+    void skoncil();   // the worker's process has ended
+    void zrusitTed(); // the cancel, on the client's thread
+    void selhani(const QString& text);
+    void dokonci(QByteArray data);
     void prijmi(); // what the worker has written so far, onto m_prijato
     void ukonci(); // kills the worker and forgets its state
     // The page's bytes from the page file into `obraz`; false when they are not there.
@@ -94,8 +107,11 @@ class SkenerProces final : public Skener {
     QByteArray m_prijato;
     bool m_init = false;
     QString m_otevrene;
-    bool m_ceka = false;    // a request waits for its answer
-    bool m_uvolnit = false; // uvolni came while one waited
+    std::unique_ptr<Cekajici> m_cekajici;       // the request whose answer is awaited
+    std::deque<std::function<void()>> m_fronta; // the requests after it
+    QTimer* m_ticho;                            // the worker's silence
+    QTimer* m_zruseni;                          // the answer to a cancel
+    bool m_uvolnit = false;                     // uvolni came while one waited
     std::atomic<bool> m_zrusit{false};
 };
 

@@ -10,3 +10,13 @@ template <typename F> auto obsluha(F f) {
 }
 
 } // namespace vorna
+
+namespace vorna {
+
+// A handler of a flow's signal with its values: an error it raises stays in the handler and goes
+// to the general error dialog (nothing is thrown back into the signal).
+template <typename... A, typename F> auto obsluha_signalu(F f) {
+    return [f](A... a) { hlidej([&] { f(a...); }); };
+}
+
+} // namespace vorna

@@ -40,6 +40,8 @@ class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class OknoNacitani;
 class SkenovaniDokladu;
+class Doklad;
+class PripojeniDokladu;
 class PrehledModel;
 class NacitaniPrehledu;
 class RadkyPrehledu;
@@ -179,9 +181,7 @@ class TForm1 : public QWidget {
     class NacitaniOkna;
     class FrontaOkna;
     class PostaOkna;
-    class SkenOkna;
     class UlozeniOkna;
-    class PripojeniOkna;
 
     vorna::Formular& formular();
     // The window as the loading pipeline (NacistPDF) sees it.
@@ -295,4 +295,20 @@ class TForm1 : public QWidget {
     vorna::KontrolaAktualizace* m_aktualizace = nullptr; // created by Timer1Timer
     bool m_zniceno = false;
     std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
+
+    // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
+    // The document the flows read, filled from the window's state before each of their actions.
+    vorna::Doklad& dokladToku();
+    vorna::PripojeniDokladu& pripojeni();
+    // The ids of the overview's selected rows, in order.
+    QList<quint32> vybraneFaktury() const;
+    void pripojeniAkce(void (vorna::PripojeniDokladu::*akce)(const QList<quint32>&));
+    std::unique_ptr<vorna::Doklad> m_dokladToku;
+    std::unique_ptr<vorna::PripojeniDokladu> m_pripojeni;
+    const vorna::ZaneprazdneniOkna* m_drzenoPripojeni = nullptr; // the token of the running attach action
+    vorna::SkenovaniDokladu& skenovani();
+    void hledaniSkeneru(bool bezi);
+    std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
+    QString m_stavPredHledanim; // the status line before the scanner search
+    bool m_uvolnitSken = false; // the window closed while a scan ran
 };

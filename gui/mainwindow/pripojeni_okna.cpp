@@ -1,67 +1,97 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
-// window's side of inbox/pripojeni.h over the controls of the main window.
+// window hands the attach flow (flows/pripojeni) the selected invoices and reacts to its signals.
+#include "core/document/doklad.h"
+#include "core/register/prehled_model.h"
+#include "flows/pripojeni/pripojeni_dokladu.h"
+#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
-#include "core/register/pripojeni.h"
-#include "core/register/prehled_model.h"
-#include "core/document/nacitani.h"
 #include "ui_pripoj.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
-// The main window as the attach run sees it, for as long as one action holds the window.
-class TForm1::PripojeniOkna : public OknoPripojeni {
-  public:
-    PripojeniOkna(TForm1& okno, const ZaneprazdneniOkna& drzeno) : m_okno(okno), m_drzeno(drzeno) {}
+Doklad& TForm1::dokladToku() {
+    if (!m_dokladToku)
+        m_dokladToku = std::make_unique<Doklad>();
+    Doklad& d = *m_dokladToku;
+    d.vycisti();
+    if (m_stav.nacten())
+        d.nacti(m_stav.aktualni_pdf, messId(), {});
+    d.setTyp(ui->CheckBox3->isChecked()   ? TypDokladu::Faktura
+             : ui->CheckBox4->isChecked() ? TypDokladu::JinyDoklad
+                                          : TypDokladu::Nezvolen);
+    d.setZaznam(m_stav.otevreny_zaznam);
+    d.setNahradaPdf(m_stav.nahrada_pdf);
+    d.setNeulozen(nacitani().ulozeniPovoleno());
+    return d;
+}
 
-    DbSpojeni& db() override { return *m_okno.m_db; }
-    StavOkna& stav() override { return m_okno.m_stav; }
-    QString messId() const override { return m_okno.messId(); }
-    bool prijataFaktura() const override { return m_okno.ui->CheckBox3->isChecked(); }
-    bool jinyDoklad() const override { return m_okno.ui->CheckBox4->isChecked(); }
+PripojeniDokladu& TForm1::pripojeni() {
+    if (m_pripojeni)
+        return *m_pripojeni;
+    m_pripojeni = std::make_unique<PripojeniDokladu>(*m_db, dokladToku());
+    PripojeniDokladu* p = m_pripojeni.get();
+    connect(p, &PripojeniDokladu::zaneprazdneno, this, [this](bool bezi) {
+        // After the run, also a failed one, the overview stands on its first row again.
+        if (!bezi && m_model->rowCount() > 0)
+            nastavAktualniRadek(0);
+        ui->DBGrid1->setUpdatesEnabled(!bezi);
+    });
+    connect(p, &PripojeniDokladu::naFakture, this, [this](quint32 id) {
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (quint32(m_model->radek(r).cele(u"id"_s)) == id)
+                return nastavAktualniRadek(r);
+    });
+    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] {
+                m_stav.nahrada_pdf = m_dokladToku->nahradaPdf();
+                otevriZaznam(*m_drzenoPripojeni);
+                m_dokladToku->setZaznam(m_stav.otevreny_zaznam);
+            }));
+    connect(p, &PripojeniDokladu::vstupPovolen, this, [this] {
+        ui->Button1->setEnabled(true);
+        ui->Button2->setEnabled(true);
+    });
+    connect(p, &PripojeniDokladu::stav, ui->Panel2, &QLabel::setText);
+    connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
+                m_dokladToku->vycisti();
+                Button3Click();
+            }));
+    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsi_doklad(*m_fronta); }));
+    return *p;
+}
 
-    QList<int> vybraneRadky() const override { return m_okno.vybraneRadky(); }
-    quint32 idRadku(int radek) const override {
-        return quint32(m_okno.m_model->radek(radek).cele(u"id"_s));
-    }
-    void nastavAktualniRadek(int radek) override { m_okno.nastavAktualniRadek(radek); }
-    int pocetRadku() const override { return m_okno.m_model->rowCount(); }
-    void zmrazPrehled(bool zmrazit) override { m_okno.ui->DBGrid1->setUpdatesEnabled(!zmrazit); }
+QList<quint32> TForm1::vybraneFaktury() const {
+    QList<quint32> id;
+    for (int r : vybraneRadky())
+        id << quint32(m_model->radek(r).cele(u"id"_s));
+    return id;
+}
 
-    void otevriZaznam() override { m_okno.otevriZaznam(m_drzeno); }
-    void povolVstup() override {
-        m_okno.ui->Button1->setEnabled(true);
-        m_okno.ui->Button2->setEnabled(true);
-    }
-    void ukazStav(const QString& text) override { m_okno.ui->Panel2->setText(text); }
-    void vycisti() override { m_okno.Button3Click(); }
-    void zpracujUdalosti() override { QCoreApplication::processEvents(); }
-
-    // The batch's step 3 over the window's batch, the same as "další z emailu".
-    void dalsiZFronty() override { dalsi_doklad(*m_okno.m_fronta); }
-
-  private:
-    TForm1& m_okno;
-    const ZaneprazdneniOkna& m_drzeno;
-};
-
-void TForm1::novpipojenPDFfaktury1Click() {
-    // The run lets window events run while the joiner works and while the next e-mail document
-    // loads; the busy token keeps every other action out of its middle.
+void TForm1::pripojeniAkce(void (PripojeniDokladu::*akce)(const QList<quint32>&)) {
+    // The busy token keeps every other action out while the run and the next e-mail document
+    // load; the record opening of the replacement mode runs under it.
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    PripojeniOkna okno(*this, z);
-    vorna::novpipojenPDFfaktury1Click(okno);
+    m_drzenoPripojeni = &z;
+    struct Konec {
+        TForm1& w;
+        ~Konec() {
+            w.m_drzenoPripojeni = nullptr;
+            w.m_stav.nahrada_pdf = w.m_dokladToku->nahradaPdf();
+        }
+    } konec{*this};
+    PripojeniDokladu& p = pripojeni();
+    dokladToku();
+    (p.*akce)(vybraneFaktury());
+}
+
+void TForm1::novpipojenPDFfaktury1Click() {
+    pripojeniAkce(&PripojeniDokladu::pripojit);
 }
 
 void TForm1::pripoj_pdf_kfakture() {
-    const ZaneprazdneniOkna z = zaneprazdni();
-    if (!z)
-        return;
-    PripojeniOkna okno(*this, z);
-    vorna::pripoj_pdf_kfakture(okno);
+    pripojeniAkce(&PripojeniDokladu::pripojKFakturam);
 }

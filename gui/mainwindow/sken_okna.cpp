@@ -1,77 +1,84 @@
-// Intake from the scanner in the main window: "ze skenu" and the window as the scanning loop
-// (SkenovaniDokladu) sees it. The device list and the options before each page are the
+// Intake from the scanner in the main window: "ze skenu" starts the scan flow (flows/sken), the
+// window reacts to its signals. The device list and the options before each page are the
 // scanner's own dialogs (dialogs/sken).
-#include "gui/mainwindow/nacitani_okna.h"
+#include "core/document/doklad.h"
+#include "flows/sken/skenovani_dokladu.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
-#include "core/scan/skenovani.h"
+#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/obsluha.h"
 #include "ui_pripoj.h"
 
 #include <QApplication>
+#include <QTimer>
 
 using namespace vorna;
 
-// What it shares with loading a document goes through the window's loading side.
-class TForm1::SkenOkna : public OknoSkenu {
-  public:
-    explicit SkenOkna(TForm1& okno) : m_okno(okno) {}
-
-    bool ulozeniPovoleno() const override { return m_okno.nacitani().ulozeniPovoleno(); }
-    void vycisti() override { m_okno.nacitani().vycisti(); }
-    int vyberSkener(const QVector<ZarizeniSkeneru>& zarizeni) override {
+SkenovaniDokladu& TForm1::skenovani() {
+    if (m_sken)
+        return *m_sken;
+    DialogySkenovani d;
+    d.vyberSkener = [this](const QVector<ZarizeniSkeneru>& zarizeni) {
         QStringList popisy;
         for (const ZarizeniSkeneru& z : zarizeni)
             popisy << z.popis();
-        return dialogy_skenu().vyberSkener(popisy, &m_okno);
-    }
-    bool nastaveniSkenu(NastaveniSkeneru& n) override { return dialogy_skenu().nastaveniSkenu(n, &m_okno); }
-    // While the scanner starts and looks for devices: the wait cursor and a word in the status line.
-    void hledaniSkeneru(bool bezi) override {
-        if (bezi == m_hleda)
-            return;
-        m_hleda = bezi;
-        if (bezi) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_stav = m_okno.ui->Panel2->text();
-            m_okno.nacitani().setStav(QStringLiteral("Hledám skenery…"));
-        } else {
-            m_okno.nacitani().setStav(m_stav);
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    // The finished document is shown in the viewer; a single page has no window of its own.
-    void nahledStranky(const QImage&) override {}
-    void ukazPdf(const QString& pdffile) override { m_okno.nacitani().ukazPdf(pdffile); }
-    void setAktualniPdf(const QString& pdffile) override { m_okno.nacitani().setAktualniPdf(pdffile); }
-    void povolSirkuPdf() override { m_okno.nacitani().povolSirkuPdf(); }
-    void setStav(const QString& text) override { m_okno.nacitani().setStav(text); }
-    void povolUlozeniSkenu() override {
-        m_okno.nacitani().povolUlozeni();
-        m_okno.ui->JvCaptionPanel3->setEnabled(true);
-    }
+        return dialogy_skenu().vyberSkener(popisy, this);
+    };
+    d.nastaveni = [this](NastaveniSkeneru& n) { return dialogy_skenu().nastaveniSkenu(n, this); };
+    m_sken = std::make_unique<SkenovaniDokladu>(dokladToku(), std::move(d));
+    SkenovaniDokladu* s = m_sken.get();
+    connect(s, &SkenovaniDokladu::hledani, this, &TForm1::hledaniSkeneru);
+    connect(s, &SkenovaniDokladu::vycistit, this, obsluha([this] { nacitani().vycisti(); }));
+    // The scanned document is shown (a PDF that cannot be shown is not made ready for saving).
+    connect(s, &SkenovaniDokladu::hotovo, this, obsluha_signalu<const QString&>([this](const QString& pdf) {
+                nacitani().ukazPdf(pdf);
+                nacitani().setAktualniPdf(pdf);
+                nacitani().povolSirkuPdf();
+                nacitani().povolUlozeni();
+                ui->JvCaptionPanel3->setEnabled(true);
+            }));
+    connect(s, &SkenovaniDokladu::stav, this, [this](const QString& text) { nacitani().setStav(text); });
+    connect(s, &SkenovaniDokladu::skonceno, this, [this] {
+        m_drzenoSkenem.reset();
+        // The window closed meanwhile: the flow goes once it has left its signal.
+        if (m_uvolnitSken)
+            QTimer::singleShot(0, this, [this] { uvolniSkener(); });
+    });
+    return *s;
+}
 
-  private:
-    TForm1& m_okno;
-    bool m_hleda = false;
-    QString m_stav; // the status line before the search
-};
+// While the scanner starts and looks for devices: the wait cursor and a word in the status line.
+void TForm1::hledaniSkeneru(bool bezi) {
+    if (bezi) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_stavPredHledanim = ui->Panel2->text();
+        nacitani().setStav(QStringLiteral("Hledám skenery…"));
+    } else {
+        nacitani().setStav(m_stavPredHledanim);
+        QApplication::restoreOverrideCursor();
+    }
+}
 
 void TForm1::Button2Click() {
-    // The scan lets window events run while the scanner and the page joiner work; the busy
-    // token keeps every other action out until the document is loaded or the scan given up.
-    const ZaneprazdneniOkna z = zaneprazdni();
+    // The busy token keeps every other action out until the document is loaded or the scan
+    // given up (skonceno).
+    ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    if (!m_sken)
-        m_sken = std::make_unique<SkenovaniDokladu>();
-    SkenOkna okno(*this);
-    m_sken->Button2Click(okno);
+    SkenovaniDokladu& s = skenovani();
+    dokladToku();
+    m_drzenoSkenem = std::make_unique<ZaneprazdneniOkna>(std::move(z));
+    if (!s.skenuj())
+        m_drzenoSkenem.reset();
 }
 
 void TForm1::uvolniSkener() {
+    m_uvolnitSken = false;
     if (!m_sken)
         return;
     m_sken->uvolni();
-    // A scan still running ends on its own once its page is cancelled; it frees nothing itself.
-    if (!m_sken->bezi())
+    // A scan still running ends on its own once its page is cancelled; the flow goes then.
+    if (m_sken->bezi())
+        m_uvolnitSken = true;
+    else
         m_sken.reset();
 }

@@ -188,6 +188,7 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
         set_dialogy_skenu(&odpovedi);
         dialogy.odpovez(mrYes); // "hotovo"
         w->findChild<QPushButton*>(u"Button2"_s)->click();
+        ASSERT_TRUE(cekej([this] { return !w->zaneprazdneno(); }, 60000)); // the scan has ended
         set_dialogy_skenu(nullptr);
         ASSERT_TRUE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
     }

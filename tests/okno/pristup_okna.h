@@ -4,7 +4,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
 #include "core/document/nacitani.h"
-#include "core/scan/skenovani.h"
+#include "flows/sken/skenovani_dokladu.h"
 #include "tests/support/okno.h"
 #include "gui/viewer/prohlizec.h"
 #include <QMenu>

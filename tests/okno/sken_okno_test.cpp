@@ -9,6 +9,7 @@
 #include "gui/dialogs/sken/vyber_skeneru.h"
 #include "core/scan/skener_proces.h"
 #include "tests/okno/pristup_okna.h"
+#include "tests/sken/cekani.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
@@ -87,12 +88,17 @@ class SkenOkna : public ::testing::Test {
         QWidget* p = prvek(nazev);
         return p && p->isEnabledTo(p->parentWidget());
     }
-    // "ze skenu" answered with `odpovedi` (message dialogs in order).
+    // "ze skenu" answered with `odpovedi` (message dialogs in order), until the scan has ended
+    // and the window is free again.
     void zeSkenu(std::initializer_list<int> odpovedi) {
         for (int o : odpovedi)
             dialogy.odpovez(o);
         prvek<QPushButton>("Button2")->click();
-        QCoreApplication::processEvents();
+        dokud([this] { return !w->zaneprazdneno(); });
+    }
+    // A file of the work folder of the window's last scan.
+    QString vBehu(const QString& nazev) const {
+        return QDir(PristupKOknu::sken(*w)->pracovniSlozka()).filePath(nazev);
     }
     // The texts of the message dialogs shown, without the viewer's notice that nothing can be
     // embedded offscreen.
@@ -114,12 +120,13 @@ const QString k_dalsi = u"Pokračovat další stranou?"_s;
 // A new user: "ze skenu", the device picked from the Czech list, one page, "hotovo": the PDF is
 // in the viewer and the window ready to save it. A second scan keeps the device.
 TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
-    const QString prac = slozka.cesta(u"_prac.pdf"_s);
     const QString doklad = slozka.cesta(u"propojeni/_doklad.pdf"_s);
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_EQ(PristupKOknu::sken(*w), nullptr); // no scanner before the first scan
 
     zeSkenu({mrYes}); // "hotovo"
+    ASSERT_NE(PristupKOknu::sken(*w), nullptr);
+    const QString prac = PristupKOknu::sken(*w)->pracovniPdf();
 
     ASSERT_EQ(skenu.vyberu.size(), 1);
     EXPECT_TRUE(skenu.vyberu[0].contains(u"Noname frontend-tester virtual device (test:0)"_s))
@@ -135,7 +142,7 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
 
     EXPECT_EQ(pocet_stran_pdf(prac), 1);
     EXPECT_EQ(pocet_stran_pdf(doklad), 1);
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_str.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(vBehu(u"_str.pdf"_s)));
     EXPECT_EQ(w->stav().aktualni_pdf, prac);
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Zpracovávám: _prac.pdf"_s);
     EXPECT_TRUE(povoleno("Button4"));
@@ -152,7 +159,8 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
     EXPECT_EQ(skenu.vyberu.size(), 1);
     EXPECT_EQ(skenu.nabidnuto.size(), 3);
     EXPECT_EQ(texty(), (QStringList{k_dalsi, u"Načtený doklad, pokračovat?"_s, k_dalsi, k_dalsi}));
-    EXPECT_EQ(pocet_stran_pdf(prac), 2);
+    EXPECT_EQ(w->stav().aktualni_pdf, PristupKOknu::sken(*w)->pracovniPdf());
+    EXPECT_EQ(pocet_stran_pdf(w->stav().aktualni_pdf), 2);
     EXPECT_EQ(pocet_stran_pdf(doklad), 2);
     EXPECT_TRUE(povoleno("Button4"));
 
@@ -165,7 +173,7 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
 TEST_F(SkenOkna, StornoNeboZadnyVyberNicNenacte) {
     zeSkenu({mrCancel});
     EXPECT_EQ(texty(), QStringList{k_dalsi});
-    EXPECT_EQ(pocet_stran_pdf(slozka.cesta(u"_prac.pdf"_s)), 1);
+    EXPECT_EQ(pocet_stran_pdf(PristupKOknu::sken(*w)->pracovniPdf()), 1);
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
 
@@ -246,7 +254,7 @@ TEST_F(SkenOkna, KliknutiBehemSkenuSeZahodi) {
     EXPECT_TRUE(dialogy.souborove.isEmpty()); // "ze složky" did not run
     EXPECT_EQ(skenu.nabidnuto.size(), 1);    // nor a second scan
     EXPECT_EQ(texty(), QStringList{k_dalsi});
-    EXPECT_EQ(pocet_stran_pdf(slozka.cesta(u"_prac.pdf"_s)), 1);
+    EXPECT_EQ(pocet_stran_pdf(PristupKOknu::sken(*w)->pracovniPdf()), 1);
     EXPECT_TRUE(povoleno("Button4"));
     EXPECT_FALSE(w->zaneprazdneno());
 
@@ -274,7 +282,9 @@ TEST_F(SkenOkna, ZavreniOknaBehemSkenuSkenUkonci) {
     EXPECT_TRUE(texty().isEmpty());
     EXPECT_EQ(dialogy.neocekavane, 0);
     EXPECT_FALSE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"_prac.pdf"_s)));
+    // the scan flow goes once it has ended, its work folder with it
+    EXPECT_TRUE(dokud([this] { return PristupKOknu::sken(*w) == nullptr; }));
+    EXPECT_TRUE(QDir(slozka.cesta(u"sken"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(w->zaneprazdneno());
 }

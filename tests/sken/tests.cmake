@@ -1,1 +1,1 @@
-vorna_test(sken SOURCES sken_test.cpp LIBS vorna_sken)
+vorna_test(sken SOURCES cekani.h sken_test.cpp LIBS vorna_flows)
