@@ -41,16 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class BezOkna : public OknoUlozeni {
-  public:
-    void zakazUlozeni() override {}
-    void zavriProhlizec() override {}
-    void vycisti() override {}
-    bool zpracovaniEmailu() const override { return false; }
-    void dalsiZEmailu() override {}
-    void obnovPrehled() override {}
-};
-
 // `radku` records over the years 2025 to 2030 (the saves go into 2030), 3,000 suppliers, a 20-byte
 // value in place of the PDF (a real PDF lies off-page and leaves a pointer of that size in the row).
 void napln(DbSpojeni& db, qint64 radku) {
@@ -188,7 +178,6 @@ void BM_UlozeniNovehoDokladu(benchmark::State& state) {
     const qint64 radku = state.range(0);
     const QString vzor = state.range(1) == 0 ? slozka().maly : slozka().velky;
     DbSpojeni& db = schranka(radku);
-    BezOkna okno;
     static int vs = 900000000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -198,7 +187,7 @@ void BM_UlozeniNovehoDokladu(benchmark::State& state) {
         p.aktualni_pdf = nactene(vzor, vs);
         const FormularMapa f = formular(vs);
         state.ResumeTiming();
-        const VysledekUlozeni v = uloz_doklad(db, f, p, okno);
+        const VysledekUlozeni v = uloz_doklad(db, f, p);
         if (v.druh != DruhUlozeni::Novy)
             throw std::runtime_error("the save was refused");
         benchmark::DoNotOptimize(v.porsken);
@@ -220,7 +209,6 @@ void BM_UlozeniClusterProtiServeru(benchmark::State& state) {
     }
     DbSpojeni& server = schranka(1000);
     DbSpojeni& cluster = schranka(1000, porty[0]);
-    BezOkna okno;
     static int vs = 700000000;
     std::chrono::nanoseconds naServeru{0}, naClusteru{0};
     const auto uloz = [&](DbSpojeni& db, std::chrono::nanoseconds& cas) {
@@ -230,7 +218,7 @@ void BM_UlozeniClusterProtiServeru(benchmark::State& state) {
         p.aktualni_pdf = nactene(slozka().maly, vs);
         const FormularMapa f = formular(vs);
         const auto zacatek = std::chrono::steady_clock::now();
-        const VysledekUlozeni v = uloz_doklad(db, f, p, okno);
+        const VysledekUlozeni v = uloz_doklad(db, f, p);
         cas += std::chrono::steady_clock::now() - zacatek;
         if (v.druh != DruhUlozeni::Novy)
             throw std::runtime_error("the save was refused");
@@ -280,13 +268,12 @@ void BM_TriStaniceNaraz(benchmark::State& state) {
         std::atomic<int> chyb{0};
         for (int i = 0; i < 3; ++i)
             vlakna.emplace_back([&, i] {
-                BezOkna okno;
                 for (const auto& [pdf, cislo] : prace[i]) {
                     PodkladUlozeni p;
                     p.faktura = true;
                     p.aktualni_pdf = pdf;
                     try {
-                        if (uloz_doklad(*stanice[i], formular(cislo), p, okno).druh != DruhUlozeni::Novy)
+                        if (uloz_doklad(*stanice[i], formular(cislo), p).druh != DruhUlozeni::Novy)
                             ++chyb;
                     } catch (const Chyba&) {
                         ++chyb;
@@ -312,11 +299,10 @@ void BM_OtevreniZaznamu5MB(benchmark::State& state) {
     if (bez_serveru(state))
         return;
     DbSpojeni& db = schranka(1000);
-    BezOkna okno;
     PodkladUlozeni p;
     p.faktura = true;
     p.aktualni_pdf = nactene(slozka().velky, 1);
-    const VysledekUlozeni v = uloz_doklad(db, formular(800000001), p, okno);
+    const VysledekUlozeni v = uloz_doklad(db, formular(800000001), p);
     const QString cislo = QString::number(v.porsken);
     const QString soubor = slozka().dir.filePath(u"_zaznam.pdf"_s);
     qint64 bajtu = 0;

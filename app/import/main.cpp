@@ -35,8 +35,9 @@
 #include "core/common/nastaveni.h"
 #include "core/common/soubory.h"
 #include "core/common/ini.h"
-#include "core/register/ulozeni.h"
+#include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/ulozeni_dokladu.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
 #include "core/tools/nastroje.h"
@@ -57,71 +58,6 @@ namespace {
 
 constexpr int kOdmitnuto = 1;
 constexpr int kChybaNastaveni = 2;
-
-// The main window as loading and saving see it, without a window: the form, the document type,
-// the working state.
-class Doklad : public OknoNacitani, public OknoUlozeni {
-  public:
-    Doklad(DbSpojeni& db, const QString& rada) : m_db(db), m_rada(rada) { vycisti(); }
-
-    PodkladUlozeni podklad() const {
-        PodkladUlozeni p;
-        p.faktura = m_faktura;
-        p.aktualni_pdf = m_pdf;
-        p.mess_id = m_messId;
-        p.text_email = m_textEmailu;
-        return p;
-    }
-    const Formular& form() const { return m_form; }
-
-    // loading
-    void setMessId(const QString& id) override { m_messId = id; }
-    void povolPoznamku() override {}
-    void ukazPdf(const QString&) override {}
-    void povolSirkuPdf() override {}
-    void setAktualniPdf(const QString& pdffile) override { m_pdf = pdffile; }
-    void setStav(const QString&) override {}
-    Formular& formular() override { return m_form; }
-    DataQr& dataqr() override { return m_dataqr; }
-    HledaniDodavatele hledaniDodavatele() override {
-        return [this](const QString& ico) { return dodavatel_z_hla(m_db, ico); };
-    }
-    void oznacFakturu() override { m_faktura = true; }
-    void setTextEmailu(const QStringList& radky) override { m_textEmailu = radky.join(u'\n'); }
-    void zakazPrijatoDne() override {}
-    void povolUlozeni() override { m_ulozeni = true; }
-    bool ulozeniPovoleno() const override { return m_ulozeni; }
-
-    // saving
-    void zakazUlozeni() override { m_ulozeni = false; }
-    void zavriProhlizec() override {}
-    // As "vyčistit": an empty form with today's received date and the currency "Kč"; the
-    // series of --rada.
-    void vycisti() override {
-        m_form = FormularMapa();
-        m_form.setText(Pole::Doslodne, QDate::currentDate().toString(u"dd.MM.yyyy"_s));
-        m_form.setText(Pole::Mena, vychozi_mena());
-        m_form.setText(Pole::Rada, m_rada);
-        m_dataqr.vyprazdni();
-        m_pdf.clear();
-        m_messId.clear();
-        m_textEmailu.clear();
-        m_faktura = false;
-        m_ulozeni = false;
-    }
-    bool zpracovaniEmailu() const override { return false; }
-    void dalsiZEmailu() override {}
-    void obnovPrehled() override {}
-
-  private:
-    DbSpojeni& m_db;
-    QString m_rada;
-    FormularMapa m_form;
-    DataQr m_dataqr;
-    QString m_pdf, m_messId, m_textEmailu;
-    bool m_faktura = false;
-    bool m_ulozeni = false;
-};
 
 struct Parametry {
     QString ini;
@@ -164,12 +100,15 @@ void vypis_radek(const QJsonObject& o) {
     vypis_vysledek(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
-QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& soubor, bool& vse) {
+// One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
+// today's received date, the currency "Kč", and the series of --rada.
+QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const QString& soubor, bool& vse) {
     QJsonObject o{{u"soubor"_s, soubor}};
-    doklad.vycisti();
+    doklad.vycisti(vychozi_formular(rada));
     try {
-        NacistPDF(doklad, soubor, QString(), QString());
-        const VysledekUlozeni v = uloz_doklad(db, doklad.form(), doklad.podklad(), doklad);
+        NacistPDF(doklad, soubor, QString(), QString(),
+                  [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
+        const VysledekUlozeni v = uloz_doklad(db, doklad);
         if (v.odmitnuti) {
             vse = false;
             o.insert(u"vysledek"_s, u"odmitnuto"_s);
@@ -227,10 +166,10 @@ int spust(const Parametry& p) {
     DbSpojeni db;
     pripoj(db, nastaveni);
 
-    Doklad doklad(db, p.rada);
+    Doklad doklad;
     bool vse = true;
     for (const QString& s : soubory)
-        vypis_radek(importuj(db, doklad, s, vse));
+        vypis_radek(importuj(db, doklad, p.rada, s, vse));
     return vse ? 0 : kOdmitnuto;
 }
 

@@ -17,6 +17,7 @@
 #include "core/common/formular.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
+#include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/recognition/dataqr.h"
 #include "core/tools/nastroje.h"
@@ -98,7 +99,7 @@ std::unique_ptr<DbSpojeni> databaze_z_nastaveni() {
 
 // Per field of the form its value and the mark of its source ("ISDOC", "e-faktura", "QR", …; an
 // empty mark for a value nobody found), the files embedded in the PDF and what was refused.
-QJsonObject json_rozpoznani(const Rozpoznani& r, const FormularMapa& form) {
+QJsonObject json_rozpoznani(const Rozpoznani& r, const Formular& form) {
     QJsonObject pole;
     for (auto it = r.zdroje.cbegin(); it != r.zdroje.cend(); ++it)
         if (it.value() != Zdroj::Zadny)
@@ -113,7 +114,7 @@ QJsonObject json_rozpoznani(const Rozpoznani& r, const FormularMapa& form) {
 }
 
 QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
-                          bool databaze, const DataQr& data, const FormularMapa& form) {
+                          bool databaze, const DataQr& data, const Formular& form) {
     QJsonArray polozky;
     for (int i = 0; i < DataQr::pocet; ++i)
         polozky.append(QJsonObject{
@@ -156,16 +157,15 @@ int spust(const Parametry& p) {
 
     // The form as the window's "vyčistit" leaves it: a document without a currency of its own
     // shows the default one, in the window and here alike.
-    FormularMapa form;
-    form.setText(Pole::Mena, vychozi_mena());
-    DataQr data;
+    Doklad doklad;
+    doklad.vycisti({{Pole::Mena, vychozi_mena()}});
     Rozpoznani r;
     try {
-        r = rozpoznej_doklad(pdf, isdoc, form, data, dodavatel, vyber.path());
+        r = rozpoznej_doklad(pdf, isdoc, doklad, dodavatel, vyber.path());
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), data, form))
+    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad))
                        .toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -26,18 +26,43 @@ Zdroj Doklad::zdroj(Pole p) const {
     return m_zdroje.value(p, Zdroj::Zadny);
 }
 
+void Doklad::otevri(const QString& pdffile, const QString& messId) {
+    m_messId = messId;
+    nahradPdf(pdffile);
+}
+
 void Doklad::nacti(const QString& pdffile, const QString& messId, const QStringList& textEmailu,
                    const QString& isdoc) {
-    m_pdf = pdffile;
     m_messId = messId;
-    m_textEmailu = textEmailu;
     m_isdoc = isdoc;
+    m_textEmailu = textEmailu;
+    nahradPdf(pdffile);
     emit nacten();
 }
 
 void Doklad::nahradPdf(const QString& pdffile) {
+    if (m_pdf == pdffile)
+        return;
     m_pdf = pdffile;
-    emit nacten();
+    emit zmenaPdf();
+}
+
+void Doklad::setTextEmailu(const QStringList& radky) {
+    if (m_textEmailu == radky)
+        return;
+    m_textEmailu = radky;
+    emit zmenaTextu();
+}
+
+void Doklad::setStav(const QString& text) {
+    if (m_stav == text)
+        return;
+    m_stav = text;
+    emit zmenaStavu(text);
+}
+
+void Doklad::uvolniPdf() {
+    emit uvolnitPdf();
 }
 
 void Doklad::setTyp(TypDokladu t) {
@@ -48,7 +73,10 @@ void Doklad::setTyp(TypDokladu t) {
 }
 
 void Doklad::setPoznamka(const QString& text) {
+    if (m_poznamka == text)
+        return;
     m_poznamka = text;
+    emit zmenaTextu();
 }
 
 void Doklad::setZaznam(const QString& porsken) {
@@ -83,6 +111,7 @@ void Doklad::vycisti(const QMap<Pole, QString>& vychozi) {
     m_isdoc.clear();
     m_poznamka.clear();
     m_textEmailu.clear();
+    m_stav.clear();
     m_typ = TypDokladu::Nezvolen;
     m_zaznam.clear();
     m_nahradaPdf = false;

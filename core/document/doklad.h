@@ -50,14 +50,27 @@ class Doklad : public QObject, public Formular {
     // The note to an attached document (Memo3).
     const QString& poznamka() const { return m_poznamka; }
 
+    // Loading begins here: the PDF being loaded and the message it came with, shown at once,
+    // before the recognition runs; signals zmenaPdf when the PDF changes.
+    void otevri(const QString& pdffile, const QString& messId = QString());
     // Loading ends here: the PDF, the message id and the e-mail text of the document; signals
-    // nacten. The form and the QR data are filled before by the recognition.
+    // zmenaPdf when the PDF changes, then nacten. The form and the QR data are filled before by
+    // the recognition.
     void nacti(const QString& pdffile, const QString& messId, const QStringList& textEmailu,
                const QString& isdoc = QString());
-    // The PDF alone changes (the PDF replacement of an opened record); signals nacten.
+    // The PDF alone changes (the PDF replacement of an opened record, a scan); signals zmenaPdf.
     void nahradPdf(const QString& pdffile);
     void setTyp(TypDokladu t);
+    // The note and the e-mail text; signal zmenaTextu when they change.
     void setPoznamka(const QString& text);
+    void setTextEmailu(const QStringList& radky);
+    // The status line of the document ("Zpracovávám: …", "Náhrada PDF záznamu …"); signals
+    // zmenaStavu.
+    const QString& stav() const { return m_stav; }
+    void setStav(const QString& text);
+    // The save is about to stamp and move the loaded PDF: whoever shows it lets it go now
+    // (signals uvolnitPdf; the receivers finish before this returns).
+    void uvolniPdf();
 
     // ---- the record of the inbox the document belongs to
     // porsken of the record opened from the overview; empty when none.
@@ -79,6 +92,10 @@ class Doklad : public QObject, public Formular {
 
   signals:
     void zmenaPole(vorna::Pole p);
+    void zmenaPdf();
+    void zmenaStavu(const QString& text);
+    void zmenaTextu();
+    void uvolnitPdf();
     void nacten();
     void vycisten();
     void zmenaTypu(vorna::TypDokladu t);
@@ -89,7 +106,7 @@ class Doklad : public QObject, public Formular {
     QMap<Pole, QString> m_hodnoty;
     QMap<Pole, Zdroj> m_zdroje;
     DataQr m_dataqr;
-    QString m_pdf, m_messId, m_isdoc, m_poznamka, m_zaznam;
+    QString m_pdf, m_messId, m_isdoc, m_poznamka, m_zaznam, m_stav;
     QStringList m_textEmailu;
     TypDokladu m_typ = TypDokladu::Nezvolen;
     bool m_nahradaPdf = false;

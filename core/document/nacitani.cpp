@@ -1,4 +1,5 @@
 #include "core/document/nacitani.h"
+#include "core/document/doklad.h"
 #include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
@@ -135,6 +136,18 @@ void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
         show_info(r.upozorneni.join(u'\r'), titulek);
 }
 
+// The values of the recognition written into the document, each field keeping its source until
+// the recognition has decided it.
+class ZapisHodnot : public Formular {
+  public:
+    explicit ZapisHodnot(Doklad& d) : m_d(d) {}
+    QString text(Pole p) const override { return m_d.text(p); }
+    void setText(Pole p, const QString& v) override { m_d.nastav(p, v, m_d.zdroj(p)); }
+
+  private:
+    Doklad& m_d;
+};
+
 } // namespace
 
 QString clean_mail_text(const QString& text) {
@@ -240,82 +253,58 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
     return r;
 }
 
-void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid) {
-    // Before anything in the window changes or any file is written.
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
+                            const HledaniDodavatele& dodavatel, const QString& vyber) {
+    // The recognition decides the source of every field as it writes; the values go into the
+    // document as they come, their sources are set once it has ended.
+    ZapisHodnot zapis(d);
+    const Rozpoznani r = rozpoznej_doklad(pdffile, isdoc, zapis, d.dataqr(), dodavatel, vyber);
+    for (auto it = r.zdroje.begin(); it != r.zdroje.end(); ++it)
+        d.nastav(it.key(), d.text(it.key()), it.value());
+    return r;
+}
+
+QMap<Pole, QString> vychozi_formular(const QString& rada) {
+    QMap<Pole, QString> v{{Pole::Doslodne, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))},
+                          {Pole::Mena, vychozi_mena()}};
+    if (!rada.isEmpty())
+        v.insert(Pole::Rada, rada);
+    return v;
+}
+
+void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+               const HledaniDodavatele& dodavatel, const QString& vyber) {
+    // Before anything in the document changes or any file is written.
     over_pdf(pdffile);
-    okno.setMessId(emessid);
-    okno.povolPoznamku();
-    okno.ukazPdf(pdffile);
-    okno.povolSirkuPdf();
-    okno.setAktualniPdf(pdffile);
-    okno.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
+    d.otevri(pdffile, emessid);
+    d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
 
     const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
-    const Rozpoznani r = rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(),
-                                          okno.formular(), okno.dataqr(), okno.hledaniDodavatele());
+    const Rozpoznani r =
+        rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(), d, dodavatel, vyber);
     if (r.faktura)
-        okno.oznacFakturu();
+        d.setTyp(TypDokladu::Faktura);
     uloz_strukturovana(r, pdffile);
 
-    uloz_qdata(okno.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
+    uloz_qdata(d.dataqr(), companion_path(pdffile, QStringLiteral(".txq")));
 
+    QStringList text;
     const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
     if (QFileInfo::exists(eml))
-        okno.setTextEmailu(split_lines(clean_mail_text(read_text_file(eml))));
+        text = split_lines(clean_mail_text(read_text_file(eml)));
+    // The ISDOC file of the document: the one beside it, or the one found inside and kept beside it.
+    d.nacti(pdffile, emessid, text, QFileInfo::exists(isdoc) ? isdoc : QString());
 
-    okno.zakazPrijatoDne();
     if (!edatm.isEmpty())
-        okno.formular().setText(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")));
+        d.nastav(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")), Zdroj::Zadny);
 
-    okno.povolUlozeni();
+    d.setNeulozen(true);
 }
 
-void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken) {
+void nacti_nahradu_pdf(Doklad& d, const QString& pdffile) {
     over_pdf(pdffile);
-    okno.ukazPdf(pdffile);
-    okno.povolSirkuPdf();
-    okno.setAktualniPdf(pdffile);
-    okno.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(porsken, QFileInfo(pdffile).fileName()));
-}
-
-void nacti_ze_slozky(OknoNacitani& okno) {
-    // The replacement mode keeps the opened record: clearing would end the mode and make the
-    // chosen PDF a new document.
-    const QString nahrada = okno.nahrazovanyZaznam();
-    if (nahrada.isEmpty()) {
-        if (okno.ulozeniPovoleno()) {
-            const int odpoved =
-                ask_buttons(titulek, QStringLiteral("Načtený doklad, pokračovat?"), DruhDialogu::Potvrzeni,
-                            {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel);
-            if (odpoved != mrOk)
-                return;
-        }
-        okno.vycisti();
-    }
-
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString doklad = propojeni + QStringLiteral("/_doklad.pdf");
-    if (QFileInfo::exists(doklad))
-        QFile::remove(doklad);
-
-    SouborovyDialog d;
-    d.title = QStringLiteral("PDF faktury");
-    d.filter = QStringLiteral("PDF faktury (*.pdf)");
-    d.defaultSuffix = QStringLiteral("pdf");
-    d.acceptCaption = QStringLiteral("připojit");
-    d.mustExist = true;
-    const QString pdf = dialogy().otevritSoubor(d);
-    if (pdf.isEmpty())
-        return;
-
-    if (nahrada.isEmpty())
-        NacistPDF(okno, pdf, QString(), QString());
-    else
-        nacti_nahradu_pdf(okno, pdf, nahrada);
-
-    // A copy that does not fit is removed and says where and how much room is left.
-    zkopiruj_soubor(pdf, doklad);
+    d.nahradPdf(pdffile);
+    d.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(d.zaznam(), QFileInfo(pdffile).fileName()));
 }
 
 } // namespace vorna

@@ -1,9 +1,7 @@
 #pragma once
-// Loading a PDF document into the main window: the pipeline that every intake route
-// ends in (NacistPDF) and the folder route "ze složky" (nacti_ze_slozky).
-//
-// The logic reaches the main window only through OknoNacitani; the main window
-// implements it over its controls, tests over a recording fake.
+// Loading a PDF document into the document being worked on (Doklad): the pipeline that every
+// intake route ends in (NacistPDF) and the PDF replacement of an opened record. The folder route
+// "ze složky", which asks and picks the file, is a flow (flows/nacitani).
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
 #include <QByteArray>
@@ -14,66 +12,29 @@
 
 namespace vorna {
 
-// What loading needs of the main window (TForm1).
-class OknoNacitani {
-  public:
-    virtual ~OknoNacitani() = default;
+class Doklad;
 
-    // Caption of the hidden label `mess_id` in Panel2.
-    virtual void setMessId(const QString& id) = 0;
-    // Enables Button11 "poznámka k dokladu" and hides JvCaptionPanel9 "Poznámka k připojenému dokladu".
-    virtual void povolPoznamku() = 0;
-    // Shows the PDF in the embedded viewer (Prohlizec::UkazPDF; writes the page count into Panel9).
-    // Throws Chyba when the PDF cannot be read.
-    virtual void ukazPdf(const QString& pdffile) = 0;
-    // Enables Button12 "PDF šířka".
-    virtual void povolSirkuPdf() = 0;
-    // The window-state value `aktualni_pdf`.
-    virtual void setAktualniPdf(const QString& pdffile) = 0;
-    // Caption of the status line Panel2.
-    virtual void setStav(const QString& text) = 0;
-    // The document form (also "Přijato dne", JvDateEdit4, as Pole::Doslodne in dd.mm.yyyy).
-    virtual Formular& formular() = 0;
-    // The window's `dataqr` table.
-    virtual DataQr& dataqr() = 0;
-    // The supplier lookup in `vorna_hla` that ukaz_dataqr runs for the company ID.
-    virtual HledaniDodavatele hledaniDodavatele() = 0;
-    // Marks the document as a received invoice: unticks CheckBox4 "jiný doklad k faktuře",
-    // ticks CheckBox3 "přijatá faktura" and applies CheckBox3Click.
-    virtual void oznacFakturu() = 0;
-    // Sets the lines of Memo2 "Text emailu" (JvCaptionPanel8 stays as it is) and enables
-    // Button10 "text z emailu".
-    virtual void setTextEmailu(const QStringList& radky) = 0;
-    // Disables JvDateEdit4 "Přijato dne".
-    virtual void zakazPrijatoDne() = 0;
-    // Enables Button4 "uložit" and GroupBox1 (the two document-type boxes).
-    virtual void povolUlozeni() = 0;
+// The loading pipeline into `d`. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
+// e-mail's message id or empty; `dodavatel`: the supplier lookup in `vorna_hla` (none: no
+// lookup); `vyber`: the folder of the QR search (empty: "vyber_dat" of the program folder).
+// A path that is no loadable PDF (over_pdf) ends it before the document changes. Then, in this
+// order: the PDF and the message id (Doklad::otevri), the status line "Zpracovávám: <file>", the
+// recognition (every value with its source), the type "přijatá faktura" when the recognition says
+// so, the structured data found inside the PDF kept beside it, the QR data file beside the PDF, the e-mail text of the .eml beside it (Doklad::nacti), the received date, and last the
+// document marked as not saved. Catches nothing: an error ends it at the failing step, with the
+// document not marked as not saved.
+void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+               const HledaniDodavatele& dodavatel = {}, const QString& vyber = QString());
 
-    // Whether Button4 "uložit" is enabled (a loaded document has not been saved).
-    virtual bool ulozeniPovoleno() const = 0;
-    // Clears the window as Button3 "vyčistit" does (Button3Click).
-    virtual void vycisti() = 0;
-    // The record (its porsken) whose PDF the next loaded document replaces: the record opened in
-    // the PDF replacement mode of "připojit k fakturám"; empty otherwise.
-    virtual QString nahrazovanyZaznam() const { return {}; }
-};
+// Loads `pdffile` as the new PDF of the record opened in `d` (Doklad::zaznam, in the PDF
+// replacement mode): checked as over_pdf does and made the document's PDF, with the status line
+// "Náhrada PDF záznamu <porsken>: <file name>". The form keeps the record's values (no recognition
+// runs); "uložit" then stores the stamped PDF into the record with the correction.
+void nacti_nahradu_pdf(Doklad& d, const QString& pdffile);
 
-// The loading pipeline. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
-// e-mail's message id or empty. Catches nothing: an error ends it at the failing step.
-// A path that is no loadable PDF (over_pdf) ends it before the window changes.
-void NacistPDF(OknoNacitani& okno, const QString& pdffile, const QString& edatm, const QString& emessid);
-
-// "ze složky": asks before dropping a loaded document, clears the window, lets the operator
-// pick a PDF, loads it and copies it to "propojeni/_doklad.pdf" in the program folder.
-// In the PDF replacement mode nothing is asked or cleared: the opened record, its form and the mode
-// stay, and the chosen PDF is loaded as the record's new PDF (nacti_nahradu_pdf).
-void nacti_ze_slozky(OknoNacitani& okno);
-
-// Loads `pdffile` as the new PDF of the opened record `porsken`: checked as over_pdf does, shown in
-// the viewer and made `aktualni_pdf`, with the status line "Náhrada PDF záznamu <porsken>: <file
-// name>". The form keeps the record's values (no recognition runs); "uložit" then stores the
-// stamped PDF into the record with the correction.
-void nacti_nahradu_pdf(OknoNacitani& okno, const QString& pdffile, const QString& porsken);
+// The values of an empty form ("vyčistit"): today's received date, the currency "Kč" and the
+// series `rada` (empty in the window).
+QMap<Pole, QString> vychozi_formular(const QString& rada = QString());
 
 // What the recognition steps of the pipeline found.
 struct Rozpoznani {
@@ -104,6 +65,11 @@ void ukaz_castky(Formular& form);
 // The caller marks the document as a received invoice when `faktura` is set.
 // The QR search works in `vyber` (an existing folder); empty: "vyber_dat" of the program folder.
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formular& form, DataQr& data,
+                            const HledaniDodavatele& dodavatel, const QString& vyber = QString());
+// The same into the document: every value it fills with the source the recognition gives it
+// (Rozpoznani::zdroje: Zdroj::Isdoc, Zdroj::Qr, Zdroj::Adresar for the supplier's name found in
+// `vorna_hla`, ...).
+Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
                             const HledaniDodavatele& dodavatel, const QString& vyber = QString());
 
 // Checks that `pdffile` can be loaded: a regular file (a link to one counts; a folder, named

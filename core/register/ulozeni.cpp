@@ -186,7 +186,7 @@ QString qdata_dokladu(const QString& pdf) {
 }
 
 // Draws "stamp.png" and puts it onto the first page of the loaded PDF: the stamped copy's path.
-QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno) {
+QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n) {
     const QString text = text_razitka_dokladu(db, p.mess_id, f.text(Pole::Doslodne));
     // "stamp.png" is one file of the program folder: two saves from one folder (two imports, or
     // a window and an import) take turns with it until the stamped copy is made.
@@ -198,7 +198,8 @@ QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni&
     if (!uloz_razitko(u"stamp.png"_s, text, u"blue"_s, 40))
         throw Chyba(u"Obrázek razítka %1 nelze zapsat, doklad nebyl uložen."_s.arg(
             QDir::toNativeSeparators(program_folder() + u"stamp.png"_s)));
-    okno.zavriProhlizec();
+    if (n.uvolniPdf)
+        n.uvolniPdf();
     const PoziceRazitka pozice = pozice_razitka(p.aktualni_pdf);
     return orazitkuj(p.aktualni_pdf, pozice);
 }
@@ -282,7 +283,7 @@ QVector<DbHodnota> hodnoty_sloupcu(const ZaznamZasobniku& z) {
             castka(z.celkem),             DbHodnota::text(z.mena)};
 }
 
-VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
                             const NastaveniUlozeni& n) {
     const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
     const DbHodnota porsken = cislo_zaznamu(p.otevreny_zaznam);
@@ -291,7 +292,7 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
     const bool nahrada = p.nahrada_pdf && !p.aktualni_pdf.isEmpty();
     QString orazitkovany;
     if (nahrada)
-        orazitkovany = orazitkuj_doklad(db, f, p, okno);
+        orazitkovany = orazitkuj_doklad(db, f, p, n);
     const SmazatPriKonci smazat(orazitkovany);
     std::optional<Archivace> archiv;
     if (nahrada) {
@@ -325,7 +326,6 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
         archiv->dokonci();
         kopie = archiv->kopiePdf();
     }
-    okno.vycisti();
     VysledekUlozeni v;
     v.druh = DruhUlozeni::Oprava;
     v.porsken = porsken.celaHodnota();
@@ -333,7 +333,7 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
     return v;
 }
 
-VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
                           const NastaveniUlozeni& n) {
     const QDateTime cas = n.hodiny();
     const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
@@ -341,7 +341,7 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
         throw Chyba(u"Datum přijetí dokladu „%1“ není platné, doklad nebyl uložen."_s.arg(f.text(Pole::Doslodne)));
 
     const QString qdata = qdata_dokladu(p.aktualni_pdf);
-    const QString orazitkovany = orazitkuj_doklad(db, f, p, okno);
+    const QString orazitkovany = orazitkuj_doklad(db, f, p, n);
     const SmazatPriKonci smazat(orazitkovany);
     krok(n, KrokUlozeni::Orazitkovano);
     Archivace archiv(p.aktualni_pdf, archivni_nazev(p.aktualni_pdf, z.varsymbol, cas),
@@ -420,9 +420,6 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     // The loaded files leave their place only now that the record is stored.
     archiv.dokonci();
 
-    okno.vycisti();
-    if (okno.zpracovaniEmailu())
-        okno.dalsiZEmailu();
     VysledekUlozeni v;
     v.druh = DruhUlozeni::Novy;
     v.porsken = porsken;
@@ -513,7 +510,7 @@ std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const Podk
     return std::nullopt;
 }
 
-VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
                             const NastaveniUlozeni& n) {
     VysledekUlozeni v;
     if (auto o = zkontroluj(db, f, p)) {
@@ -522,15 +519,13 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
     }
     if (p.jiny_doklad) {
         uloz_jiny_doklad(db, p.mess_id, p.aktualni_pdf, StavZpravy::ceka.toString());
-        okno.vycisti();
-        if (okno.zpracovaniEmailu())
-            okno.dalsiZEmailu();
         v.druh = DruhUlozeni::JinyDoklad;
         return v;
     }
-    okno.zakazUlozeni();
-    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, okno, n) : uloz_opravu(db, f, p, okno, n);
-    okno.obnovPrehled();
+    if (n.zapisZacina)
+        n.zapisZacina();
+    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, n) : uloz_opravu(db, f, p, n);
+    v.zapisovano = true;
     return v;
 }
 

@@ -3,8 +3,9 @@
 // inbox record (numbered, stamped with its received date, archived, stored with its PDF), the
 // other-document save, and the write-back of the document's e-mail queue row.
 //
-// The service reads the window through plain values (the document form and PodkladUlozeni) and
-// acts on it through OknoUlozeni; the main window and the headless import both run it.
+// The service takes plain values (the document form and PodkladUlozeni) and returns what it did;
+// core/document/ulozeni_dokladu.h runs it for the document being worked on (Doklad), and the
+// flow of "uložit" does to the window what the result says.
 #include "core/database/db.h"
 #include "core/common/formular.h"
 #include <QDateTime>
@@ -27,25 +28,7 @@ struct PodkladUlozeni {
     QString mess_id;          // caption of the hidden label mess_id
     QString text_email;       // Memo2 "Text emailu"
     QString vlozeno_poznamka; // Memo3 "Poznámka k připojenému dokladu"
-};
-
-// What the save does to the main window.
-class OknoUlozeni {
-  public:
-    virtual ~OknoUlozeni() = default;
-    // Disables Button4 "uložit" (the writing steps begin).
-    virtual void zakazUlozeni() = 0;
-    // Closes the embedded viewer and lets pending events run, so the PDF is no longer open.
-    virtual void zavriProhlizec() = 0;
-    // Clears the window as Button3 "vyčistit" does (also the opened record and the PDF
-    // replacement mode).
-    virtual void vycisti() = 0;
-    // JvCaptionPanel7 "Zpracování dokladu" is visible (e-mail documents are worked through).
-    virtual bool zpracovaniEmailu() const = 0;
-    // A click of Button9 "další z emailu": the next e-mail document.
-    virtual void dalsiZEmailu() = 0;
-    // Reopens the overview.
-    virtual void obnovPrehled() = 0;
+    bool operator==(const PodkladUlozeni&) const = default;
 };
 
 // A check that refused the save: its message and the field that gets the focus.
@@ -86,6 +69,11 @@ struct NastaveniUlozeni {
     std::function<void(KrokUlozeni)> poKroku;
     // How long (seconds) a save waits for another workstation's numbering.
     int cekaniNaCislo = 60;
+    // Called once the checks have passed and the writing steps begin ("uložit" is disabled).
+    std::function<void()> zapisZacina;
+    // Called before the loaded PDF is stamped: whoever holds it open (the embedded viewer) lets it
+    // go before this returns.
+    std::function<void()> uvolniPdf;
 };
 
 enum class DruhUlozeni {
@@ -101,21 +89,22 @@ struct VysledekUlozeni {
     qint64 porsken = 0; // the new or the corrected record
     QString archiv;     // the archive copy of the loaded PDF in "archiv"; empty when none was made
     int opakovani = 0;  // how often the new record's transaction ran again after a collision
+    bool zapisovano = false; // the writing steps began (a refusal from inside the transaction)
 };
 
 // Repetitions after a collision of all new-document saves of this process so far.
 quint64 opakovani_ukladani();
 
-// The whole save of the window's document. A refusal returns it (the caller shows it with
+// The whole save of the document. A refusal returns it (the caller shows it with
 // ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
 // transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
-// one invoice at once exactly one stores it, the other gets the duplicate refusal, then with the
-// viewer closed and "uložit" disabled, and nothing written. Every other failure throws Chyba/DbChyba:
-// then no inbox row and no queue row has changed, "archiv" holds nothing of the save, and the loaded
-// PDF, its ISDOC companion and the queue are where they were (the viewer may be closed and "uložit"
-// stays disabled). A saved document's PDF and ISDOC companion are moved into "archiv" (copied there
+// one invoice at once exactly one stores it, the other gets the duplicate refusal (with
+// `zapisovano` set: the PDF was let go and "uložit" disabled), and nothing written. Every other
+// failure throws Chyba/DbChyba: then no inbox row and no queue row has changed, "archiv" holds
+// nothing of the save, and the loaded PDF, its ISDOC companion and the queue are where they were.
+// The save clears nothing: after a stored document the caller empties its form. A saved document's PDF and ISDOC companion are moved into "archiv" (copied there
 // before the record is stored, removed from their folder after), its QR data file removed.
-VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, OknoUlozeni& okno,
+VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
                             const NastaveniUlozeni& n = {});
 
 // Writes back the e-mail queue row of the document in the window (the row of _nmess with the

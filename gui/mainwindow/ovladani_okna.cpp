@@ -1,9 +1,9 @@
 // Control states of the main window: clearing ("vyčistit"), the document type switch, the phone
 // QR icon and the panel toggles.
 #include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/jvdateedit.h"
 #include "gui/mainwindow/pripoj.h"
-#include "core/document/nacitani.h"
+#include "gui/formular/formular_dokladu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
@@ -14,61 +14,36 @@ using namespace vorna;
 // Clearing
 
 void TForm1::Button3Click() {
+    // The Doklad is emptied; the window follows its signal (vycisteno).
+    m_tok->vycisti();
+}
+
+void TForm1::vycisteno() {
     m_prohlizec->zavri();
-    akt_tel(false);
-    ui->JvCaptionPanel3->setEnabled(false);
-    ui->mess_id->clear();
+    m_formularDokladu->vycisti();
     ui->Label15->clear();
-    vycistiFormular();
+    for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
+        b->setEnabled(false);
+    m_stav.zarazeni_ceka = false;
     m_stav.vycisti();
     vycistiPanely();
-    vycistiTyp();
+    if (vicenasobnyVyber())
+        ui->DBGrid1->selectionModel()->clearSelection();
     ui->JvCaptionPanel3->show();
     ui->Button10->setEnabled(false);
     ui->Button11->setEnabled(false);
     ui->Button12->setEnabled(false);
 }
 
-void TForm1::vycistiFormular() {
-    ui->JvDateEdit4->setEnabled(true);
-    for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-        b->setEnabled(false);
-    m_stav.zarazeni_ceka = false;
-
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->Edit10, ui->Edit3, ui->Edit1, ui->Edit2, ui->Edit4,
-                                                      ui->Edit5, ui->JvDateEdit1, ui->JvDateEdit2,
-                                                      ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(true);
-    for (QLineEdit* e :
-         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit11})
-        e->clear();
-    ui->Edit9->setEditText(vychozi_mena());
-    for (JvDateEdit* d : {ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3})
-        d->setDate({});
-    ui->JvDateEdit4->setDate(QDate::currentDate());
-    ui->Edit10->setEditText(QString());
-    ui->Panel2->clear();
-}
-
 void TForm1::vycistiPanely() {
+    // Memo2 and Memo3 are the form's (emptied with it).
     ui->JvCaptionPanel8->hide();
-    ui->Memo2->clear();
     ui->JvCaptionPanel9->hide();
-    ui->Memo3->clear();
     ui->JvCaptionPanel6->hide();
 
     ui->Button4->setEnabled(false);
     ui->Button1->setEnabled(true);
     ui->Button2->setEnabled(true);
-}
-
-void TForm1::vycistiTyp() {
-    Priznak cisti(m_stav.cisti);
-    ui->CheckBox3->setChecked(false);
-    ui->CheckBox4->setChecked(false);
-    ui->GroupBox1->setEnabled(false);
-    if (vicenasobnyVyber())
-        ui->DBGrid1->selectionModel()->clearSelection();
 }
 
 // ----------------------------------------------------------------------------
@@ -108,45 +83,15 @@ void TForm1::ukazJinyDoklad() {
 }
 
 void TForm1::CheckBox3Click() {
-    if (m_stav.cisti)
-        return;
-    ui->CheckBox4->setChecked(!ui->CheckBox3->isChecked());
-    const bool faktura = ui->CheckBox3->isChecked();
-    if (faktura) {
-        ukazFakturu();
-        if (ui->Edit3->text().isEmpty())
-            akt_tel(true);
-    } else {
-        ukazJinyDoklad();
-        akt_tel(false);
-    }
-    ui->Button10->setEnabled(faktura);
-    ui->Button11->setEnabled(faktura);
+    m_formularDokladu->CheckBox3Click();
 }
 
 void TForm1::CheckBox4Click() {
-    if (m_stav.cisti)
-        return;
-    ui->CheckBox3->setChecked(!ui->CheckBox4->isChecked());
-    if (!ui->CheckBox3->isChecked())
-        ukazJinyDoklad();
-    else
-        ukazFakturu();
+    m_formularDokladu->CheckBox4Click();
 }
 
 void TForm1::akt_tel(bool aktivni) {
-    switch (akt_tel_pravidlo(samostatny(), aktivni, ui->Edit3->text())) {
-    case Telefon::Nechat:
-        break;
-    case Telefon::Ukazat:
-        ui->tlfok->show();
-        ui->tlfok->setEnabled(true);
-        break;
-    case Telefon::Skryt:
-        ui->tlfok->hide();
-        ui->tlfok->setEnabled(false);
-        break;
-    }
+    m_formularDokladu->akt_tel(aktivni);
 }
 
 // ----------------------------------------------------------------------------

@@ -73,7 +73,7 @@ void TForm1::FrontaOkna::zacniFrontu() {
 }
 
 void TForm1::FrontaOkna::nacti(const RadekProtokolu& r) {
-    NacistPDF(m_okno.nacitani(), r.pdf, r.datum, r.messId);
+    m_okno.nactiDoklad(r.pdf, r.datum, r.messId);
 }
 
 void TForm1::FrontaOkna::nastavHotovo(bool hotovo) {

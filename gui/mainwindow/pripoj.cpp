@@ -3,7 +3,6 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
-#include "gui/mainwindow/nacitani_okna.h"
 #include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/prvky.h"
@@ -59,56 +58,11 @@ QPixmap obrazek_telefonu() {
 
 } // namespace
 
-// The document form over the controls of the identification panel.
-class TForm1::FormularOkna : public Formular {
-  public:
-    explicit FormularOkna(Ui::TForm1* ui)
-        : m_pole{{Pole::Doslodne, ui->JvDateEdit4},
-                 {Pole::Rada, ui->Edit10},
-                 {Pole::Ico, ui->Edit3},
-                 {Pole::Varsymbol, ui->Edit1},
-                 {Pole::Evcislo, ui->Edit2},
-                 {Pole::Dic, ui->Edit4},
-                 {Pole::Firma, ui->Edit5},
-                 {Pole::Vystaveno, ui->JvDateEdit1},
-                 {Pole::Plneni, ui->JvDateEdit2},
-                 {Pole::Splatnost, ui->JvDateEdit3},
-                 {Pole::Zaklad, ui->Edit6},
-                 {Pole::Dph, ui->Edit7},
-                 {Pole::Celkem, ui->Edit8},
-                 {Pole::Mena, ui->Edit9}} {}
-
-    QString text(Pole p) const override {
-        QWidget* w = m_pole.value(p);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            return e->text();
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            return c->currentText();
-        if (auto* d = qobject_cast<JvDateEdit*>(w))
-            return d->text();
-        return {};
-    }
-
-    void setText(Pole p, const QString& v) override {
-        QWidget* w = m_pole.value(p);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(v);
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            c->setEditText(v);
-        else if (auto* d = qobject_cast<JvDateEdit*>(w))
-            d->setText(v);
-    }
-
-  private:
-    QMap<Pole, QWidget*> m_pole;
-};
-
 TForm1::TForm1(const QStringList& argumenty, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_argumenty(argumenty),
       m_db(std::make_unique<DbSpojeni>()) {
     ui->setupUi(this);
-    m_formular = std::make_unique<FormularOkna>(ui.get());
-    m_nacitani = std::make_unique<NacitaniOkna>(*this);
+    pripravDoklad();
     propojFrontu();
     pripravPrvky();
     propojUdalosti();
@@ -122,10 +76,6 @@ TForm1::~TForm1() {
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
     qApp->removeEventFilter(this);
-}
-
-Formular& TForm1::formular() {
-    return *m_formular;
 }
 
 // ----------------------------------------------------------------------------
@@ -226,7 +176,7 @@ void TForm1::FormCreate() {
     // A viewer may still run from an earlier run of the program.
     ukonci_stare_prohlizece();
     m_start = cti_parametry(m_argumenty);
-    m_dataqr = DataQr();
+    m_doklad->dataqr() = DataQr();
     m_stav.vynuluj();
     m_db->nastav(cti_nastaveni_db(m_db->nastaveni()));
     m_db->nastavTrace(QDir::current().filePath(u"monitor.sql"_s));

@@ -3,7 +3,8 @@
 // window-state values and the handlers that keep the controls in their states. The handlers are
 // split by feature: pripoj.cpp (construction, start-up, shutdown, events), ovladani_okna.cpp
 // (clearing, document type, panel toggles), prehled_okna.cpp (overview and record opening),
-// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (loading a document),
+// vzhled_okna.cpp (style switch and colours), nacitani_okna.cpp (the document being worked on:
+// loading, its signals shown in the window; the form itself is gui/formular),
 // schvaleni_okna.cpp (verification, approval, cancelling, the guard of the current row),
 // sken_okna.cpp (intake from the scanner), aktualizace_okna.cpp (the update check). The rules
 // behind them live in inbox/ and vzhled.h.
@@ -38,9 +39,10 @@ namespace vorna {
 class BehZarazeni;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
-class OknoNacitani;
-class SkenovaniDokladu;
 class Doklad;
+class FormularDokladu;
+class TokDokladu;
+class SkenovaniDokladu;
 class PripojeniDokladu;
 class PrehledModel;
 class NacitaniPrehledu;
@@ -82,11 +84,17 @@ class TForm1 : public QWidget {
     // The style switch; `pri_startu` reads the stored style without advancing it.
     void zmnaskinu1Click(bool pri_startu = false);
 
-    // ---- loading a document and completing its form (nacitani_okna.cpp)
+    // ---- loading a document and completing its form (nacitani_okna.cpp, gui/formular)
     void Button1Click();    // "ze složky"
     void tlfokClick();      // the phone QR icon
     void Edit3Exit();       // the focus leaves "IČ"
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
+    // The document being worked on; its flow (loading, clearing, saving) and its form.
+    vorna::Doklad& doklad() { return *m_doklad; }
+    vorna::TokDokladu& tokDokladu() { return *m_tok; }
+    // Loads `pdf` as every intake route ends: `datum` the received date (dd.mm.yyyy) or empty,
+    // `messId` the e-mail's message id or empty. Throws Chyba when it cannot be loaded.
+    void nactiDoklad(const QString& pdf, const QString& datum = QString(), const QString& messId = QString());
 
     // ---- intake from the scanner (sken_okna.cpp)
     void Button2Click(); // "ze skenu"
@@ -177,17 +185,19 @@ class TForm1 : public QWidget {
 
   private:
     friend struct PristupKOknu;
-    class FormularOkna;
-    class NacitaniOkna;
     class FrontaOkna;
     class PostaOkna;
-    class UlozeniOkna;
 
+    // The document form written as values read from the opened record (Zdroj::Zaznam).
     vorna::Formular& formular();
-    // The window as the loading pipeline (NacistPDF) sees it.
-    vorna::OknoNacitani& nacitani();
-    // The supplier lookup in `vorna_hla` over the window's connection.
-    vorna::HledaniDodavatele hledaniDodavatele();
+    // The document's parts made and wired (nacitani_okna.cpp).
+    void pripravDoklad();
+    // What the Doklad signals, shown in the window: the clearing, a new PDF.
+    void vycisteno();
+    void ukazPdfDokladu();
+    // The opened record, the PDF replacement mode and "uložit" as the overview and attaching set
+    // them in the window, taken into the Doklad before loading or saving reads it.
+    void prevezmiStav();
 
     // The scanner, kept from the first scan to the closing of the window: cancels a page being
     // acquired, closes the device and unloads the scanner library (sken_okna.cpp).
@@ -210,9 +220,7 @@ class TForm1 : public QWidget {
     void opousteniPole(QObject* o, QFocusEvent* e);
 
     // clearing (ovladani_okna.cpp)
-    void vycistiFormular();
     void vycistiPanely();
-    void vycistiTyp();
     void ukazFakturu();
     void ukazJinyDoklad();
     void obnovPismena();
@@ -269,10 +277,13 @@ class TForm1 : public QWidget {
     QStringList m_argumenty;
     vorna::StartParametry m_start;
     vorna::StavOkna m_stav;
-    vorna::DataQr m_dataqr;
     std::unique_ptr<vorna::DbSpojeni> m_db;
-    std::unique_ptr<FormularOkna> m_formular;
-    std::unique_ptr<NacitaniOkna> m_nacitani;
+    // The document being worked on, its flow and its form (children of the window, made in this
+    // order right after the layout). The Doklad is to come from the application object.
+    vorna::Doklad* m_doklad = nullptr;
+    vorna::TokDokladu* m_tok = nullptr;
+    vorna::FormularDokladu* m_formularDokladu = nullptr;
+    std::unique_ptr<vorna::Formular> m_formular;
     std::unique_ptr<FrontaOkna> m_fronta;
     std::unique_ptr<PostaOkna> m_posta;
     vorna::DavkaEmailu m_davka; // the e-mail batch (fronta_emailu, pozice_fronty)
@@ -297,13 +308,13 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::BehZarazeni> m_beh; // approval run of start mode N
 
     // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
-    // The document the flows read, filled from the window's state before each of their actions.
+    // The window's Doklad for the flows, with what the window keeps of the opened record taken in
+    // (prevezmiStav) before each of their actions.
     vorna::Doklad& dokladToku();
     vorna::PripojeniDokladu& pripojeni();
     // The ids of the overview's selected rows, in order.
     QList<quint32> vybraneFaktury() const;
     void pripojeniAkce(void (vorna::PripojeniDokladu::*akce)(const QList<quint32>&));
-    std::unique_ptr<vorna::Doklad> m_dokladToku;
     std::unique_ptr<vorna::PripojeniDokladu> m_pripojeni;
     const vorna::ZaneprazdneniOkna* m_drzenoPripojeni = nullptr; // the token of the running attach action
     vorna::SkenovaniDokladu& skenovani();

@@ -3,7 +3,6 @@
 #include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
-#include "gui/mainwindow/nacitani_okna.h"
 #include "gui/mainwindow/obsluha.h"
 #include "gui/mainwindow/posta_okna.h"
 #include "gui/mainwindow/pripoj.h"
@@ -13,19 +12,8 @@ using namespace Qt::StringLiterals;
 using namespace vorna;
 
 Doklad& TForm1::dokladToku() {
-    if (!m_dokladToku)
-        m_dokladToku = std::make_unique<Doklad>();
-    Doklad& d = *m_dokladToku;
-    d.vycisti();
-    if (m_stav.nacten())
-        d.nacti(m_stav.aktualni_pdf, messId(), {});
-    d.setTyp(ui->CheckBox3->isChecked()   ? TypDokladu::Faktura
-             : ui->CheckBox4->isChecked() ? TypDokladu::JinyDoklad
-                                          : TypDokladu::Nezvolen);
-    d.setZaznam(m_stav.otevreny_zaznam);
-    d.setNahradaPdf(m_stav.nahrada_pdf);
-    d.setNeulozen(nacitani().ulozeniPovoleno());
-    return d;
+    prevezmiStav();
+    return *m_doklad;
 }
 
 PripojeniDokladu& TForm1::pripojeni() {
@@ -45,9 +33,9 @@ PripojeniDokladu& TForm1::pripojeni() {
                 return nastavAktualniRadek(r);
     });
     connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] {
-                m_stav.nahrada_pdf = m_dokladToku->nahradaPdf();
+                m_stav.nahrada_pdf = m_doklad->nahradaPdf();
                 otevriZaznam(*m_drzenoPripojeni);
-                m_dokladToku->setZaznam(m_stav.otevreny_zaznam);
+                m_doklad->setZaznam(m_stav.otevreny_zaznam);
             }));
     connect(p, &PripojeniDokladu::vstupPovolen, this, [this] {
         ui->Button1->setEnabled(true);
@@ -55,7 +43,6 @@ PripojeniDokladu& TForm1::pripojeni() {
     });
     connect(p, &PripojeniDokladu::stav, ui->Panel2, &QLabel::setText);
     connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
-                m_dokladToku->vycisti();
                 Button3Click();
             }));
     connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsi_doklad(*m_fronta); }));
@@ -80,7 +67,7 @@ void TForm1::pripojeniAkce(void (PripojeniDokladu::*akce)(const QList<quint32>&)
         TForm1& w;
         ~Konec() {
             w.m_drzenoPripojeni = nullptr;
-            w.m_stav.nahrada_pdf = w.m_dokladToku->nahradaPdf();
+            w.m_stav.nahrada_pdf = w.m_doklad->nahradaPdf();
         }
     } konec{*this};
     PripojeniDokladu& p = pripojeni();

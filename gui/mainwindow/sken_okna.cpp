@@ -4,7 +4,7 @@
 #include "core/document/doklad.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
-#include "gui/mainwindow/nacitani_okna.h"
+#include "gui/mainwindow/pripoj.h"
 #include "gui/mainwindow/obsluha.h"
 #include "ui_pripoj.h"
 
@@ -27,16 +27,16 @@ SkenovaniDokladu& TForm1::skenovani() {
     m_sken = std::make_unique<SkenovaniDokladu>(dokladToku(), std::move(d));
     SkenovaniDokladu* s = m_sken.get();
     connect(s, &SkenovaniDokladu::hledani, this, &TForm1::hledaniSkeneru);
-    connect(s, &SkenovaniDokladu::vycistit, this, obsluha([this] { nacitani().vycisti(); }));
+    connect(s, &SkenovaniDokladu::vycistit, this, obsluha([this] { Button3Click(); }));
     // The scanned document is shown (a PDF that cannot be shown is not made ready for saving).
     connect(s, &SkenovaniDokladu::hotovo, this, obsluha_signalu<const QString&>([this](const QString& pdf) {
-                nacitani().ukazPdf(pdf);
-                nacitani().setAktualniPdf(pdf);
-                nacitani().povolSirkuPdf();
-                nacitani().povolUlozeni();
+                // The Doklad shows its new PDF in the viewer (ukazPdfDokladu).
+                m_doklad->nahradPdf(pdf);
+                m_doklad->setNeulozen(true);
+                ui->GroupBox1->setEnabled(true);
                 ui->JvCaptionPanel3->setEnabled(true);
             }));
-    connect(s, &SkenovaniDokladu::stav, this, [this](const QString& text) { nacitani().setStav(text); });
+    connect(s, &SkenovaniDokladu::stav, m_doklad, &Doklad::setStav);
     connect(s, &SkenovaniDokladu::skonceno, this, [this] {
         m_drzenoSkenem.reset();
         // The window closed meanwhile: the flow goes once it has left its signal.
@@ -51,9 +51,9 @@ void TForm1::hledaniSkeneru(bool bezi) {
     if (bezi) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_stavPredHledanim = ui->Panel2->text();
-        nacitani().setStav(QStringLiteral("Hledám skenery…"));
+        m_doklad->setStav(QStringLiteral("Hledám skenery…"));
     } else {
-        nacitani().setStav(m_stavPredHledanim);
+        m_doklad->setStav(m_stavPredHledanim);
         QApplication::restoreOverrideCursor();
     }
 }

@@ -248,7 +248,7 @@ TEST_F(DavkaVOkne, NezpracovaneSNactenymDoklademSeNejdrivPtaji) {
     w->Button9Click();
     w->Button9Click();
     ASSERT_FALSE(panelFronty());
-    NacistPDF(PristupKOknu::nacitani(*w), slozka.cesta(u"20240305_1020/001/a.pdf"_s), QString(), QString());
+    w->nactiDoklad(slozka.cesta(u"20240305_1020/001/a.pdf"_s));
     ASSERT_TRUE(povoleno("Button4"));
     dialogy.zobrazene.clear();
 

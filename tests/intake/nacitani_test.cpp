@@ -1,10 +1,11 @@
-// The loading pipeline NacistPDF and the folder route nacti_ze_slozky, with the real QR search,
+// The loading pipeline NacistPDF into the document and the folder route nacti_ze_slozky, with the real QR search,
 // ISDOC reader and QR table over a recording main window.
 #include "core/common/chyba.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/document/nacitani.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "tests/intake/doklady.h"
 #include "tests/intake/zaznamove_okno.h"
 #include "tests/support/fixtures.h"
@@ -51,7 +52,7 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
     okno.vorna_hla.insert(u"12345678"_s, u"Dodavatel z adresáře"_s);
     okno.data[3].hodnota = u"zbytek z minula"_s;
 
-    NacistPDF(okno, pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s);
+    okno.nacti(pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s);
 
     const QStringList volani = okno.volani();
     const QStringList ocekavane{u"setMessId:<abc@posta.cz>"_s,
@@ -99,6 +100,12 @@ TEST_F(Nacitani, VseDodaneVPoradiKroku) {
                                                 {Pole::Celkem, u"480,50"_s},
                                                 {Pole::Mena, u"CZK"_s}};
     EXPECT_EQ(okno.form.hodnoty, ocekavanyFormular);
+    // Each value with its source.
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Celkem), Zdroj::Qr);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Firma), Zdroj::Adresar);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Doslodne), Zdroj::Zadny);
+    EXPECT_EQ(okno.doklad.isdoc(), doklad(u"doklad.isdoc"_s));
+    EXPECT_TRUE(okno.doklad.neulozen());
 
     EXPECT_EQ(okno.messId, u"<abc@posta.cz>"_s);
     EXPECT_EQ(okno.aktualniPdf, pdf);
@@ -149,7 +156,7 @@ TEST_P(NacitaniVetve, TypAFormular) {
     if (v.isdoc)
         zapis(doklad(u"doklad.isdoc"_s), isdoc_text(u"111"_s));
 
-    NacistPDF(okno, pdf, QString(), QString());
+    okno.nacti(pdf, QString(), QString());
 
     EXPECT_EQ(okno.volani().contains(u"oznacFakturu"_s), v.faktura);
     EXPECT_EQ(okno.checkBox3, v.faktura);
@@ -186,8 +193,10 @@ TEST_F(Nacitani, QrSBlokemFakturyPrepiseVsZIsdoc) {
     const QString pdf = doklad(u"doklad.pdf"_s);
     pdf_s_qr(pdf, platebni_kod() + "*X-INV:SID%2A1.0%2AID:FV2024001%2AVS:333%2ADD:20240301");
     zapis(doklad(u"doklad.isdoc"_s), isdoc_text(u"111"_s));
-    NacistPDF(okno, pdf, QString(), QString());
+    okno.nacti(pdf, QString(), QString());
     EXPECT_EQ(okno.form.text(Pole::Varsymbol), u"333"_s);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Varsymbol), Zdroj::Qr);
+    EXPECT_EQ(okno.doklad.zdroj(Pole::Evcislo), Zdroj::Isdoc) << "the same number in both stays the ISDOC's";
 }
 
 // Companions are named by replacing ".pdf" in any letter case; a path without it gets the
@@ -214,7 +223,7 @@ TEST_P(NacitaniNazvy, Spolecnici) {
     ASSERT_FALSE(puvodni.isEmpty());
     zapis(doklad(n.isdoc), isdoc_text(u"444"_s));
 
-    NacistPDF(okno, pdf, QString(), QString());
+    okno.nacti(pdf, QString(), QString());
 
     EXPECT_EQ(obsah(pdf), puvodni);
     EXPECT_EQ(split_lines(read_text_file(doklad(n.txq))).size(), 42);
@@ -251,7 +260,7 @@ TEST_P(NacitaniEmailu, TextVMemo2) {
     const QString pdf = doklad(u"doklad.pdf"_s);
     pdf_bez_qr(pdf);
     zapis(doklad(u"doklad.eml"_s), e.bajty);
-    NacistPDF(okno, pdf, QString(), QString());
+    okno.nacti(pdf, QString(), QString());
     EXPECT_EQ(okno.memo2, e.radky);
     EXPECT_TRUE(okno.button10);
 }
@@ -291,7 +300,7 @@ TEST_P(NacitaniSelhani, KonciVKroku) {
 
     bool chyba = false, prevod = false;
     try {
-        NacistPDF(okno, pdf, edatm, u"id"_s);
+        okno.nacti(pdf, edatm, u"id"_s);
     } catch (const ChybaPrevodu& e) {
         chyba = prevod = true;
         EXPECT_FALSE(e.zprava().isEmpty());
@@ -425,12 +434,15 @@ class ZeSlozky : public Nacitani {
 };
 
 TEST_F(ZeSlozky, ZpetNechaNactenyDoklad) {
-    okno.button4 = true;
-    okno.aktualniPdf = u"predchozi.pdf"_s;
-    okno.form.hodnoty[Pole::Varsymbol] = u"999"_s;
+    const QString predchozi = doklad(u"predchozi.pdf"_s);
+    pdf_bez_qr(predchozi);
+    okno.doklad.otevri(predchozi);
+    okno.doklad.nastav(Pole::Varsymbol, u"999"_s, Zdroj::Rucne);
+    okno.doklad.setNeulozen(true);
+    okno.udalosti.clear();
     dialogy.odpovez(mrCancel);
 
-    nacti_ze_slozky(okno);
+    nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele());
 
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     const Dialog& d = dialogy.zobrazene[0];
@@ -442,19 +454,20 @@ TEST_F(ZeSlozky, ZpetNechaNactenyDoklad) {
     EXPECT_TRUE(okno.udalosti.isEmpty());
     EXPECT_TRUE(dialogy.souborove.isEmpty());
     EXPECT_TRUE(okno.button4);
-    EXPECT_EQ(okno.aktualniPdf, u"predchozi.pdf"_s);
+    EXPECT_EQ(okno.aktualniPdf, predchozi);
     EXPECT_EQ(okno.form.text(Pole::Varsymbol), u"999"_s);
     EXPECT_EQ(dialogy.neocekavane, 0);
 }
 
 TEST_F(ZeSlozky, ZrusenyVyberNechaOknoVycistene) {
-    okno.button4 = true;
+    okno.doklad.setNeulozen(true);
+    okno.udalosti.clear();
     ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"propojeni"_s)));
     zapis(propojeni(), "stary doklad");
     dialogy.odpovez(mrOk);
     dialogy.vyberSoubor(QString());
 
-    nacti_ze_slozky(okno);
+    nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele());
 
     EXPECT_EQ(okno.udalosti, QStringList{u"vycisti"_s});
     EXPECT_FALSE(okno.button4);
@@ -475,7 +488,7 @@ TEST_F(ZeSlozky, NactenyDokladSeZkopiruje) {
     pdf_s_qr(pdf);
     dialogy.vyberSoubor(pdf);
 
-    nacti_ze_slozky(okno);
+    nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele());
 
     EXPECT_TRUE(dialogy.zobrazene.isEmpty()); // nothing loaded: no question
     const QStringList volani = okno.volani();
@@ -499,7 +512,7 @@ TEST_F(ZeSlozky, NezdareneNacteniNekopiruje) {
     zapis(propojeni(), "stary doklad");
     dialogy.vyberSoubor(pdf);
 
-    EXPECT_THROW(nacti_ze_slozky(okno), Chyba);
+    EXPECT_THROW(nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele()), Chyba);
 
     EXPECT_FALSE(QFileInfo::exists(propojeni()));
     EXPECT_FALSE(okno.button4);
@@ -513,7 +526,7 @@ TEST_F(ZeSlozky, SouborKteryNeniPdf) {
     dialogy.vyberSoubor(pdf);
 
     try {
-        nacti_ze_slozky(okno);
+        nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele());
         ADD_FAILURE() << "no error";
     } catch (const Chyba& e) {
         EXPECT_EQ(e.zprava(), u"Soubor %1 není dokument PDF; nebyl načten."_s.arg(pdf));

@@ -1,7 +1,9 @@
 #pragma once
-// A main window for the loading tests: keeps the state the loading logic sets and records
-// every call in order ("udalosti"), form writes as "pole:<column>=<value>".
+// A main window for the loading tests: shows the document (Doklad) as the window does, keeps the
+// state it would set from the document's signals and records every step in order ("udalosti"),
+// under the names of the window's steps; form writes as "pole:<column>=<value>".
 #include "core/common/formular.h"
+#include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/viewer/proces_prohlizece.h"
 #include <QDate>
@@ -11,29 +13,23 @@
 
 namespace vorna::test {
 
-class ZaznamoveOkno : public OknoNacitani {
+class ZaznamoveOkno {
   public:
-    class Form : public Formular {
-      public:
-        explicit Form(ZaznamoveOkno& o) : m_o(o) {}
-        QString text(Pole p) const override { return hodnoty.value(p); }
-        void setText(Pole p, const QString& v) override {
-            m_o.zapis(QStringLiteral("pole:") + nazev_pole(p) + u'=' + v);
-            hodnoty[p] = v;
-        }
+    // The form as the window shows it: the values of every field written so far.
+    struct Form {
+        const Doklad& d;
         QMap<Pole, QString> hodnoty;
-
-      private:
-        ZaznamoveOkno& m_o;
+        QString text(Pole p) const { return d.text(p); }
     };
 
-    ZaznamoveOkno() : form(*this) {}
+    ZaznamoveOkno() : form{doklad, {}} { propoj(); }
 
     // The log also shows when this file first appears (as "soubor"), between the calls.
     QString sledovanySoubor;
     QStringList udalosti;
+    Doklad doklad;
     Form form;
-    DataQr data;
+    DataQr& data = doklad.dataqr();
     QMap<QString, QString> vorna_hla; // ico -> dodavatel
 
     QString messId, aktualniPdf, stav, panel9;
@@ -41,35 +37,7 @@ class ZaznamoveOkno : public OknoNacitani {
     bool button4 = false, groupBox1 = false, button10 = false, button11 = false, button12 = false;
     bool jvCaptionPanel9 = true, jvDateEdit4 = true, checkBox3 = false, checkBox4 = false;
 
-    void setMessId(const QString& id) override {
-        zapis(QStringLiteral("setMessId:") + id);
-        messId = id;
-    }
-    void povolPoznamku() override {
-        zapis(QStringLiteral("povolPoznamku"));
-        button11 = true;
-        jvCaptionPanel9 = false;
-    }
-    void ukazPdf(const QString& pdffile) override {
-        zapis(QStringLiteral("ukazPdf:") + pdffile);
-        // What the viewer reads itself: the page count, which fails for an unreadable file.
-        panel9 = QStringLiteral("Počet stran: ") + read_page_count(pdffile);
-    }
-    void povolSirkuPdf() override {
-        zapis(QStringLiteral("povolSirkuPdf"));
-        button12 = true;
-    }
-    void setAktualniPdf(const QString& pdffile) override {
-        zapis(QStringLiteral("setAktualniPdf:") + pdffile);
-        aktualniPdf = pdffile;
-    }
-    void setStav(const QString& text) override {
-        zapis(QStringLiteral("setStav:") + text);
-        stav = text;
-    }
-    Formular& formular() override { return form; }
-    DataQr& dataqr() override { return data; }
-    HledaniDodavatele hledaniDodavatele() override {
+    HledaniDodavatele hledaniDodavatele() {
         return [this](const QString& ico) -> std::optional<QString> {
             zapis(QStringLiteral("dodavatel:") + ico);
             if (!vorna_hla.contains(ico))
@@ -77,37 +45,9 @@ class ZaznamoveOkno : public OknoNacitani {
             return vorna_hla.value(ico);
         };
     }
-    void oznacFakturu() override {
-        zapis(QStringLiteral("oznacFakturu"));
-        checkBox4 = false;
-        checkBox3 = true;
-    }
-    void setTextEmailu(const QStringList& radky) override {
-        zapis(QStringLiteral("setTextEmailu"));
-        memo2 = radky;
-        button10 = true;
-    }
-    void zakazPrijatoDne() override {
-        zapis(QStringLiteral("zakazPrijatoDne"));
-        jvDateEdit4 = false;
-    }
-    void povolUlozeni() override {
-        zapis(QStringLiteral("povolUlozeni"));
-        button4 = true;
-        groupBox1 = true;
-    }
-    bool ulozeniPovoleno() const override { return button4; }
-    void vycisti() override {
-        zapis(QStringLiteral("vycisti"));
-        form.hodnoty.clear();
-        form.hodnoty[Pole::Mena] = QStringLiteral("Kč");
-        form.hodnoty[Pole::Doslodne] = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-        messId.clear();
-        aktualniPdf.clear();
-        stav.clear();
-        memo2.clear();
-        button4 = groupBox1 = button10 = button11 = button12 = checkBox3 = checkBox4 = false;
-        jvDateEdit4 = true;
+    // The loading pipeline into the document, with this window's supplier lookup.
+    void nacti(const QString& pdf, const QString& edatm, const QString& emessid) {
+        NacistPDF(doklad, pdf, edatm, emessid, hledaniDodavatele());
     }
 
     // The calls without the form writes.
@@ -129,6 +69,74 @@ class ZaznamoveOkno : public OknoNacitani {
     }
 
   private:
+    void propoj() {
+        QObject::connect(&doklad, &Doklad::zmenaPdf, &doklad, [this] {
+            const QString pdf = doklad.pdf();
+            if (pdf.isEmpty())
+                return;
+            if (!doklad.nahradaPdf()) {
+                zapis(QStringLiteral("setMessId:") + doklad.messId());
+                messId = doklad.messId();
+                zapis(QStringLiteral("povolPoznamku"));
+                button11 = true;
+                jvCaptionPanel9 = false;
+            }
+            zapis(QStringLiteral("ukazPdf:") + pdf);
+            // What the viewer reads itself: the page count, which fails for an unreadable file.
+            panel9 = QStringLiteral("Počet stran: ") + read_page_count(pdf);
+            zapis(QStringLiteral("povolSirkuPdf"));
+            button12 = true;
+            zapis(QStringLiteral("setAktualniPdf:") + pdf);
+            aktualniPdf = pdf;
+        });
+        QObject::connect(&doklad, &Doklad::zmenaStavu, &doklad, [this](const QString& text) {
+            zapis(QStringLiteral("setStav:") + text);
+            stav = text;
+        });
+        QObject::connect(&doklad, &Doklad::zmenaPole, &doklad, [this](Pole p) {
+            if (form.hodnoty.contains(p) && form.hodnoty.value(p) == doklad.text(p))
+                return; // only its source was set
+            zapis(QStringLiteral("pole:") + nazev_pole(p) + u'=' + doklad.text(p));
+            form.hodnoty[p] = doklad.text(p);
+        });
+        QObject::connect(&doklad, &Doklad::zmenaTypu, &doklad, [this](TypDokladu t) {
+            if (t != TypDokladu::Faktura)
+                return;
+            zapis(QStringLiteral("oznacFakturu"));
+            checkBox4 = false;
+            checkBox3 = true;
+        });
+        QObject::connect(&doklad, static_cast<void (Doklad::*)()>(&Doklad::nacten), &doklad, [this] {
+            messId = doklad.messId();
+            if (!doklad.textEmailu().isEmpty()) {
+                zapis(QStringLiteral("setTextEmailu"));
+                memo2 = doklad.textEmailu();
+                button10 = true;
+            }
+            zapis(QStringLiteral("zakazPrijatoDne"));
+            jvDateEdit4 = false;
+        });
+        QObject::connect(&doklad, &Doklad::zmenaUlozeni, &doklad, [this](bool neulozen) {
+            if (neulozen) {
+                zapis(QStringLiteral("povolUlozeni"));
+                groupBox1 = true;
+            }
+            button4 = neulozen;
+        });
+        QObject::connect(&doklad, &Doklad::vycisten, &doklad, [this] {
+            zapis(QStringLiteral("vycisti"));
+            form.hodnoty.clear();
+            for (const Pole p : {Pole::Mena, Pole::Doslodne})
+                form.hodnoty[p] = doklad.text(p);
+            messId.clear();
+            aktualniPdf.clear();
+            stav.clear();
+            memo2.clear();
+            button4 = groupBox1 = button10 = button11 = button12 = checkBox3 = checkBox4 = false;
+            jvDateEdit4 = true;
+        });
+    }
+
     void zapis(const QString& u) {
         if (!m_videnSoubor && !sledovanySoubor.isEmpty() && QFileInfo::exists(sledovanySoubor)) {
             m_videnSoubor = true;

@@ -6,6 +6,7 @@
 #include "tests/okno/pristup_okna.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/kodovani.h"
+#include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
@@ -116,6 +117,51 @@ QString hodnota_qdata(const QStringList& radky, const QString& klic) {
 }
 
 // ---------------------------------------------------------------------------- "ze složky"
+
+// The form and the document are one: what the operator types reaches the Doklad as his, what the
+// Doklad gets shows in its field with the source it came with, the type follows both ways, and
+// clearing empties both.
+TEST_F(NacitaniOkna, FormularUkazujeDokladAZapisujeDoNej) {
+    Doklad& d = w->doklad();
+    prvek<QLineEdit>("Edit1")->setText(u"2024777"_s);
+    EXPECT_EQ(d.text(Pole::Varsymbol), u"2024777"_s);
+    EXPECT_EQ(d.zdroj(Pole::Varsymbol), Zdroj::Rucne);
+    prvek<JvDateEdit>("JvDateEdit3")->setText(u"15.04.2024"_s);
+    EXPECT_EQ(d.text(Pole::Splatnost), u"15.04.2024"_s);
+
+    d.nastav(Pole::Firma, u"Dodavatel a.s."_s, Zdroj::Zaznam);
+    d.nastav(Pole::Vystaveno, u"01.03.2024"_s, Zdroj::Qr);
+    d.nastav(Pole::Mena, u"EUR"_s, Zdroj::Isdoc);
+    EXPECT_EQ(text("Edit5"), u"Dodavatel a.s."_s);
+    EXPECT_EQ(text("JvDateEdit1"), u"01.03.2024"_s);
+    EXPECT_EQ(text("Edit9"), u"EUR"_s);
+    EXPECT_EQ(d.zdroj(Pole::Firma), Zdroj::Zaznam) << "a shown value is not the operator's";
+    EXPECT_EQ(d.zdroj(Pole::Vystaveno), Zdroj::Qr);
+
+    d.setTyp(TypDokladu::Faktura);
+    EXPECT_TRUE(zaskrtnuto("CheckBox3"));
+    EXPECT_FALSE(zaskrtnuto("CheckBox4"));
+    prvek<QCheckBox>("CheckBox4")->setChecked(true);
+    EXPECT_FALSE(zaskrtnuto("CheckBox3"));
+    EXPECT_EQ(d.typ(), TypDokladu::JinyDoklad);
+
+    prvek<QPlainTextEdit>("Memo3")->setPlainText(u"k faktuře 12"_s);
+    EXPECT_EQ(d.poznamka(), u"k faktuře 12"_s);
+
+    prvek<QPushButton>("Button3")->click();
+    EXPECT_EQ(d.text(Pole::Varsymbol), QString());
+    EXPECT_EQ(text("Edit1"), QString());
+    EXPECT_EQ(text("Edit5"), QString());
+    EXPECT_EQ(text("Edit9"), u"Kč"_s);
+    EXPECT_EQ(d.text(Pole::Mena), u"Kč"_s);
+    EXPECT_EQ(d.zdroj(Pole::Mena), Zdroj::Zadny);
+    EXPECT_EQ(d.text(Pole::Doslodne), dnes);
+    EXPECT_EQ(d.typ(), TypDokladu::Nezvolen);
+    EXPECT_FALSE(zaskrtnuto("CheckBox4"));
+    EXPECT_EQ(d.poznamka(), QString());
+    EXPECT_EQ(text("Memo3"), QString());
+}
+
 
 TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     const QString pdf = doklad(u"faktura.pdf"_s);
@@ -298,7 +344,7 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     zapis(doklad(u"zprava.isdoc"_s), isdoc_text(u"111"_s));
     zapis(doklad(u"zprava.eml"_s), to_cp1250(u"Dobrý den,\r\n> posílám fakturu.\r\n"_s));
 
-    const bool ok = hlidej([&] { NacistPDF(PristupKOknu::nacitani(*w), pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
+    const bool ok = hlidej([&] { w->nactiDoklad(pdf, u"05.03.2024"_s, u"<abc@posta.cz>"_s); });
 
     ASSERT_TRUE(ok) << (jineDialogy().isEmpty() ? "" : jineDialogy().first().text.toStdString());
     EXPECT_TRUE(jineDialogy().isEmpty());

@@ -531,7 +531,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     ocekavejVycisteno(*w);
     otevriZaznam(*w, u"2024000002"_s);
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
-    PristupKOknu::nacitani(*w).setMessId(u"<abc@example.org>"_s);
+    prvek<QLabel>(*w, u"mess_id"_s)->setText(u"<abc@example.org>"_s);
     PristupKOknu::stav(*w).zarazeni_ceka = true;
     PristupKOknu::stav(*w).nahrada_pdf = true;
     prvek<QPushButton>(*w, u"Button10"_s)->click();

@@ -3,7 +3,7 @@
 #include "core/update/aktualizace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
-#include "core/document/nacitani.h"
+#include "core/document/doklad.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "tests/support/okno.h"
 #include "gui/viewer/prohlizec.h"
@@ -11,8 +11,7 @@
 
 struct PristupKOknu {
     static vorna::StavOkna& stav(TForm1& w) { return w.m_stav; }
-    static vorna::DataQr& dataqr(TForm1& w) { return w.m_dataqr; }
-    static vorna::OknoNacitani& nacitani(TForm1& w) { return w.nacitani(); }
+    static vorna::DataQr& dataqr(TForm1& w) { return w.m_doklad->dataqr(); }
     // The overview once its reopening has ended (see cekej_na_prehled).
     static vorna::PrehledModel& prehled(const TForm1& w) {
         vorna::test::cekej_na_prehled(w);

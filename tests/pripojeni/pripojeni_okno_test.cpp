@@ -65,7 +65,7 @@ class PripojeniOkno : public ::testing::Test {
     void nacti(const QString& pdf, const QString& messId, bool jiny = true) {
         QFile::remove(soubory.doklad);
         ASSERT_TRUE(QFile::copy(pdf, soubory.doklad));
-        ASSERT_TRUE(hlidej([&] { NacistPDF(PristupKOknu::nacitani(*w), pdf, u"05.03.2024"_s, messId); }))
+        ASSERT_TRUE(hlidej([&] { w->nactiDoklad(pdf, u"05.03.2024"_s, messId); }))
             << (dialogy.zobrazene.isEmpty() ? std::string() : dialogy.zobrazene.last().text.toStdString());
         if (jiny)
             prvek<QCheckBox>("CheckBox4")->setChecked(true);

@@ -225,7 +225,7 @@ TEST_F(Strukturovana, NacteniUchovaVlozenaData) {
     ZaznamoveOkno okno;
 
     const QString pdf = vlozeny(*this, u"factur-x.xml"_s, cii({}));
-    NacistPDF(okno, pdf, QString(), QString());
+    okno.nacti(pdf, QString(), QString());
     QFile xml(companion_path(pdf, u".xml"_s));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_EQ(xml.readAll(), cii({}));
@@ -234,7 +234,7 @@ TEST_F(Strukturovana, NacteniUchovaVlozenaData) {
     DataFaktury d;
     d.cislo = u"Z-ISDOC-1"_s;
     const QString druhe = vlozeny(*this, u"faktura.isdoc"_s, isdoc(d));
-    NacistPDF(okno, druhe, QString(), QString());
+    okno.nacti(druhe, QString(), QString());
     QFile i(companion_path(druhe, u".isdoc"_s));
     ASSERT_TRUE(i.open(QIODevice::ReadOnly));
     EXPECT_EQ(i.readAll(), isdoc(d));
@@ -243,7 +243,7 @@ TEST_F(Strukturovana, NacteniUchovaVlozenaData) {
     // A companion that came with the document is not overwritten by what the PDF holds.
     const QString treti = vlozeny(*this, u"zugferd-invoice.xml"_s, cii({}));
     zapis(companion_path(treti, u".xml"_s), "<jiny/>");
-    NacistPDF(okno, treti, QString(), QString());
+    okno.nacti(treti, QString(), QString());
     QFile j(companion_path(treti, u".xml"_s));
     ASSERT_TRUE(j.open(QIODevice::ReadOnly));
     EXPECT_EQ(j.readAll(), QByteArray("<jiny/>"));

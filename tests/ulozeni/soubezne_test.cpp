@@ -23,16 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class BezOkna : public OknoUlozeni {
-  public:
-    void zakazUlozeni() override {}
-    void zavriProhlizec() override {}
-    void vycisti() override {}
-    bool zpracovaniEmailu() const override { return false; }
-    void dalsiZEmailu() override {}
-    void obnovPrehled() override {}
-};
-
 FormularMapa faktura(const QString& vs) {
     FormularMapa f;
     f.setText(Pole::Doslodne, u"15.03.2024"_s);
@@ -97,9 +87,9 @@ class Soubezne : public ::testing::TestWithParam<DruhServeru> {
             if (k != setkani() || setkali)
                 return;
             setkali = true;
-            vDruhe = uloz_doklad(druha, faktura(druhyVs), podklad(b), okno);
+            vDruhe = uloz_doklad(druha, faktura(druhyVs), podklad(b));
         };
-        vPrvni = uloz_doklad(prvni, faktura(prvniVs), podklad(a), okno, n);
+        vPrvni = uloz_doklad(prvni, faktura(prvniVs), podklad(a), n);
         ASSERT_TRUE(setkali);
     }
 
@@ -107,7 +97,6 @@ class Soubezne : public ::testing::TestWithParam<DruhServeru> {
     ProgramovaSlozka slozka;
     QTemporaryDir doklady;
     DbSpojeni prvni, druha, kontrola;
-    BezOkna okno;
     VysledekUlozeni vPrvni, vDruhe;
 };
 
@@ -178,9 +167,9 @@ TEST_P(Soubezne, NumberingTableIsCreatedWhenMissingAndTheInboxStaysAsItWas) {
             .toStdString();
     };
     const std::string pred = definice(prvni);
-    const VysledekUlozeni v = uloz_doklad(druha, faktura(u"7001"_s), podklad(nactene(u"a.pdf"_s)), okno);
+    const VysledekUlozeni v = uloz_doklad(druha, faktura(u"7001"_s), podklad(nactene(u"a.pdf"_s)));
     EXPECT_EQ(v.porsken, 2024000001);
-    const VysledekUlozeni w = uloz_doklad(prvni, faktura(u"7002"_s), podklad(nactene(u"b.pdf"_s)), okno);
+    const VysledekUlozeni w = uloz_doklad(prvni, faktura(u"7002"_s), podklad(nactene(u"b.pdf"_s)));
     EXPECT_EQ(w.porsken, 2024000002);
     kancelar.cti_aktualne(kontrola);
     const DbVysledek c = kontrola.dotaz(u"select rok, ulozeni from vorna_pdf_cislovani"_s);

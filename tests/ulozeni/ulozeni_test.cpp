@@ -10,6 +10,9 @@
 #include "core/register/razitko.h"
 #include "core/register/stavy.h"
 #include "core/register/ulozeni.h"
+#include "core/document/doklad.h"
+#include "core/document/ulozeni_dokladu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
@@ -30,15 +33,35 @@ namespace {
 
 using test::obsah;
 
-// The window as the save sees it: what it was asked to do, in order.
-class ZaznamoveOkno : public OknoUlozeni {
+// The window as the save flow leaves it: the document built from the form and the values of the
+// window, saved by the flow of "uložit"; what the document and the flow signalled, in order.
+class ZaznamoveOkno {
   public:
-    void zakazUlozeni() override { kroky << u"zakaz"_s; }
-    void zavriProhlizec() override { kroky << u"prohlizec"_s; }
-    void vycisti() override { kroky << u"vycisti"_s; }
-    bool zpracovaniEmailu() const override { return emaily; }
-    void dalsiZEmailu() override { kroky << u"dalsi"_s; }
-    void obnovPrehled() override { kroky << u"prehled"_s; }
+    VysledekUlozeni uloz(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n) {
+        Doklad d;
+        for (const Pole pole : {Pole::Doslodne, Pole::Rada, Pole::Ico, Pole::Varsymbol, Pole::Evcislo, Pole::Dic,
+                                Pole::Firma, Pole::Vystaveno, Pole::Plneni, Pole::Splatnost, Pole::Zaklad, Pole::Dph,
+                                Pole::Celkem, Pole::Mena})
+            d.nastav(pole, f.text(pole), Zdroj::Rucne);
+        d.nacti(p.aktualni_pdf, p.mess_id, p.text_email.isEmpty() ? QStringList() : p.text_email.split(u'\n'));
+        d.setTyp(p.faktura ? TypDokladu::Faktura : p.jiny_doklad ? TypDokladu::JinyDoklad : TypDokladu::Nezvolen);
+        d.setZaznam(p.otevreny_zaznam);
+        d.setNahradaPdf(p.nahrada_pdf);
+        d.setPoznamka(p.vlozeno_poznamka);
+        d.setNeulozen(true);
+        EXPECT_EQ(podklad_ulozeni(d), p) << "the document carries what the window gave";
+
+        TokDokladu tok(d, db);
+        QObject::connect(&d, &Doklad::zmenaUlozeni, [this](bool neulozen) {
+            if (!neulozen)
+                kroky << u"zakaz"_s;
+        });
+        QObject::connect(&d, &Doklad::uvolnitPdf, [this] { kroky << u"prohlizec"_s; });
+        QObject::connect(&d, &Doklad::vycisten, [this] { kroky << u"vycisti"_s; });
+        QObject::connect(&tok, &TokDokladu::dalsiZEmailu, [this] { kroky << u"dalsi"_s; });
+        QObject::connect(&tok, &TokDokladu::obnovitPrehled, [this] { kroky << u"prehled"_s; });
+        return tok.uloz(emaily, n);
+    }
     QStringList kroky;
     bool emaily = false;
 };
@@ -244,7 +267,7 @@ TEST_F(Ulozeni, RefusedSaveWritesNothingAndLeavesTheWindow) {
     const QString pdf = nactene_pdf(u"faktura.pdf"_s);
     FormularMapa f = faktura();
     f.setText(Pole::Ico, QString());
-    const VysledekUlozeni v = uloz_doklad(db, f, novy(pdf), okno, nastaveni);
+    const VysledekUlozeni v = okno.uloz(db, f, novy(pdf), nastaveni);
     EXPECT_EQ(v.druh, DruhUlozeni::Odmitnuto);
     ASSERT_TRUE(v.odmitnuti.has_value());
     EXPECT_EQ(v.odmitnuti->fokus, Pole::Ico);
@@ -253,7 +276,7 @@ TEST_F(Ulozeni, RefusedSaveWritesNothingAndLeavesTheWindow) {
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"stamp.png"_s)));
 
-    ukaz_odmitnuti(*v.odmitnuti);
+    // The flow of "uložit" shows the refusal.
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_EQ(dialogy.zobrazene[0].caption, u"Zásobník PDF dokladů"_s);
     EXPECT_EQ(dialogy.zobrazene[0].text, u"IČ musí být vyplněno!"_s);
@@ -268,7 +291,7 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     const QString pdf = nactene_pdf(u"faktura 1.pdf"_s, true);
     const QString txq = companion_path(pdf, u".txq"_s);
     const QByteArray puvodni = obsah(pdf);
-    const VysledekUlozeni v = uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni);
+    const VysledekUlozeni v = okno.uloz(db, faktura(), novy(pdf), nastaveni);
     EXPECT_EQ(v.druh, DruhUlozeni::Novy);
     EXPECT_EQ(v.porsken, 2024000001);
     EXPECT_EQ(okno.kroky, (QStringList{u"zakaz"_s, u"prohlizec"_s, u"vycisti"_s, u"prehled"_s}));
@@ -323,7 +346,7 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     const QString druhe = nactene_pdf(u"druha.pdf"_s);
     FormularMapa f = faktura();
     f.setText(Pole::Varsymbol, u"2024002"_s);
-    EXPECT_EQ(uloz_doklad(db, f, novy(druhe), okno, nastaveni).porsken, 2024000002);
+    EXPECT_EQ(okno.uloz(db, f, novy(druhe), nastaveni).porsken, 2024000002);
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"archiv/240315142530_druha.pdf"_s)));
     // a file of the same name from another folder in the same second does not overwrite the first
     QDir().mkpath(doklady.filePath(u"jinde"_s));
@@ -331,7 +354,7 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     test::zapis(companion_path(stejne, u".isdoc"_s), "<Invoice>2</Invoice>");
     const QByteArray stejneObsah = obsah(stejne);
     f.setText(Pole::Varsymbol, u"2024004"_s);
-    EXPECT_EQ(uloz_doklad(db, f, novy(stejne), okno, nastaveni).porsken, 2024000003);
+    EXPECT_EQ(okno.uloz(db, f, novy(stejne), nastaveni).porsken, 2024000003);
     EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1.pdf"_s)), puvodni);
     EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1_2.pdf"_s)), stejneObsah);
     EXPECT_EQ(obsah(slozka.cesta(u"archiv/240315142530_faktura 1.isdoc"_s)), QByteArray("<Invoice/>"));
@@ -340,7 +363,7 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     const QString treti = nactene_pdf(u"treti.pdf"_s);
     f.setText(Pole::Varsymbol, u"2024003"_s);
     f.setText(Pole::Doslodne, u"28.12.2023"_s);
-    EXPECT_EQ(uloz_doklad(db, f, novy(treti), okno, nastaveni).porsken, 2023000006);
+    EXPECT_EQ(okno.uloz(db, f, novy(treti), nastaveni).porsken, 2023000006);
 }
 
 TEST_F(Ulozeni, EmptyDatesAndAmounts) {
@@ -348,7 +371,7 @@ TEST_F(Ulozeni, EmptyDatesAndAmounts) {
     FormularMapa f = faktura();
     for (Pole p : {Pole::Vystaveno, Pole::Plneni, Pole::Splatnost, Pole::Zaklad, Pole::Dph, Pole::Celkem})
         f.setText(p, QString());
-    ASSERT_EQ(uloz_doklad(db, f, novy(pdf), okno, nastaveni).druh, DruhUlozeni::Novy);
+    ASSERT_EQ(okno.uloz(db, f, novy(pdf), nastaveni).druh, DruhUlozeni::Novy);
     const DbVysledek r = db.dotaz(u"select vystaveno, plneni, splatnost, zaklad, dph, celkem from vorna_pdf_zasobnik"_s);
     ASSERT_EQ(r.pocet(), 1);
     for (const char* s : {"vystaveno", "plneni", "splatnost"})
@@ -364,7 +387,7 @@ TEST_F(Ulozeni, ScanWithoutQrDataFile) {
     FormularMapa f = faktura();
     f.setText(Pole::Varsymbol, u"15"_s);
     f.setText(Pole::Doslodne, u"03.01.2024"_s);
-    ASSERT_EQ(uloz_doklad(db, f, novy(prac), okno, nastaveni).porsken, 2024000001);
+    ASSERT_EQ(okno.uloz(db, f, novy(prac), nastaveni).porsken, 2024000001);
     const DbVysledek r = db.dotaz(u"select qdata from vorna_pdf_zasobnik"_s);
     ASSERT_EQ(r.pocet(), 1);
     EXPECT_FALSE(r[0].jeNull(u"qdata"_s));
@@ -381,7 +404,7 @@ TEST_F(Ulozeni, ScanWithoutQrDataFile) {
 TEST_F(Ulozeni, DocumentOtherThanAScanNeedsItsQrDataFile) {
     const QString pdf = nactene_pdf(u"bez_txq.pdf"_s);
     QFile::remove(companion_path(pdf, u".txq"_s));
-    EXPECT_THROW(uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni), Chyba);
+    EXPECT_THROW(okno.uloz(db, faktura(), novy(pdf), nastaveni), Chyba);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 0);
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"bez_txq_stamped.pdf"_s)));
@@ -400,7 +423,7 @@ TEST_F(Ulozeni, EmailDocumentIsMarkedProcessedAndStampedWithItsSendingDate) {
     EXPECT_EQ(text_razitka_dokladu(db, u"<jina@x>"_s, u"15.03.2024"_s), u"15.03.2024"_s);
     EXPECT_EQ(text_razitka_dokladu(db, QString(), u"15.03.2024"_s), u"15.03.2024"_s);
 
-    ASSERT_EQ(uloz_doklad(db, faktura(), p, okno, nastaveni).druh, DruhUlozeni::Novy);
+    ASSERT_EQ(okno.uloz(db, faktura(), p, nastaveni).druh, DruhUlozeni::Novy);
     EXPECT_EQ(okno.kroky, (QStringList{u"zakaz"_s, u"prohlizec"_s, u"vycisti"_s, u"dalsi"_s, u"prehled"_s}));
     const DbVysledek q = db.dotaz(u"select id, stav, duvod from vorna_message"_s);
     ASSERT_EQ(q.pocet(), 1);
@@ -446,7 +469,7 @@ TEST_F(Ulozeni, KilledConnectionLeavesNoRecordNoQueueChangeAndTheFilesInPlace) {
             const QString id = db.dotaz(u"select connection_id() as c"_s)[0].text(u"c"_s);
             vrah.prikaz(u"kill "_s + id);
         };
-        EXPECT_THROW(uloz_doklad(db, faktura(), p, okno, n), DbChyba);
+        EXPECT_THROW(okno.uloz(db, faktura(), p, n), DbChyba);
 
         DbSpojeni kontrola;
         kontrola.nastavTrace(QString());
@@ -464,7 +487,7 @@ TEST_F(Ulozeni, KilledConnectionLeavesNoRecordNoQueueChangeAndTheFilesInPlace) {
         // the numbering lock went with the connection: the next save goes through
         okno.kroky.clear();
         db.odpoj();
-        EXPECT_EQ(uloz_doklad(db, faktura(), p, okno, nastaveni).porsken, 2024000001);
+        EXPECT_EQ(okno.uloz(db, faktura(), p, nastaveni).porsken, 2024000001);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
 }
@@ -479,7 +502,7 @@ TEST_F(Ulozeni, NumberingWaitsForAnotherWorkstationAndGivesUpCleanly) {
     {
         const DbZamek cislovani(jina, u"vorna_porsken.kelmar"_s, 5);
         try {
-            uloz_doklad(db, faktura(), novy(pdf), okno, n);
+            okno.uloz(db, faktura(), novy(pdf), n);
             ADD_FAILURE() << "saved while another workstation numbers";
         } catch (const DbChyba& e) {
             EXPECT_TRUE(e.zprava().contains(u"Jiná stanice"_s)) << e.zprava().toStdString();
@@ -489,14 +512,14 @@ TEST_F(Ulozeni, NumberingWaitsForAnotherWorkstationAndGivesUpCleanly) {
         EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".isdoc"_s)));
         EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"ceka_stamped.pdf"_s)));
     }
-    EXPECT_EQ(uloz_doklad(db, faktura(), novy(pdf), okno, n).porsken, 2024000001);
+    EXPECT_EQ(okno.uloz(db, faktura(), novy(pdf), n).porsken, 2024000001);
 }
 
 TEST_F(Ulozeni, StampThatCannotBeWrittenEndsTheSaveBeforeAnyWrite) {
     const QString pdf = nactene_pdf(u"faktura.pdf"_s);
     QDir().mkpath(slozka.cesta(u"stamp.png"_s)); // a folder in the way
     test::zapis(slozka.cesta(u"stamp.png/x"_s), "x");
-    EXPECT_THROW(uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni), Chyba);
+    EXPECT_THROW(okno.uloz(db, faktura(), novy(pdf), nastaveni), Chyba);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 0);
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QDir(slozka.cesta(u"archiv"_s)).exists());
@@ -528,7 +551,7 @@ TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
         okno.kroky.clear();
         ASSERT_TRUE(disk.nechVolne(volneKb));
         try {
-            uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni);
+            okno.uloz(db, faktura(), novy(pdf), nastaveni);
             ADD_FAILURE() << "saved with an archive copy that did not fit";
         } catch (const Chyba& e) {
             EXPECT_TRUE(e.zprava().contains(u"Doklad nebyl uložen"_s)) << e.zprava().toStdString();
@@ -546,7 +569,7 @@ TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
 
     // with room on the disk the same document is saved and archived whole
     ASSERT_TRUE(disk.nechVolne(8 * 1024));
-    const VysledekUlozeni v = uloz_doklad(db, faktura(), novy(pdf), okno, nastaveni);
+    const VysledekUlozeni v = okno.uloz(db, faktura(), novy(pdf), nastaveni);
     EXPECT_EQ(v.porsken, 2024000001);
     EXPECT_EQ(v.archiv, archiv + u"/240315142530_velka.pdf"_s);
     EXPECT_EQ(obsah(v.archiv), puvodni);
@@ -569,7 +592,7 @@ TEST_F(Ulozeni, CorrectionUpdatesTheFormFieldsOnly) {
     p.otevreny_zaznam = u"2024000007"_s;
     p.vlozeno_poznamka = u"opraveno"_s;
     p.text_email = u"nepoužije se"_s;
-    const VysledekUlozeni v = uloz_doklad(db, f, p, okno, nastaveni);
+    const VysledekUlozeni v = okno.uloz(db, f, p, nastaveni);
     EXPECT_EQ(v.druh, DruhUlozeni::Oprava);
     EXPECT_EQ(v.porsken, 2024000007);
     EXPECT_EQ(okno.kroky, (QStringList{u"zakaz"_s, u"vycisti"_s, u"prehled"_s}));
@@ -590,7 +613,7 @@ TEST_F(Ulozeni, CorrectionUpdatesTheFormFieldsOnly) {
 
     // a record that is gone meanwhile is not reported as corrected
     db.prikaz(u"delete from vorna_pdf_zasobnik"_s);
-    EXPECT_THROW(uloz_doklad(db, f, p, okno, nastaveni), Chyba);
+    EXPECT_THROW(okno.uloz(db, f, p, nastaveni), Chyba);
 }
 
 TEST_F(Ulozeni, CorrectionInReplacementModeStoresTheStampedNewPdf) {
@@ -600,7 +623,7 @@ TEST_F(Ulozeni, CorrectionInReplacementModeStoresTheStampedNewPdf) {
     PodkladUlozeni p = novy(pdf);
     p.otevreny_zaznam = u"2024000007"_s;
     p.nahrada_pdf = true;
-    ASSERT_EQ(uloz_doklad(db, faktura(), p, okno, nastaveni).druh, DruhUlozeni::Oprava);
+    ASSERT_EQ(okno.uloz(db, faktura(), p, nastaveni).druh, DruhUlozeni::Oprava);
     EXPECT_EQ(okno.kroky, (QStringList{u"zakaz"_s, u"prohlizec"_s, u"vycisti"_s, u"prehled"_s}));
     const QString ulozene = doklady.filePath(u"ulozene.pdf"_s);
     test::zapis(ulozene, db.dotaz(u"select pdf from vorna_pdf_zasobnik"_s)[0].bajty(u"pdf"_s));
@@ -622,7 +645,7 @@ TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {
     p.jiny_doklad = true;
     p.mess_id = u"<m1@x>"_s;
     okno.emaily = true;
-    const VysledekUlozeni v = uloz_doklad(db, FormularMapa(), p, okno, nastaveni);
+    const VysledekUlozeni v = okno.uloz(db, FormularMapa(), p, nastaveni);
     EXPECT_EQ(v.druh, DruhUlozeni::JinyDoklad);
     EXPECT_EQ(okno.kroky, (QStringList{u"vycisti"_s, u"dalsi"_s}));
     const DbVysledek q = db.dotaz(u"select stav, duvod from vorna_message"_s);
@@ -638,7 +661,7 @@ TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {
     okno.kroky.clear();
     okno.emaily = false;
     p.mess_id.clear();
-    EXPECT_EQ(uloz_doklad(db, FormularMapa(), p, okno, nastaveni).druh, DruhUlozeni::JinyDoklad);
+    EXPECT_EQ(okno.uloz(db, FormularMapa(), p, nastaveni).druh, DruhUlozeni::JinyDoklad);
     EXPECT_EQ(okno.kroky, QStringList{u"vycisti"_s});
     EXPECT_NO_THROW(uloz_jiny_doklad(db, QString(), pdf, StavZpravy::zpracovan.toString()));
 }
