@@ -9,27 +9,37 @@
 #include "core/common/soubory.h"
 #include "gui/dialogs/qt_dialogy.h"
 #include "gui/dialogs/duvod/duvod.h"
+#include "app/verze.h"
 
 #include <QApplication>
 #include <QDir>
 #include <memory>
 
 int main(int argc, char** argv) {
+    if (vorna::vypis_verzi(argc, argv, "vornafpdf"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));
     // Qt's own windows (file dialog, standard buttons, calendar) speak Czech as well.
     vorna::pouzij_cestinu(app);
     vorna::pouzij_qt_dialogy();
-    // The program folder is the folder of the executable and the working folder of the process.
-    vorna::set_program_folder(QCoreApplication::applicationDirPath());
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The program folder (the executable's own, or the data folder of an installed program: the
+    // option --slozka, VORNA_SLOZKA, the settings) is the working folder of the process.
+    QStringList parametry = QCoreApplication::arguments().mid(1);
+    try {
+        vorna::nastav_datovou_slozku(vorna::vyjmi_volbu_slozky(parametry));
+    } catch (const vorna::Chyba& e) {
+        vorna::general_error(e.zprava());
+        return 1;
+    }
+    QDir::setCurrent(vorna::program_folder());
     vorna::pouzij_styl(QStringLiteral("Amethyst Kamri"));
 
     // The application object outlives the window, which works with it.
     std::unique_ptr<vorna::Aplikace> aplikace;
     std::unique_ptr<TForm1> form1;
     try {
-        aplikace = std::make_unique<vorna::Aplikace>(QCoreApplication::arguments().mid(1));
+        aplikace = std::make_unique<vorna::Aplikace>(parametry);
         form1 = std::make_unique<TForm1>(*aplikace);
     } catch (const vorna::Chyba& e) {
         vorna::general_error(e.zprava());

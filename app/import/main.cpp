@@ -28,6 +28,7 @@
 // settings.
 #include "app/aplikace/aplikace.h"
 #include "app/konzole.h"
+#include "app/verze.h"
 #include "core/common/chyba.h"
 #include "core/database/db.h"
 #include "core/common/dialogy.h"
@@ -252,22 +253,29 @@ void vypis_qt(QtMsgType typ, const QMessageLogContext& kontext, const QString& z
 } // namespace
 
 int main(int argc, char** argv) {
+    if (vypis_verzi(argc, argv, "vornafpdf-import"))
+        return 0;
     vychoziVypis = qInstallMessageHandler(vypis_qt);
     // No window: the stamp picture needs fonts only.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // The window's name: the mailbox password key is looked up where the window keeps it.
     QGuiApplication::setApplicationName(u"vornafpdf"_s);
-    set_program_folder(QCoreApplication::applicationDirPath());
     KonzoloveDialogy bezDialogu; // nothing is asked
     set_dialogy(&bezDialogu);
 
     QStringList argumenty = QCoreApplication::arguments();
     argumenty.removeFirst();
+    // The program folder of the run (--slozka, VORNA_SLOZKA, the settings; the executable's own
+    // folder when it is not installed).
+    if (spust_hlidane([&] { nastav_datovou_slozku(vyjmi_volbu_slozky(argumenty)); return 0; }, kChybaNastaveni) != 0) {
+        set_dialogy(nullptr);
+        return kChybaNastaveni;
+    }
     const auto p = cti_parametry_prikazu(argumenty);
     int kod = kChybaNastaveni;
     if (!p) {
-        vypis_chybu(u"Použití: vornafpdf-import [--ini SOUBOR] --rada R SOUBOR.pdf…, vornafpdf-import --posta [--ini SOUBOR]"_s);
+        vypis_chybu(u"Použití: vornafpdf-import [--slozka SLOŽKA] [--ini SOUBOR] --rada R SOUBOR.pdf…, vornafpdf-import [--slozka SLOŽKA] --posta [--ini SOUBOR]"_s);
     } else {
         kod = spust_hlidane([&] { return p->posta ? prijmi_postu(*p) : spust(*p); }, kChybaNastaveni);
     }

@@ -11,6 +11,7 @@
 #include "core/common/nastaveni.h"
 #include "app/aplikace/aplikace.h"
 #include "app/konzole.h"
+#include "app/verze.h"
 #include "core/common/chyba.h"
 #include "core/database/db.h"
 #include "core/common/dialogy.h"
@@ -169,17 +170,28 @@ int spust(const Parametry& p) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (vypis_verzi(argc, argv, "vornafpdf-inspect"))
+        return 0;
     QCoreApplication app(argc, argv);
     KonzoloveDialogy dialogyKonzole;
     set_dialogy(&dialogyKonzole);
 
     QStringList argumenty = QCoreApplication::arguments();
     argumenty.removeFirst();
-    const auto p = cti_parametry_prikazu(argumenty);
+    // The program folder whose settings name the database (--slozka, VORNA_SLOZKA, the settings;
+    // the executable's own folder when it is not installed).
+    QString volbaSlozky;
+    std::optional<Parametry> p;
+    if (spust_hlidane([&] { volbaSlozky = vyjmi_volbu_slozky(argumenty); return 0; }, chybaPouziti) == 0)
+        p = cti_parametry_prikazu(argumenty);
     if (!p) {
-        vypis_chybu(u"Použití: vornafpdf-inspect SOUBOR.pdf [--isdoc SOUBOR]"_s);
+        vypis_chybu(u"Použití: vornafpdf-inspect [--slozka SLOŽKA] SOUBOR.pdf [--isdoc SOUBOR]"_s);
         set_dialogy(nullptr);
         return chybaPouziti;
+    }
+    if (spust_hlidane([&] { nastav_datovou_slozku(volbaSlozky); return 0; }, chybaBehu) != 0) {
+        set_dialogy(nullptr);
+        return chybaBehu;
     }
     const int kod = spust_hlidane([&] { return spust(*p); }, chybaBehu);
     set_dialogy(nullptr);

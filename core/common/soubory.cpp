@@ -1,13 +1,18 @@
 #include "core/common/soubory.h"
 #include "core/common/chyba.h"
+#include "core/common/ini.h"
 #include "core/common/texty.h"
+#include "core/platform/platforma.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
+#include <QSysInfo>
+#include <QThread>
 
 namespace vorna {
 
@@ -28,6 +33,124 @@ QString program_folder() {
 
 void set_program_folder(const QString& folder) {
     slozka() = folder.isEmpty() ? QString() : add_backslash(QDir::cleanPath(folder));
+}
+
+QString slozka_spustitelnych() {
+    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return add_backslash(QDir::cleanPath(app));
+}
+
+namespace {
+
+const QString k_nazev_balicku = QStringLiteral("vornafpdf");
+const QString k_nastaveni = QStringLiteral("vornafpdf.ini");
+
+// A folder of the installed tree beside the executables' folder ("../share/vornafpdf").
+QString vedle_spustitelnych(const QString& relativni) {
+    return add_backslash(QDir::cleanPath(slozka_spustitelnych() + QStringLiteral("../") + relativni));
+}
+
+QString absolutni_slozka(const QString& slozka, const QString& vuci) {
+    return add_backslash(QDir::cleanPath(QDir(vuci).absoluteFilePath(QDir::fromNativeSeparators(slozka))));
+}
+
+} // namespace
+
+QString sdilena_data() {
+    const QString s = vedle_spustitelnych(QStringLiteral("share/") + k_nazev_balicku);
+    return QFileInfo(s + k_nastaveni).isFile() ? s : QString();
+}
+
+QString pomocny_program(const QString& nazev) {
+    const QString soubor = nazev + platforma().priponaProgramu();
+    for (const QString& slozka : {slozka_spustitelnych(), vedle_spustitelnych(QStringLiteral("lib/") + k_nazev_balicku)}) {
+        const QFileInfo fi(slozka + soubor);
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    return {};
+}
+
+QString vyjmi_volbu_slozky(QStringList& argumenty) {
+    const QString volba = QStringLiteral("--slozka");
+    QString slozka;
+    for (qsizetype i = 0; i < argumenty.size();) {
+        const QString& a = argumenty[i];
+        if (a == volba) {
+            if (i + 1 >= argumenty.size() || argumenty[i + 1].isEmpty())
+                throw Chyba(QStringLiteral("Za volbou --slozka chybí složka programu."));
+            slozka = argumenty[i + 1];
+            argumenty.remove(i, 2);
+        } else if (a.startsWith(volba + u'=')) {
+            slozka = a.mid(volba.size() + 1);
+            if (slozka.isEmpty())
+                throw Chyba(QStringLiteral("Za volbou --slozka chybí složka programu."));
+            argumenty.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return slozka.isEmpty() ? QString() : absolutni_slozka(slozka, QDir::currentPath());
+}
+
+QString datova_slozka(const QString& volba) {
+    if (!volba.isEmpty())
+        return absolutni_slozka(volba, QDir::currentPath());
+    const QString promenna = qEnvironmentVariable("VORNA_SLOZKA");
+    if (!promenna.isEmpty())
+        return absolutni_slozka(promenna, QDir::currentPath());
+    // A program folder that is not installed keeps everything beside its executables.
+    if (sdilena_data().isEmpty())
+        return slozka_spustitelnych();
+    const QString volbaSlozky = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                                       k_nazev_balicku + QStringLiteral("/slozka.ini"));
+    if (!volbaSlozky.isEmpty()) {
+        const QString zvolena = IniSoubor(volbaSlozky).readString(QStringLiteral("Program"), QStringLiteral("Slozka"));
+        if (!zvolena.isEmpty())
+            return absolutni_slozka(zvolena, QDir::homePath());
+    }
+    // ~/.local/share/vornafpdf, or below XDG_DATA_HOME where the user moved it
+    return add_backslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                         k_nazev_balicku);
+}
+
+void priprav_datovou_slozku(const QString& slozka) {
+    const QString nazev = QDir::toNativeSeparators(QDir::cleanPath(slozka));
+    if (!QDir(slozka).exists() && !QDir().mkpath(slozka))
+        throw Chyba(QStringLiteral("Složku programu %1 nelze vytvořit. %2").arg(nazev, volne_misto(QFileInfo(nazev).absolutePath())));
+    const QString cil = add_backslash(QDir::cleanPath(slozka));
+    // A folder with settings has been a program folder before (a shared drive, a copied folder).
+    if (QFileInfo::exists(cil + k_nastaveni) || QFileInfo::exists(cil + QStringLiteral("vorna.ini")))
+        return;
+    const QString vzor = sdilena_data();
+    if (vzor.isEmpty())
+        return;
+    // Copied whole under a name of this process's and put in place without replacing anything: of
+    // two workstations that start in a new shared folder at once, the second keeps the first one's
+    // settings (which that one may already have changed).
+    const QString docasny = cil + QStringLiteral(".%1.%2-%3.part")
+                                      .arg(k_nastaveni, QSysInfo::machineHostName())
+                                      .arg(QCoreApplication::applicationPid());
+    try {
+        zkopiruj_soubor(vzor + k_nastaveni, docasny);
+    } catch (const Chyba& e) {
+        throw Chyba(QStringLiteral("Do nové složky programu %1 nelze zapsat výchozí nastavení. %2").arg(nazev, e.zprava()));
+    }
+    if (!QFile::rename(docasny, cil + k_nastaveni))
+        QFile::remove(docasny);
+    // The working folders a program folder holds from its installation on (the QR search needs
+    // "vyber_dat" to be there).
+    for (const char* podslozka : {"vyber_dat", "propojeni", "archiv", "archiv_pdf", "pdfm"}) {
+        if (!QDir().mkpath(cil + QLatin1String(podslozka)))
+            throw Chyba(QStringLiteral("Ve složce programu %1 nelze vytvořit složku %2. %3")
+                            .arg(nazev, QLatin1String(podslozka), volne_misto(slozka)));
+    }
+}
+
+void nastav_datovou_slozku(const QString& volba) {
+    const QString slozka = datova_slozka(volba);
+    priprav_datovou_slozku(slozka);
+    set_program_folder(slozka);
 }
 
 QString volne_misto(const QString& folder) {

@@ -1,5 +1,6 @@
 #include "core/scan/skener_proces.h"
 
+#include "core/common/soubory.h"
 #include "core/platform/platforma.h"
 #include "core/scan/protokol_skeneru.h"
 
@@ -91,8 +92,10 @@ void SkenerProces::nastavProgramPracovnika(const QString& cesta) {
 QString SkenerProces::programPracovnika() {
     if (!zvoleny_program().isEmpty())
         return zvoleny_program();
-    const QString slozka = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return (slozka.isEmpty() ? QString() : slozka + u'/') + k_nazev_programu + platforma().priponaProgramu();
+    // Beside the program, or in the installed helper folder; a bare name (that the start will not
+    // find) when neither holds it.
+    const QString nalezeny = pomocny_program(k_nazev_programu);
+    return nalezeny.isEmpty() ? k_nazev_programu + platforma().priponaProgramu() : nalezeny;
 }
 
 qint64 SkenerProces::pidPracovnika() const {

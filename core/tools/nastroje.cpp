@@ -96,6 +96,10 @@ QString cesta_nastroje(Nastroj n) {
         if (fi.isFile() && fi.isExecutable())
             return cesta;
     }
+    // Our own stamping program lies beside the executables (or in the installed helper folder)
+    // when the program folder holds no copy of it.
+    if (n == Nastroj::Razitko)
+        return pomocny_program(d.umisteni);
     // The viewer installed with the system is the platform's to name.
     if (n == Nastroj::Prohlizec) {
         const QString systemovy = platforma().systemovyProhlizecPdf();
