@@ -1,4 +1,5 @@
 #include "gui/formular/formular_dokladu.h"
+#include "gui/formular/znacky_zdroju.h"
 #include "gui/mainwindow/jvdateedit.h"
 #include "core/database/db.h"
 #include "core/document/doklad.h"
@@ -24,6 +25,7 @@ FormularDokladu::FormularDokladu(Ui::TForm1& u, Doklad& d, DbSpojeni& db, std::f
                                  QObject* parent)
     : QObject(parent), ui(u), m_d(d), m_db(db), m_samostatny(std::move(samostatny)) {
     propoj();
+    new ZnackyZdroju(m_d, [this](Pole p) { return prvek(p); }, this);
 }
 
 QWidget* FormularDokladu::prvek(Pole p) const {

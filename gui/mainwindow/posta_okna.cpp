@@ -15,7 +15,10 @@ using namespace vorna;
 
 void TForm1::propojFrontu() {
     OkoliTokuEmailu okoli;
-    okoli.nacti = [this](const RadekProtokolu& r) { nactiDoklad(r.pdf, r.datum, r.messId); };
+    okoli.nacti = [this](const RadekProtokolu& r) {
+        nactiDoklad(r.pdf, r.datum, r.messId);
+        dokladToku();
+    };
     okoli.vycisti = [this] {
         Button3Click();
         dokladToku();

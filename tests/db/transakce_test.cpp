@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
@@ -360,12 +361,39 @@ protected:
         } pokracuj;
         if (::kill(s_pid, SIGSTOP) != 0)
             throw std::runtime_error("the test server cannot be paused");
+        // The signal stops the server's threads as each is next scheduled: until all of them stand,
+        // a statement sent now may still be answered.
+        if (!zastaven(s_pid))
+            throw std::runtime_error("the test server did not stop within 10 s");
         auto vysledek = std::async(std::launch::async, [&] { return chybaZ(f); });
         if (vysledek.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             ::kill(s_pid, SIGCONT);
             ADD_FAILURE() << "the statement still waits for the paused server after 30 s";
         }
         return vysledek.get();
+    }
+
+    // Every thread of process `pid` is stopped ("T" in /proc/<pid>/task/<tid>/stat); waits up to 10 s.
+    static bool zastaven(int pid) {
+        for (int i = 0; i < 1000; ++i) {
+            const QDir ulohy(u"/proc/%1/task"_s.arg(pid));
+            bool vse = true;
+            for (const QString& t : ulohy.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile f(ulohy.filePath(t + u"/stat"_s));
+                if (!f.open(QIODevice::ReadOnly))
+                    continue; // the thread has ended
+                const QByteArray stat = f.readAll();
+                const qsizetype konec = stat.lastIndexOf(')');
+                if (konec < 0 || konec + 2 >= stat.size() || stat.at(konec + 2) != 'T') {
+                    vse = false;
+                    break;
+                }
+            }
+            if (vse)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     static QTemporaryDir* s_slozka;

@@ -188,6 +188,21 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
                                      {u"Edit8"_s, u"480,50"_s},     {u"Edit9"_s, u"CZK"_s}};
     EXPECT_EQ(formular(), ocekavany);
 
+    // Beside each value from the code its source; an empty field and the received date have none,
+    // and a value the operator types over loses its mark.
+    const auto znacka = [this](const char* pole) {
+        auto* l = w->findChild<QLabel*>(u"znacka_"_s + QString::fromLatin1(pole));
+        return l && l->isVisibleTo(w.get()) ? l->text() : QString();
+    };
+    EXPECT_EQ(znacka("Edit1"), u"QR"_s);
+    EXPECT_EQ(znacka("Edit8"), u"QR"_s);
+    EXPECT_EQ(znacka("JvDateEdit3"), u"QR"_s);
+    EXPECT_EQ(znacka("Edit3"), QString());
+    EXPECT_EQ(znacka("JvDateEdit4"), QString());
+    w->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"223"_s);
+    EXPECT_EQ(znacka("Edit1"), QString());
+    w->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"222"_s);
+
     // Marked as a received invoice, with what the type switch does for it.
     EXPECT_TRUE(zaskrtnuto("CheckBox3"));
     EXPECT_FALSE(zaskrtnuto("CheckBox4"));
