@@ -307,4 +307,37 @@ void nacti_nahradu_pdf(Doklad& d, const QString& pdffile) {
     d.setStav(QStringLiteral("Náhrada PDF záznamu %1: %2").arg(d.zaznam(), QFileInfo(pdffile).fileName()));
 }
 
+bool pouzij_sken(Doklad& d, const ObsahStran& o, const HledaniDodavatele& dodavatel) {
+    static constexpr Pole kPole[] = {Pole::Doslodne, Pole::Rada,     Pole::Ico,       Pole::Varsymbol,
+                                     Pole::Evcislo,  Pole::Dic,      Pole::Firma,     Pole::Vystaveno,
+                                     Pole::Plneni,   Pole::Splatnost, Pole::Zaklad,   Pole::Dph,
+                                     Pole::Celkem,   Pole::Mena};
+    // The recognition works on a copy; only what may replace the document's value goes back.
+    FormularMapa form;
+    QMap<Pole, Zdroj> zdroje;
+    for (const Pole p : kPole) {
+        form.setText(p, d.text(p));
+        if (!d.text(p).trimmed().isEmpty())
+            zdroje[p] = d.zdroj(p);
+    }
+    DataQr data = d.dataqr();
+    const PouzitiStran u = pouzij_strany(o, form, zdroje, data, dodavatel);
+    bool zapsano = false;
+    for (const Pole p : kPole) {
+        const Zdroj novy = zdroje.value(p, Zdroj::Zadny);
+        if (form.text(p) == d.text(p) || novy == Zdroj::Zadny)
+            continue;
+        const Zdroj stary = d.text(p).trimmed().isEmpty() ? Zdroj::Zadny : d.zdroj(p);
+        if (!smi_nahradit_zdroj(stary, novy))
+            continue;
+        d.nastav(p, form.text(p), novy);
+        zapsano = true;
+    }
+    if (u.qr)
+        d.dataqr() = data;
+    if (u.faktura && d.typ() == TypDokladu::Nezvolen)
+        d.setTyp(TypDokladu::Faktura);
+    return zapsano;
+}
+
 } // namespace vorna

@@ -32,6 +32,14 @@ void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QS
 // runs); "uložit" then stores the stamped PDF into the record with the correction.
 void nacti_nahradu_pdf(Doklad& d, const QString& pdffile);
 
+struct ObsahStran;
+// The recognition of a finished scan, read in the background (precti_strany_na_pozadi), given to
+// the document: a value goes into a field only where the document holds none of a more trusted
+// source (what the operator typed meanwhile and the record's values stay), each with its source;
+// the payment code into the QR data; "přijatá faktura" when enough was found and no type is chosen.
+// Returns whether anything was filled.
+bool pouzij_sken(Doklad& d, const ObsahStran& o, const HledaniDodavatele& dodavatel);
+
 // The values of an empty form ("vyčistit"): today's received date, the currency "Kč" and the
 // series `rada` (empty in the window).
 QMap<Pole, QString> vychozi_formular(const QString& rada = QString());

@@ -309,6 +309,8 @@ class TForm1 : public QWidget {
     const vorna::ZaneprazdneniOkna* m_drzenoPripojeni = nullptr; // the token of the running attach action
     vorna::SkenovaniDokladu& skenovani();
     void hledaniSkeneru(bool bezi);
+    // The recognition of the finished scan, in the background.
+    void rozpoznejSken(const QString& pdf);
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
     QString m_stavPredHledanim; // the status line before the scanner search
     bool m_uvolnitSken = false; // the window closed while a scan ran

@@ -1,7 +1,11 @@
 // Intake from the scanner in the main window: "ze skenu" starts the scan flow (flows/sken), the
 // window reacts to its signals. The device list and the options before each page are the
 // scanner's own dialogs (dialogs/sken).
+#include "core/common/dialogy.h"
 #include "core/document/doklad.h"
+#include "core/document/nacitani.h"
+#include "core/recognition/obsah.h"
+#include "core/recognition/text.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
 #include "gui/mainwindow/pripoj.h"
@@ -9,9 +13,11 @@
 #include "ui_pripoj.h"
 
 #include <QApplication>
+#include <QFutureWatcher>
 #include <QTimer>
 
 using namespace vorna;
+using namespace Qt::StringLiterals;
 
 SkenovaniDokladu& TForm1::skenovani() {
     if (m_sken)
@@ -35,6 +41,7 @@ SkenovaniDokladu& TForm1::skenovani() {
                 m_doklad->setNeulozen(true);
                 ui->GroupBox1->setEnabled(true);
                 ui->JvCaptionPanel3->setEnabled(true);
+                rozpoznejSken(pdf);
             }));
     connect(s, &SkenovaniDokladu::stav, m_doklad, &Doklad::setStav);
     connect(s, &SkenovaniDokladu::skonceno, this, [this] {
@@ -81,4 +88,24 @@ void TForm1::uvolniSkener() {
         m_uvolnitSken = true;
     else
         m_sken.reset();
+}
+
+// The finished scan is read (OCR, QR codes of the pages) in the background; the window stays usable
+// and the status line tells it. What was found fills the form where the operator has typed nothing
+// meanwhile; a document replaced meanwhile takes nothing of it.
+void TForm1::rozpoznejSken(const QString& pdf) {
+    auto* hlidac = new QFutureWatcher<ObsahStran>(this);
+    const QString stav = ui->Panel2->text();
+    m_doklad->setStav(u"Rozpoznávám text skenu…"_s);
+    connect(hlidac, &QFutureWatcher<ObsahStran>::finished, this, obsluha([this, hlidac, pdf, stav] {
+                hlidac->deleteLater();
+                if (m_doklad->pdf() != pdf)
+                    return;
+                m_doklad->setStav(stav);
+                const ObsahStran o = hlidac->result();
+                pouzij_sken(*m_doklad, o, [this](const QString& ico) { return dodavatel_z_hla(*m_db, ico); });
+                if (!o.upozorneni.isEmpty())
+                    show_info(o.upozorneni.join(u'\n'), u"Rozpoznání skenu"_s);
+            }));
+    hlidac->setFuture(precti_strany_na_pozadi(pdf, false, vlastni_firma_z_nastaveni()));
 }

@@ -2,6 +2,7 @@
 // IČ and DIČ, two VAT rates, a foreign currency, read by the real mutool through the recognition.
 #include "core/common/chyba.h"
 #include "core/common/ini.h"
+#include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/recognition/obsah.h"
 #include "core/recognition/text.h"
@@ -348,6 +349,36 @@ TEST_F(TextFaktury, SkenNaPozadi) {
     EXPECT_EQ(zdroje.value(Pole::Ico), Zdroj::Ocr);
     EXPECT_EQ(form.text(Pole::Celkem), r.ocekavane.value(Pole::Celkem));
     EXPECT_EQ(p.faktura, !form.text(Pole::Varsymbol).isEmpty());
+}
+
+// The scan's recognition reaches the document in the window after the operator may have typed:
+// what was typed stays, the rest is filled with its source, and the type follows what was found.
+TEST_F(TextFaktury, SkenDoDokladuNechaNapsane) {
+    const Rozlozeni r = rozlozeni().at(1);
+    const QString textove = slozka.cesta(u"napsane.pdf"_s);
+    pdf_s_rozlozenim(textove, r.texty);
+    const QString pdf = slozka.cesta(u"napsane_sken.pdf"_s);
+    sken(textove, pdf, 0.3, QByteArray(), slozka.slozka());
+    const ObsahStran o = precti_strany(obsah_pdf(pdf), false, VlastniFirma{{k_naseIco}, {}});
+    ASSERT_TRUE(o.ocr.has_value());
+    ASSERT_FALSE(r.ocekavane.value(Pole::Celkem).isEmpty());
+
+    Doklad d;
+    d.vycisti(vychozi_formular(QString()));
+    d.nahradPdf(pdf);
+    d.nastav(Pole::Celkem, u"1,00"_s, Zdroj::Rucne);
+    QList<Pole> zmeny;
+    QObject::connect(&d, &Doklad::zmenaPole, [&zmeny](Pole p) { zmeny << p; });
+
+    EXPECT_TRUE(pouzij_sken(d, o, {}));
+    EXPECT_EQ(d.text(Pole::Celkem), u"1,00"_s) << "a typed value is never replaced";
+    EXPECT_EQ(d.zdroj(Pole::Celkem), Zdroj::Rucne);
+    EXPECT_FALSE(zmeny.contains(Pole::Celkem));
+    EXPECT_EQ(d.text(Pole::Ico), r.ocekavane.value(Pole::Ico));
+    EXPECT_EQ(d.zdroj(Pole::Ico), Zdroj::Ocr);
+    EXPECT_TRUE(zmeny.contains(Pole::Ico));
+    // "přijatá faktura" exactly when the OCR found IČ, VS and the total checked.
+    EXPECT_EQ(d.typ() == TypDokladu::Faktura, o.ocr->faktura);
 }
 
 } // namespace
