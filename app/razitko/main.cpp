@@ -48,27 +48,39 @@ void smaz(const std::string& utf8) {
     std::filesystem::remove(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ec);
 }
 
-int razitko(const std::vector<std::string>& a) {
+// The command line: -i picture, -l X,Y, -p page, and one PDF. An empty text when it is complete,
+// else what is wrong with it.
+struct Argumenty {
     std::string obrazek, poloha, strana, pdf;
+};
+std::string cti_argumenty(const std::vector<std::string>& a, Argumenty& v) {
     bool maObrazek = false, maPolohu = false, maStranu = false, maPdf = false;
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& p = a[i];
-        std::string* cil = p == "-i" ? &obrazek : p == "-l" ? &poloha : p == "-p" ? &strana : nullptr;
+        std::string* cil = p == "-i" ? &v.obrazek : p == "-l" ? &v.poloha : p == "-p" ? &v.strana : nullptr;
         bool* zadano = p == "-i" ? &maObrazek : p == "-l" ? &maPolohu : p == "-p" ? &maStranu : nullptr;
         if (cil) {
             if (i + 1 >= a.size() || *zadano)
-                return pouziti("parametr " + p + " bez hodnoty nebo zadán dvakrát");
+                return "parametr " + p + " bez hodnoty nebo zadán dvakrát";
             *cil = a[++i];
             *zadano = true;
         } else if (p.size() > 1 && p[0] == '-') {
-            return pouziti("neznámý parametr " + p);
+            return "neznámý parametr " + p;
         } else if (maPdf) {
-            return pouziti("zadán více než jeden soubor PDF");
+            return "zadán více než jeden soubor PDF";
         } else {
-            pdf = p;
+            v.pdf = p;
             maPdf = true;
         }
     }
+    return {};
+}
+
+int razitko(const std::vector<std::string>& a) {
+    Argumenty v;
+    if (const std::string chyba = cti_argumenty(a, v); !chyba.empty())
+        return pouziti(chyba);
+    const std::string &obrazek = v.obrazek, &poloha = v.poloha, &strana = v.strana, &pdf = v.pdf;
     if (obrazek.empty() || poloha.empty() || strana.empty() || pdf.empty())
         return pouziti("chybí obrázek, poloha, strana nebo soubor PDF");
     const size_t carka = poloha.find(',');

@@ -102,7 +102,7 @@ bool kresba_kodu(QPDFPageObjectHelper& strana) {
 
 struct Cteni {
     ObsahPdf& obsah;
-    std::set<std::string> videne; // file specifications already taken (by object id)
+    std::set<std::string> videne; // attached files already taken (by object id)
 
     void pridej(QPDFFileSpecObjectHelper spec, const std::string& klic) {
         QPDFObjectHandle o = spec.getObjectHandle();
