@@ -5,6 +5,9 @@
 #include "core/platform/platforma.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QLockFile>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -225,6 +228,48 @@ bool copy_file(const QString& source, const QString& target) {
         return true;
     } catch (const Chyba&) {
         return false;
+    }
+}
+
+QString nazev_pocitace() {
+    QString n = QSysInfo::machineHostName();
+    for (QChar& c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
+            c = u'_';
+    return n.isEmpty() ? QStringLiteral("pocitac") : n;
+}
+
+void vyprazdni_slozku(const QString& cesta, const QString& krome) {
+    const QDir slozka(cesta);
+    for (const QFileInfo& f :
+         slozka.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (f.fileName() == krome)
+            continue;
+        if (f.isDir() && !f.isSymLink())
+            QDir(f.filePath()).removeRecursively();
+        else
+            QFile::remove(f.filePath());
+    }
+}
+
+void uklid_opustenych_slozek(const QString& kde, const QString& zamek) {
+    const QRegularExpression vzor(
+        QStringLiteral("^%1-[0-9]+-[0-9a-z]+$").arg(QRegularExpression::escape(nazev_pocitace())));
+    QDirIterator it(kde, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
+            continue;
+        const QString soubor = it.filePath() + u'/' + zamek;
+        if (!QFileInfo::exists(soubor))
+            continue;
+        QLockFile z(soubor);
+        z.setStaleLockTime(0);
+        if (!z.tryLock(0))
+            continue; // its run is still going
+        vyprazdni_slozku(it.filePath(), zamek);
+        z.unlock();
+        QDir().rmdir(it.filePath());
     }
 }
 

@@ -65,4 +65,16 @@ bool copy_file(const QString& source, const QString& target);
 // space left free on its disk, e.g. "Ve složce /x/archiv zbývá volných 100 kB."
 QString volne_misto(const QString& folder);
 
+// ---- the work folders of one run below a folder that several workstations share
+
+// This computer's name as it stands in the names of the runs' folders ("<computer>-<pid>-<mark>").
+QString nazev_pocitace();
+// Removes everything in the folder `cesta` but the entry `krome` (its lock).
+void vyprazdni_slozku(const QString& cesta, const QString& krome);
+// Removes the folders below `kde` that runs of this computer left when they ended without cleaning
+// up (a crash, a power cut): only folders named for this computer whose lock file `zamek` can be
+// taken because its process is gone. Another computer's folders are never touched (its processes
+// cannot be seen from here), nor a folder whose lock is not written yet.
+void uklid_opustenych_slozek(const QString& kde, const QString& zamek);
+
 } // namespace vorna

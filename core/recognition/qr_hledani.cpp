@@ -59,54 +59,6 @@ class ZpetDoProgramoveSlozky {
     ZpetDoProgramoveSlozky& operator=(const ZpetDoProgramoveSlozky&) = delete;
 };
 
-// Removes a folder's content except the one file `krome`.
-void vyprazdni(const QString& cesta, const QString& krome) {
-    const QDir slozka(cesta);
-    for (const QFileInfo& f :
-         slozka.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (f.fileName() == krome)
-            continue;
-        if (f.isDir() && !f.isSymLink())
-            QDir(f.filePath()).removeRecursively();
-        else
-            QFile::remove(f.filePath());
-    }
-}
-
-// This computer's name as it stands in the folder names.
-QString nazev_pocitace() {
-    QString n = QSysInfo::machineHostName();
-    for (QChar& c : n)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
-            c = u'_';
-    return n.isEmpty() ? QStringLiteral("pocitac") : n;
-}
-
-// Removes the folders that runs of this computer left below "vyber_dat" when they ended without
-// cleaning up (a crash, a power cut): only folders named for this computer whose lock can be
-// taken because its process is gone. Another computer's folders are never touched (its
-// processes cannot be seen from here), nor a folder whose lock is not written yet.
-void uklid_opustenych(const QString& vyber) {
-    const QRegularExpression vzor(
-        QStringLiteral("^%1-[0-9]+-[0-9a-z]+$").arg(QRegularExpression::escape(nazev_pocitace())));
-    QDirIterator it(vyber, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
-            continue;
-        const QString zamek = it.filePath() + u'/' + k_zamekSlozky;
-        if (!QFileInfo::exists(zamek))
-            continue;
-        QLockFile z(zamek);
-        z.setStaleLockTime(0);
-        if (!z.tryLock(0))
-            continue; // its run is still going
-        vyprazdni(it.filePath(), k_zamekSlozky);
-        z.unlock();
-        QDir().rmdir(it.filePath());
-    }
-}
-
 // Makes a new folder in `kde`, named by `nazev` (called again while the name is taken). Throws the
 // message for a folder that cannot be made (a full disk, no right to write) naming `kde`.
 template <typename Nazev>
@@ -130,7 +82,7 @@ QString nova_slozka(const QString& kde, Nazev&& nazev) {
 class SlozkaProcesu {
   public:
     explicit SlozkaProcesu(const QString& vyber) {
-        uklid_opustenych(vyber);
+        uklid_opustenych_slozek(vyber, k_zamekSlozky);
         m_cesta = nova_slozka(vyber, [&] {
             return QFileInfo(slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
                                                QString::number(QRandomGenerator::global()->generate(), 36)))
@@ -152,7 +104,7 @@ class SlozkaProcesu {
             (void)m_zamek.release();
             return;
         }
-        vyprazdni(m_cesta, k_zamekSlozky);
+        vyprazdni_slozku(m_cesta, k_zamekSlozky);
         m_zamek.reset(); // unlocks and removes the lock file
         QDir().rmdir(m_cesta);
     }

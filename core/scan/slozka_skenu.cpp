@@ -18,49 +18,11 @@ namespace {
 
 const QString k_zamek = QStringLiteral(".sken.lock");
 
-QString pocitac() {
-    QString n = QSysInfo::machineHostName();
-    for (QChar& c : n)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_')
-            c = u'_';
-    return n.isEmpty() ? QStringLiteral("pocitac") : n;
-}
-
 // Removes the folder's content but its lock, then the lock (unlocking) and the folder.
 void odstran(const QString& cesta, std::unique_ptr<QLockFile> zamek) {
-    const QDir d(cesta);
-    for (const QFileInfo& f :
-         d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (f.fileName() == k_zamek)
-            continue;
-        if (f.isDir() && !f.isSymLink())
-            QDir(f.filePath()).removeRecursively();
-        else
-            QFile::remove(f.filePath());
-    }
+    vyprazdni_slozku(cesta, k_zamek);
     zamek.reset();
     QDir().rmdir(cesta);
-}
-
-// The folders of ended runs of this computer: only those named for it whose lock can be taken
-// because its process is gone. Another computer's folders are never touched (its processes
-// cannot be seen from here), nor a folder whose lock is not written yet.
-void uklid_opustenych(const QString& sken) {
-    const QRegularExpression vzor(
-        QStringLiteral("^%1-[0-9]+-[0-9a-z]+$").arg(QRegularExpression::escape(pocitac())));
-    QDirIterator it(sken, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        if (!vzor.match(it.fileName()).hasMatch() || it.fileInfo().isSymLink())
-            continue;
-        const QString zamek = it.filePath() + u'/' + k_zamek;
-        if (!QFileInfo::exists(zamek))
-            continue;
-        auto z = std::make_unique<QLockFile>(zamek);
-        z->setStaleLockTime(0);
-        if (z->tryLock(0)) // its run has ended
-            odstran(it.filePath(), std::move(z));
-    }
 }
 
 } // namespace
@@ -71,7 +33,7 @@ QString slozka_skenu(const QString& programovaSlozka) {
 }
 
 QString nazev_slozky_skenu(qint64 pid, const QString& znacka) {
-    return pocitac() + u'-' + QString::number(pid) + u'-' + znacka;
+    return nazev_pocitace() + u'-' + QString::number(pid) + u'-' + znacka;
 }
 
 SlozkaSkenu::SlozkaSkenu(const QString& programovaSlozka) {
@@ -84,7 +46,7 @@ SlozkaSkenu::SlozkaSkenu(const QString& programovaSlozka) {
     };
     if (!QDir().mkpath(sken))
         throw chyba();
-    uklid_opustenych(sken);
+    uklid_opustenych_slozek(sken, k_zamek);
     for (int pokus = 0; pokus < 100 && m_cesta.isEmpty(); ++pokus) {
         const QString c = sken + u'/' +
                           nazev_slozky_skenu(QCoreApplication::applicationPid(),
