@@ -61,6 +61,40 @@ CREATE TABLE vorna_pdf_cislovani (
   PRIMARY KEY (rok)
 ) ENGINE=InnoDB;
 
+-- The program's own: the answers of the public registries about suppliers, shared by every
+-- workstation (the VAT register about a VAT ID, ARES about an IČ). One row per VAT ID or IČ, the
+-- newest answer; an answer of today (server time, UTC) is used instead of asking again, a register
+-- that did not answer is not asked again for ten minutes. Created by the program when missing.
+CREATE TABLE vornafpdf_registr (
+  -- 'dph' or 'ares'
+  druh CHAR(4) NOT NULL,
+  -- the VAT ID's digits, or the IČ
+  klic VARCHAR(16) NOT NULL,
+  -- spolehlivy, nespolehlivy, nenalezen (VAT register); nalezen, nenalezen, zanikl (ARES);
+  -- nedostupny (no answer)
+  stav VARCHAR(12) NOT NULL,
+  -- the answer's values as JSON (UTF-8), or the reason of no answer
+  data MEDIUMBLOB NOT NULL,
+  -- when the answer came (UTC)
+  odpoved DATETIME NOT NULL,
+  PRIMARY KEY (druh, klic)
+) ENGINE=InnoDB;
+
+-- The program's own: the VAT register's check of a record's supplier and account, the last one
+-- done (at saving and before filing). Created by the program when missing.
+CREATE TABLE vornafpdf_overeni (
+  porsken BIGINT NOT NULL,
+  dic VARCHAR(16) NOT NULL DEFAULT '',
+  stav VARCHAR(12) NOT NULL,
+  -- the account checked, as the document gave it
+  ucet VARCHAR(64) NOT NULL DEFAULT '',
+  -- 1 published, 0 not published, NULL not checked
+  ucet_zverejnen TINYINT NULL,
+  overeno DATETIME NULL,
+  zapsano DATETIME NOT NULL,
+  PRIMARY KEY (porsken)
+) ENGINE=InnoDB;
+
 -- The e-mail queue: one row per PDF attachment of a received e-mail.
 -- Written back with a new id each time a row is processed (the id comes from AUTO_INCREMENT).
 CREATE TABLE vorna_message (

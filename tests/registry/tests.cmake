@@ -1,0 +1,1 @@
+vorna_test(registry SOURCES registr_test.cpp LIBS vorna_registry DB)
