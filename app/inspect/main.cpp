@@ -21,6 +21,9 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/recognition/dataqr.h"
+#include "core/registry/overeni.h"
+#include "core/recognition/vysledek.h"
+#include "core/common/ini.h"
 #include "core/tools/nastroje.h"
 #include "core/viewer/proces_prohlizece.h"
 #include <QCoreApplication>
@@ -132,6 +135,61 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
     };
 }
 
+// What the public registries say of the supplier: the VAT register for a Czech VAT ID (reliable,
+// whether the account to pay to is published), ARES for a valid IČ. A register that does not answer
+// gives "nedostupny"; a setting that names no usable address gives the same with its reason.
+QJsonObject json_overeni(const Formular& form, const DataQr& data, DbSpojeni* db) {
+    OvereniDokladu o;
+    QString zprava;
+    try {
+        const NastaveniRegistru n = cti_nastaveni_registru(IniSoubor(soubor_nastaveni()), program_folder());
+        std::optional<PametRegistru> pamet;
+        if (db)
+            pamet.emplace(*db);
+        o = over_doklad(n, pamet ? &*pamet : nullptr, form.text(Pole::Dic), form.text(Pole::Ico),
+                        ucet_dokladu(data), QDate::currentDate());
+    } catch (const DbChyba&) {
+        throw;
+    } catch (const Chyba& e) {
+        zprava = e.zprava();
+        if (!cislice_dic(form.text(Pole::Dic)).isEmpty())
+            o.dph = OvereniDph{};
+        if (ico_platne(form.text(Pole::Ico).trimmed()))
+            o.ares = OdpovedAres{};
+    }
+    QJsonObject v;
+    if (o.dph) {
+        const OvereniDph& d = *o.dph;
+        QJsonObject dph{{u"stav"_s, nazev_stavu(d.stav)},
+                        {u"ucet_zverejnen"_s, d.ucetZverejnen ? QJsonValue(*d.ucetZverejnen) : QJsonValue()},
+                        {u"overeno"_s, d.overeno.isValid() && d.stav != StavDph::Nedostupny
+                                           ? QJsonValue(d.overeno.toUTC().toString(Qt::ISODate))
+                                           : QJsonValue()}};
+        if (!d.ucet.isEmpty())
+            dph.insert(u"ucet"_s, d.ucet);
+        if (d.stav == StavDph::Nedostupny)
+            dph.insert(u"zprava"_s, zprava.isEmpty() ? d.zprava : zprava);
+        v.insert(u"dph"_s, dph);
+    } else {
+        v.insert(u"dph"_s, QJsonValue());
+    }
+    if (o.ares) {
+        const OdpovedAres& a = *o.ares;
+        QJsonObject ares{{u"stav"_s, nazev_stavu(a.stav)}};
+        if (a.stav == StavAres::Nalezen || a.stav == StavAres::Zanikl) {
+            ares.insert(u"nazev"_s, a.subjekt.nazev);
+            ares.insert(u"dic"_s, a.subjekt.dic);
+            ares.insert(u"adresa"_s, a.subjekt.adresa);
+        }
+        if (a.stav == StavAres::Nedostupny)
+            ares.insert(u"zprava"_s, zprava.isEmpty() ? a.zprava : zprava);
+        v.insert(u"ares"_s, ares);
+    } else {
+        v.insert(u"ares"_s, QJsonValue());
+    }
+    return v;
+}
+
 int spust(const Parametry& p) {
     const QString pdf = QFileInfo(p.pdf).absoluteFilePath();
     over_pdf(pdf);
@@ -162,8 +220,13 @@ int spust(const Parametry& p) {
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad))
-                       .toJson(QJsonDocument::Indented));
+    QJsonObject vysledek = json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad);
+    try {
+        vysledek.insert(u"overeni"_s, json_overeni(doklad, doklad.dataqr(), db));
+    } catch (const DbChyba& e) {
+        throw Chyba(u"Chyba databáze: "_s + e.zprava());
+    }
+    vypis_vysledek(QJsonDocument(vysledek).toJson(QJsonDocument::Indented));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "core/common/chyba.h"
 #include "core/common/ini.h"
 #include "core/database/db.h"
+#include "core/recognition/dataqr.h"
 #include "core/recognition/vysledek.h"
 #include "core/registry/http.h"
 #include <QDir>
@@ -361,6 +362,25 @@ OdpovedAres odpoved_ares(const NastaveniRegistru& n, PametRegistru* pamet, const
     OdpovedAres o = zeptej_se_ares(n, ico);
     if (pamet)
         pamet->uloz(o);
+    return o;
+}
+
+QString ucet_dokladu(const DataQr& data) {
+    for (int i = 0; i < DataQr::pocet; ++i)
+        if (data[i].klic == u"ACC" && !data[i].hodnota.trimmed().isEmpty())
+            return data[i].hodnota.trimmed();
+    return {};
+}
+
+OvereniDokladu over_doklad(const NastaveniRegistru& n, PametRegistru* pamet, const QString& dic,
+                           const QString& ico, const QString& ucet, const QDate& den) {
+    OvereniDokladu o;
+    const QString cislice = cislice_dic(dic);
+    if (!cislice.isEmpty())
+        o.dph = vyhodnot_dph(odpoved_dph(n, pamet, cislice), ucet, den);
+    const QString i = ico.trimmed();
+    if (ico_platne(i))
+        o.ares = odpoved_ares(n, pamet, i);
     return o;
 }
 

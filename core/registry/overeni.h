@@ -17,6 +17,7 @@
 
 namespace vorna {
 
+class DataQr;
 class DbSpojeni;
 class IniSoubor;
 
@@ -95,6 +96,19 @@ class PametRegistru {
 // Cache first, then the register (its answer kept); for the headless tools, which may wait.
 OdpovedRegistruDph odpoved_dph(const NastaveniRegistru& n, PametRegistru* pamet, const QString& dicCislice);
 OdpovedAres odpoved_ares(const NastaveniRegistru& n, PametRegistru* pamet, const QString& ico);
+
+// The checks of one document: the VAT register for a Czech VAT ID, ARES for a valid IČ.
+struct OvereniDokladu {
+    std::optional<OvereniDph> dph;   // no value: the document has no Czech VAT ID
+    std::optional<OdpovedAres> ares; // no value: the document has no valid IČ
+};
+
+// The account a document asks to be paid to: the first one its QR code or e-invoice gave.
+QString ucet_dokladu(const DataQr& data);
+
+// Both checks for the headless tools (kept answers first).
+OvereniDokladu over_doklad(const NastaveniRegistru& n, PametRegistru* pamet, const QString& dic,
+                           const QString& ico, const QString& ucet, const QDate& den);
 
 QString nazev_stavu(StavDph s); // "spolehlivy", "nespolehlivy", "nenalezen", "nedostupny"
 QString nazev_stavu(StavAres s); // "nalezen", "nenalezen", "zanikl", "nedostupny"
