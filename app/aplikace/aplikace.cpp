@@ -1,6 +1,9 @@
 #include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
 #include "core/update/aktualizace.h"
+#include "core/common/ini.h"
+#include "core/common/soubory.h"
+#include "flows/overeni/overeni_dodavatele.h"
 
 #include <QDir>
 
@@ -26,6 +29,16 @@ Aplikace::~Aplikace() {
 
 bool Aplikace::maDatabazi() const {
     return !m_db->nastaveni().host.trimmed().isEmpty();
+}
+
+OvereniDodavatele& Aplikace::overeniDodavatele() {
+    if (!m_overeni) {
+        const QString soubor = m_souborNastaveni;
+        m_overeni = new OvereniDodavatele(*m_doklad, *m_db, [soubor] {
+            return cti_nastaveni_registru(IniSoubor(soubor), program_folder());
+        }, this);
+    }
+    return *m_overeni;
 }
 
 KontrolaAktualizace& Aplikace::aktualizace() {

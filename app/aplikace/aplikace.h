@@ -21,6 +21,7 @@ namespace vorna {
 
 class Doklad;
 class KontrolaAktualizace;
+class OvereniDodavatele;
 
 // How a program starts its application object.
 struct VolbyAplikace {
@@ -73,6 +74,9 @@ class Aplikace : public QObject {
 
     // ---- the flows
     // (made here as they are written; see the head of this file)
+    // The supplier of the document checked in the VAT register and ARES in the background, made at
+    // its first use (the window's; the headless tools check as they go).
+    OvereniDodavatele& overeniDodavatele();
 
   private:
     QStringList m_argumenty;
@@ -82,6 +86,7 @@ class Aplikace : public QObject {
     std::unique_ptr<DbSpojeni> m_db;
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
+    OvereniDodavatele* m_overeni = nullptr;       // a child
 };
 
 } // namespace vorna

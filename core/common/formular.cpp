@@ -41,6 +41,8 @@ QString znacka_zdroje(Zdroj z) {
         return QStringLiteral("QR");
     case Zdroj::Adresar:
         return QStringLiteral("adresář");
+    case Zdroj::Ares:
+        return QStringLiteral("ARES");
     case Zdroj::Text:
         return QStringLiteral("text");
     case Zdroj::Ocr:

@@ -34,6 +34,7 @@ enum class Zdroj {
     EFaktura, // a European e-invoice (UBL, CII) beside the PDF or inside it
     Qr,       // a payment QR code
     Adresar,  // the address book (vorna_hla)
+    Ares,     // the register of economic subjects (ARES), taken by the operator ("doplnit z ARES")
     Text,     // found in the PDF's text layer
     Ocr,      // found in the text recognised on a scanned page
 };

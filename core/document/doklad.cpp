@@ -116,7 +116,22 @@ void Doklad::vycisti(const QMap<Pole, QString>& vychozi) {
     m_zaznam.clear();
     m_nahradaPdf = false;
     m_neulozen = false;
+    const bool overeno = m_overeni.dph || m_overeni.ares || m_overeniBezi;
+    m_overeni = {};
+    m_overeniBezi = false;
     emit vycisten();
+    if (overeno)
+        emit zmenaOvereni();
+}
+
+void Doklad::setOvereni(const OvereniDokladu& o, bool bezi) {
+    m_overeni = o;
+    m_overeniBezi = bezi;
+    emit zmenaOvereni();
+}
+
+void Doklad::oznacUlozeni(qint64 porsken) {
+    emit ulozen(porsken);
 }
 
 } // namespace vorna

@@ -6,6 +6,7 @@
 // operator types back with Zdroj::Rucne.
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include "core/registry/overeni.h"
 
 #include <QMap>
 #include <QObject>
@@ -85,6 +86,16 @@ class Doklad : public QObject, public Formular {
     bool neulozen() const { return m_neulozen; }
     void setNeulozen(bool ano);
 
+    // ---- what the public registries say of the supplier (the VAT register, ARES)
+    const OvereniDokladu& overeni() const { return m_overeni; }
+    // A check is running (its answer has not come yet).
+    bool overeniBezi() const { return m_overeniBezi; }
+    // Signals zmenaOvereni.
+    void setOvereni(const OvereniDokladu& o, bool bezi);
+    // The save stored the document as record `porsken` (the new or the corrected one); signals
+    // ulozen before the document is cleared.
+    void oznacUlozeni(qint64 porsken);
+
     // Everything back to an empty document: no PDF, message, record or type, empty QR data,
     // every field empty except `vychozi` (today's received date, the currency, the series),
     // whose values get Zdroj::Zadny. Signals vycisten.
@@ -101,6 +112,8 @@ class Doklad : public QObject, public Formular {
     void zmenaTypu(vorna::TypDokladu t);
     void zmenaZaznamu();
     void zmenaUlozeni(bool neulozen);
+    void zmenaOvereni();
+    void ulozen(qint64 porsken);
 
   private:
     QMap<Pole, QString> m_hodnoty;
@@ -111,6 +124,8 @@ class Doklad : public QObject, public Formular {
     TypDokladu m_typ = TypDokladu::Nezvolen;
     bool m_nahradaPdf = false;
     bool m_neulozen = false;
+    OvereniDokladu m_overeni;
+    bool m_overeniBezi = false;
 };
 
 class Doklad::Zapis : public Formular {

@@ -384,4 +384,45 @@ OvereniDokladu over_doklad(const NastaveniRegistru& n, PametRegistru* pamet, con
     return o;
 }
 
+QString upozorneni_overeni(const OvereniDph& o) {
+    QStringList v;
+    const QString dic = u"CZ"_s + o.dic;
+    const QString kdy = o.overeno.isValid() ? o.overeno.toLocalTime().toString(u"dd.MM.yyyy"_s) : QString();
+    if (o.stav == StavDph::Nespolehlivy) {
+        QString veta = u"Dodavatel s DIČ %1 je podle registru plátců DPH nespolehlivý plátce"_s.arg(dic);
+        if (o.nespolehlivyOd.isValid())
+            veta += u" od %1"_s.arg(o.nespolehlivyOd.toString(u"dd.MM.yyyy"_s));
+        veta += u" (ověřeno %1): za DPH z jeho faktury ručí příjemce (§ 109 zákona o DPH)."_s.arg(kdy);
+        v.append(veta);
+    }
+    if (o.ucetZverejnen == false)
+        v.append(u"Účet %1, na který má být faktura zaplacena, není zveřejněn v registru plátců DPH u DIČ %2 "
+                 "(ověřeno %3): při platbě nad dvojnásobek limitu pro platby v hotovosti ručí příjemce za DPH."_s
+                     .arg(o.ucet, dic, kdy));
+    return v.join(u"\r"_s);
+}
+
+QString upozorneni_pred_zarazenim(DbSpojeni& db, qint64 porsken) {
+    PametRegistru pamet(db);
+    std::optional<OvereniDph> zaznam;
+    try {
+        zaznam = pamet.overeniZaznamu(porsken);
+    } catch (const DbChyba& e) {
+        if (e.jeZtrataSpojeni())
+            throw;
+    }
+    QString dic = zaznam ? zaznam->dic : QString();
+    if (dic.isEmpty()) {
+        const DbVysledek v = db.dotaz(u"select dic from vorna_pdf_zasobnik where porsken = ? order by id limit 1"_s,
+                                      {DbHodnota::cele(porsken)});
+        if (!v.prazdny())
+            dic = cislice_dic(v[0].text(u"dic"_s));
+    }
+    if (dic.isEmpty())
+        return {};
+    if (const auto dnes = pamet.dph(dic); dnes && dnes->stav != StavDph::Nedostupny)
+        return upozorneni_overeni(vyhodnot_dph(*dnes, zaznam ? zaznam->ucet : QString(), QDate::currentDate()));
+    return zaznam ? upozorneni_overeni(*zaznam) : QString();
+}
+
 } // namespace vorna

@@ -110,6 +110,16 @@ QString ucet_dokladu(const DataQr& data);
 OvereniDokladu over_doklad(const NastaveniRegistru& n, PametRegistru* pamet, const QString& dic,
                            const QString& ico, const QString& ucet, const QDate& den);
 
+// What the check `o` warns of, in Czech, one sentence per warning: an unreliable VAT payer, an
+// account that is not published; empty when there is nothing to warn of (a reliable payer with a
+// published account, no account, the register unavailable, a VAT ID it does not know).
+QString upozorneni_overeni(const OvereniDph& o);
+
+// What filing record `porsken` must ask about first (see upozorneni_overeni): from today's kept
+// answer of the register about the record's VAT ID, checked with the account kept with the record's
+// check, else from the record's own check. Never asks the register itself (filing does not wait).
+QString upozorneni_pred_zarazenim(DbSpojeni& db, qint64 porsken);
+
 QString nazev_stavu(StavDph s); // "spolehlivy", "nespolehlivy", "nenalezen", "nedostupny"
 QString nazev_stavu(StavAres s); // "nalezen", "nenalezen", "zanikl", "nedostupny"
 

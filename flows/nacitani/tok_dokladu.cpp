@@ -68,6 +68,8 @@ void TokDokladu::vycisti() {
 VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
     if (v.druh != DruhUlozeni::Odmitnuto) {
+        if (v.porsken)
+            m_d.oznacUlozeni(v.porsken);
         vycisti();
         if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)
             emit dalsiZEmailu();

@@ -19,6 +19,7 @@ QString popis_zdroje(Zdroj z) {
     case Zdroj::EFaktura: return QStringLiteral("Hodnota z elektronické faktury");
     case Zdroj::Qr: return QStringLiteral("Hodnota z QR kódu");
     case Zdroj::Adresar: return QStringLiteral("Hodnota z adresáře");
+    case Zdroj::Ares: return QStringLiteral("Hodnota z registru ekonomických subjektů ARES");
     case Zdroj::Text: return QStringLiteral("Hodnota nalezená v textu dokladu – zkontrolujte ji");
     case Zdroj::Ocr: return QStringLiteral("Hodnota rozpoznaná ze skenu (OCR) – zkontrolujte ji");
     case Zdroj::Zadny:

@@ -4,6 +4,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "app/aplikace/aplikace.h"
 #include "gui/formular/formular_dokladu.h"
+#include "gui/formular/panel_overeni.h"
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
@@ -19,6 +20,11 @@ void TForm1::pripravDoklad() {
     m_tok = new TokDokladu(*m_doklad, *m_db, this);
     m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
+    // What the registries say of the supplier: checked in the background, shown under the type of
+    // the document.
+    m_aplikace.overeniDodavatele();
+    auto* overeni = new PanelOvereni(*m_doklad, ui->Label18->parentWidget());
+    overeni->setGeometry(32, 193, 566, 42);
 
     connect(m_doklad, &Doklad::vycisten, this, [this] { vycisteno(); });
     connect(m_doklad, &Doklad::zmenaPdf, this, [this] { ukazPdfDokladu(); });

@@ -4,6 +4,7 @@
 #include "core/register/prehled_model.h"
 #include "core/register/schvaleni.h"
 #include "core/register/uklid.h"
+#include "core/registry/overeni.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/prehled/prehled_zaznamu.h"
 
@@ -174,6 +175,16 @@ void SchvalovaciPanel::zarad() {
         return;
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z)
+        return;
+    // The payment's liability (an unreliable VAT payer, an account not published) is asked about
+    // before anything is filed; what the register said is known already, filing never waits for it.
+    bool zrusit = false;
+    akceZaznamu([&] {
+        const QString upozorneni = upozorneni_pred_zarazenim(m_db, otevreny().porsken);
+        zrusit = !upozorneni.isEmpty() &&
+                 !potvrzeno(upozorneni + u"\r\rPřesto zařadit?"_s, u"zařadit"_s, u"zpět"_s);
+    });
+    if (zrusit)
         return;
     akceZaznamu([&] {
         if (vorna::zarad(m_db, otevreny(), pracovni_pdf_zaznamu()) == Zarazeni::NeniOsoba) {
