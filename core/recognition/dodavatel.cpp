@@ -22,10 +22,23 @@ void dopln_dodavatele(DbSpojeni& db, Formular& form) {
     const DbVysledek v = db.dotaz(u"select nazevpodni, kod_platce from adresar "
                                   u"where ico = ? and lic_vnitro <> 'N' order by id limit 1"_s,
                                   {DbHodnota::text(ico)});
-    if (v.prazdny())
+    if (!v.prazdny()) {
+        form.setText(Pole::Dic, v[0].text(u"kod_platce"_s));
+        form.setText(Pole::Firma, v[0].text(u"nazevpodni"_s));
         return;
-    form.setText(Pole::Dic, v[0].text(u"kod_platce"_s));
-    form.setText(Pole::Firma, v[0].text(u"nazevpodni"_s));
+    }
+    // Suppliers the operator took from ARES ("doplnit z ARES"), kept by the program itself; the
+    // table exists once the first one was saved.
+    try {
+        const DbVysledek a = db.dotaz(u"select nazev, dic from vornafpdf_adresar where ico = ?"_s, {DbHodnota::text(ico)});
+        if (a.prazdny())
+            return;
+        form.setText(Pole::Dic, a[0].text(u"dic"_s));
+        form.setText(Pole::Firma, a[0].text(u"nazev"_s));
+    } catch (const DbChyba& e) {
+        if (e.kod() != 1146) // no such table
+            throw;
+    }
 }
 
 void dopln_plneni(Formular& form) {

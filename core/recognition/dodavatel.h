@@ -9,7 +9,8 @@ class DbSpojeni;
 
 // Leaving "IČ" (Edit3): with an IČ and no supplier name yet, the first usable `adresar` row
 // (by id) with that `ico` fills "DIČ" and "Dodavatel". Rows flagged `lic_vnitro` "N" or
-// without the flag are not used. Nothing changes when no row is found.
+// without the flag are not used. Without such a row, a supplier the operator took from ARES
+// (the program's own `vornafpdf_adresar`) fills them. Nothing changes when neither has one.
 void dopln_dodavatele(DbSpojeni& db, Formular& form);
 
 // Leaving "Vystaveno" (JvDateEdit1): an empty "Plnění" takes the issue date.

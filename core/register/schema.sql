@@ -95,6 +95,18 @@ CREATE TABLE vornafpdf_overeni (
   PRIMARY KEY (porsken)
 ) ENGINE=InnoDB;
 
+-- The program's own address book: suppliers the operator took from ARES ("doplnit z ARES") when
+-- the accounting system's `adresar` did not know them; the supplier lookup reads it after `adresar`.
+-- Created by the program when missing.
+CREATE TABLE vornafpdf_adresar (
+  ico VARCHAR(12) NOT NULL,
+  nazev VARCHAR(255) NOT NULL,
+  dic VARCHAR(20) NOT NULL DEFAULT '',
+  adresa VARCHAR(255) NOT NULL DEFAULT '',
+  zapsano DATETIME NOT NULL,
+  PRIMARY KEY (ico)
+) ENGINE=InnoDB DEFAULT CHARACTER SET utf8mb4;
+
 -- The e-mail queue: one row per PDF attachment of a received e-mail.
 -- Written back with a new id each time a row is processed (the id comes from AUTO_INCREMENT).
 CREATE TABLE vorna_message (

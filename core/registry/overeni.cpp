@@ -244,6 +244,13 @@ bool PametRegistru::zajistiTabulky() {
                     "overeno DATETIME NULL, "
                     "zapsano DATETIME NOT NULL, "
                     "PRIMARY KEY (porsken)) ENGINE=InnoDB"_s);
+        m_db.prikaz(u"create table if not exists vornafpdf_adresar ("
+                    "ico VARCHAR(12) NOT NULL, "
+                    "nazev VARCHAR(255) NOT NULL, "
+                    "dic VARCHAR(20) NOT NULL DEFAULT '', "
+                    "adresa VARCHAR(255) NOT NULL DEFAULT '', "
+                    "zapsano DATETIME NOT NULL, "
+                    "PRIMARY KEY (ico)) ENGINE=InnoDB DEFAULT CHARACTER SET utf8mb4"_s);
         m_tabulky = 1;
     } catch (const DbChyba& e) {
         if (e.jeZtrataSpojeni())
@@ -324,6 +331,16 @@ void PametRegistru::ulozOvereniZaznamu(qint64 porsken, const OvereniDph& o) {
                  DbHodnota::text(o.ucet.left(64)),
                  o.ucetZverejnen ? DbHodnota::cele(*o.ucetZverejnen ? 1 : 0) : DbHodnota::null(),
                  o.overeno.isValid() ? DbHodnota::datumCas(o.overeno.toUTC()) : DbHodnota::null()});
+}
+
+void PametRegistru::ulozDodavatele(const SubjektAres& s) {
+    if (s.ico.isEmpty() || s.nazev.isEmpty() || !zajistiTabulky())
+        return;
+    m_db.prikaz(u"insert into vornafpdf_adresar (ico, nazev, dic, adresa, zapsano) values (?, ?, ?, ?, utc_timestamp()) "
+                "on duplicate key update nazev = values(nazev), dic = values(dic), adresa = values(adresa), "
+                "zapsano = values(zapsano)"_s,
+                {DbHodnota::text(s.ico), DbHodnota::text(s.nazev.left(255)), DbHodnota::text(s.dic.left(20)),
+                 DbHodnota::text(s.adresa.left(255))});
 }
 
 std::optional<OvereniDph> PametRegistru::overeniZaznamu(qint64 porsken) {

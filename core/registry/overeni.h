@@ -86,6 +86,10 @@ class PametRegistru {
     // The check of a record, replacing the one kept before.
     void ulozOvereniZaznamu(qint64 porsken, const OvereniDph& o);
     std::optional<OvereniDph> overeniZaznamu(qint64 porsken);
+    // A supplier the operator took from ARES, kept in the program's address book
+    // `vornafpdf_adresar`, which the supplier lookup reads after the accounting system's `adresar`
+    // (the accounting system's address book is never written: its other columns are its own).
+    void ulozDodavatele(const SubjektAres& s);
 
   private:
     bool zajistiTabulky();

@@ -142,11 +142,16 @@ void OvereniDodavatele::hotovo() {
 }
 
 void OvereniDodavatele::uloz(qint64 porsken) {
-    // The check of the values saved; a check of other values (or none) is not kept.
-    if (!m_d.overeni().dph || hodnoty() != m_overene)
-        return;
     try {
-        PametRegistru(m_db).ulozOvereniZaznamu(porsken, *m_d.overeni().dph);
+        PametRegistru p(m_db);
+        // A supplier taken from ARES is known to the supplier lookup from now on.
+        const auto& a = m_d.overeni().ares;
+        if (a && a->stav == StavAres::Nalezen && m_d.zdroj(Pole::Firma) == Zdroj::Ares &&
+            a->ico == m_d.text(Pole::Ico).trimmed())
+            p.ulozDodavatele(a->subjekt);
+        // The check of the values saved; a check of other values (or none) is not kept.
+        if (m_d.overeni().dph && hodnoty() == m_overene)
+            p.ulozOvereniZaznamu(porsken, *m_d.overeni().dph);
     } catch (const DbChyba&) {
         // The record is saved; its check is asked again before filing.
     }

@@ -2,6 +2,7 @@
 // shows it (PanelOvereni), and the question before filing, against the registries' stand-ins.
 #include "core/database/db.h"
 #include "core/document/doklad.h"
+#include "core/recognition/dodavatel.h"
 #include "flows/overeni/overeni_dodavatele.h"
 #include "gui/formular/panel_overeni.h"
 #include "tests/registry/registry_stub.h"
@@ -99,6 +100,13 @@ TEST_F(TokOvereni, DoplnitZAresAPravnaKontrolaPredZarazenim) {
     EXPECT_EQ(d.zdroj(Pole::Firma), Zdroj::Ares);
     EXPECT_EQ(d.text(Pole::Dic), u"CZ27082440"_s);
     EXPECT_FALSE(panel.nabiziAres());
+    // Saved, the supplier is known to the lookup of "IČ" from now on.
+    d.oznacUlozeni(2027000006);
+    FormularMapa f;
+    f.setText(Pole::Ico, u"27082440"_s);
+    dopln_dodavatele(db, f);
+    EXPECT_EQ(f.text(Pole::Firma), u"Alza.cz a.s."_s);
+    EXPECT_EQ(f.text(Pole::Dic), u"CZ27082440"_s);
 
     // The check of a saved record is kept with it; filing asks about an unpublished account.
     nacti(u"CZ27082440"_s, u"27082440"_s, u"CZ3720100000002400000001"_s);
