@@ -214,6 +214,45 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
     state.counters["rows"] = radku;
 }
 
+// The overview's query in the background as the window runs it, without the window: the first
+// batch of rows ("prvni_ms") and all rows (the iteration's time). range(2) = 1: the first screen on
+// its own and the rest by keyset; 0: the whole query in one statement, as before, to compare with
+// in the same run.
+void BM_NacitaniPrehledu(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
+        state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
+        return;
+    }
+    const DbNastaveni n = databaze_velikosti(int(state.range(0)), state.range(1) == 1);
+    DotazPrehledu dotaz = dotaz_prehledu(podminka_nezpracovane());
+    if (state.range(2) == 0)
+        dotaz.podminka.reset();
+    NacitaniPrehledu nacitani;
+    double prvni = 0;
+    int radku = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        double tPrvni = -1;
+        int r = 0;
+        const auto spojeni = QObject::connect(&nacitani, &NacitaniPrehledu::radky,
+                                              [&](quint64, const RadkyPrehledu& d) {
+                                                  if (tPrvni < 0)
+                                                      tPrvni = double(t.nsecsElapsed()) / 1e6;
+                                                  r += d.pocet();
+                                              });
+        nacitani.spust(n, QString(), dotaz);
+        while (nacitani.bezi())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(spojeni);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        prvni += tPrvni;
+        radku = r;
+    }
+    state.counters["prvni_ms"] = prvni / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["rows"] = radku;
+}
+
 // The bare client over the same data: the mariadb command-line client runs the standalone
 // overview's query and writes its rows to /dev/null. "maxrss_MiB" is the client's largest
 // resident memory (measured by /usr/bin/time).
@@ -258,4 +297,9 @@ void velikosti(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StartOkna)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtevreniPrehledu)->Apply(velikosti)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NacitaniPrehledu)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KlientPrehledu)->Apply(velikosti)->Iterations(5)->Unit(benchmark::kMillisecond);
