@@ -85,8 +85,10 @@ OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p) {
     }
     o.zaradit = p.porcisNull && rezim_zarazeni(p.rezimStartu);
     o.zakazatVstup = true;
+    // Modes W and K: "ověřuje" follows the record (the verifying persons of a waiting record can be
+    // changed there); approving, filing and rejecting belong to mode N.
     if (zakazane_schvalovani(p.rezimStartu))
-        o.overuje = o.bezOvereni = o.zaradit = false;
+        o.bezOvereni = o.zaradit = false;
     if (p.zaznamovyPohled) {
         o.bezOvereni = false;
         o.ulozit = false;

@@ -40,7 +40,8 @@ enum class Rozvrzeni {
 // From the start mode (VORNA) and the start record number (PORCIS).
 Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu);
 
-// Start modes W and K show the records without letting the workflow buttons act.
+// Start modes W and K: the start disables the workflow buttons; opening a record enables only
+// "ověřuje", by the record's komplet (see ovladani_zaznamu).
 bool zakazane_schvalovani(const QString& rezimStartu);
 // Start mode N: the mode of verification and filing (complete rows coloured, filing guard, clean-up).
 bool rezim_zarazeni(const QString& rezimStartu);
@@ -84,7 +85,7 @@ struct OvladaniZaznamu {
     bool bezUlozeni = false;   // the record view: no "uložit", so the form fields are locked too
                                // (an edit there could never be saved); the buttons act as usual
 };
-// Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření"
+// Start modes W and K enable only "ověřuje" (by komplet, as everywhere); the record view offers no "bez ověření"
 // and nothing to save.
 OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p);
 

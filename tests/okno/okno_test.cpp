@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       true,
                                       false,
                                       "2024000005",
-                                      {false, false, false, false}},
+                                      {true, false, false, false}},
                       RozvrzeniRezimu{"mode_K",
                                       {u"VORNA=K"_s, u"RADA=2"_s},
                                       {u"2024000006"_s},
