@@ -276,7 +276,8 @@ TEST(Instalace, ImportsIntoTheDatabaseFromAFolderMadeOnFirstStart) {
                                    i.mimo(u"doklady"_s));
     // no database named yet: a setup error
     EXPECT_EQ(prvni.kod, 2);
-    EXPECT_TRUE(prvni.chyby.startsWith(u"K databázi se nelze připojit"_s)) << prvni.chyby.toStdString();
+    EXPECT_TRUE(prvni.chyby.startsWith(u"Nelze se připojit k databázi: není zadán server"_s)) << prvni.chyby.toStdString();
+    EXPECT_TRUE(prvni.chyby.contains(u"chybí soubor vorna.ini"_s)) << prvni.chyby.toStdString();
     EXPECT_EQ(obsah(slozka + u"vornafpdf.ini"_s), referencni_nastaveni());
     EXPECT_TRUE(QFileInfo::exists(pdf));
 
