@@ -27,6 +27,10 @@ QString stav_nahrady_pdf(const QString& porsken) {
     return u"Náhrada PDF záznamu %1: vyberte nový doklad"_s.arg(porsken);
 }
 
+QString stav_nahrazeno(const QString& porsken, const QString& soubor) {
+    return u"PDF záznamu %1 je nahrazeno dokladem %2."_s.arg(porsken, soubor);
+}
+
 Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu) {
     if (rezimStartu.isEmpty())
         return Rozvrzeni::Samostatny;

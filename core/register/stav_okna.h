@@ -30,6 +30,9 @@ struct StavOkna {
 
 // The status line of the PDF replacement mode while the new PDF of the record `porsken` is awaited.
 QString stav_nahrady_pdf(const QString& porsken);
+// The status line once "uložit" has stored the replacement PDF (file name `soubor`) of record
+// `porsken` and emptied the window.
+QString stav_nahrazeno(const QString& porsken, const QString& soubor);
 
 // The layout the window takes for its start.
 enum class Rozvrzeni {

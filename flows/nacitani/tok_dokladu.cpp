@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "core/register/stav_okna.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
 #include <QFile>
@@ -66,9 +67,14 @@ void TokDokladu::vycisti() {
 }
 
 VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
+    // A replacement PDF: the emptied window says that it was stored (nothing else would show it).
+    const QString nahrazeny = m_d.nahradaPdf() && !m_d.pdf().isEmpty() ? m_d.zaznam() : QString();
+    const QString soubor = QFileInfo(m_d.pdf()).fileName();
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
     if (v.druh != DruhUlozeni::Odmitnuto) {
         vycisti();
+        if (!nahrazeny.isEmpty() && v.druh == DruhUlozeni::Oprava)
+            m_d.setStav(stav_nahrazeno(nahrazeny, soubor));
         if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)
             emit dalsiZEmailu();
     }
