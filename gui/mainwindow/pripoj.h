@@ -316,6 +316,7 @@ class TForm1 : public QWidget {
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoNacitanim; // held while "ze složky" recognises in the background
     void nacitaniBezi(bool bezi);
+    bool m_vykresleno = false; // the window has been painted once (the start's deferred steps run)
     QString m_stavPredHledanim; // the status line before the scanner search
     bool m_uvolnitSken = false; // the window closed while a scan ran
     // The e-mail batch (posta_okna.cpp); destroyed first, a retrieval run still working with it.
