@@ -9,6 +9,7 @@
 #include "core/common/soubory.h"
 #include "gui/dialogs/qt_dialogy.h"
 #include "gui/dialogs/duvod/duvod.h"
+#include "app/napoveda.h"
 #include "app/verze.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    if (vorna::vypis_verzi(argc, argv, "vornafpdf"))
+    if (vorna::vypis_verzi(argc, argv, "vornafpdf") || vorna::vypis_napovedu(argc, argv))
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornafpdf"));

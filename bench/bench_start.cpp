@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -128,6 +129,97 @@ void BM_StartOkna(benchmark::State& state) {
     state.counters["rows"] = radku;
 }
 
+// ---------------------------------------------------------------- the first paint
+
+// Waits until `okno` has been painted once (offscreen: into its backing store).
+class PrvniVykresleni : public QObject {
+  public:
+    explicit PrvniVykresleni(QWidget* okno) : m_okno(okno) { okno->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_okno && e->type() == QEvent::Paint)
+            vykresleno = true;
+        return false;
+    }
+    void cekej() {
+        QElapsedTimer t;
+        t.start();
+        while (!vykresleno && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool vykresleno = false;
+
+  private:
+    QWidget* m_okno;
+};
+
+// The standalone start up to the window's first paint: settings read, the connection made, the
+// window built and shown (its overview's rows may still be coming). "okno_ms" the same per
+// iteration; BM_PrvniVykresleniQt is the reference in the same run.
+void BM_PrvniVykresleniOkna(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
+        state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
+        return;
+    }
+    const DbNastaveni n = bench::nastaveni(kDatabaze);
+    try {
+        pripravDatabazi(n);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Slozka slozka(n);
+    ZkusebniDialogy dialogy;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto okno = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
+        PrvniVykresleni p(okno.get());
+        okno->show();
+        p.cekej();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        while (okno->nacitaPrehled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        okno.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!p.vykresleno) {
+            state.SkipWithError("the window was not painted");
+            break;
+        }
+        if (!dialogy.zobrazene.isEmpty()) {
+            state.SkipWithError(dialogy.zobrazene.first().text.toStdString().c_str());
+            break;
+        }
+    }
+}
+
+// The reference: a minimal Qt window with a table of the overview's size (18 rows, six columns),
+// from its construction to its first paint.
+void BM_PrvniVykresleniQt(benchmark::State& state) {
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto okno = std::make_unique<QWidget>();
+        okno->resize(1224, 821);
+        auto* tabulka = new QTableView(okno.get());
+        tabulka->setGeometry(10, 10, 800, 400);
+        auto* model = new QStandardItemModel(18, 6, tabulka);
+        for (int r = 0; r < 18; ++r)
+            for (int c = 0; c < 6; ++c)
+                model->setItem(r, c, new QStandardItem(QStringLiteral("%1").arg(2025000000 + r * 6 + c)));
+        tabulka->setModel(model);
+        PrvniVykresleni p(okno.get());
+        okno->show();
+        p.cekej();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        okno.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // ---------------------------------------------------------------- the overview at office size
 
 // The resident memory of this process (VmRSS), in MiB.
@@ -214,6 +306,45 @@ void BM_OtevreniPrehledu(benchmark::State& state) {
     state.counters["rows"] = radku;
 }
 
+// The overview's query in the background as the window runs it, without the window: the first
+// batch of rows ("prvni_ms") and all rows (the iteration's time). range(2) = 1: the first screen on
+// its own and the rest by keyset; 0: the whole query in one statement, as before, to compare with
+// in the same run.
+void BM_NacitaniPrehledu(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
+        state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
+        return;
+    }
+    const DbNastaveni n = databaze_velikosti(int(state.range(0)), state.range(1) == 1);
+    DotazPrehledu dotaz = dotaz_prehledu(podminka_nezpracovane());
+    if (state.range(2) == 0)
+        dotaz.podminka.reset();
+    NacitaniPrehledu nacitani;
+    double prvni = 0;
+    int radku = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        double tPrvni = -1;
+        int r = 0;
+        const auto spojeni = QObject::connect(&nacitani, &NacitaniPrehledu::radky,
+                                              [&](quint64, const RadkyPrehledu& d) {
+                                                  if (tPrvni < 0)
+                                                      tPrvni = double(t.nsecsElapsed()) / 1e6;
+                                                  r += d.pocet();
+                                              });
+        nacitani.spust(n, QString(), dotaz);
+        while (nacitani.bezi())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(spojeni);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        prvni += tPrvni;
+        radku = r;
+    }
+    state.counters["prvni_ms"] = prvni / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["rows"] = radku;
+}
+
 // The bare client over the same data: the mariadb command-line client runs the standalone
 // overview's query and writes its rows to /dev/null. "maxrss_MiB" is the client's largest
 // resident memory (measured by /usr/bin/time).
@@ -257,5 +388,12 @@ void velikosti(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_StartOkna)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrvniVykresleniOkna)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrvniVykresleniQt)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtevreniPrehledu)->Apply(velikosti)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NacitaniPrehledu)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KlientPrehledu)->Apply(velikosti)->Iterations(5)->Unit(benchmark::kMillisecond);

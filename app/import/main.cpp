@@ -144,11 +144,13 @@ std::unique_ptr<Aplikace> aplikace_nastroje(const QString& ini) {
     return std::make_unique<Aplikace>(VolbyAplikace{{}, ini, false});
 }
 
-void pripoj(DbSpojeni& db) {
+// The window's rule: without a server no connection is tried (the client library would try a
+// local socket and answer in English); the message names the settings file and what it lacks.
+void pripoj(DbSpojeni& db, const QString& ini) {
     try {
-        db.pripoj();
+        pripoj_databazi(db, ini);
     } catch (const DbChyba& e) {
-        throw Chyba(u"K databázi se nelze připojit: "_s + e.zprava());
+        throw Chyba(e.zprava());
     }
 }
 
@@ -170,7 +172,7 @@ int spust(const Parametry& p) {
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));
 
     DbSpojeni& db = aplikace->db();
-    pripoj(db);
+    pripoj(db, ini);
 
     Doklad doklad;
     bool vse = true;
@@ -221,7 +223,7 @@ int prijmi_postu(const Parametry& p) {
     const std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
     IniSoubor nastaveniPosty(aplikace->souborNastaveni());
     DbSpojeni& db = aplikace->db();
-    pripoj(db);
+    pripoj(db, ini);
 
     PrubehBezOkna prubeh;
     PrijemPosty prijem(db, nastaveniPosty, program_folder(), prubeh);

@@ -76,13 +76,28 @@ QString popis_nastaveni_db() {
     return text;
 }
 
-void pripoj_databazi(DbSpojeni& db) {
+QString popis_nastaveni_db(const QString& soubor) {
+    const IniSoubor ini(soubor);
+    QStringList chybi;
+    for (const QString& k : klice_pripojeni)
+        if (!ini.hasKey(QStringLiteral("LogOn"), k))
+            chybi << k;
+    if (chybi.isEmpty())
+        return {};
+    return QStringLiteral("V souboru %1 v oddílu [LogOn] chybí klíče: %2.")
+        .arg(QDir::toNativeSeparators(soubor), chybi.join(QStringLiteral(", ")));
+}
+
+void pripoj_databazi(DbSpojeni& db, const QString& souborNastaveni) {
     const DbNastaveni& n = db.nastaveni();
-    const QString soubor = QFileInfo(soubor_nastaveni_db()).fileName();
+    const bool dany = !souborNastaveni.isEmpty();
+    const QString soubor =
+        dany ? QDir::toNativeSeparators(souborNastaveni) : QFileInfo(soubor_nastaveni_db()).fileName();
+    const auto popis_nastaveni = [&] { return dany ? popis_nastaveni_db(souborNastaveni) : popis_nastaveni_db(); };
     // Without a server there is nothing to connect to; the client library would try a local socket
     // and answer in English about that.
     if (n.host.trimmed().isEmpty()) {
-        const QString popis = popis_nastaveni_db();
+        const QString popis = popis_nastaveni();
         throw DbChyba(QStringLiteral("Nelze se připojit k databázi: není zadán server (klíč IP v souboru %1, oddíl "
                                      "[LogOn]).")
                           .arg(soubor) +
@@ -91,7 +106,7 @@ void pripoj_databazi(DbSpojeni& db) {
     try {
         db.pripoj();
     } catch (const DbChyba& e) {
-        const QString popis = popis_nastaveni_db();
+        const QString popis = popis_nastaveni();
         const QString server = n.port ? n.host + u':' + QString::number(n.port) : n.host;
         QString zprava = QStringLiteral("Nelze se připojit k databázi na serveru ") + server +
                          QStringLiteral(" (nastavení v souboru ") + soubor + QStringLiteral(", oddíl [LogOn]).\r");

@@ -30,12 +30,16 @@ QString soubor_nastaveni_db();
 // What is missing of the database settings: the file "vorna.ini" (and which file is read instead),
 // the keys of section LogOn that the connection needs; empty when nothing is missing.
 QString popis_nastaveni_db();
+// The same for a settings file given instead of the program folder's (vornafpdf-import --ini): the
+// keys of its section LogOn that the connection needs and it lacks; empty when none is missing.
+QString popis_nastaveni_db(const QString& soubor);
 
 // Connects the database at start-up. A failure raises DbChyba whose first line names the server and
 // the settings file, then (when so) what is missing of the settings, the common causes, and last the
 // client library's message; the lines are separated by "\r". Without a server (IP empty) it does not
-// try to connect and says so.
-void pripoj_databazi(DbSpojeni& db);
+// try to connect and says so. `soubor`: the settings file the connection was read from when it is
+// not the program folder's (soubor_nastaveni_db()); the messages name it.
+void pripoj_databazi(DbSpojeni& db, const QString& soubor = QString());
 
 // The program's own settings file "vornafpdf.ini" in the program folder.
 QString soubor_nastaveni();

@@ -272,13 +272,76 @@ QMap<Pole, QString> vychozi_formular(const QString& rada) {
     return v;
 }
 
-void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
-               const HledaniDodavatele& dodavatel, const QString& vyber) {
+namespace {
+
+constexpr Pole kPoleFormulare[] = {Pole::Doslodne, Pole::Rada,     Pole::Ico,       Pole::Varsymbol, Pole::Evcislo,
+                                   Pole::Dic,      Pole::Firma,    Pole::Vystaveno, Pole::Plneni,    Pole::Splatnost,
+                                   Pole::Zaklad,   Pole::Dph,      Pole::Celkem,    Pole::Mena};
+
+} // namespace
+
+void zacni_nacteni(Doklad& d, const QString& pdffile, const QString& emessid) {
     // Before anything in the document changes or any file is written.
     over_pdf(pdffile);
     d.otevri(pdffile, emessid);
     d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(pdffile).fileName());
+}
 
+FormularMapa formular_dokladu(const Doklad& d) {
+    FormularMapa f;
+    for (const Pole p : kPoleFormulare)
+        f.setText(p, d.text(p));
+    return f;
+}
+
+NacteniPdf precti_pdf(const QString& pdffile, const FormularMapa& formular, const HledaniDodavatele& dodavatel,
+                      const std::function<bool()>& zruseno, const QString& vyber) {
+    NacteniPdf n;
+    n.pdf = pdffile;
+    n.form = formular;
+    const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
+    n.rozpoznani = rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(), n.form, n.data,
+                                    dodavatel, vyber);
+    // A cancelled load leaves no file of its own beside the document.
+    if (zruseno && zruseno()) {
+        n.zruseno = true;
+        return n;
+    }
+    uloz_strukturovana(n.rozpoznani, pdffile);
+    uloz_qdata(n.data, companion_path(pdffile, QStringLiteral(".txq")));
+    const QString eml = companion_path(pdffile, QStringLiteral(".eml"));
+    if (QFileInfo::exists(eml))
+        n.textEmailu = split_lines(clean_mail_text(read_text_file(eml)));
+    // The ISDOC file of the document: the one beside it, or the one found inside and kept beside it.
+    n.isdoc = QFileInfo::exists(isdoc) ? isdoc : QString();
+    return n;
+}
+
+void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const QString& emessid) {
+    // As the recognition writes into the document: a changed value keeps its field's source until
+    // the recognition's sources are set.
+    for (const Pole p : kPoleFormulare)
+        if (n.form.text(p) != d.text(p))
+            d.nastav(p, n.form.text(p), d.zdroj(p));
+    for (auto it = n.rozpoznani.zdroje.begin(); it != n.rozpoznani.zdroje.end(); ++it)
+        d.nastav(it.key(), d.text(it.key()), it.value());
+    d.dataqr() = n.data;
+    if (n.rozpoznani.faktura)
+        d.setTyp(TypDokladu::Faktura);
+    d.nacti(n.pdf, emessid, n.textEmailu, n.isdoc);
+
+    if (!edatm.isEmpty())
+        d.nastav(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")), Zdroj::Zadny);
+
+    d.setNeulozen(true);
+}
+
+void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+               const HledaniDodavatele& dodavatel, const QString& vyber) {
+    zacni_nacteni(d, pdffile, emessid);
+
+    // The recognition writes into the document step by step (the form shows each value as it
+    // comes); precti_pdf and pouzij_nacteni do the same work off the window's thread.
     const QString isdoc = companion_path(pdffile, QStringLiteral(".isdoc"));
     const Rozpoznani r =
         rozpoznej_doklad(pdffile, QFileInfo::exists(isdoc) ? isdoc : QString(), d, dodavatel, vyber);

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vorna {
 
@@ -79,6 +80,34 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
 // `vorna_hla`, ...).
 Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Doklad& d,
                             const HledaniDodavatele& dodavatel, const QString& vyber = QString());
+
+// Loading in two halves, so that the long part can run off the window's thread (NacistPDF runs
+// them one after the other):
+// zacni_nacteni: checks the PDF (over_pdf) and opens it in the document, with the status line
+// "Zpracovávám: name".
+void zacni_nacteni(Doklad& d, const QString& pdffile, const QString& emessid);
+// The form's values of the document, what the recognition starts from.
+FormularMapa formular_dokladu(const Doklad& d);
+// What precti_pdf found: the form after the recognition, the QR data, the recognition itself, the
+// e-mail text and the ISDOC companion of the document.
+struct NacteniPdf {
+    QString pdf;
+    FormularMapa form;
+    DataQr data;
+    Rozpoznani rozpoznani;
+    QStringList textEmailu;
+    QString isdoc;
+    bool zruseno = false; // `zruseno` answered true after the recognition: no file was written
+};
+// precti_pdf: the recognition of `pdffile` from `formular`, without the document (any thread: the
+// supplier lookup `dodavatel` must be one of the calling thread); writes the companions
+// (structured data, ".txq") unless `zruseno` says the load was cancelled meanwhile. Throws as
+// rozpoznej_doklad.
+NacteniPdf precti_pdf(const QString& pdffile, const FormularMapa& formular, const HledaniDodavatele& dodavatel,
+                      const std::function<bool()>& zruseno = {}, const QString& vyber = QString());
+// pouzij_nacteni: gives what was found to the document (each value with its source, the QR data,
+// the type, the PDF with its message and texts) and marks it unsaved; `edatm` as NacistPDF's.
+void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const QString& emessid);
 
 // Checks that `pdffile` can be loaded: a regular file (a link to one counts; a folder, named
 // pipe or device does not) that holds the PDF header "%PDF-" within its first 1024 bytes.

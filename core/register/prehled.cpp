@@ -47,16 +47,42 @@ PodminkaPrehledu podminka_poznamky() {
     return {u"(trim(poznamka) != \"\")"_s, {}};
 }
 
+namespace {
+
+QString sloupce_prehledu_sql() {
+    return u"select id, porsken, porcis, komplet, doslodne, rada, ico, varsymbol, komplet, odmitnuta, firma, "
+           "poznamka, mess_id from vorna_pdf_zasobnik "_s;
+}
+
+} // namespace
+
 DotazPrehledu dotaz_prehledu(const PodminkaPrehledu& podminka) {
     const QStringList radky{
-        u"select id, porsken, porcis, komplet, doslodne, rada, ico, varsymbol, komplet, odmitnuta, firma, "
-        "poznamka, mess_id from vorna_pdf_zasobnik "_s,
+        sloupce_prehledu_sql(),
         u"where"_s,
         podminka.text,
         u" "_s,
         u"order by porsken desc"_s,
     };
-    return {radky.join(u'\n'), podminka.parametry};
+    return {radky.join(u'\n'), podminka.parametry, podminka};
+}
+
+DotazPrehledu dotaz_prvni_obrazovky(const PodminkaPrehledu& podminka, int radku) {
+    QVector<DbHodnota> p = podminka.parametry;
+    p << DbHodnota::cele(radku);
+    return {sloupce_prehledu_sql() + u"\nwhere\n"_s + podminka.text +
+                u"\norder by porsken desc, id desc limit ?"_s,
+            p, std::nullopt};
+}
+
+DotazPrehledu dotaz_zbytku(const PodminkaPrehledu& podminka, qint64 porsken, qint64 id) {
+    QVector<DbHodnota> p = podminka.parametry;
+    p << DbHodnota::cele(porsken) << DbHodnota::cele(porsken) << DbHodnota::cele(id);
+    // "porsken <= ?" on its own gives the server a range of the key; the rest of the condition
+    // leaves out the rows of the last porsken already shown.
+    return {sloupce_prehledu_sql() + u"\nwhere\n("_s + podminka.text +
+                u")\nand porsken <= ? and (porsken < ? or id < ?)\norder by porsken desc, id desc"_s,
+            p, std::nullopt};
 }
 
 DotazPrehledu dotaz_zaznamu(const QString& porcisStartu) {
@@ -313,10 +339,18 @@ NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(
                     v->naServeru = 0;
                 });
                 RadkyPrehledu davka;
-                int velikost = 64; // the first screen of rows
-                db->dotazPoRadcich(u.dotaz.sql, u.dotaz.parametry, [&](const DbRadek& r) {
+                constexpr int kPrvniObrazovka = 64;
+                int velikost = kPrvniObrazovka; // the first screen of rows
+                int radku = 0;
+                qint64 posledniPorsken = 0, posledniId = 0;
+                const auto radek = [&](const DbRadek& r) {
                     if (!platna())
                         return false;
+                    if (u.dotaz.podminka) {
+                        posledniPorsken = r.cele(QStringLiteral("porsken"));
+                        posledniId = r.cele(QStringLiteral("id"));
+                    }
+                    ++radku;
                     davka.pridej(r);
                     if (davka.pocet() >= velikost) {
                         // The next batch gets its room at once from the size of this one's rows.
@@ -327,7 +361,18 @@ NacitaniPrehledu::NacitaniPrehledu(QObject* parent) : QObject(parent), m_vlakno(
                         davka.vyhrad(velikost, naRadek + naRadek / 8);
                     }
                     return true;
-                });
+                };
+                if (u.dotaz.podminka) {
+                    // The first screen alone, then (when it was full) the rest after its last row.
+                    const DotazPrehledu prvni = dotaz_prvni_obrazovky(*u.dotaz.podminka, kPrvniObrazovka);
+                    db->dotazPoRadcich(prvni.sql, prvni.parametry, radek);
+                    if (platna() && radku == kPrvniObrazovka) {
+                        const DotazPrehledu zbytek = dotaz_zbytku(*u.dotaz.podminka, posledniPorsken, posledniId);
+                        db->dotazPoRadcich(zbytek.sql, zbytek.parametry, radek);
+                    }
+                } else {
+                    db->dotazPoRadcich(u.dotaz.sql, u.dotaz.parametry, radek);
+                }
                 if (platna() && !davka.prazdne()) {
                     davka.zmensi();
                     dorucRadky(u.cislo, std::move(davka));

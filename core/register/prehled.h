@@ -5,6 +5,7 @@
 #include "core/database/db.h"
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vorna {
@@ -19,6 +20,9 @@ struct PodminkaPrehledu {
 struct DotazPrehledu {
     QString sql;
     QVector<DbHodnota> parametry;
+    // The condition of an overview query (dotaz_prehledu): its background load reads the first
+    // screen on its own and the rest after it by keyset; empty for any other query, run as it is.
+    std::optional<PodminkaPrehledu> podminka = std::nullopt;
 };
 
 // Standalone start, and after a filter box is unticked: (komplet = "N").
@@ -36,6 +40,13 @@ PodminkaPrehledu podminka_poznamky();
 
 // The overview query: five lines, the condition on the third; newest porsken first.
 DotazPrehledu dotaz_prehledu(const PodminkaPrehledu& podminka);
+// The first `radku` rows of the overview, newest first (porsken, then id, descending): the server
+// walks KEY porsken backwards and stops after them instead of sorting every row of the view.
+DotazPrehledu dotaz_prvni_obrazovky(const PodminkaPrehledu& podminka, int radku);
+// The rows of the overview after the row (porsken, id) in the same order: the rest once the first
+// screen has come. A row saved meanwhile is neither repeated nor skipped over: the rows already
+// shown are left out by their key, not by their count.
+DotazPrehledu dotaz_zbytku(const PodminkaPrehledu& podminka, qint64 porsken, qint64 id);
 // The record view: the columns of the record(s) whose porcis is the start record number (bound).
 // A number that is not a whole number finds nothing.
 DotazPrehledu dotaz_zaznamu(const QString& porcisStartu);

@@ -7,12 +7,14 @@ namespace vorna {
 
 const QVector<SloupecPrehledu>& sloupce_prehledu() {
     static const QVector<SloupecPrehledu> s{
-        {QStringLiteral("porsken"), QStringLiteral("pořadí"), 86},
-        {QStringLiteral("doslodne"), QStringLiteral("přijato dne"), 72},
-        {QStringLiteral("rada"), QStringLiteral("řada"), 28},
-        {QStringLiteral("ico"), QStringLiteral("ičo"), 68},
-        {QStringLiteral("varsymbol"), QStringLiteral("var.symbol"), 67},
-        {QStringLiteral("firma"), QStringLiteral("firma"), 201},
+        // porsken and porcis: BIGINT(10); doslodne "dd.mm.yyyy"; ico 8 digits (10 in older rows);
+        // varsymbol up to 10 digits.
+        {QStringLiteral("porsken"), QStringLiteral("pořadí"), 86, QStringLiteral("0000000000")},
+        {QStringLiteral("doslodne"), QStringLiteral("přijato dne"), 72, QStringLiteral("00.00.0000")},
+        {QStringLiteral("rada"), QStringLiteral("řada"), 28, QStringLiteral("00")},
+        {QStringLiteral("ico"), QStringLiteral("ičo"), 68, QStringLiteral("0000000000")},
+        {QStringLiteral("varsymbol"), QStringLiteral("var.symbol"), 67, QStringLiteral("0000000000")},
+        {QStringLiteral("firma"), QStringLiteral("firma"), 201, QString()},
     };
     return s;
 }

@@ -17,7 +17,8 @@ namespace vorna {
 struct SloupecPrehledu {
     QString pole;    // column of the query
     QString titulek; // title in the grid
-    int sirka;       // width in pixels
+    int sirka;       // the least width in pixels
+    QString vzor;    // the widest value the column holds (its digits), empty: free text
 };
 // porsken "pořadí", doslodne "přijato dne", rada "řada", ico "ičo", varsymbol "var.symbol", firma "firma".
 const QVector<SloupecPrehledu>& sloupce_prehledu();

@@ -284,13 +284,29 @@ static void zrusZaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
     zmena.potvrd();
 }
 
-static void zrusZarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+static bool zrusZarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
     DbTransakce zmena(db);
-    zamkni(db, z, Pozaduje::Nezarazeny);
+    const DbRadek r = zamkni(db, z, Pozaduje::Nezarazeny);
     smazPrirazeni(db, z.porsken);
-    nastavKomplet(db, z.porsken, Komplet::zadne);
+    // An approval without verification goes with its note, as the close-down of a run takes it;
+    // any other note (typed by the accounting system) stays.
+    const bool poznamka = r.text(u"komplet"_s) == Komplet::schvaleno &&
+                          r.text(u"poznamka"_s) == PoznamkaSchvaleni::bez_overeni;
+    if (poznamka)
+        db.prikaz(u"update vorna_pdf_zasobnik set komplet = ?, poznamka = '' where porsken = ?"_s,
+                  {kod(Komplet::zadne), DbHodnota::cele(z.porsken)});
+    else
+        nastavKomplet(db, z.porsken, Komplet::zadne);
     smaz_rozpracovany(db, z.beh, z.porsken);
     zmena.potvrd();
+    return poznamka;
+}
+
+static void overOdmitnuti(DbSpojeni& db, const OtevrenyZaznam& z) {
+    // Read under the lock as the rejection will read it; nothing is written, the transaction ends
+    // without a commit.
+    DbTransakce cteni(db);
+    zamkni(db, z, Pozaduje::Nezarazeny);
 }
 
 UlozeneOsoby uloz_osoby(DbSpojeni& db, const OtevrenyZaznam& z, const QVector<bool>& zaskrtnute) {
@@ -313,8 +329,12 @@ void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z) {
     zmenaZaznamu(db, [&] { zrusZaznam(db, z); });
 }
 
-void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
-    zmenaZaznamu(db, [&] { zrusZarazeni(db, z); });
+bool zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z) {
+    return zmenaZaznamu(db, [&] { return zrusZarazeni(db, z); });
+}
+
+void over_odmitnuti(DbSpojeni& db, const OtevrenyZaznam& z) {
+    zmenaZaznamu(db, [&] { overOdmitnuti(db, z); });
 }
 
 } // namespace vorna

@@ -100,8 +100,13 @@ void odmitni(DbSpojeni& db, const OtevrenyZaznam& z, const QString& duvod);
 void zrus_zaznam(DbSpojeni& db, const OtevrenyZaznam& z);
 
 // Leaving a record whose filing is pending, answered "zrušit": its assignments are deleted and
-// `komplet` goes back to "N". One transaction. Refused (ZaznamZmenen) when the record was filed,
-// rejected or cancelled meanwhile: the assignments are then somebody else's decision.
-void zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z);
+// `komplet` goes back to "N"; a record approved without verification also loses its note "bez
+// ověření" (true is returned then). One transaction. Refused (ZaznamZmenen) when the record was
+// filed, rejected or cancelled meanwhile: the assignments are then somebody else's decision.
+bool zrus_zarazeni(DbSpojeni& db, const OtevrenyZaznam& z);
+
+// Before the reason of a rejection is asked: the record can still be rejected (it is unfiled and
+// active as when it was opened), else ZaznamZmenen saying what happened. Nothing is changed.
+void over_odmitnuti(DbSpojeni& db, const OtevrenyZaznam& z);
 
 } // namespace vorna

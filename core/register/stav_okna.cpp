@@ -27,6 +27,10 @@ QString stav_nahrady_pdf(const QString& porsken) {
     return u"Náhrada PDF záznamu %1: vyberte nový doklad"_s.arg(porsken);
 }
 
+QString stav_nahrazeno(const QString& porsken, const QString& soubor) {
+    return u"PDF záznamu %1 je nahrazeno dokladem %2."_s.arg(porsken, soubor);
+}
+
 Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu) {
     if (rezimStartu.isEmpty())
         return Rozvrzeni::Samostatny;
@@ -85,8 +89,10 @@ OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p) {
     }
     o.zaradit = p.porcisNull && rezim_zarazeni(p.rezimStartu);
     o.zakazatVstup = true;
+    // Modes W and K: "ověřuje" follows the record (the verifying persons of a waiting record can be
+    // changed there); approving, filing and rejecting belong to mode N.
     if (zakazane_schvalovani(p.rezimStartu))
-        o.overuje = o.bezOvereni = o.zaradit = false;
+        o.bezOvereni = o.zaradit = false;
     if (p.zaznamovyPohled) {
         o.bezOvereni = false;
         o.ulozit = false;

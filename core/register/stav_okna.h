@@ -30,6 +30,9 @@ struct StavOkna {
 
 // The status line of the PDF replacement mode while the new PDF of the record `porsken` is awaited.
 QString stav_nahrady_pdf(const QString& porsken);
+// The status line once "uložit" has stored the replacement PDF (file name `soubor`) of record
+// `porsken` and emptied the window.
+QString stav_nahrazeno(const QString& porsken, const QString& soubor);
 
 // The layout the window takes for its start.
 enum class Rozvrzeni {
@@ -40,7 +43,8 @@ enum class Rozvrzeni {
 // From the start mode (VORNA) and the start record number (PORCIS).
 Rozvrzeni rozvrzeni(const QString& rezimStartu, const QString& porcisStartu);
 
-// Start modes W and K show the records without letting the workflow buttons act.
+// Start modes W and K: the start disables the workflow buttons; opening a record enables only
+// "ověřuje", by the record's komplet (see ovladani_zaznamu).
 bool zakazane_schvalovani(const QString& rezimStartu);
 // Start mode N: the mode of verification and filing (complete rows coloured, filing guard, clean-up).
 bool rezim_zarazeni(const QString& rezimStartu);
@@ -84,7 +88,7 @@ struct OvladaniZaznamu {
     bool bezUlozeni = false;   // the record view: no "uložit", so the form fields are locked too
                                // (an edit there could never be saved); the buttons act as usual
 };
-// Start modes W and K leave the workflow buttons disabled; the record view offers no "bez ověření"
+// Start modes W and K enable only "ověřuje" (by komplet, as everywhere); the record view offers no "bez ověření"
 // and nothing to save.
 OvladaniZaznamu ovladani_zaznamu(const PodkladOvladani& p);
 

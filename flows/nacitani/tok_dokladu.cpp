@@ -5,12 +5,33 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "core/register/stav_okna.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
+#include <QFutureWatcher>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 
 namespace vorna {
+
+namespace {
+
+// The dialog of "ze složky": the chosen PDF, or empty.
+QString vyber_pdf() {
+    SouborovyDialog sd;
+    sd.title = QStringLiteral("PDF faktury");
+    sd.filter = QStringLiteral("PDF faktury (*.pdf)");
+    sd.defaultSuffix = QStringLiteral("pdf");
+    sd.acceptCaption = QStringLiteral("připojit");
+    sd.mustExist = true;
+    return dialogy().otevritSoubor(sd);
+}
+
+} // namespace
 
 void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     // The replacement mode keeps the opened record: clearing would end the mode and make the
@@ -28,13 +49,7 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
 
-    SouborovyDialog sd;
-    sd.title = QStringLiteral("PDF faktury");
-    sd.filter = QStringLiteral("PDF faktury (*.pdf)");
-    sd.defaultSuffix = QStringLiteral("pdf");
-    sd.acceptCaption = QStringLiteral("připojit");
-    sd.mustExist = true;
-    const QString pdf = dialogy().otevritSoubor(sd);
+    const QString pdf = vyber_pdf();
     if (pdf.isEmpty())
         return;
 
@@ -49,12 +64,124 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
 
 TokDokladu::TokDokladu(Doklad& d, DbSpojeni& db, QObject* parent) : QObject(parent), m_d(d), m_db(db) {}
 
+
 HledaniDodavatele TokDokladu::hledaniDodavatele() const {
     return [&db = m_db](const QString& ico) { return dodavatel_z_hla(db, ico); };
 }
 
+
+// What the worker of a load hands back: what was found, or the message of its failure (an
+// exception does not cross the thread as itself).
+struct VysledekNacitani {
+    NacteniPdf nacteni;
+    std::optional<QString> chyba;
+};
+
+struct TokDokladu::Nacitani {
+    QString pdf;
+    QString kopie; // propojeni/_doklad.pdf
+    std::shared_ptr<std::atomic<bool>> zruseno = std::make_shared<std::atomic<bool>>(false);
+    QFutureWatcher<VysledekNacitani>* hlidac = nullptr;
+};
+
+TokDokladu::~TokDokladu() {
+    if (m_nacitani)
+        m_nacitani->zruseno->store(true);
+}
+
 void TokDokladu::zeSlozky() {
-    nacti_ze_slozky(m_d, hledaniDodavatele());
+    if (m_nacitani)
+        return;
+    if (m_d.nahradaPdf() && !m_d.zaznam().isEmpty()) {
+        nacti_ze_slozky(m_d, hledaniDodavatele());
+        return;
+    }
+    if (!smi_nahradit(m_d, titulek_ulozeni()))
+        return;
+    m_d.vycisti(vychozi_formular());
+    const QString propojeni = program_folder() + QStringLiteral("propojeni");
+    QDir().mkpath(propojeni);
+    const QString kopie = propojeni + QStringLiteral("/_doklad.pdf");
+    if (QFileInfo::exists(kopie))
+        QFile::remove(kopie);
+    const QString pdf = vyber_pdf();
+    if (pdf.isEmpty())
+        return;
+    zacni_nacteni(m_d, pdf, QString());
+    m_d.setStav(QStringLiteral("Rozpoznávám… ") + QFileInfo(pdf).fileName());
+
+    auto n = std::make_shared<Nacitani>();
+    n->pdf = pdf;
+    n->kopie = kopie;
+    // The supplier lookup of the worker goes over a connection of its own with the settings of
+    // the window's (a connection belongs to one thread); without a server nothing is looked up.
+    const DbNastaveni nastaveni = m_db.nastaveni();
+    const QString trace = m_db.traceCesta();
+    const FormularMapa formular = formular_dokladu(m_d);
+    const auto zruseno = n->zruseno;
+    n->hlidac = new QFutureWatcher<VysledekNacitani>(this);
+    connect(n->hlidac, &QFutureWatcher<VysledekNacitani>::finished, this, [this, n] {
+        n->hlidac->deleteLater();
+        if (m_nacitani == n)
+            dokonciNacitani();
+    });
+    m_nacitani = n;
+    n->hlidac->setFuture(QtConcurrent::run([pdf, formular, nastaveni, trace, zruseno] {
+        std::unique_ptr<DbSpojeni> db;
+        HledaniDodavatele dodavatel;
+        if (!nastaveni.host.trimmed().isEmpty())
+            dodavatel = [&db, &nastaveni, &trace](const QString& ico) {
+                if (!db) {
+                    db = std::make_unique<DbSpojeni>();
+                    db->nastavTrace(trace);
+                    db->nastav(nastaveni);
+                }
+                return dodavatel_z_hla(*db, ico);
+            };
+        VysledekNacitani v;
+        try {
+            v.nacteni = precti_pdf(pdf, formular, dodavatel, [zruseno] { return zruseno->load(); });
+        } catch (const Chyba& e) {
+            v.chyba = e.zprava();
+        } catch (const std::exception& e) {
+            v.chyba = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            v.chyba = QStringLiteral("Neočekávaná chyba programu.");
+        }
+        return v;
+    }));
+    emit nacitani(true);
+}
+
+void TokDokladu::dokonciNacitani() {
+    const std::shared_ptr<Nacitani> n = std::exchange(m_nacitani, nullptr);
+    const auto konec = qScopeGuard([this] { emit nacitani(false); });
+    try {
+        const VysledekNacitani v = n->hlidac->result();
+        // As a load on the window's thread ends: the message, the document as far as it came.
+        if (v.chyba) {
+            m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
+            general_error(*v.chyba);
+            return;
+        }
+        pouzij_nacteni(m_d, v.nacteni, QString(), QString());
+        m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
+        // A copy that does not fit is removed and says where and how much room is left.
+        zkopiruj_soubor(n->pdf, n->kopie);
+    } catch (const Chyba& e) {
+        general_error(e.zprava());
+    } catch (const std::exception& e) {
+        general_error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TokDokladu::zrusNacitani() {
+    const std::shared_ptr<Nacitani> n = std::exchange(m_nacitani, nullptr);
+    if (!n)
+        return;
+    n->zruseno->store(true);
+    m_d.vycisti(vychozi_formular());
+    emit nacitani(false);
 }
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
@@ -66,11 +193,16 @@ void TokDokladu::vycisti() {
 }
 
 VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
+    // A replacement PDF: the emptied window says that it was stored (nothing else would show it).
+    const QString nahrazeny = m_d.nahradaPdf() && !m_d.pdf().isEmpty() ? m_d.zaznam() : QString();
+    const QString soubor = QFileInfo(m_d.pdf()).fileName();
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
     if (v.druh != DruhUlozeni::Odmitnuto) {
         if (v.porsken)
             m_d.oznacUlozeni(v.porsken);
         vycisti();
+        if (!nahrazeny.isEmpty() && v.druh == DruhUlozeni::Oprava)
+            m_d.setStav(stav_nahrazeno(nahrazeny, soubor));
         if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)
             emit dalsiZEmailu();
     }

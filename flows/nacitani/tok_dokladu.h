@@ -8,6 +8,7 @@
 #include "core/register/ulozeni.h"
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace vorna {
 
@@ -26,13 +27,24 @@ class TokDokladu : public QObject {
 
   public:
     TokDokladu(Doklad& d, DbSpojeni& db, QObject* parent = nullptr);
+    // A load still running writes nothing more; its result is dropped.
+    ~TokDokladu() override;
 
     Doklad& doklad() { return m_d; }
     // The supplier lookup in `vorna_hla` over the flow's connection.
     HledaniDodavatele hledaniDodavatele() const;
 
-    // "ze složky".
+    // "ze složky": asks, clears and lets the operator pick as nacti_ze_slozky; the chosen PDF is
+    // opened at once and recognised on a worker thread (QR search, structured data, text, OCR:
+    // seconds for a long scan), while the status line says "Rozpoznávám… name" and `nacitani`
+    // tells the window that the load runs; its end gives the document what was found (or shows
+    // why the load failed) and signals `nacitani(false)`. A replacement PDF loads at once.
     void zeSlozky();
+    // A load of zeSlozky runs.
+    bool nacita() const { return m_nacitani != nullptr; }
+    // Cancels the running load: the document is emptied at once; the worker finishes the program
+    // it runs (within that program's time limit), writes nothing and its result is dropped.
+    void zrusNacitani();
     // Loads `pdf` into the document: `datum` the received date (dd.mm.yyyy) or empty, `messId` the
     // e-mail's message id or empty. Throws as NacistPDF.
     void nacti(const QString& pdf, const QString& datum = QString(), const QString& messId = QString());
@@ -51,10 +63,15 @@ class TokDokladu : public QObject {
     void dalsiZEmailu();
     // The overview changed.
     void obnovitPrehled();
+    // A load of zeSlozky began (true) or ended, was cancelled or failed (false).
+    void nacitani(bool bezi);
 
   private:
+    struct Nacitani;
+    void dokonciNacitani();
     Doklad& m_d;
     DbSpojeni& m_db;
+    std::shared_ptr<Nacitani> m_nacitani; // the running load of zeSlozky
 };
 
 } // namespace vorna

@@ -61,7 +61,7 @@ bool SkenovaniDokladu::skenuj() {
     m_bezi = true;
     m_uvolnit = false;
     krok([this] {
-        if (!smi_nahradit(m_doklad, titulek))
+        if (!smi_ukoncit_nahradu(m_doklad, titulek))
             return konec(KonecSkenu::Zpet);
         emit vycistit();
         // A new work folder; the previous scan's goes with its pages.

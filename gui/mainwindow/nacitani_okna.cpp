@@ -12,6 +12,7 @@
 #include "gui/viewer/prohlizec.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 
 using namespace vorna;
 
@@ -40,6 +41,21 @@ void TForm1::pripravDoklad() {
     });
     connect(m_tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
     connect(m_tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
+    connect(m_tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+}
+
+// While "ze složky" recognises in the background the window paints and holds its busy token (no
+// other action starts), shows the busy cursor, and "vyčistit" cancels the load.
+void TForm1::nacitaniBezi(bool bezi) {
+    ui->Button3->setProperty("vstupBehemAkce", bezi);
+    if (bezi) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        return;
+    }
+    if (m_drzenoNacitanim) {
+        QGuiApplication::restoreOverrideCursor();
+        m_drzenoNacitanim.reset();
+    }
 }
 
 Formular& TForm1::formular() {
@@ -71,11 +87,14 @@ void TForm1::nactiDoklad(const QString& pdf, const QString& datum, const QString
 void TForm1::Button1Click() {
     // The QR search lets window events run while the barcode reader works; the busy token keeps
     // any other action out of the middle of the loading.
-    const ZaneprazdneniOkna z = zaneprazdni();
+    ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
     prevezmiStav();
+    const bool bylo = m_tok->nacita();
     m_tok->zeSlozky();
+    if (!bylo && m_tok->nacita())
+        m_drzenoNacitanim = std::make_unique<ZaneprazdneniOkna>(std::move(z));
 }
 
 void TForm1::tlfokClick() {
@@ -100,4 +119,8 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
         hlidej([this] { Edit3Exit(); });
     else if (o == ui->JvDateEdit1->editor())
         hlidej([this] { JvDateEdit1Exit(); });
+}
+
+bool TForm1::nacitaDoklad() const {
+    return m_tok->nacita();
 }

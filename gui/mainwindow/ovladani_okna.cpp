@@ -14,8 +14,12 @@ using namespace vorna;
 // Clearing
 
 void TForm1::Button3Click() {
-    // The Doklad is emptied; the window follows its signal (vycisteno).
-    m_tok->vycisti();
+    // A load still recognising in the background is cancelled; either way the Doklad is emptied
+    // and the window follows its signal (vycisteno).
+    if (m_tok->nacita())
+        m_tok->zrusNacitani();
+    else
+        m_tok->vycisti();
 }
 
 void TForm1::vycisteno() {

@@ -170,9 +170,10 @@ void TForm1::propojAkce() {
 // Start-up and shutdown
 
 void TForm1::FormCreate() {
-    // A viewer may still run from an earlier run of the program. The start parameters and the
-    // database settings are the application's, read before the window was made.
-    ukonci_stare_prohlizece();
+    // A viewer may still run from an earlier run of the program: it is ended once the window has
+    // been painted (the sweep reads the process table; it touches only viewers of ended runs, never
+    // one this run starts meanwhile). The start parameters and the database settings are the
+    // application's, read before the window was made.
     m_doklad->dataqr() = DataQr();
     m_stav.vynuluj();
     zmnaskinu1Click(true);
@@ -273,6 +274,11 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     // While an action runs, the user's clicks and keys on this window are dropped.
     if (zahoditVstup(o, e))
         return true;
+    if (o == this && e->type() == QEvent::Paint && !m_vykresleno) {
+        // What the start can do after its first paint.
+        m_vykresleno = true;
+        QTimer::singleShot(0, this, [] { hlidej([] { ukonci_stare_prohlizece(); }); });
+    }
     if (o == ui->Panel8 && e->type() == QEvent::Resize) {
         QMetaObject::invokeMethod(
             this,

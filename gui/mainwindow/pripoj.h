@@ -120,6 +120,8 @@ class TForm1 : public QWidget {
     void otevriPrehled();
     // The overview's rows are still arriving, or an action waits for them.
     bool nacitaPrehled() const;
+    // "ze složky" still recognises its document in the background.
+    bool nacitaDoklad() const;
     // Runs `akce` once the overview's rows have all arrived (at once when no query runs), holding
     // the window's busy token; until then the window takes no other action and drops the user's
     // input. A failed query drops the waiting actions.
@@ -312,6 +314,9 @@ class TForm1 : public QWidget {
     // The recognition of the finished scan, in the background.
     void rozpoznejSken(const QString& pdf);
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
+    std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoNacitanim; // held while "ze složky" recognises in the background
+    void nacitaniBezi(bool bezi);
+    bool m_vykresleno = false; // the window has been painted once (the start's deferred steps run)
     QString m_stavPredHledanim; // the status line before the scanner search
     bool m_uvolnitSken = false; // the window closed while a scan ran
     // The e-mail batch (posta_okna.cpp); destroyed first, a retrieval run still working with it.

@@ -28,6 +28,7 @@ void TForm1::pripravSchvaleni() {
     m_prehled->nastavStraz([this] { return m_schvaleni->hlidaRadek(); },
                            [this] { return ZQuery2BeforeScroll(); });
     connect(m_schvaleni.get(), &SchvalovaciPanel::zaznamUzavren, this, [this] { Button3Click(); });
+    connect(m_schvaleni.get(), &SchvalovaciPanel::poznamkaStazena, this, [this] { ui->Memo1->clear(); });
 }
 
 void TForm1::propojSchvaleni() {

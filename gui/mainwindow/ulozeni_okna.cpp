@@ -16,7 +16,10 @@ void TForm1::Button4Click() {
         prevezmiStav();
         const QMetaObject::Connection c = connect(m_tok, &TokDokladu::dalsiZEmailu, this, [&dalsi] { dalsi = true; });
         const auto odpoj = qScopeGuard([&c] { disconnect(c); });
-        m_tok->uloz(!ui->JvCaptionPanel7->isHidden());
+        const VysledekUlozeni v = m_tok->uloz(!ui->JvCaptionPanel7->isHidden());
+        // The emptied window shows no viewer: its page count goes with it.
+        if (v.druh != DruhUlozeni::Odmitnuto)
+            ui->Panel9->clear();
     }
     if (dalsi)
         ui->Button9->click();

@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
@@ -69,9 +71,7 @@ void PrehledZaznamu::pripravGrid() {
     hlavicka->setHighlightSections(false);
     hlavicka->setStretchLastSection(false);
     hlavicka->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const auto& sloupce = sloupce_prehledu();
-    for (int i = 0; i < sloupce.size(); ++i)
-        g->setColumnWidth(i, sloupce[i].sirka);
+    prizpusobSloupce();
     QPalette pm = g->palette();
     pm.setColor(QPalette::Base, Qt::white);
     g->setPalette(pm);
@@ -81,6 +81,23 @@ void PrehledZaznamu::pripravGrid() {
                 emit radekZmenen(i.isValid() ? i.row() : -1);
             });
     g->viewport()->installEventFilter(this);
+}
+
+void PrehledZaznamu::prizpusobSloupce() {
+    // Each column as wide as the widest value it can hold and its title, in the grid's own fonts
+    // (a 10-digit variable symbol is shown whole), never narrower than the layout's width.
+    QTableView* g = m_ui.grid;
+    const QFontMetrics radky(g->font());
+    const QFontMetrics nadpisy(g->horizontalHeader()->font());
+    const int okraj = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
+    const int okrajNadpisu = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g) + 4;
+    const auto& sloupce = sloupce_prehledu();
+    for (int i = 0; i < sloupce.size(); ++i) {
+        int sirka = std::max(sloupce[i].sirka, nadpisy.horizontalAdvance(sloupce[i].titulek) + okrajNadpisu);
+        if (!sloupce[i].vzor.isEmpty())
+            sirka = std::max(sirka, radky.horizontalAdvance(sloupce[i].vzor) + okraj);
+        g->setColumnWidth(i, sirka);
+    }
 }
 
 void PrehledZaznamu::pripravKontextoveMenu() {

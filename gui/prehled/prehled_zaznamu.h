@@ -143,6 +143,7 @@ class PrehledZaznamu : public QObject {
     // The current row typed; empty when the overview has none.
     std::optional<ZaznamZasobniku> aktualni() const;
     void pripravGrid();
+    void prizpusobSloupce();
     void pripravKontextoveMenu();
     void prepniFiltr(QCheckBox* box, QCheckBox* druhy, const PodminkaPrehledu& podminka);
     bool smiOdejit() const { return !m_straz->hlida || !m_straz->hlida() || m_straz->smiOdejit(); }

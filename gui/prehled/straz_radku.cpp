@@ -19,7 +19,15 @@ bool StrazRadku::opousti(const QModelIndex& index) const {
 }
 
 bool StrazRadku::smi(const QModelIndex& index) const {
-    return !opousti(index) || !m_hlida() || m_smiOdejit();
+    if (!opousti(index) || !m_hlida()) {
+        m_poOtazce = false;
+        return true;
+    }
+    // Asked: whatever the answer, the row of the shown record stays current. "zrušit" withdraws
+    // the pending filing of that record (the form shows it so), and the next move asks nothing.
+    m_poOtazce = true;
+    m_smiOdejit();
+    return false;
 }
 
 void StrazRadku::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
@@ -30,7 +38,9 @@ void StrazRadku::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::
 void StrazRadku::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) {
     // While the guard is on, only the current row can be selected: a move that was kept back
     // selects nothing else.
-    if ((command & (QItemSelectionModel::Select | QItemSelectionModel::Toggle)) && m_hlida()) {
+    // The selection the view makes after a move that asked is dropped as well, also once "zrušit"
+    // has switched the guard off.
+    if ((command & (QItemSelectionModel::Select | QItemSelectionModel::Toggle)) && (m_poOtazce || m_hlida())) {
         const int radek = currentIndex().row();
         for (const QModelIndex& i : selection.indexes())
             if (i.row() != radek)
@@ -43,11 +53,20 @@ bool StrazRadku::eventFilter(QObject* o, QEvent* e) {
     if (o == m_view->viewport() &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
         const QModelIndex kam = m_view->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        const bool druhyKlik = e->type() == QEvent::MouseButtonDblClick && m_drzenyStisk;
+        m_drzenyStisk = false;
+        m_poOtazce = false;
+        // The second click of a double-click whose press asked is dropped, also when the answer
+        // withdrew the filing: it would move the row or open another record behind the answer.
+        if (druhyKlik && kam.isValid() && opousti(kam))
+            return true;
         if (kam.isValid() && opousti(kam) && m_hlida()) {
-            // The press asks; the second click of a double-click whose press kept the row is dropped
-            // without asking again. A kept row leaves the view without a press to finish.
-            if (e->type() == QEvent::MouseButtonDblClick || !m_smiOdejit())
-                return true;
+            // The press asks and never moves the row (see smi). A kept row leaves the view without
+            // a press to finish.
+            m_poOtazce = true;
+            m_smiOdejit();
+            m_drzenyStisk = true;
+            return true;
         }
     }
     return QItemSelectionModel::eventFilter(o, e);

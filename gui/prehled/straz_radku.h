@@ -1,5 +1,7 @@
 #pragma once
 // The overview's selection model that asks before the current row moves (ZQuery2BeforeScroll).
+// A move that asked never happens: "zpět" keeps the row, "zrušit" withdraws the pending filing and
+// keeps the row too, so the current row stays the record the form shows; the next move goes on.
 // Qt's views have no cancellable "before the row moves" signal, so the question sits where the
 // moves arrive: a mouse press on another row is asked before the view sees it (a kept row leaves
 // the view without a press to finish), every other move (keys, the overview's nastavAktualniRadek)
@@ -34,6 +36,8 @@ class StrazRadku : public QItemSelectionModel {
     QAbstractItemView* m_view;
     std::function<bool()> m_hlida;
     std::function<bool()> m_smiOdejit;
+    mutable bool m_poOtazce = false; // the last move asked (the selection that follows it is dropped)
+    bool m_drzenyStisk = false; // the last press on another row asked (its double-click is dropped)
 };
 
 } // namespace vorna

@@ -204,6 +204,15 @@ void SchvalovaciPanel::odmitni() {
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z)
         return;
+    // A record filed, rejected or cancelled elsewhere since it was opened is refused before the
+    // operator types a reason for nothing.
+    bool lzeOdmitnout = false;
+    akceZaznamu([&] {
+        over_odmitnuti(m_db, otevreny());
+        lzeOdmitnout = true;
+    });
+    if (!lzeOdmitnout)
+        return;
     const std::optional<QString> duvod = zeptej_duvod();
     if (!duvod)
         return;
@@ -260,9 +269,11 @@ bool SchvalovaciPanel::smiOpustitRadek() {
     if (!potvrzeno(u"Načtený doklad, zrušit zařazení?"_s, u"zrušit"_s, u"zpět"_s))
         return false;
     // A failed withdrawal keeps the row (and the mark): nothing was changed.
-    if (!hlidej([this] {
+    bool stazeno = false, bezPoznamky = false;
+    if (!hlidej([&] {
             try {
-                zrus_zarazeni(m_db, otevreny());
+                bezPoznamky = zrus_zarazeni(m_db, otevreny());
+                stazeno = true;
             } catch (const ZaznamZmenen& e) {
                 // Filed, rejected or cancelled elsewhere: nothing of this run is left to withdraw,
                 // and the row may be left. The overview is refreshed once the move is done.
@@ -272,6 +283,15 @@ bool SchvalovaciPanel::smiOpustitRadek() {
         }))
         return false;
     m_stav.zarazeni_ceka = false;
+    if (stazeno) {
+        // The shown record is unfiled and new again, without persons: its buttons say so (the
+        // overview keeps it as its current row, see StrazRadku).
+        m_ui.osoby->clear();
+        m_ui.overuje->setEnabled(true);
+        m_ui.bezOvereni->setEnabled(true);
+        if (bezPoznamky)
+            emit poznamkaStazena();
+    }
     return true;
 }
 

@@ -86,6 +86,9 @@ class SchvalovaciPanel : public QObject {
     // The workflow is done with the opened record (filed, rejected, cancelled or refused because
     // it changed elsewhere): the window clears itself.
     void zaznamUzavren();
+    // Leaving the record withdrew its approval without verification and with it the note "bez
+    // ověření": the window empties the note it shows.
+    void poznamkaStazena();
 
   private:
     qint64 otevrenyPorsken() const;

@@ -87,11 +87,27 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
         const QString text = QString::fromUtf8(man.readAllStandardOutput());
         for (const QString& cast : {u"NÁVRATOVÝ KÓD"_s, u"PŘÍKLADY"_s, u"--slozka"_s, u"--version"_s, u"1.0"_s})
             EXPECT_TRUE(text.contains(cast)) << p.toStdString() << ": " << cast.toStdString();
+        // The JSON lines keep the quotes of their keys (roff takes a bare quote for its own).
+        if (p == u"vornafpdf-import"_s) {
+            for (const QString& radek : {u"{\"soubor\", \"vysledek\": \"ulozeno\", \"porsken\", \"archiv\"}"_s,
+                                         u"{\"vysledek\": \"neprijato\", \"mess_id\", \"odesilatel\", \"predmet\", "
+                                         u"\"doslo\", \"zprava\"}"_s})
+                EXPECT_TRUE(text.contains(radek)) << radek.toStdString();
+        }
+        if (p == u"vornafpdf"_s) {
+            EXPECT_TRUE(text.contains(u"--help"_s));
+        }
     }
+    // The reference settings name the office's own IČ and DIČ that the README tells it to set.
+    const QByteArray reference = obsah(i.cesta(u"share/vornafpdf/vornafpdf.ini"_s));
+    for (const QByteArray& klic : {QByteArray("\n[Kancelar]"), QByteArray("\n;ICO="), QByteArray("\n;DIC=")})
+        EXPECT_TRUE(reference.contains(klic)) << klic.toStdString();
 
     // the scheduled mailbox fetch: the installed import, left disabled (nothing enables it)
     const QString sluzba = QString::fromUtf8(obsah(i.cesta(u"lib/systemd/user/vornafpdf-posta.service"_s)));
     EXPECT_TRUE(sluzba.contains(u"\nExecStart=" VORNA_PREFIX "/bin/vornafpdf-import --posta\n"_s)) << sluzba.toStdString();
+    // A user's service manager has no network-online.target: an ordering on it would wait for nothing.
+    EXPECT_FALSE(sluzba.contains(u"network-online.target"_s.prepend(u"After="_s))) << sluzba.toStdString();
     const QString casovac = QString::fromUtf8(obsah(i.cesta(u"lib/systemd/user/vornafpdf-posta.timer"_s)));
     EXPECT_TRUE(casovac.contains(u"\nUnit=vornafpdf-posta.service\n"_s));
     EXPECT_TRUE(casovac.contains(u"\nWantedBy=timers.target\n"_s));
@@ -107,6 +123,24 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
     EXPECT_EQ(s.kod, 0) << s.vystup.toStdString();
     EXPECT_EQ(s.vystup, QByteArray());
     EXPECT_TRUE(QFileInfo(i.cesta(u"share/doc/vornafpdf/copyright"_s)).isFile());
+}
+
+// "vornafpdf --help" prints the Czech usage of the start parameters and options, as the manual
+// page has them, and starts no window (it used to open the window, or fail without a display).
+TEST(Instalace, TheWindowProgramPrintsItsUsageWithoutADisplay) {
+    Instalace i;
+    for (const QString& volba : {u"--help"_s, u"-h"_s}) {
+        SCOPED_TRACE(volba.toStdString());
+        const Vysledek v = i.spust(u"bin/vornafpdf"_s, {volba}, i.prostredi());
+        EXPECT_EQ(v.kod, 0) << v.chyby.toStdString();
+        const QString text = QString::fromUtf8(v.vystup);
+        for (const QString& cast : {u"Použití:"_s, u"vornafpdf [--slozka SLOŽKA] [PARAMETR…]"_s, u"VORNA=REŽIM"_s,
+                                    u"RADA=ŘADA"_s, u"PORCIS=ČÍSLO"_s, u"--slozka SLOŽKA"_s, u"--version"_s,
+                                    u"--help"_s, u"VORNA_SLOZKA"_s, u"man vornafpdf"_s})
+            EXPECT_TRUE(text.contains(cast)) << cast.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(v.chyby.isEmpty()) << v.chyby.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(i.domov() + u"/.local/share/vornafpdf"_s)) << "no program folder is made";
+    }
 }
 
 TEST(Instalace, EveryProgramTellsItsVersionWithoutADisplayAndWithoutAFolder) {
@@ -242,7 +276,8 @@ TEST(Instalace, ImportsIntoTheDatabaseFromAFolderMadeOnFirstStart) {
                                    i.mimo(u"doklady"_s));
     // no database named yet: a setup error
     EXPECT_EQ(prvni.kod, 2);
-    EXPECT_TRUE(prvni.chyby.startsWith(u"K databázi se nelze připojit"_s)) << prvni.chyby.toStdString();
+    EXPECT_TRUE(prvni.chyby.startsWith(u"Nelze se připojit k databázi: není zadán server"_s)) << prvni.chyby.toStdString();
+    EXPECT_TRUE(prvni.chyby.contains(u"chybí soubor vorna.ini"_s)) << prvni.chyby.toStdString();
     EXPECT_EQ(obsah(slozka + u"vornafpdf.ini"_s), referencni_nastaveni());
     EXPECT_TRUE(QFileInfo::exists(pdf));
 

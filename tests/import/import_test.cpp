@@ -135,6 +135,38 @@ TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"c.pdf"_s)));
 }
 
+// Without database settings the tool tries no connection (the client library would try the local
+// socket and answer in English) and says, as the window does, that vorna.ini is missing and which
+// keys it needs; a settings file given with --ini that lacks them is named with its missing keys.
+TEST_F(Import, WithoutDatabaseSettingsNoConnectionIsTriedAndTheMissingKeysAreNamed) {
+    Slozka s; // no settings file in it
+    faktura(u"a.pdf"_s, u"1"_s);
+    const QString ini = doklady.filePath(u"bez_serveru.ini"_s);
+    zapis(ini, "[LogOn]\r\nUser=vorna\r\n");
+    const struct {
+        const char* popis;
+        QStringList argumenty;
+        QStringList casti;
+    } pripady[] = {
+        {"import", {u"--rada"_s, u"1"_s, u"a.pdf"_s},
+         {u"není zadán server"_s, u"chybí soubor vorna.ini"_s, u"IP, SQLport, User, Password"_s}},
+        {"mailbox", {u"--posta"_s}, {u"není zadán server"_s, u"chybí soubor vorna.ini"_s, u"IP, SQLport, User, Password"_s}},
+        {"--ini without a server", {u"--ini"_s, ini, u"--rada"_s, u"1"_s, u"a.pdf"_s},
+         {u"není zadán server"_s, QDir::toNativeSeparators(ini), u"chybí klíče: IP, SQLport, Password"_s}},
+    };
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        const Beh b = importuj(s, c.argumenty);
+        EXPECT_EQ(b.kod, 2);
+        EXPECT_TRUE(b.radky.isEmpty());
+        for (const QString& cast : c.casti)
+            EXPECT_TRUE(b.chyby.contains(cast)) << cast.toStdString() << ": " << b.chyby.toStdString();
+        EXPECT_FALSE(b.chyby.contains(u"socket"_s)) << b.chyby.toStdString();
+        EXPECT_EQ(b.chyby.count(u'\n'), 1) << "one line: " << b.chyby.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
+}
+
 TEST_F(Import, SetupErrorsExitWithTwo) {
     Slozka s;
     s.nastaveni();

@@ -8,6 +8,8 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include <QCoreApplication>
+#include <algorithm>
+#include <functional>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStringList>
@@ -467,6 +469,63 @@ TEST_F(PrehledNaPozadiTest, BackgroundQueryDeliversItsRowsInOrderInBatches) {
     EXPECT_TRUE(p.chyby.isEmpty());
     EXPECT_GT(p.davky.size(), 1) << "the first rows come before the rest";
     EXPECT_EQ(obsah(radky_ulozene(p.radky)), obsah(radky_vysledku(otevri(m_db, d))));
+}
+
+// The first screen is read on its own and the rest after its last row by (porsken, id): records
+// sharing one porsken across the edge of the first screen (old rows of the default 0, imported
+// ones) come exactly once, and so do rows saved between the two statements.
+TEST_F(PrehledNaPozadiTest, FirstScreenAndTheRestByKeyNeitherLoseNorRepeatARow) {
+    test::sql(u"INSERT INTO vorna_pdf_zasobnik (porsken, komplet, rada, firma) "
+              u"SELECT 2023000000 + seq, 'N', '1', CONCAT('Dodavatel ', seq) FROM seq_1_to_40;"
+              u"INSERT INTO vorna_pdf_zasobnik (porsken, komplet, rada, firma) "
+              u"SELECT 2022000500, 'N', '1', CONCAT('Stejné číslo ', seq) FROM seq_1_to_60;"
+              u"INSERT INTO vorna_pdf_zasobnik (porsken, komplet, rada, firma) "
+              u"SELECT 0, 'N', '1', CONCAT('Bez čísla ', seq) FROM seq_1_to_30;"_s);
+    const PodminkaPrehledu podminka = podminka_nezpracovane();
+    auto klic = [](const DbRadek& r) { return std::make_pair(r.cele(u"porsken"_s), r.cele(u"id"_s)); };
+    QList<std::pair<qint64, qint64>> vse;
+    for (const DbRadek& r : otevri(m_db, dotaz_prehledu(podminka)).radky)
+        vse << klic(r);
+    std::sort(vse.begin(), vse.end(), std::greater<>());
+
+    const DbVysledek prvni = otevri(m_db, dotaz_prvni_obrazovky(podminka, 64));
+    ASSERT_EQ(prvni.pocet(), 64);
+    // The edge of the first screen lies among the 60 records of one porsken.
+    EXPECT_EQ(prvni[63].cele(u"porsken"_s), 2022000500);
+    // Saved meanwhile: a newer record (above the screen, it comes with the next refresh) and one
+    // beside the shown ones.
+    test::sql(u"INSERT INTO vorna_pdf_zasobnik (porsken, komplet, rada, firma) VALUES "
+              u"(2025000001, 'N', '1', 'Nový nahoře'), (2022000400, 'N', '1', 'Nový dole');"_s);
+    const DbVysledek zbytek =
+        otevri(m_db, dotaz_zbytku(podminka, prvni[63].cele(u"porsken"_s), prvni[63].cele(u"id"_s)));
+    QList<std::pair<qint64, qint64>> nactene;
+    for (const DbRadek& r : prvni.radky)
+        nactene << klic(r);
+    for (const DbRadek& r : zbytek.radky)
+        nactene << klic(r);
+    EXPECT_TRUE(std::is_sorted(nactene.begin(), nactene.end(), std::greater<>()));
+    QList<std::pair<qint64, qint64>> ocekavane = vse;
+    const DbVysledek dole = m_db.dotaz(u"select id, porsken from vorna_pdf_zasobnik where firma = ?"_s,
+                                       {DbHodnota::text(u"Nový dole"_s)});
+    ASSERT_EQ(dole.pocet(), 1);
+    ocekavane << klic(dole[0]);
+    std::sort(ocekavane.begin(), ocekavane.end(), std::greater<>());
+    EXPECT_EQ(nactene, ocekavane);
+
+    // The background load: the same rows as the whole query, each once, the first screen first.
+    NacitaniPrehledu n;
+    Prijem p(n);
+    const quint64 c = n.spust(test::nastaveni_testdb(), QString(), dotaz_prehledu(podminka));
+    ASSERT_TRUE(p.cekej(n));
+    EXPECT_EQ(p.hotove, QList<quint64>{c});
+    QList<std::pair<qint64, qint64>> pozadi;
+    for (const DbRadek& r : radky_ulozene(p.radky))
+        pozadi << klic(r);
+    QList<std::pair<qint64, qint64>> cele;
+    for (const DbRadek& r : otevri(m_db, dotaz_prehledu(podminka)).radky)
+        cele << klic(r);
+    std::sort(cele.begin(), cele.end(), std::greater<>());
+    EXPECT_EQ(pozadi, cele);
 }
 
 TEST_F(PrehledNaPozadiTest, NewerQuerySupersedesTheRunningOne) {

@@ -62,7 +62,7 @@ TEST_P(NacitaniNePdf, NicNenacteNiNezapise) {
 
     dialogy.vyberSoubor(soubor);
     w->findChild<QPushButton*>(u"Button1"_s)->click();
-    QCoreApplication::processEvents();
+    cekej_na_nacteni(*w);
 
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);

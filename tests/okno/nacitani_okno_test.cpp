@@ -17,6 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThreadPool>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -84,7 +87,7 @@ class NacitaniOkna : public ::testing::Test {
     void zeSlozky(const QString& pdf) {
         dialogy.vyberSoubor(pdf);
         prvek<QPushButton>("Button1")->click();
-        QCoreApplication::processEvents();
+        cekej_na_nacteni(*w);
     }
 
     // The dialogs shown, without the viewer's notice that nothing can be embedded offscreen.
@@ -231,6 +234,62 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     EXPECT_EQ(hodnota_qdata(txq, u"X-VS"_s), u"222"_s);
     EXPECT_EQ(hodnota_qdata(txq, u"AM"_s), u"480.50"_s);
     EXPECT_EQ(PristupKOknu::dataqr(*w)[PristupKOknu::dataqr(*w).najdi(u"CC"_s)].hodnota, u"CZK"_s);
+}
+
+// A long load (here an image extractor that takes three seconds, as for a 15 MB scan) runs off the
+// window's thread: the click returns at once, the window paints and says "Rozpoznávám…", takes no
+// other action, and fills the form when the recognition ends; "vyčistit" cancels it, and the
+// cancelled load writes nothing and fills nothing when its worker ends.
+TEST_F(NacitaniOkna, DlouheNacteniBeziNaPozadiAJdeZrusit) {
+    const QString pdf = doklad(u"faktura.pdf"_s);
+    pdf_s_qr(pdf);
+    const QString mutool = QStandardPaths::findExecutable(u"mutool"_s);
+    ASSERT_FALSE(mutool.isEmpty());
+    zapis(slozka.cesta(u"vyber_dat/mutool"_s), ("#!/bin/sh\nsleep 3\nexec " + mutool.toUtf8() + " \"$@\"\n"));
+    QFile::setPermissions(slozka.cesta(u"vyber_dat/mutool"_s),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    for (const bool zrusit : {false, true}) {
+        SCOPED_TRACE(zrusit ? "cancelled" : "to its end");
+        QFile::remove(doklad(u"faktura.txq"_s));
+        dialogy.vyberSoubor(pdf);
+        QElapsedTimer t;
+        t.start();
+        prvek<QPushButton>("Button1")->click();
+        QCoreApplication::processEvents();
+        EXPECT_LT(t.elapsed(), 2000) << "the window waited for the recognition";
+        ASSERT_TRUE(w->nacitaDoklad());
+        EXPECT_TRUE(w->zaneprazdneno()) << "no other action starts meanwhile";
+        EXPECT_EQ(text("Panel2"), u"Rozpoznávám… faktura.pdf"_s);
+        EXPECT_EQ(w->stav().aktualni_pdf, pdf) << "the document is shown at once";
+        EXPECT_FALSE(povoleno("Button4"));
+        if (zrusit) {
+            prvek<QPushButton>("Button3")->click();
+            EXPECT_FALSE(w->nacitaDoklad());
+            EXPECT_FALSE(w->zaneprazdneno());
+            EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+            // The worker ends with its program; it writes nothing and fills nothing.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(QFile::exists(doklad(u"faktura.txq"_s)));
+            EXPECT_EQ(text("Edit1"), QString());
+            EXPECT_FALSE(povoleno("Button4"));
+            EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+        } else {
+            ASSERT_TRUE(cekej_na_nacteni(*w));
+            EXPECT_FALSE(w->zaneprazdneno());
+            EXPECT_EQ(text("Edit1"), u"222"_s);
+            EXPECT_EQ(text("Edit8"), u"480,50"_s);
+            EXPECT_TRUE(zaskrtnuto("CheckBox3"));
+            EXPECT_TRUE(povoleno("Button4"));
+            EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
+            EXPECT_TRUE(QFile::exists(doklad(u"faktura.txq"_s)));
+            EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+            // Cleared for the second round.
+            prvek<QPushButton>("Button3")->click();
+        }
+    }
+    EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
 }
 
 TEST_F(NacitaniOkna, ZeSlozkyBezQrKoduNechaVolbuTypu) {

@@ -29,6 +29,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -272,7 +275,8 @@ TEST_F(OknoTest, NavrhOknaNesePojmenovaneOvladaceSTexty) {
     ASSERT_EQ(grid->model()->columnCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), tituly[i]);
-        EXPECT_EQ(grid->columnWidth(i), sirky[i]);
+        // At least the layout's widths; wider where the values need it (see the test below).
+        EXPECT_GE(grid->columnWidth(i), sirky[i]);
         EXPECT_TRUE(grid->model()->headerData(i, Qt::Horizontal, Qt::FontRole).value<QFont>().italic());
     }
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -363,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       true,
                                       false,
                                       "2024000005",
-                                      {false, false, false, false}},
+                                      {true, false, false, false}},
                       RozvrzeniRezimu{"mode_K",
                                       {u"VORNA=K"_s, u"RADA=2"_s},
                                       {u"2024000006"_s},
@@ -386,6 +390,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       "",
                                       {false, false, false, false}}),
     [](const auto& i) { return std::string(i.param.nazev); });
+
+// The overview's columns hold their widest values whole: a 10-digit variable symbol (it used to
+// show as "2026000…"), a 10-digit porsken, a date and an IČ, in the grid's font.
+TEST_F(OknoTest, OverviewColumnsShowTheirValuesWhole) {
+    sql(u"insert into vorna_pdf_zasobnik (porsken, komplet, odmitnuta, doslodne, rada, ico, varsymbol, firma, "
+        u"vlozeno) values (2026999999, 'N', '', '2026-12-28', '5', '88888888', '2026000999', 'Široká firma', "
+        u"'2026-12-28 08:00:00')"_s);
+    auto w = spust({});
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const int r = radekZaznamu(*w, u"2026999999"_s);
+    ASSERT_GE(r, 0);
+    const QFontMetrics fm(grid->font());
+    // The item delegate's text margins on both sides.
+    const int okraj = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int sloupec = 0; sloupec < 5; ++sloupec) {
+        const QString text = grid->model()->index(r, sloupec).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_LE(fm.horizontalAdvance(text) + okraj, grid->columnWidth(sloupec)) << "cut off";
+        const QString titulek = grid->model()->headerData(sloupec, Qt::Horizontal).toString();
+        EXPECT_LE(QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(titulek),
+                  grid->columnWidth(sloupec));
+    }
+}
 
 TEST_F(OknoTest, RezimNPovoliOverovaniPodleZaznamu) {
     auto w = spust({u"VORNA=N"_s, u"RADA=2"_s});

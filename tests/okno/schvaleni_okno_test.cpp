@@ -230,19 +230,22 @@ TEST_F(SchvaleniOkno, PersonPanelWithoutSeriesDoesNothing) {
 }
 
 // Every way the current row moves asks while the filing is pending: "zpět" keeps the row and the
-// record, "zrušit" withdraws the approval and lets the move happen.
+// record; "zrušit" withdraws the approval (and its note "bez ověření") and, within the overview,
+// keeps the row of the shown record as well, so that the highlighted row and the form never part;
+// a filter box or a reopening replaces the rows and goes on.
 TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
     const struct {
         const char* nazev;
         std::function<void(SchvaleniOkno&, TForm1&)> pohyb;
         QString poZruseni; // the current row after the move
+        bool pohne;        // "zrušit" lets the move happen
     } cesty[] = {
-        {"down arrow", [](SchvaleniOkno&, TForm1& w) { klavesa(w, Qt::Key_Down); }, u"2024000009"_s},
-        {"mouse click", [](SchvaleniOkno&, TForm1& w) { klikni(w, 2); }, u"2024000008"_s},
-        {"program", [](SchvaleniOkno&, TForm1& w) { w.nastavAktualniRadek(1); }, u"2024000009"_s},
+        {"down arrow", [](SchvaleniOkno&, TForm1& w) { klavesa(w, Qt::Key_Down); }, u"2024000010"_s, false},
+        {"mouse click", [](SchvaleniOkno&, TForm1& w) { klikni(w, 2); }, u"2024000010"_s, false},
+        {"program", [](SchvaleniOkno&, TForm1& w) { w.nastavAktualniRadek(1); }, u"2024000010"_s, false},
         {"filter box", [](SchvaleniOkno& t, TForm1& w) { t.prvek<QCheckBox>(w, u"CheckBox1"_s)->click(); },
-         u"2024000006"_s},
-        {"reopening the overview", [](SchvaleniOkno&, TForm1& w) { w.otevriPrehled(); }, u"2024000010"_s},
+         u"2024000006"_s, true},
+        {"reopening the overview", [](SchvaleniOkno&, TForm1& w) { w.otevriPrehled(); }, u"2024000010"_s, true},
     };
     for (const auto& c : cesty) {
         SCOPED_TRACE(c.nazev);
@@ -275,13 +278,26 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
         EXPECT_EQ(aktualni(*w), c.poZruseni);
         EXPECT_EQ(vybrane(*w), QList<int>{int(porsken(*w).indexOf(c.poZruseni))});
-        ASSERT_FALSE(pohyby.isEmpty());
-        EXPECT_EQ(pohyby.last(), int(porsken(*w).indexOf(c.poZruseni)));
+        if (c.pohne) {
+            ASSERT_FALSE(pohyby.isEmpty());
+            EXPECT_EQ(pohyby.last(), int(porsken(*w).indexOf(c.poZruseni)));
+        } else {
+            EXPECT_TRUE(pohyby.isEmpty()) << "the row of the shown record stays current";
+        }
         EXPECT_FALSE(w->stav().zarazeni_ceka);
-        EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
-        // Withdrawn: the next move asks nothing.
-        klavesa(*w, Qt::Key_Up);
+        EXPECT_EQ(stav(2024000010), u"N|-|||0"_s) << "the note of the withdrawn approval goes with it";
+        EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+        // The shown record is new again: its buttons and its note say so.
+        EXPECT_TRUE(povoleno(*w, "Button7"));
+        EXPECT_TRUE(povoleno(*w, "Button15"));
+        EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo1"_s)->toPlainText(), QString());
+        // Withdrawn: the next move asks nothing and happens.
+        const int radek = w->aktualniRadek();
+        klavesa(*w, radek + 1 < int(porsken(*w).size()) ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+        if (porsken(*w).size() > 1) {
+            EXPECT_NE(w->aktualniRadek(), radek);
+        }
     }
 }
 
@@ -306,12 +322,20 @@ TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn
     EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
     EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 
+    // "zrušit": the approval is withdrawn, the rest of the double-click is dropped and the shown
+    // record stays the current row (it used to move the highlight to the clicked row, with the
+    // form still showing the withdrawn record).
     dialogy.naOtazku[otazkaOdchodu] = mrYes;
+    dvojklik();
+    EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    // Nothing is pending any more: the next double-click opens the row without a question.
     dvojklik();
     EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
     EXPECT_EQ(aktualni(*w), u"2024000008"_s);
     EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
-    EXPECT_EQ(stav(2024000010), u"N|-||bez ověření|0"_s);
 }
 
 TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
@@ -338,8 +362,9 @@ TEST_F(SchvaleniOkno, LeavingAfterPersonsWereSavedWithdrawsTheAssignments) {
     ASSERT_EQ(stav(2024000010), u"W|-|||1"_s);
     dialogy.naOtazku[otazkaOdchodu] = mrYes;
     klavesa(*w, Qt::Key_Down);
-    EXPECT_EQ(aktualni(*w), u"2024000009"_s);
+    EXPECT_EQ(aktualni(*w), u"2024000010"_s);
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), QString()) << "the persons line is emptied";
     EXPECT_EQ(stav(2024000008), u"W|-|||1"_s) << "other records keep their assignments";
 }
 
@@ -528,11 +553,13 @@ TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRe
     EXPECT_FALSE(QFile::exists(slozka.cesta(u"archiv_pdf/2024000009.pdf"_s)));
     EXPECT_EQ(porsken(*w), QStringList{u"2024000008"_s});
 
-    // Filed elsewhere while "odmítnout" asked for the reason.
+    // Filed elsewhere before "odmítnout": refused before the reason is asked, so the clerk types
+    // no reason for nothing.
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
-    dialogy.odpovezDuvod(u"chyba"_s);
     sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000008"_s);
+    const int duvodu = dialogy.dotazyNaDuvod;
     tlacitko(*w, "Button16")->click();
+    EXPECT_EQ(dialogy.dotazyNaDuvod, duvodu) << "the reason dialog came first";
     EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000008 byl mezitím zařazen pro přenos do evidence přijatých faktur "
                                    u"jinou stanicí."_s + obnoven});
     EXPECT_EQ(stav(2024000008), u"W|2024000008|||1"_s);

@@ -278,6 +278,19 @@ TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Náhrada PDF záznamu 2024000002: vyberte nový doklad"_s);
 
+    // "ze skenu" would end the replacement: it says so (it used to ask "Načtený doklad, pokračovat?"
+    // or nothing at all); "zpět" keeps the replacement going.
+    dialogy.odpovez(mrCancel);
+    im_udalosti(prvek<QPushButton>("Button2"), "click");
+    ASSERT_EQ(dialogyBezProhlizece().size(), 1);
+    EXPECT_EQ(dialogyBezProhlizece()[0].text,
+              u"Náhrada PDF záznamu 2024000002 skončí bez uložení, záznam zůstane beze změny. "
+              u"Pokračovat novým dokladem?"_s);
+    EXPECT_EQ(dialogyBezProhlizece()[0].captions, (QStringList{u"pokračuj"_s, u"zpět"_s}));
+    EXPECT_TRUE(w->stav().nahrada_pdf);
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    dialogy.zobrazene.clear();
+
     dialogy.vyberSoubor(nova);
     im_udalosti(prvek<QPushButton>("Button1"), "click");
     EXPECT_TRUE(dialogyBezProhlizece().isEmpty()) << dialogyBezProhlizece().first().text.toStdString();
@@ -306,6 +319,9 @@ TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
     EXPECT_FALSE(w->stav().nahrada_pdf);
     EXPECT_FALSE(w->stav().zaznamOtevren());
     EXPECT_FALSE(w->stav().nacten());
+    // The emptied window says what was stored, and keeps no page count of the gone document.
+    EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"PDF záznamu 2024000002 je nahrazeno dokladem nova.pdf."_s);
+    EXPECT_EQ(prvek<QLabel>("Panel9")->text(), QString());
 }
 
 TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {

@@ -268,12 +268,19 @@ TEST_F(SchvaleniTest, RejectionKeepsTheReasonAsTypedAndDeletesTheAssignments) {
 TEST_F(SchvaleniTest, CancellingAndWithdrawing) {
     zrus_zaznam(m_db, otevreny(2024000002));
     EXPECT_EQ(stav(2024000002), u"N|0|Z|"_s);
-    zrus_zarazeni(m_db, otevreny(2024000001));
+    EXPECT_FALSE(zrus_zarazeni(m_db, otevreny(2024000001)));
     EXPECT_EQ(stav(2024000001), u"N|-||"_s);
     EXPECT_TRUE(prirazeni(2024000001).isEmpty());
-    zrus_zarazeni(m_db, otevreny(2024000003));
-    EXPECT_EQ(stav(2024000003), u"N|-||bez ověření"_s);
+    // An approval without verification goes back to N without its note, as the close-down of a
+    // run takes it (the note used to stay on a record in N).
+    EXPECT_TRUE(zrus_zarazeni(m_db, otevreny(2024000003)));
+    EXPECT_EQ(stav(2024000003), u"N|-||"_s);
     EXPECT_EQ(prirazeni(2024000004).size(), 1);
+    // A note of another kind is not this program's to take.
+    test::sql(u"update vorna_pdf_zasobnik set komplet = 'K', poznamka = 'dohodnuto s dodavatelem' "
+              u"where porsken = 2024000003"_s);
+    EXPECT_FALSE(zrus_zarazeni(m_db, otevreny(2024000003)));
+    EXPECT_EQ(stav(2024000003), u"N|-||dohodnuto s dodavatelem"_s);
 }
 
 // Another workstation filed, rejected or cancelled the record after this one opened it: every
@@ -309,6 +316,8 @@ TEST_F(SchvaleniTest, ActionsRefuseARecordChangedElsewhereSinceItWasOpened) {
         {"odmítnout", [](DbSpojeni& db, const OtevrenyZaznam& z) { odmitni(db, z, u"jiný důvod"_s); }},
         {"zrušit záznam", [](DbSpojeni& db, const OtevrenyZaznam& z) { zrus_zaznam(db, z); }},
         {"withdrawing the filing", [](DbSpojeni& db, const OtevrenyZaznam& z) { zrus_zarazeni(db, z); }},
+        {"the check before the reason is asked",
+         [](DbSpojeni& db, const OtevrenyZaznam& z) { over_odmitnuti(db, z); }},
     };
     for (const auto& zmena : zmeny)
         for (const auto& a : akce) {
@@ -329,6 +338,16 @@ TEST_F(SchvaleniTest, ActionsRefuseARecordChangedElsewhereSinceItWasOpened) {
             EXPECT_TRUE(prirazeni(2024000002).isEmpty());
             EXPECT_FALSE(QFile::exists(archiv_soubor(2024000002)));
         }
+}
+
+// The check before the reason dialog passes an unchanged record and changes nothing.
+TEST_F(SchvaleniTest, TheCheckBeforeARejectionChangesNothing) {
+    const QString pred = stav(2024000002);
+    over_odmitnuti(m_db, otevreny(2024000002));
+    EXPECT_FALSE(m_db.vTransakci());
+    EXPECT_EQ(stav(2024000002), pred);
+    // The record is not held: another connection changes it at once.
+    EXPECT_EQ(m_kontrola.prikaz(u"update vorna_pdf_zasobnik set poznamka = 'x' where porsken = 2024000002"_s), 1u);
 }
 
 TEST_F(SchvaleniTest, ApprovalAfterAColleagueAssignedPersonsAndCancellingAFiledRecordAreRefused) {

@@ -48,6 +48,22 @@ inline bool cekej_na_prehled(const TForm1& w) {
     return true;
 }
 
+// Lets the window's events run until "ze složky" has finished the recognition it runs in the
+// background (a minute at most, else the test fails).
+inline bool cekej_na_nacteni(const TForm1& w) {
+    QDeadlineTimer konec(60000);
+    QCoreApplication::processEvents();
+    while (w.nacitaDoklad()) {
+        if (konec.hasExpired()) {
+            ADD_FAILURE() << "the document did not load within a minute";
+            return false;
+        }
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 // The main window started with `argumenty`, shown, its first events handled and its overview
 // loaded.
 inline std::unique_ptr<TForm1> spust_okno(const QStringList& argumenty = {}) {

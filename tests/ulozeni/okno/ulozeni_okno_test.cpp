@@ -55,7 +55,7 @@ class UlozeniOkna : public ::testing::Test {
         zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(vs));
         dialogy.vyberSoubor(pdf);
         prvek<QPushButton>("Button1")->click();
-        QCoreApplication::processEvents();
+        cekej_na_nacteni(*w);
         return pdf;
     }
     void ulozit() {
