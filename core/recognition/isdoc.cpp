@@ -1,5 +1,6 @@
 #include "core/recognition/isdoc.h"
 #include "core/common/chyba.h"
+#include "core/recognition/vysledek.h"
 #include <QDate>
 #include <QDir>
 #include <QDomDocument>
@@ -140,7 +141,7 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     const QDomDocument doc = nacti(soubor);
     const QDomElement koren = doc.documentElement();
 
-    QString cislo, vystaveno, plneni, ico, nazev, dic, dph, bezDph, sDph, vs, splatnost;
+    QString cislo, vystaveno, plneni, ico, nazev, dic, dph, bezDph, sDph, vs, splatnost, mena;
     QVector<Sazba> sazby;
 
     for (QDomElement e = koren.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -150,6 +151,10 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
             vystaveno = e.text().trimmed();
         if (jmenuje_se(e, u"TaxPointDate"_s))
             plneni = e.text().trimmed();
+        // The currency of the amounts read below (an invoice in a foreign currency states them in
+        // the local one too, and those are the ones taken).
+        if (jmenuje_se(e, u"LocalCurrencyCode"_s))
+            mena = mena_dokladu(e.text());
         if (jmenuje_se(e, u"AccountingSupplierParty"_s)) {
             const QDomElement party = povinny(e, u"Party"_s);
             ico = text(povinny(party, u"PartyIdentification"_s), u"ID"_s);
@@ -244,6 +249,8 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     form.setText(Pole::Ico, ico);
     form.setText(Pole::Dic, dic);
     form.setText(Pole::Firma, nazev);
+    if (!mena.isEmpty())
+        form.setText(Pole::Mena, mena);
     form.setText(Pole::Vystaveno, text_data(vystaveno));
     form.setText(Pole::Plneni, text_data(plneni));
     form.setText(Pole::Splatnost, text_data(splatnost));

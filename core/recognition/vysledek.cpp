@@ -130,6 +130,17 @@ QString castka_z_xml(const QString& text) {
     return (m.captured(1).isEmpty() || nula ? QString() : u"-"_s) + cele + u',' + des;
 }
 
+QString mena_dokladu(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(u"Kč"_s, Qt::CaseInsensitive) == 0 || t.compare(u"Kc"_s, Qt::CaseInsensitive) == 0 ||
+        t.compare(u"korun"_s, Qt::CaseInsensitive) == 0 || t.compare(u"CZK"_s, Qt::CaseInsensitive) == 0)
+        return u"CZK"_s;
+    if (t == u"€"_s || t.compare(u"EUR"_s, Qt::CaseInsensitive) == 0)
+        return u"EUR"_s;
+    static const QRegularExpression kod(u"^[A-Za-z]{3}$"_s);
+    return kod.match(t).hasMatch() ? t.toUpper() : QString();
+}
+
 QString datum_formulare(const QDate& d) {
     return d.isValid() ? d.toString(u"dd.MM.yyyy"_s) : QString();
 }

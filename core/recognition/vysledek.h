@@ -59,6 +59,11 @@ QString zaporna_castka(const QString& castkaFormulare);
 // A decimal amount of an XML invoice ("1210.00", "-5", "0.125") as the form shows it ("1210,00");
 // empty for what is no plain decimal number.
 QString castka_z_xml(const QString& text);
+// The currency as the form and the inbox column `mena` hold it, whichever source names it: the
+// ISO 4217 code of the accounting system's list ("CZK", "EUR"). "Kč", "Kc", "korun" and "CZK" in
+// any letter case are "CZK", "€" and "eur" "EUR", any other three-letter code in capitals; empty
+// for what is no currency.
+QString mena_dokladu(const QString& text);
 // Dates as the form shows them: "dd.mm.yyyy".
 QString datum_formulare(const QDate& d);
 

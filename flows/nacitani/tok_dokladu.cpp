@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "core/document/vstup_dokladu.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,15 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
 
     SouborovyDialog sd;
     sd.title = QStringLiteral("PDF faktury");
-    sd.filter = QStringLiteral("PDF faktury (*.pdf)");
+    // An ISDOCX and an e-invoice as XML alone are documents too: their PDF is taken out or drawn.
+    sd.filter = QStringLiteral("PDF faktury a e-faktury (*.pdf *.isdocx *.isdoc *.xml)");
     sd.defaultSuffix = QStringLiteral("pdf");
     sd.acceptCaption = QStringLiteral("připojit");
     sd.mustExist = true;
-    const QString pdf = dialogy().otevritSoubor(sd);
-    if (pdf.isEmpty())
+    const QString vybrany = dialogy().otevritSoubor(sd);
+    if (vybrany.isEmpty())
         return;
+    const QString pdf = priprav_soubor_procesu(vybrany).pdf;
 
     if (nahrada)
         nacti_nahradu_pdf(d, pdf);
