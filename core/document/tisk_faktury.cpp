@@ -162,22 +162,20 @@ void kresli(Stranka& s, const EFakturaDoklad& f) {
         {u"IBAN"_s, f.iban},
         {u"BIC"_s, f.bic},
     };
-    const auto sloupec = [&](double x, const QList<std::pair<QString, QString>>& radky, bool kresli) {
+    const auto sloupec = [&](double x, double popisek, const QList<std::pair<QString, QString>>& radky) {
         double v = 0;
         for (const auto& [popis, hodnota] : radky) {
             if (hodnota.isEmpty())
                 continue;
-            const double y0 = s.y();
             s.posun(v);
-            s.text(x, 130, popis + u':', normalni, false, kresli);
-            const double h = s.text(x + 130, pul - 140, hodnota, tucne, false, kresli);
+            s.text(x, popisek, popis + u':', normalni);
+            const double h = s.text(x + popisek, pul - 10 - popisek, hodnota, tucne);
             s.posun(-v);
-            (void)y0;
             v += std::max(h, 12.0);
         }
         return v;
     };
-    const double vs = std::max(sloupec(0, vlevo, true), sloupec(pul + 10, vpravo, true));
+    const double vs = std::max(sloupec(0, 130, vlevo), sloupec(pul + 10, 90, vpravo));
     s.posun(vs + 8);
     s.cara();
     s.posun(6);
@@ -187,7 +185,7 @@ void kresli(Stranka& s, const EFakturaDoklad& f) {
     const auto hlavicka = [&] {
         s.text(0, xM - 6, u"Položka"_s, tucne);
         s.text(xM, xC - xM - 4, u"Množství"_s, tucne, true);
-        s.text(xC, xS - xC - 4, u"Cena za jedn."_s, tucne, true);
+        s.text(xC, xS - xC - 4, u"Cena/jedn."_s, tucne, true);
         s.text(xS, xK - xS - 4, u"DPH"_s, tucne, true);
         s.text(xK, s.sirka() - xK, u"Bez DPH"_s, tucne, true);
         s.posun(14);
@@ -224,14 +222,14 @@ void kresli(Stranka& s, const EFakturaDoklad& f) {
     if (!f.sazby.isEmpty()) {
         s.text(0, 200, u"Rekapitulace DPH"_s, tucne);
         s.posun(14);
-        s.text(0, 60, u"Sazba"_s, tucne);
-        s.text(60, 100, u"Základ"_s, tucne, true);
-        s.text(160, 100, u"DPH"_s, tucne, true);
+        s.text(0, 50, u"Sazba"_s, tucne);
+        s.text(50, 90, u"Základ"_s, tucne, true);
+        s.text(140, 80, u"DPH"_s, tucne, true);
         s.posun(13);
         for (const SazbaFaktury& z : f.sazby) {
-            s.text(0, 60, mnozstvi(z.procento) + u" %"_s, normalni);
-            s.text(60, 100, castka(z.zaklad), normalni, true);
-            s.text(160, 100, castka(z.dan), normalni, true);
+            s.text(0, 50, mnozstvi(z.procento) + u" %"_s, normalni);
+            s.text(50, 90, castka(z.zaklad), normalni, true);
+            s.text(140, 80, castka(z.dan), normalni, true);
             s.posun(12);
         }
         s.posun(-12 * (f.sazby.size() + 1) - 14);
@@ -249,7 +247,7 @@ void kresli(Stranka& s, const EFakturaDoklad& f) {
             continue;
         const bool hlavni = popis == u"K úhradě"_s;
         s.posun(v);
-        s.text(s.sirka() - 250, 130, popis + u':', hlavni ? tucne : normalni);
+        s.text(s.sirka() - 230, 110, popis + u':', hlavni ? tucne : normalni);
         s.text(s.sirka() - 120, 120, castka(hodnota) + u' ' + m, hlavni ? tucne : normalni, true);
         s.posun(-v);
         v += 13;

@@ -225,6 +225,11 @@ SlozkaVstupu::SlozkaVstupu(const QString& programovaSlozka) {
 }
 
 SlozkaVstupu::~SlozkaVstupu() {
+    // A folder removed from outside (its program folder deleted) has no lock left to give back.
+    if (!QFileInfo::exists(m_cesta + u'/' + k_zamek)) {
+        (void)m_zamek.release();
+        return;
+    }
     vyprazdni_slozku(m_cesta, k_zamek);
     m_zamek.reset();
     QDir().rmdir(m_cesta);
@@ -244,9 +249,14 @@ QString SlozkaVstupu::novaSlozka() {
 PripravenyDoklad priprav_soubor_procesu(const QString& soubor) {
     if (druh_souboru(soubor) == DruhVstupu::Pdf || !QFileInfo(soubor).isFile())
         return priprav_soubor(soubor, QString());
+    // One folder per process and program folder.
     static std::unique_ptr<SlozkaVstupu> slozka;
-    if (!slozka)
+    static QString proSlozku;
+    if (!slozka || proSlozku != program_folder() || !QFileInfo(slozka->cesta()).isDir()) {
+        slozka.reset();
         slozka = std::make_unique<SlozkaVstupu>();
+        proSlozku = program_folder();
+    }
     return priprav_soubor(soubor, slozka->novaSlozka());
 }
 

@@ -345,21 +345,6 @@ EFakturaDoklad cti_isdoc(const QDomElement& koren) {
     return d;
 }
 
-// The QR data keys of a rate, by its value: 21 %, the reduced 12 % (15 % before 2024), 10 %.
-std::optional<std::pair<QString, QString>> klice_sazby(const QString& procento) {
-    bool ok = false;
-    const double p = procento.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    if (qFuzzyCompare(p, 21.0))
-        return std::pair{u"TB0"_s, u"T0"_s};
-    if (qFuzzyCompare(p, 12.0) || qFuzzyCompare(p, 15.0))
-        return std::pair{u"TB1"_s, u"T1"_s};
-    if (qFuzzyCompare(p, 10.0))
-        return std::pair{u"TB2"_s, u"T2"_s};
-    return std::nullopt;
-}
-
 } // namespace
 
 namespace {
@@ -455,7 +440,8 @@ Nalez cti_efakturu(const QByteArray& xml, const QString& popis) {
     for (const SazbaFaktury& s : d.sazby)
         if (const auto k = klice_sazby(s.procento)) {
             qr(k->first, qr_castka(s.zaklad));
-            qr(k->second, qr_castka(s.dan));
+            if (!k->second.isEmpty())
+                qr(k->second, qr_castka(s.dan));
         }
     v.faktura = true;
     return v;

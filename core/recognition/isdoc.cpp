@@ -231,17 +231,15 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     const auto zapis = [&data](const QString& klic, const QString& hodnota) {
         data[data.najdi(klic)].hodnota = hodnota;
     };
+    // The rate lines into the buckets of their rate's value ("21" and "21.00" alike; 12 % is the
+    // reduced rate since 2024, 0 % the exempt base), a later line of a bucket over an earlier one.
     for (const Sazba& z : sazby) {
-        if (z.procento == u"21") {
-            zapis(u"TB0"_s, z.zaklad);
-            zapis(u"T0"_s, z.dan);
-        } else if (z.procento == u"15") {
-            zapis(u"TB1"_s, z.zaklad);
-            zapis(u"T1"_s, z.dan);
-        } else if (z.procento == u"10") {
-            zapis(u"TB2"_s, z.zaklad);
-            zapis(u"T2"_s, z.dan);
-        }
+        const auto k = klice_sazby(z.procento);
+        if (!k)
+            continue;
+        zapis(k->first, z.zaklad);
+        if (!k->second.isEmpty())
+            zapis(k->second, z.dan);
     }
 
     form.setText(Pole::Varsymbol, vs);
