@@ -39,17 +39,15 @@ QByteArray precti(const QString& cesta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The text of a PDF's pages (pdftotext).
+// The text of a PDF's pages (mutool).
 QString text_pdf(const QString& pdf) {
-    return QString::fromUtf8(spust(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}));
+    return QString::fromUtf8(spust(u"mutool"_s, {u"draw"_s, u"-q"_s, u"-F"_s, u"txt"_s, u"-o"_s, u"-"_s, pdf}));
 }
 
 int stran_pdf(const QString& pdf) {
-    const QString info = QString::fromUtf8(spust(u"pdfinfo"_s, {pdf}));
-    for (const QString& r : info.split(u'\n'))
-        if (r.startsWith(u"Pages:"_s))
-            return r.mid(6).trimmed().toInt();
-    return -1;
+    bool ok = false;
+    const int n = QString::fromUtf8(spust(u"mutool"_s, {u"show"_s, pdf, u"trailer/Root/Pages/Count"_s})).trimmed().toInt(&ok);
+    return ok ? n : -1;
 }
 
 class EFaktury : public ::testing::Test {
