@@ -9,6 +9,8 @@
 #include "core/document/nacitani.h"
 #include "core/document/tisk_faktury.h"
 #include "core/document/vstup_dokladu.h"
+#include "core/mail/mime.h"
+#include "core/mail/prubeh.h"
 #include "core/recognition/efaktura.h"
 #include "core/recognition/vlozene.h"
 #include "flows/nacitani/tok_dokladu.h"
@@ -466,6 +468,60 @@ TEST_F(EFaktury, InspektorIsdocxAXml) {
     QStringList zbytek = QDir(dir.path()).entryList({u"faktura.*"_s, u"zugferd.*"_s}, QDir::Files);
     zbytek.sort();
     EXPECT_EQ(zbytek, (QStringList{u"faktura.isdocx"_s, u"zugferd.xml"_s}));
+}
+
+// An e-mail whose only invoice is an e-invoice XML: the PDF drawn from it is the queued document,
+// the XML its companion, on both mail protocols; an XML that is no invoice, or one the reader
+// refuses, brings no document; a PDF in the message keeps the old rule (the XML is left alone).
+TEST_F(EFaktury, EmailJenSXml) {
+    const auto zprava = [](const QList<std::pair<QString, QByteArray>>& prilohy) {
+        QByteArray m = "From: dodavatel@example.cz\r\nTo: doklady@kancelar.cz\r\nSubject: Faktura\r\n"
+                       "Date: Mon, 21 Dec 2026 15:30:00 +0100\r\nMessage-ID: <x1@example.cz>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"HRANICE\"\r\n\r\n--HRANICE\r\n"
+                       "Content-Type: text/plain; charset=utf-8\r\n\r\nDobrý den, posíláme fakturu.\r\n";
+        for (const auto& [nazev, obsah] : prilohy)
+            m += "--HRANICE\r\nContent-Type: application/xml\r\nContent-Disposition: attachment; filename=\"" +
+                 nazev.toUtf8() + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + obsah.toBase64() + "\r\n";
+        return rozloz_zpravu(m + "--HRANICE--\r\n");
+    };
+    DataFaktury d;
+    QByteArray doctype = ubl(d);
+    doctype.replace("<Invoice ", "<!DOCTYPE Invoice [<!ENTITY a \"aaaa\">]>\n<Invoice ");
+    struct Pripad {
+        const char* nazev;
+        QList<std::pair<QString, QByteArray>> prilohy;
+        QStringList fronta;       // the queued documents' file names
+        QStringList spolecnici;   // their companions
+    };
+    const QList<Pripad> pripady{
+        {"UBL alone", {{u"faktura.xml"_s, ubl(d)}}, {u"faktura.pdf"_s}, {u"faktura.xml"_s}},
+        {"ISDOC alone", {{u"FV-2024.isdoc"_s, isdoc(d)}}, {u"FV-2024.pdf"_s}, {u"FV-2024.isdoc"_s}},
+        {"two e-invoices", {{u"a.xml"_s, ubl(d)}, {u"b.xml"_s, cii(d)}}, {u"a.pdf"_s, u"b.pdf"_s}, {u"a.xml"_s, u"b.xml"_s}},
+        {"an XML that is no invoice", {{u"objednavka.xml"_s, "<objednavka/>"}}, {}, {}},
+        {"a refused e-invoice", {{u"bomba.xml"_s, doctype}}, {}, {}},
+    };
+    for (const bool imap : {false, true}) {
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(std::string(p.nazev) + (imap ? " IMAP" : " POP3"));
+            const QString slozka = cesta(u"posta_%1"_s.arg(++m_n));
+            QDir().mkpath(slozka);
+            PrubehPosty prubeh;
+            const UlozenePrilohy u =
+                imap ? uloz_prilohy_imap(zprava(p.prilohy), slozka, prubeh) : uloz_prilohy_pop3(zprava(p.prilohy), slozka);
+            QStringList fronta;
+            for (const QString& c : u.cesty)
+                fronta << QFileInfo(c).fileName();
+            fronta.sort();
+            EXPECT_EQ(fronta, p.fronta);
+            for (int i = 0; i < p.fronta.size() && i < u.cesty.size(); ++i) {
+                const QString pdf = QDir(slozka).filePath(p.fronta[i]);
+                EXPECT_TRUE(precti(pdf).startsWith("%PDF-"));
+                EXPECT_EQ(precti(QDir(slozka).filePath(p.spolecnici[i])), p.prilohy[i].second);
+                // The e-mail's text beside each document, as for a PDF attachment.
+                EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".eml"_s)));
+            }
+        }
+    }
 }
 
 // ---- where each value came from, and one currency

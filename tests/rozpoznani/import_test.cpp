@@ -91,6 +91,10 @@ TEST(ImportRozpoznani, IsdocxAXmlBezPdfUlozeny) {
     DataFaktury a;
     a.cislo = u"ISDOCX-1"_s;
     a.vs = u"7001"_s;
+    // The totals of the invoice's one rate line (21 % of 1000.00), which the save checks.
+    a.zaklad = u"1000.00"_s;
+    a.dph = u"210.00"_s;
+    a.celkem = u"1210.00"_s;
     const QString obsah = doklady.filePath(u"obsah"_s);
     QDir().mkpath(obsah);
     zapis(obsah + u"/faktura.isdoc"_s, isdoc(a));
