@@ -86,7 +86,11 @@ class Stranka {
     }
 
     // A text in a box from x of the width w; wrapped, returns the height used. `vpravo`: aligned right.
-    double text(double x, double w, const QString& t, const QFont& f, bool vpravo = false, bool kresli = true) {
+    // Each text is cut to a length no invoice field needs, so an XML of megabytes in one element
+    // costs no more to draw than a real invoice.
+    double text(double x, double w, const QString& celyText, const QFont& f, bool vpravo = false, bool kresli = true) {
+        constexpr qsizetype k_nejdelsi = 600;
+        const QString t = celyText.size() > k_nejdelsi ? celyText.left(k_nejdelsi) + u'…' : celyText;
         m_p.setFont(f);
         const QRectF r(okraj + x, m_y, w, 10000);
         const int zarovnani = (vpravo ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap;
@@ -258,7 +262,7 @@ void kresli(Stranka& s, const EFakturaDoklad& f) {
         const double h = s.text(0, s.sirka(), f.poznamka, male, false, false);
         s.misto(h + 14);
         s.posun(s.text(0, s.sirka(), u"Poznámka"_s, tucne) + 2);
-        s.posun(s.text(0, s.sirka(), f.poznamka.left(2000), male) + 4);
+        s.posun(s.text(0, s.sirka(), f.poznamka, male) + 4);
     }
     s.paticka();
 }

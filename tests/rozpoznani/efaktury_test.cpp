@@ -383,12 +383,15 @@ TEST_F(EFaktury, PlnyDiskNicNenecha) {
     }
 }
 
-// A long invoice stays a page or a few: the lines beyond the limit are counted, not drawn.
+// A long invoice stays a page or a few: the lines beyond the limit are counted, not drawn, and a
+// text of megabytes in one element is cut.
 TEST_F(EFaktury, DlouhaFakturaOmezena) {
     EFakturaDoklad f;
     f.syntaxe = u"UBL"_s;
     f.cislo = u"DLOUHA-1"_s;
     f.prodavajici.nazev = u"Řeznictví Čermák & syn"_s;
+    f.kupujici.nazev = QString(2 * 1024 * 1024, u'x');
+    f.poznamka = QString(4 * 1024 * 1024, u'y');
     for (int i = 0; i < k_nejviceRadku + 300; ++i)
         f.radky << RadekFaktury{u"Položka číslo %1 s dlouhým popisem, který se zalomí"_s.arg(i), u"1"_s, u"C62"_s,
                                 u"10.00"_s, u"21"_s, u"10.00"_s};
@@ -401,6 +404,8 @@ TEST_F(EFaktury, DlouhaFakturaOmezena) {
     EXPECT_TRUE(t.contains(u"a dalších 300 položek"_s)) << t.left(2000).toStdString();
     EXPECT_TRUE(t.contains(u"Řeznictví Čermák & syn"_s));
     EXPECT_FALSE(t.contains(u"Položka číslo %1 "_s.arg(k_nejviceRadku)));
+    EXPECT_LT(t.count(u'x'), 1000);
+    EXPECT_LT(t.count(u'y'), 1000);
 }
 
 // ---- the routes
