@@ -101,6 +101,7 @@ TEST(ImportRozpoznani, IsdocxAXmlBezPdfUlozeny) {
     pdf_s_textem(obsah + u"/faktura.pdf"_s, {u"Faktura ISDOCX-1"_s});
     zapis(doklady.filePath(u"dodavka.isdocx"_s), zip_slozky(obsah));
     QDir(obsah).removeRecursively();
+    QFile::remove(obsah + u".zip"_s); // the zip tool's own output
     DataFaktury b;
     b.cislo = u"UBL-2"_s;
     b.vs = u"7002"_s;
