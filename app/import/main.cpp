@@ -106,25 +106,6 @@ void vypis_radek(const QJsonObject& o) {
     vypis_vysledek(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
-// The file a saved document was made from (an ISDOCX, an e-invoice XML) goes beside its archived PDF
-// under the PDF's name with its own extension, as the PDF itself leaves its folder; one that cannot
-// be copied stays where it is and the line says so.
-// An e-invoice XML is archived whole as the PDF's companion already: it only leaves its folder.
-void archivuj_puvodni(const QString& soubor, const QString& archivPdf, QJsonObject& o) {
-    if (druh_souboru(soubor) != DruhVstupu::Isdocx) {
-        QFile::remove(soubor);
-        return;
-    }
-    const QFileInfo a(archivPdf);
-    const QString cil = a.dir().filePath(a.completeBaseName() + u'.' + QFileInfo(soubor).suffix().toLower());
-    try {
-        o.insert(u"puvodni"_s, QDir::toNativeSeparators(zkopiruj_pod_volnym_nazvem(soubor, cil)));
-        QFile::remove(soubor);
-    } catch (const Chyba& e) {
-        o.insert(u"zprava"_s, e.zprava());
-    }
-}
-
 // One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
 // today's received date, the currency "CZK", and the series of --rada.
 QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const QString& soubor, bool& vse) {
@@ -146,8 +127,16 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
             o.insert(u"vysledek"_s, u"ulozeno"_s);
             o.insert(u"porsken"_s, v.porsken);
             o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
-            if (pripraveny.pdf != soubor)
-                archivuj_puvodni(soubor, v.archiv, o);
+            if (pripraveny.pdf != soubor) {
+                // The file it was made from leaves its folder too; one that cannot be copied stays.
+                try {
+                    const QString kopie = archivuj_puvodni(soubor, v.archiv);
+                    if (!kopie.isEmpty())
+                        o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
+                } catch (const Chyba& e) {
+                    o.insert(u"zprava"_s, e.zprava());
+                }
+            }
         }
     } catch (const Chyba& e) {
         vse = false;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
@@ -246,6 +247,31 @@ QString SlozkaVstupu::novaSlozka() {
     }
 }
 
+namespace {
+
+QMap<QString, QString>& puvodni() {
+    static QMap<QString, QString> m;
+    return m;
+}
+
+} // namespace
+
+QString puvodni_soubor(const QString& pdf) {
+    return puvodni().value(pdf);
+}
+
+QString archivuj_puvodni(const QString& soubor, const QString& archivPdf) {
+    if (druh_souboru(soubor) != DruhVstupu::Isdocx) {
+        QFile::remove(soubor);
+        return {};
+    }
+    const QFileInfo a(archivPdf);
+    const QString kopie =
+        zkopiruj_pod_volnym_nazvem(soubor, a.dir().filePath(a.completeBaseName() + u".isdocx"_s));
+    QFile::remove(soubor);
+    return kopie;
+}
+
 PripravenyDoklad priprav_soubor_procesu(const QString& soubor) {
     if (druh_souboru(soubor) == DruhVstupu::Pdf || !QFileInfo(soubor).isFile())
         return priprav_soubor(soubor, QString());
@@ -257,7 +283,9 @@ PripravenyDoklad priprav_soubor_procesu(const QString& soubor) {
         slozka = std::make_unique<SlozkaVstupu>();
         proSlozku = program_folder();
     }
-    return priprav_soubor(soubor, slozka->novaSlozka());
+    const PripravenyDoklad p = priprav_soubor(soubor, slozka->novaSlozka());
+    puvodni().insert(p.pdf, QFileInfo(soubor).absoluteFilePath());
+    return p;
 }
 
 } // namespace vorna

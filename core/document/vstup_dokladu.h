@@ -69,7 +69,16 @@ class SlozkaVstupu {
 
 // priprav_soubor for the routes of this process ("ze složky", vornafpdf-import): a non-PDF goes
 // into a new folder of the process's SlozkaVstupu (made on first use, removed when the process
-// ends).
+// ends). The file each prepared PDF was made from is remembered (puvodni_soubor).
 PripravenyDoklad priprav_soubor_procesu(const QString& soubor);
+// The file that priprav_soubor_procesu made `pdf` from; empty for any other PDF.
+QString puvodni_soubor(const QString& pdf);
+
+// Once a document made from `soubor` (an ISDOCX, an e-invoice XML) is saved with its PDF archived
+// as `archivPdf`, the file leaves its folder as a saved PDF does: an ISDOCX is copied beside the
+// archived PDF under its name with ".isdocx" (never over another file) and then removed; an XML,
+// archived whole as the PDF's companion already, is removed. Returns the ISDOCX's archive copy
+// (empty for an XML). Throws Chyba when the copy cannot be made; the file then stays.
+QString archivuj_puvodni(const QString& soubor, const QString& archivPdf);
 
 } // namespace vorna

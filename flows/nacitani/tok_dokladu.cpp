@@ -1,4 +1,5 @@
 #include "flows/nacitani/tok_dokladu.h"
+#include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
 #include "core/database/db.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 namespace vorna {
 
@@ -69,7 +72,18 @@ void TokDokladu::vycisti() {
 }
 
 VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
+    // The ISDOCX or e-invoice XML the loaded PDF was made from, which leaves its folder once saved.
+    const QString puvodni = puvodni_soubor(m_d.pdf());
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
+    if (v.druh == DruhUlozeni::Novy && !puvodni.isEmpty()) {
+        try {
+            archivuj_puvodni(puvodni, v.archiv);
+        } catch (const Chyba& e) {
+            show_info(u"Doklad je uložen; soubor %1 zůstal na svém místě: %2"_s.arg(QDir::toNativeSeparators(puvodni),
+                                                                                 e.zprava()),
+                      titulek_ulozeni());
+        }
+    }
     if (v.druh != DruhUlozeni::Odmitnuto) {
         vycisti();
         if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)

@@ -20,6 +20,8 @@
 #include "tests/rozpoznani/nahodne_efaktury.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/maly_disk.h"
+#include "tests/support/testdb.h"
+#include "core/database/db.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -439,6 +441,53 @@ TEST_F(EFaktury, ZeSlozkyIsdocx) {
     // The container stays where the operator keeps it; nothing is written beside it.
     EXPECT_TRUE(QFileInfo::exists(kontejner));
     EXPECT_FALSE(QFileInfo::exists(companion_path(kontejner, u".txq"_s)));
+    EXPECT_EQ(dialogy.neocekavane, 0);
+}
+
+// "uložit" of a document loaded from an ISDOCX: its PDF and ISDOC go to the archive as for a PDF
+// with its ISDOC, and the container leaves its folder into the archive beside them.
+TEST_F(EFaktury, UlozeniIsdocxArchivuje) {
+    obnov_schema();
+    ProgramovaSlozka program;
+    ASSERT_TRUE(QDir().mkpath(program.cesta(u"vyber_dat"_s)));
+    const QString razitko = QFileInfo(QStringLiteral(VORNA_IMPORT)).absolutePath() + u"/razitko"_s;
+    ASSERT_TRUE(QFile::copy(razitko, program.cesta(u"razitko"_s)));
+    QFile::setPermissions(program.cesta(u"razitko"_s), QFile::permissions(razitko));
+    DbSpojeni db;
+    db.nastavTrace(QString());
+    db.nastav(nastaveni_testdb());
+    db.pripoj();
+    ZaznamoveOkno okno;
+    ZkusebniDialogy dialogy;
+    DataFaktury d;
+    d.zaklad = u"1000.00"_s;
+    d.dph = u"210.00"_s;
+    d.celkem = u"1210.00"_s;
+    const QString kontejner =
+        isdocx(u"dodavka.isdocx"_s, {{u"faktura.isdoc"_s, isdoc(d)}, {u"faktura.pdf"_s, pdf(u"Faktura z ISDOCX"_s)}});
+    const QByteArray bajtyKontejneru = precti(kontejner);
+    dialogy.vyberSoubor(kontejner);
+    nacti_ze_slozky(okno.doklad, okno.hledaniDodavatele());
+    const QString nacteny = okno.doklad.pdf();
+    okno.doklad.nastav(Pole::Rada, u"1"_s, Zdroj::Rucne);
+
+    TokDokladu tok(okno.doklad, db);
+    const VysledekUlozeni v = tok.uloz(false);
+    ASSERT_EQ(v.druh, DruhUlozeni::Novy) << (v.odmitnuti ? v.odmitnuti->zprava.toStdString() : std::string());
+    const QDir archiv(program.cesta(u"archiv"_s));
+    const QStringList isdocx = archiv.entryList({u"*_dodavka.isdocx"_s}, QDir::Files);
+    ASSERT_EQ(isdocx.size(), 1) << archiv.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_EQ(precti(archiv.filePath(isdocx.front())), bajtyKontejneru);
+    const QStringList i = archiv.entryList({u"*_dodavka.isdoc"_s}, QDir::Files);
+    ASSERT_EQ(i.size(), 1);
+    EXPECT_EQ(precti(archiv.filePath(i.front())), isdoc(d));
+    EXPECT_EQ(archiv.entryList({u"*_dodavka.pdf"_s}, QDir::Files).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(kontejner));
+    EXPECT_FALSE(QFileInfo::exists(nacteny));
+    EXPECT_FALSE(QFileInfo::exists(companion_path(nacteny, u".isdoc"_s)));
+    const DbVysledek r = db.dotaz(u"select evcislo, varsymbol from vorna_pdf_zasobnik"_s);
+    ASSERT_EQ(r.pocet(), 1);
+    EXPECT_EQ(r[0].text(u"evcislo"_s), d.cislo);
     EXPECT_EQ(dialogy.neocekavane, 0);
 }
 
