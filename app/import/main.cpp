@@ -114,6 +114,8 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
     try {
         // An ISDOCX or an e-invoice as XML alone: its PDF and companion in the run's folder.
         const PripravenyDoklad pripraveny = priprav_soubor_procesu(soubor);
+        if (!pripraveny.upozorneni.isEmpty())
+            o.insert(u"upozorneni"_s, pripraveny.upozorneni);
         NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
                   [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
         const VysledekUlozeni v = uloz_doklad(db, doklad);

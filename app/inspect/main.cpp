@@ -178,6 +178,13 @@ int spust(const Parametry& p) {
                                 : druh_souboru(vstup) == DruhVstupu::Isdocx ? u"isdocx"_s
                                                                             : u"xml"_s);
     vysledek.insert(u"vykresleno"_s, pripraveny.vykresleno);
+    if (!pripraveny.upozorneni.isEmpty()) {
+        QJsonObject rozpoznani = vysledek[u"rozpoznani"_s].toObject();
+        QJsonArray upozorneni = rozpoznani[u"upozorneni"_s].toArray();
+        upozorneni.prepend(pripraveny.upozorneni);
+        rozpoznani.insert(u"upozorneni"_s, upozorneni);
+        vysledek.insert(u"rozpoznani"_s, rozpoznani);
+    }
     vypis_vysledek(QJsonDocument(vysledek).toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -142,8 +142,18 @@ PripravenyDoklad priprav_doklad(const QByteArray& obsah, const QString& nazev, c
         break;
     case DruhVstupu::Isdocx: {
         const ObsahIsdocx o = obsah_isdocx(obsah, u"ISDOCX "_s + popis);
-        // The invoice must be one the ISDOC reader takes; its PDF is the document.
-        const EFakturaDoklad f = precti_fakturu(o.isdoc, u"Faktura ISDOC v "_s + popis);
+        // The invoice must be one the ISDOC reader takes; its PDF is the document. A PDF beside an
+        // invoice that is refused is still the document, without the invoice.
+        EFakturaDoklad f;
+        try {
+            f = precti_fakturu(o.isdoc, u"Faktura ISDOC v "_s + popis);
+        } catch (const Chyba& e) {
+            if (!je_pdf(o.pdf))
+                throw;
+            zapis_novy(v.pdf, o.pdf);
+            v.upozorneni = e.zprava();
+            break;
+        }
         v.spolecnik = zaklad + u".isdoc"_s;
         zapis_novy(v.spolecnik, o.isdoc);
         zapsane.pridej(v.spolecnik);
@@ -183,7 +193,7 @@ PripravenyDoklad priprav_soubor(const QString& soubor, const QString& slozka) {
         throw Chyba(u"%1 není obyčejný soubor (je to složka, pojmenovaná roura nebo zařízení); načíst lze jen "
                     "soubor PDF."_s.arg(nazev));
     if (druh_souboru(soubor) == DruhVstupu::Pdf)
-        return {soubor, {}, false};
+        return {soubor, {}, false, {}};
     QFile f(soubor);
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(u"Soubor %1 nelze otevřít: %2"_s.arg(nazev, f.errorString()));

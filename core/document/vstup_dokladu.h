@@ -29,6 +29,7 @@ struct PripravenyDoklad {
     QString pdf;       // the document's PDF
     QString spolecnik; // its companion beside it: ".isdoc" or ".xml"; empty when none
     bool vykresleno = false; // the PDF was drawn from the XML
+    QString upozorneni;      // Czech: what of the file was refused (an ISDOCX's broken invoice)
 };
 
 // The PDF and its companion of a document that came as `obsah` under the file name `nazev` (an
@@ -37,7 +38,8 @@ struct PripravenyDoklad {
 // "_2", "_3", … is added, so nothing is overwritten. A PDF is written as it is. Throws Chyba (a
 // Czech message naming `nazev`) for what is none of the kinds, a container or XML that the
 // hardened readers refuse, and a file that cannot be written (with the space left in `slozka`);
-// nothing half-written stays.
+// nothing half-written stays. An ISDOCX whose invoice the ISDOC reader refuses but which holds a
+// PDF gives that PDF alone, without a companion, the refusal in `upozorneni`.
 PripravenyDoklad priprav_doklad(const QByteArray& obsah, const QString& nazev, const QString& slozka);
 
 // A file chosen on a route: a PDF is the document as it is (nothing is written); an ISDOCX or an

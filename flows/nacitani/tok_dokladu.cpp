@@ -42,7 +42,8 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     const QString vybrany = dialogy().otevritSoubor(sd);
     if (vybrany.isEmpty())
         return;
-    const QString pdf = priprav_soubor_procesu(vybrany).pdf;
+    const PripravenyDoklad pripraveny = priprav_soubor_procesu(vybrany);
+    const QString pdf = pripraveny.pdf;
 
     if (nahrada)
         nacti_nahradu_pdf(d, pdf);
@@ -51,6 +52,8 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
 
     // A copy that does not fit is removed and says where and how much room is left.
     zkopiruj_soubor(pdf, kopie);
+    if (!pripraveny.upozorneni.isEmpty())
+        show_info(pripraveny.upozorneni, titulek_ulozeni());
 }
 
 TokDokladu::TokDokladu(Doklad& d, DbSpojeni& db, QObject* parent) : QObject(parent), m_d(d), m_db(db) {}

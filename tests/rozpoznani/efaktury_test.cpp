@@ -316,7 +316,7 @@ TEST_F(EFaktury, NeplatneVstupyOdmitnuty) {
         {"an ISDOCX without an invoice",
          [](EFaktury& t) { return t.isdocx(u"prazdny.isdocx"_s, {{u"faktura.pdf"_s, t.pdf(u"x"_s)}}); },
          u"archiv neobsahuje soubor .isdoc"_s},
-        {"an ISDOCX whose invoice is broken XML",
+        {"an ISDOCX whose invoice is broken XML, without a PDF",
          [](EFaktury& t) { return t.isdocx(u"rozbity.isdocx"_s, {{u"faktura.isdoc"_s, "<Invoice"}}); },
          u"není platný XML dokument"_s},
         {"a ZIP that is no archive",
@@ -336,6 +336,23 @@ TEST_F(EFaktury, NeplatneVstupyOdmitnuty) {
         }
         EXPECT_TRUE(QDir(slozka).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
+}
+
+// An ISDOCX whose invoice is refused but which holds its PDF: the PDF is the document, alone, and
+// the refusal is told.
+TEST_F(EFaktury, IsdocxSOdmitnutouFakturouDaPdf) {
+    const QByteArray obsahPdf = pdf(u"Faktura bez platného ISDOC"_s);
+    QByteArray bomba = isdoc({});
+    bomba.replace("<Invoice ", "<!DOCTYPE Invoice [<!ENTITY a \"aaaa\">]>\n<Invoice ");
+    const QString kontejner = isdocx(u"napul.isdocx"_s, {{u"faktura.isdoc"_s, bomba}, {u"faktura.pdf"_s, obsahPdf}});
+    const QString slozka = cesta(u"napul"_s);
+    QDir().mkpath(slozka);
+    const PripravenyDoklad p = priprav_soubor(kontejner, slozka);
+    EXPECT_EQ(precti(p.pdf), obsahPdf);
+    EXPECT_TRUE(p.spolecnik.isEmpty());
+    EXPECT_FALSE(p.vykresleno);
+    EXPECT_TRUE(p.upozorneni.contains(u"DOCTYPE"_s)) << p.upozorneni.toStdString();
+    EXPECT_EQ(QDir(slozka).entryList(QDir::Files), QStringList{u"napul.pdf"_s});
 }
 
 // Two documents of one name into one folder (two attachments "faktura.xml", a second load) never
