@@ -10,7 +10,10 @@
 // Standard output: one JSON line (UTF-8) per file, in the order given:
 //   {"soubor": …, "vysledek": "ulozeno", "porsken": 2024000001, "archiv": …}
 // ("archiv": where the PDF went; it and its ISDOC companion leave their folder, its QR data file
-// is removed)
+// is removed). A FILE that is an ISDOCX or an e-invoice XML (UBL, CII, ZUGFeRD 1.0, ISDOC) is
+// loaded as its PDF (taken out of the container, or drawn from the XML) with the invoice as its
+// companion; once saved, FILE leaves its folder too: an ISDOCX goes beside the archived PDF
+// ("puvodni": where), an XML is archived as the PDF's companion.
 //   {"soubor": …, "vysledek": "odmitnuto", "zprava": "IČ musí být vyplněno!", "pole": "ico"}
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
@@ -39,11 +42,13 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "core/document/vstup_dokladu.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
 #include "core/tools/nastroje.h"
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -102,12 +107,16 @@ void vypis_radek(const QJsonObject& o) {
 }
 
 // One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
-// today's received date, the currency "Kč", and the series of --rada.
+// today's received date, the currency "CZK", and the series of --rada.
 QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const QString& soubor, bool& vse) {
     QJsonObject o{{u"soubor"_s, soubor}};
     doklad.vycisti(vychozi_formular(rada));
     try {
-        NacistPDF(doklad, soubor, QString(), QString(),
+        // An ISDOCX or an e-invoice as XML alone: its PDF and companion in the run's folder.
+        const PripravenyDoklad pripraveny = priprav_soubor_procesu(soubor);
+        if (!pripraveny.upozorneni.isEmpty())
+            o.insert(u"upozorneni"_s, pripraveny.upozorneni);
+        NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
                   [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
         const VysledekUlozeni v = uloz_doklad(db, doklad);
         if (v.odmitnuti) {
@@ -120,6 +129,16 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
             o.insert(u"vysledek"_s, u"ulozeno"_s);
             o.insert(u"porsken"_s, v.porsken);
             o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
+            if (pripraveny.pdf != soubor) {
+                // The file it was made from leaves its folder too; one that cannot be copied stays.
+                try {
+                    const QString kopie = archivuj_puvodni(soubor, v.archiv);
+                    if (!kopie.isEmpty())
+                        o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
+                } catch (const Chyba& e) {
+                    o.insert(u"zprava"_s, e.zprava());
+                }
+            }
         }
     } catch (const Chyba& e) {
         vse = false;

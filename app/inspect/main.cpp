@@ -3,6 +3,8 @@
 //
 //   vornafpdf-inspect FILE.pdf [--isdoc FILE]
 //
+// FILE may also be an ISDOCX or an e-invoice as XML alone (UBL, CII, ZUGFeRD 1.0, ISDOC): the PDF
+// taken out of it or drawn from it is inspected, with the invoice as its companion.
 // The ISDOC file is the one given, else the PDF's ".isdoc" companion when it exists.
 // The pictures of the PDF are extracted into a temporary folder of this run.
 // The supplier lookup in `vorna_hla` runs only when the settings in the program folder
@@ -20,13 +22,14 @@
 #include "core/common/texty.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/vstup_dokladu.h"
 #include "core/recognition/dataqr.h"
 #include "core/registry/overeni.h"
 #include "core/recognition/vysledek.h"
 #include "core/common/ini.h"
 #include "core/tools/nastroje.h"
 #include "core/viewer/proces_prohlizece.h"
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,7 +194,14 @@ QJsonObject json_overeni(const Formular& form, const DataQr& data, DbSpojeni* db
 }
 
 int spust(const Parametry& p) {
-    const QString pdf = QFileInfo(p.pdf).absoluteFilePath();
+    const QString vstup = QFileInfo(p.pdf).absoluteFilePath();
+    // An ISDOCX or an e-invoice XML: its PDF (taken out, or drawn from the XML) and companion in a
+    // temporary folder of this run; nothing is written beside the file.
+    const QTemporaryDir rozbaleno(QDir::tempPath() + u"/vornafpdf-inspect-XXXXXX"_s);
+    if (!rozbaleno.isValid())
+        throw Chyba(u"Dočasnou složku nelze vytvořit: "_s + rozbaleno.errorString());
+    const PripravenyDoklad pripraveny = priprav_soubor(vstup, rozbaleno.path());
+    const QString pdf = pripraveny.pdf;
     over_pdf(pdf);
     const QString pocetStran = read_page_count(pdf);
     const QString isdoc = najdi_isdoc(p, pdf);
@@ -220,7 +230,19 @@ int spust(const Parametry& p) {
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-    QJsonObject vysledek = json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad);
+    QJsonObject vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad);
+    // What the file was: "pdf", "isdocx" (its PDF the document), "xml" (the PDF drawn from the XML).
+    vysledek.insert(u"vstup"_s, pripraveny.pdf == vstup ? u"pdf"_s
+                                : druh_souboru(vstup) == DruhVstupu::Isdocx ? u"isdocx"_s
+                                                                            : u"xml"_s);
+    vysledek.insert(u"vykresleno"_s, pripraveny.vykresleno);
+    if (!pripraveny.upozorneni.isEmpty()) {
+        QJsonObject rozpoznani = vysledek[u"rozpoznani"_s].toObject();
+        QJsonArray upozorneni = rozpoznani[u"upozorneni"_s].toArray();
+        upozorneni.prepend(pripraveny.upozorneni);
+        rozpoznani.insert(u"upozorneni"_s, upozorneni);
+        vysledek.insert(u"rozpoznani"_s, rozpoznani);
+    }
     try {
         vysledek.insert(u"overeni"_s, json_overeni(doklad, doklad.dataqr(), db));
     } catch (const DbChyba& e) {
@@ -230,12 +252,25 @@ int spust(const Parametry& p) {
     return 0;
 }
 
+// Standard error carries the tool's own Czech lines. Qt's notes on the runtime folder (none is set
+// under cron) do not concern a tool that keeps nothing there; everything else passes.
+QtMessageHandler vychoziVypis = nullptr;
+void vypis_qt(QtMsgType typ, const QMessageLogContext& kontext, const QString& zprava) {
+    if (typ == QtWarningMsg && zprava.startsWith(u"QStandardPaths: "))
+        return;
+    vychoziVypis(typ, kontext, zprava);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (vypis_verzi(argc, argv, "vornafpdf-inspect"))
         return 0;
-    QCoreApplication app(argc, argv);
+    // No window: an invoice that came as XML alone is drawn into a PDF, which needs fonts only.
+    vychoziVypis = qInstallMessageHandler(vypis_qt);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     KonzoloveDialogy dialogyKonzole;
     set_dialogy(&dialogyKonzole);
 

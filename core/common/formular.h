@@ -27,7 +27,7 @@ enum class Pole {
 // Where a value of the form came from, in the order of trust of the recognition (a value from a
 // more trusted source is never replaced by one from a less trusted source).
 enum class Zdroj {
-    Zadny,    // empty, or set by clearing (today's received date, the currency "Kč", the series)
+    Zadny,    // empty, or set by clearing (today's received date, the currency "CZK", the series)
     Rucne,    // typed by the operator
     Zaznam,   // read from the opened record of the inbox
     Isdoc,    // an ISDOC file (beside the PDF, inside it, or an ISDOCX)

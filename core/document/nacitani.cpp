@@ -136,6 +136,47 @@ void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
         show_info(r.upozorneni.join(u'\r'), titulek);
 }
 
+// The fields of the form that the QR data fill, each by the keys whose values it shows: the last
+// non-empty one of them in table order (ukaz_dataqr writes them in that order), or for the two
+// sums every one.
+struct PoleKodu {
+    Pole pole;
+    QStringList klice;
+    bool soucet = false;
+};
+
+// After an ISDOC and a QR code both filled the QR data (`zIsdoc` before the code, `data` after it):
+// a field shows the QR code's value where the key it shows was replaced by the code, the ISDOC's
+// otherwise; its source says so. The supplier's name from the address book keeps its own.
+void zdroje_kodu(const DataQr& zIsdoc, const DataQr& data, QMap<Pole, Zdroj>& zdroje) {
+    static const QList<PoleKodu> k_pole{
+        {Pole::Ico, {QStringLiteral("INI")}},
+        {Pole::Evcislo, {QStringLiteral("ID")}},
+        {Pole::Dic, {QStringLiteral("VII")}},
+        {Pole::Varsymbol, {QStringLiteral("X-VS"), QStringLiteral("VS")}},
+        {Pole::Mena, {QStringLiteral("CC")}},
+        {Pole::Plneni, {QStringLiteral("DUZP")}},
+        {Pole::Vystaveno, {QStringLiteral("DD")}},
+        {Pole::Splatnost, {QStringLiteral("DT")}},
+        {Pole::Celkem, {QStringLiteral("AM")}},
+        {Pole::Zaklad, {QStringLiteral("TB0"), QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("NTB")}, true},
+        {Pole::Dph, {QStringLiteral("T0"), QStringLiteral("T1"), QStringLiteral("T2")}, true},
+    };
+    for (const PoleKodu& p : k_pole) {
+        if (zdroje.value(p.pole, Zdroj::Zadny) != Zdroj::Isdoc)
+            continue;
+        bool zKodu = false;
+        for (int i = 0; i < DataQr::pocet; ++i) {
+            if (!p.klice.contains(data[i].klic) || data[i].hodnota.isEmpty())
+                continue;
+            const bool nahrazen = data[i].hodnota != zIsdoc[i].hodnota;
+            zKodu = p.soucet ? zKodu || nahrazen : nahrazen;
+        }
+        if (zKodu)
+            zdroje[p.pole] = Zdroj::Qr;
+    }
+}
+
 // The values of the recognition written into the document, each field keeping its source until
 // the recognition has decided it.
 class ZapisHodnot : public Formular {
@@ -202,7 +243,7 @@ QDate datum_prijeti(const QString& edatm) {
 }
 
 const QString& vychozi_mena() {
-    static const QString mena = QStringLiteral("Kč");
+    static const QString mena = QStringLiteral("CZK");
     return mena;
 }
 
@@ -232,21 +273,24 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         zapis.setZdroj(Zdroj::Isdoc);
         vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
         r.isdoc = vlozene.precteno();
-        r.qr_nalezen = hledej();
-        zapis.setZdroj(r.qr_nalezen ? Zdroj::Qr : Zdroj::Isdoc);
+    }
+    // What the ISDOC put into the QR data, to tell afterwards which values the QR code replaced.
+    const DataQr zIsdoc = data;
+    r.qr_nalezen = hledej();
+    if (r.isdoc) {
+        zapis.setZdroj(Zdroj::Isdoc);
         zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
         ukaz_dataqr(data, zapis, dodavatel);
-        r.faktura = r.isdoc;
-    } else {
-        r.qr_nalezen = hledej();
-        if (r.qr_nalezen) {
-            zapis.setZdroj(Zdroj::Qr);
-            zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
-            ukaz_dataqr(data, zapis, dodavatel);
-            bez_castek_kodu(data, r.zdroje);
-            r.faktura = true;
-        }
+        if (r.qr_nalezen)
+            zdroje_kodu(zIsdoc, data, r.zdroje);
+    } else if (r.qr_nalezen) {
+        // Also a document whose own ISDOC was refused: its QR code makes it a received invoice.
+        zapis.setZdroj(Zdroj::Qr);
+        zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+        ukaz_dataqr(data, zapis, dodavatel);
+        bez_castek_kodu(data, r.zdroje);
     }
+    r.faktura = r.isdoc || r.qr_nalezen;
     doplnit_z_obsahu(obsah, r, form, data, dodavatel);
     if (r.faktura)
         ukaz_castky(form);

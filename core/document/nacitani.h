@@ -41,7 +41,7 @@ struct ObsahStran;
 // Returns whether anything was filled.
 bool pouzij_sken(Doklad& d, const ObsahStran& o, const HledaniDodavatele& dodavatel);
 
-// The values of an empty form ("vyčistit"): today's received date, the currency "Kč" and the
+// The values of an empty form ("vyčistit"): today's received date, the currency "CZK" and the
 // series `rada` (empty in the window).
 QMap<Pole, QString> vychozi_formular(const QString& rada = QString());
 
@@ -60,7 +60,8 @@ struct Rozpoznani {
     QByteArray efakturaXml;
 };
 
-// The currency of an empty form ("vyčistit", and what the recognition starts from): "Kč".
+// The currency of an empty form ("vyčistit", and what the recognition starts from): "CZK", the code
+// every source gives for Czech crowns (mena_dokladu), so the column holds one value for them.
 const QString& vychozi_mena();
 
 // The amounts of the form (základ, DPH, celkem) as the form shows an amount: decimal comma and

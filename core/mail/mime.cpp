@@ -2,6 +2,8 @@
 #include <gmime/gmime.h>
 
 #include "core/mail/mime.h"
+#include "core/document/vstup_dokladu.h"
+#include "core/recognition/efaktura.h"
 #include "core/common/chyba.h"
 #include "core/common/kodovani.h"
 #include "core/common/texty.h"
@@ -397,6 +399,32 @@ struct Ukladani {
         QFile::remove(txt);
         write_text_file(txt, zprava.vicedilna ? QStringList() : split_lines(zprava.telo));
     }
+    // A message whose invoice came as e-invoice XML alone (UBL, CII, ZUGFeRD 1.0, an ISDOC without
+    // a PDF): the PDF drawn from each such attachment is its document, the XML its companion
+    // (priprav_doklad). Only when the message brought no PDF; returns the PDFs' file names.
+    QStringList efakturyBezPdf() {
+        QStringList pdf;
+        for (const CastZpravy& c : zprava.casti) {
+            const DruhVstupu druh = c.priloha ? druh_vstupu(c.obsah) : DruhVstupu::Jiny;
+            if (druh != DruhVstupu::EFaktura && druh != DruhVstupu::Isdoc)
+                continue;
+            const QString f = bezpecny_nazev(c.nazev);
+            // An XML the hardened reader refuses is no document (it stays out of the queue); a
+            // file that cannot be written fails the message as any attachment does.
+            try {
+                precti_fakturu(c.obsah, f);
+            } catch (const Chyba&) {
+                continue;
+            }
+            // An ISDOC kept as it came gives way to the one beside its drawn PDF.
+            if (druh == DruhVstupu::Isdoc)
+                QFile::remove(cesta(f));
+            const PripravenyDoklad d = priprav_doklad(c.obsah, f, slozka);
+            pouzite.insert(QFileInfo(d.pdf).fileName().toLower());
+            pdf.append(QFileInfo(d.pdf).fileName());
+        }
+        return pdf;
+    }
     void ulozEml(const QStringList& cesty) const {
         if (textEmailu.isEmpty())
             return;
@@ -454,6 +482,8 @@ UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slo
         prubeh.udalosti();
         u.textCasti(c);
     }
+    if (nazvy.isEmpty())
+        nazvy = u.efakturyBezPdf();
     if (!nazvy.isEmpty()) {
         QStringList cesty;
         for (const QString& n : faktura_napred(nazvy))
@@ -482,6 +512,9 @@ UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slo
         }
         u.textCasti(c);
     }
+    if (vysledek.cesty.isEmpty())
+        for (const QString& n : u.efakturyBezPdf())
+            vysledek.cesty.append(u.cesta(n));
     u.ulozEml(vysledek.cesty);
     return vysledek;
 }

@@ -67,10 +67,12 @@ struct UlozenePrilohy {
     QString predmet;
 };
 
-// IMAP: PDF, ISDOC, TXT (converted to PDF) and "SIDUS" XML attachments, invoice first,
+// IMAP: PDF, ISDOC, TXT (converted to PDF) and "SIDUS" XML attachments, invoice first (a message
+// without a PDF: the PDF drawn from each e-invoice XML attachment, priprav_doklad),
 // captions and pauses through `prubeh`.
 UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slozka, PrubehPosty& prubeh);
-// POP3: PDF and ISDOC attachments only, in attachment order, no captions or pauses.
+// POP3: PDF and ISDOC attachments only (a message without a PDF: as IMAP, the e-invoices), in
+// attachment order, no captions or pauses.
 UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slozka);
 
 // The names in queue order: the first name found at the levels (7 "FAKTURA"), (3 "FAK"), (2 "FA"),

@@ -4,6 +4,7 @@
 #include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/texty.h"
+#include "core/recognition/vysledek.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -280,7 +281,8 @@ void ukaz_dataqr(const DataQr& data, Formular& form, const HledaniDodavatele& do
         } else if (k == u"X-VS" || k == u"VS") {
             form.setText(Pole::Varsymbol, v);
         } else if (k == u"CC") {
-            form.setText(Pole::Mena, v);
+            const QString mena = mena_dokladu(v);
+            form.setText(Pole::Mena, mena.isEmpty() ? v : mena);
         } else if (k == u"DUZP") {
             form.setText(Pole::Plneni, text_data(v));
         } else if (k == u"DD") {

@@ -1,5 +1,6 @@
 #include "core/recognition/isdoc.h"
 #include "core/common/chyba.h"
+#include "core/recognition/vysledek.h"
 #include <QDate>
 #include <QDir>
 #include <QDomDocument>
@@ -140,7 +141,7 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     const QDomDocument doc = nacti(soubor);
     const QDomElement koren = doc.documentElement();
 
-    QString cislo, vystaveno, plneni, ico, nazev, dic, dph, bezDph, sDph, vs, splatnost;
+    QString cislo, vystaveno, plneni, ico, nazev, dic, dph, bezDph, sDph, vs, splatnost, mena;
     QVector<Sazba> sazby;
 
     for (QDomElement e = koren.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -150,6 +151,10 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
             vystaveno = e.text().trimmed();
         if (jmenuje_se(e, u"TaxPointDate"_s))
             plneni = e.text().trimmed();
+        // The currency of the amounts read below (an invoice in a foreign currency states them in
+        // the local one too, and those are the ones taken).
+        if (jmenuje_se(e, u"LocalCurrencyCode"_s))
+            mena = mena_dokladu(e.text());
         if (jmenuje_se(e, u"AccountingSupplierParty"_s)) {
             const QDomElement party = povinny(e, u"Party"_s);
             ico = text(povinny(party, u"PartyIdentification"_s), u"ID"_s);
@@ -226,17 +231,15 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     const auto zapis = [&data](const QString& klic, const QString& hodnota) {
         data[data.najdi(klic)].hodnota = hodnota;
     };
+    // The rate lines into the buckets of their rate's value ("21" and "21.00" alike; 12 % is the
+    // reduced rate since 2024, 0 % the exempt base), a later line of a bucket over an earlier one.
     for (const Sazba& z : sazby) {
-        if (z.procento == u"21") {
-            zapis(u"TB0"_s, z.zaklad);
-            zapis(u"T0"_s, z.dan);
-        } else if (z.procento == u"15") {
-            zapis(u"TB1"_s, z.zaklad);
-            zapis(u"T1"_s, z.dan);
-        } else if (z.procento == u"10") {
-            zapis(u"TB2"_s, z.zaklad);
-            zapis(u"T2"_s, z.dan);
-        }
+        const auto k = klice_sazby(z.procento);
+        if (!k)
+            continue;
+        zapis(k->first, z.zaklad);
+        if (!k->second.isEmpty())
+            zapis(k->second, z.dan);
     }
 
     form.setText(Pole::Varsymbol, vs);
@@ -244,6 +247,8 @@ void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data) {
     form.setText(Pole::Ico, ico);
     form.setText(Pole::Dic, dic);
     form.setText(Pole::Firma, nazev);
+    if (!mena.isEmpty())
+        form.setText(Pole::Mena, mena);
     form.setText(Pole::Vystaveno, text_data(vystaveno));
     form.setText(Pole::Plneni, text_data(plneni));
     form.setText(Pole::Splatnost, text_data(splatnost));

@@ -14,6 +14,10 @@ namespace vorna {
 // it stay written). A missing or empty date leaves its field empty.
 // A file with a DOCTYPE, with elements nested deeper than 64 levels or larger than 8 MiB is
 // refused (Chyba naming the file) before it is parsed; external entities and DTDs are never read.
+// The rate lines go into the QR data's buckets by the rate's value (klice_sazby: 21 %, 12 % or
+// 15 %, 10 %, and the exempt 0 % base).
+// The currency (LocalCurrencyCode, the currency of the amounts read) goes into the form as
+// mena_dokladu writes it; without one the form keeps its currency.
 // The supplier's PartyTaxScheme is optional (no DIČ); the variable symbol and the due date come
 // from the first Payment whose Details carry them.
 void CtiXmlIsdoc(const QString& soubor, Formular& form, DataQr& data);

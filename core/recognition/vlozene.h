@@ -47,4 +47,19 @@ bool jen_nazev_souboru(const QString& nazev);
 // whatever the archive claims).
 QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis);
 
+// The largest PDF taken out of an ISDOCX container.
+constexpr qint64 k_nejvetsiPdfIsdocx = 64 * 1024 * 1024;
+
+// An ISDOCX container as a document: its invoice and the PDF that shows it.
+struct ObsahIsdocx {
+    QByteArray isdoc;
+    QByteArray pdf;      // empty when the container holds none
+    QString nazevPdf;    // its entry's file name (no folder)
+};
+// The invoice as isdoc_z_isdocx takes it, and the PDF: the supplement the invoice marks as its
+// preview (SupplementsList/Supplement with Preview "true"), else the archive's only PDF, else the
+// only PDF at its root; none when there is no PDF or several without a mark. Throws as
+// isdoc_z_isdocx, and for a PDF that unpacks to more than k_nejvetsiPdfIsdocx bytes.
+ObsahIsdocx obsah_isdocx(const QByteArray& zip, const QString& popis);
+
 } // namespace vorna

@@ -130,6 +130,33 @@ QString castka_z_xml(const QString& text) {
     return (m.captured(1).isEmpty() || nula ? QString() : u"-"_s) + cele + u',' + des;
 }
 
+QString mena_dokladu(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(u"Kč"_s, Qt::CaseInsensitive) == 0 || t.compare(u"Kc"_s, Qt::CaseInsensitive) == 0 ||
+        t.compare(u"korun"_s, Qt::CaseInsensitive) == 0 || t.compare(u"CZK"_s, Qt::CaseInsensitive) == 0)
+        return u"CZK"_s;
+    if (t == u"€"_s || t.compare(u"EUR"_s, Qt::CaseInsensitive) == 0)
+        return u"EUR"_s;
+    static const QRegularExpression kod(u"^[A-Za-z]{3}$"_s);
+    return kod.match(t).hasMatch() ? t.toUpper() : QString();
+}
+
+std::optional<std::pair<QString, QString>> klice_sazby(const QString& procento) {
+    bool ok = false;
+    const double p = procento.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (qFuzzyCompare(p + 1, 22.0))
+        return std::pair{u"TB0"_s, u"T0"_s};
+    if (qFuzzyCompare(p + 1, 13.0) || qFuzzyCompare(p + 1, 16.0))
+        return std::pair{u"TB1"_s, u"T1"_s};
+    if (qFuzzyCompare(p + 1, 11.0))
+        return std::pair{u"TB2"_s, u"T2"_s};
+    if (qFuzzyCompare(p + 1, 1.0))
+        return std::pair{u"NTB"_s, QString()};
+    return std::nullopt;
+}
+
 QString datum_formulare(const QDate& d) {
     return d.isValid() ? d.toString(u"dd.MM.yyyy"_s) : QString();
 }

@@ -59,6 +59,15 @@ QString zaporna_castka(const QString& castkaFormulare);
 // A decimal amount of an XML invoice ("1210.00", "-5", "0.125") as the form shows it ("1210,00");
 // empty for what is no plain decimal number.
 QString castka_z_xml(const QString& text);
+// The currency as the form and the inbox column `mena` hold it, whichever source names it: the
+// ISO 4217 code of the accounting system's list ("CZK", "EUR"). "Kč", "Kc", "korun" and "CZK" in
+// any letter case are "CZK", "€" and "eur" "EUR", any other three-letter code in capitals; empty
+// for what is no currency.
+QString mena_dokladu(const QString& text);
+// The QR data keys of the base and the tax of a VAT rate, by the rate's value ("21", "21.00"):
+// 21 % TB0/T0, the reduced 12 % (15 % before 2024) TB1/T1, 10 % TB2/T2, and 0 % (exempt) NTB with
+// no tax key; none for any other rate.
+std::optional<std::pair<QString, QString>> klice_sazby(const QString& procento);
 // Dates as the form shows them: "dd.mm.yyyy".
 QString datum_formulare(const QDate& d);
 

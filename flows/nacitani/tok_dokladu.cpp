@@ -1,9 +1,11 @@
 #include "flows/nacitani/tok_dokladu.h"
+#include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
 #include "core/database/db.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/vstup_dokladu.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "core/register/stav_okna.h"
 #include "flows/doklad/otazky.h"
@@ -16,15 +18,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vorna {
 
 namespace {
 
-// The dialog of "ze složky": the chosen PDF, or empty.
+// The dialog of "ze složky": the chosen file, or empty.
 QString vyber_pdf() {
     SouborovyDialog sd;
     sd.title = QStringLiteral("PDF faktury");
-    sd.filter = QStringLiteral("PDF faktury (*.pdf)");
+    // An ISDOCX and an e-invoice as XML alone are documents too: their PDF is taken out or drawn.
+    sd.filter = QStringLiteral("PDF faktury a e-faktury (*.pdf *.isdocx *.isdoc *.xml)");
     sd.defaultSuffix = QStringLiteral("pdf");
     sd.acceptCaption = QStringLiteral("připojit");
     sd.mustExist = true;
@@ -49,9 +54,11 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
 
-    const QString pdf = vyber_pdf();
-    if (pdf.isEmpty())
+    const QString vybrany = vyber_pdf();
+    if (vybrany.isEmpty())
         return;
+    const PripravenyDoklad pripraveny = priprav_soubor_procesu(vybrany);
+    const QString pdf = pripraveny.pdf;
 
     if (nahrada)
         nacti_nahradu_pdf(d, pdf);
@@ -60,6 +67,8 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
 
     // A copy that does not fit is removed and says where and how much room is left.
     zkopiruj_soubor(pdf, kopie);
+    if (!pripraveny.upozorneni.isEmpty())
+        show_info(pripraveny.upozorneni, titulek_ulozeni());
 }
 
 TokDokladu::TokDokladu(Doklad& d, DbSpojeni& db, QObject* parent) : QObject(parent), m_d(d), m_db(db) {}
@@ -104,9 +113,13 @@ void TokDokladu::zeSlozky() {
     const QString kopie = propojeni + QStringLiteral("/_doklad.pdf");
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
-    const QString pdf = vyber_pdf();
-    if (pdf.isEmpty())
+    const QString vybrany = vyber_pdf();
+    if (vybrany.isEmpty())
         return;
+    const PripravenyDoklad pripraveny = priprav_soubor_procesu(vybrany);
+    const QString pdf = pripraveny.pdf;
+    if (!pripraveny.upozorneni.isEmpty())
+        show_info(pripraveny.upozorneni, titulek_ulozeni());
     zacni_nacteni(m_d, pdf, QString());
     m_d.setStav(QStringLiteral("Rozpoznávám… ") + QFileInfo(pdf).fileName());
 
@@ -196,7 +209,18 @@ VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& 
     // A replacement PDF: the emptied window says that it was stored (nothing else would show it).
     const QString nahrazeny = m_d.nahradaPdf() && !m_d.pdf().isEmpty() ? m_d.zaznam() : QString();
     const QString soubor = QFileInfo(m_d.pdf()).fileName();
+    // The ISDOCX or e-invoice XML the loaded PDF was made from, which leaves its folder once saved.
+    const QString puvodni = puvodni_soubor(m_d.pdf());
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
+    if (v.druh == DruhUlozeni::Novy && !puvodni.isEmpty()) {
+        try {
+            archivuj_puvodni(puvodni, v.archiv);
+        } catch (const Chyba& e) {
+            show_info(u"Doklad je uložen; soubor %1 zůstal na svém místě: %2"_s.arg(QDir::toNativeSeparators(puvodni),
+                                                                                 e.zprava()),
+                      titulek_ulozeni());
+        }
+    }
     if (v.druh != DruhUlozeni::Odmitnuto) {
         if (v.porsken)
             m_d.oznacUlozeni(v.porsken);

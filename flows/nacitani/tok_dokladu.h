@@ -16,7 +16,8 @@ class DbSpojeni;
 class Doklad;
 
 // "ze složky" on `d`: asks before dropping a loaded document (smi_nahradit), clears it, lets the
-// operator pick a PDF, loads it (NacistPDF with `dodavatel`) and copies it to
+// operator pick a PDF (or an ISDOCX or e-invoice XML, made into its PDF and companion by
+// priprav_soubor_procesu), loads it (NacistPDF with `dodavatel`) and copies the PDF to
 // "propojeni/_doklad.pdf" in the program folder. In the PDF replacement mode nothing is asked or
 // cleared: the opened record, its form and the mode stay, and the chosen PDF is loaded as the
 // record's new PDF (nacti_nahradu_pdf).

@@ -129,7 +129,7 @@ TEST_F(Inspektor, IsdocSpolecnikANic) {
     EXPECT_EQ(pole(s.json, u"zaklad"_s), u"1000,00"_s);
     EXPECT_EQ(pole(s.json, u"dph"_s), u"210,00"_s);
     EXPECT_EQ(pole(s.json, u"celkem"_s), u"1210,00"_s);
-    EXPECT_EQ(pole(s.json, u"mena"_s), u"Kč"_s);
+    EXPECT_EQ(pole(s.json, u"mena"_s), u"CZK"_s);
 
     const Beh n = spust({doklad(u"prazdny.pdf"_s)});
     ASSERT_EQ(n.kod, 0) << n.chyby.toStdString();
@@ -138,7 +138,7 @@ TEST_F(Inspektor, IsdocSpolecnikANic) {
     EXPECT_FALSE(n.json[u"faktura"_s].toBool());
     const QJsonObject formular = n.json[u"formular"_s].toObject();
     for (auto it = formular.begin(); it != formular.end(); ++it)
-        EXPECT_EQ(it.value().toString(), it.key() == u"mena"_s ? u"Kč"_s : QString()) << it.key().toStdString();
+        EXPECT_EQ(it.value().toString(), it.key() == u"mena"_s ? u"CZK"_s : QString()) << it.key().toStdString();
     for (const QJsonValue& v : n.json[u"dataqr"_s].toArray())
         EXPECT_EQ(v.toObject()[u"hodnota"_s].toString(), QString());
     EXPECT_EQ(n.json[u"txq"_s].toArray().size(), 42);

@@ -476,7 +476,8 @@ TEST_F(ZeSlozky, ZrusenyVyberNechaOknoVycistene) {
     ASSERT_EQ(dialogy.souborove.size(), 1);
     const SouborovyDialog& d = dialogy.souborove[0];
     EXPECT_EQ(d.title, u"PDF faktury"_s);
-    EXPECT_EQ(d.filter, u"PDF faktury (*.pdf)"_s);
+    // ISDOCX and e-invoice XML are documents too.
+    EXPECT_EQ(d.filter, u"PDF faktury a e-faktury (*.pdf *.isdocx *.isdoc *.xml)"_s);
     EXPECT_EQ(d.defaultSuffix, u"pdf"_s);
     EXPECT_EQ(d.acceptCaption, u"připojit"_s);
     EXPECT_TRUE(d.mustExist);

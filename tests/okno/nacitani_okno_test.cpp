@@ -155,8 +155,8 @@ TEST_F(NacitaniOkna, FormularUkazujeDokladAZapisujeDoNej) {
     EXPECT_EQ(d.text(Pole::Varsymbol), QString());
     EXPECT_EQ(text("Edit1"), QString());
     EXPECT_EQ(text("Edit5"), QString());
-    EXPECT_EQ(text("Edit9"), u"Kč"_s);
-    EXPECT_EQ(d.text(Pole::Mena), u"Kč"_s);
+    EXPECT_EQ(text("Edit9"), u"CZK"_s);
+    EXPECT_EQ(d.text(Pole::Mena), u"CZK"_s);
     EXPECT_EQ(d.zdroj(Pole::Mena), Zdroj::Zadny);
     EXPECT_EQ(d.text(Pole::Doslodne), dnes);
     EXPECT_EQ(d.typ(), TypDokladu::Nezvolen);
@@ -315,7 +315,7 @@ TEST_F(NacitaniOkna, ZeSlozkyBezQrKoduNechaVolbuTypu) {
         if (i.key() == u"JvDateEdit4"_s)
             EXPECT_EQ(i.value(), dnes);
         else if (i.key() == u"Edit9"_s)
-            EXPECT_EQ(i.value(), u"Kč"_s);
+            EXPECT_EQ(i.value(), u"CZK"_s);
         else
             EXPECT_EQ(i.value(), QString()) << i.key().toStdString();
 
@@ -375,7 +375,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_FALSE(povoleno("GroupBox1"));
     EXPECT_FALSE(zaskrtnuto("CheckBox3"));
     EXPECT_EQ(text("Edit1"), QString());
-    EXPECT_EQ(text("Edit9"), u"Kč"_s);
+    EXPECT_EQ(text("Edit9"), u"CZK"_s);
     EXPECT_EQ(text("Panel2"), QString());
     EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
 

@@ -487,7 +487,7 @@ TEST_F(OknoTest, ChybaDatabazePriZobrazeniNechaOknoOtevrene) {
     EXPECT_EQ(PristupKOknu::prehled(*w).rowCount(), 0);
     EXPECT_FALSE(w->findChild<QTimer*>(u"Timer1"_s)->isActive());
     // The clearing before the query ran.
-    EXPECT_EQ(text(*w, "Edit9"), u"Kč"_s);
+    EXPECT_EQ(text(*w, "Edit9"), u"CZK"_s);
 }
 
 // A start whose database cannot be reached says first which server and which settings file.
@@ -523,7 +523,7 @@ TEST_F(OknoTest, PortKteryNeniCislemZastaviVytvoreniOkna) {
 // ---------------------------------------------------------------------------- clearing
 
 void ocekavejVycisteno(const TForm1& w) {
-    EXPECT_EQ(text(w, "Edit9"), u"Kč"_s);
+    EXPECT_EQ(text(w, "Edit9"), u"CZK"_s);
     EXPECT_EQ(w.findChild<JvDateEdit*>(u"JvDateEdit4"_s)->date(), QDate::currentDate());
     for (const char* p :
          {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit11", "Edit10",

@@ -134,6 +134,7 @@ const QMap<Pole, QString> uplny_formular{{Pole::Varsymbol, u"20240017"_s},
                                          {Pole::Ico, u"12345678"_s},
                                          {Pole::Dic, u"CZ12345678"_s},
                                          {Pole::Firma, u"Dodavatel Říčany s.r.o."_s},
+                                         {Pole::Mena, u"CZK"_s}, // LocalCurrencyCode
                                          {Pole::Vystaveno, u"01.03.2024"_s},
                                          {Pole::Plneni, u"29.02.2024"_s},
                                          {Pole::Splatnost, u"15.03.2024"_s},
@@ -184,18 +185,21 @@ TEST_F(Isdoc, RateBuckets) {
         QString zaklad, dph;             // after the display
     };
     const std::vector<Pripad> pripady{
-        {"21 and 12 percent: the 12 percent line is ignored",
+        // The reduced rate is 12 % since 2024: its line counts as the 15 % one did.
+        {"21 and 12 percent: both lines are read",
          podsazba(u"21"_s, u"100.00"_s, u"21.00"_s, u"121.00"_s) +
              podsazba(u"12"_s, u"50.00"_s, u"6.00"_s, u"56.00"_s),
-         {{u"TB0"_s, u"100.00"_s}, {u"T0"_s, u"21.00"_s}},
+         {{u"TB0"_s, u"100.00"_s}, {u"T0"_s, u"21.00"_s}, {u"TB1"_s, u"50.00"_s}, {u"T1"_s, u"6.00"_s}},
+         u"150"_s,
+         u"27"_s},
+        // The exempt base is the QR data's "NTB", which the display adds to the base.
+        {"only 0 percent", podsazba(u"0"_s, u"500.00"_s, u"0.00"_s, u"500.00"_s), {{u"NTB"_s, u"500.00"_s}},
+         u"500"_s, u"0"_s},
+        {"21.00 is the standard rate",
+         podsazba(u"21.00"_s, u"100"_s, u"21"_s, u"121"_s),
+         {{u"TB0"_s, u"100"_s}, {u"T0"_s, u"21"_s}},
          u"100"_s,
          u"21"_s},
-        {"only 0 percent", podsazba(u"0"_s, u"500.00"_s, u"0.00"_s, u"500.00"_s), {}, u"0"_s, u"0"_s},
-        {"21.00 is not the standard rate",
-         podsazba(u"21.00"_s, u"100"_s, u"21"_s, u"121"_s),
-         {},
-         u"0"_s,
-         u"0"_s},
         {"15 and 10 percent",
          podsazba(u"15"_s, u"200.00"_s, u"30.00"_s, u"230.00"_s) +
              podsazba(u"10"_s, u"10.00"_s, u"1.00"_s, u"11.00"_s),

@@ -75,4 +75,86 @@ TEST(ImportRozpoznani, EFakturaATextovaFakturaUlozeny) {
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"efaktura.pdf"_s)));
 }
 
+// An ISDOCX and e-invoices as XML alone are imported as documents: the PDF of the container, or
+// the one drawn from the XML, is stored, stamped and archived with its invoice beside it; the file
+// imported leaves the drop folder (an ISDOCX goes into the archive as well).
+TEST(ImportRozpoznani, IsdocxAXmlBezPdfUlozeny) {
+    obnov_schema();
+    DbSpojeni db;
+    db.nastavTrace(QString());
+    db.nastav(nastaveni_testdb());
+    Slozka s;
+    s.nastaveni();
+    QTemporaryDir doklady;
+    ASSERT_TRUE(doklady.isValid());
+
+    DataFaktury a;
+    a.cislo = u"ISDOCX-1"_s;
+    a.vs = u"7001"_s;
+    // The totals of the invoice's one rate line (21 % of 1000.00), which the save checks.
+    a.zaklad = u"1000.00"_s;
+    a.dph = u"210.00"_s;
+    a.celkem = u"1210.00"_s;
+    const QString obsah = doklady.filePath(u"obsah"_s);
+    QDir().mkpath(obsah);
+    zapis(obsah + u"/faktura.isdoc"_s, isdoc(a));
+    pdf_s_textem(obsah + u"/faktura.pdf"_s, {u"Faktura ISDOCX-1"_s});
+    zapis(doklady.filePath(u"dodavka.isdocx"_s), zip_slozky(obsah));
+    QDir(obsah).removeRecursively();
+    QFile::remove(obsah + u".zip"_s); // the zip tool's own output
+    DataFaktury b;
+    b.cislo = u"UBL-2"_s;
+    b.vs = u"7002"_s;
+    b.ico = u"45274649"_s;
+    b.dic = u"CZ45274649"_s;
+    zapis(doklady.filePath(u"peppol.xml"_s), ubl(b));
+    DataFaktury c;
+    c.cislo = u"ZF1-3"_s;
+    c.vs = u"7003"_s;
+    c.ico = u"27074358"_s;
+    c.dic = u"CZ27074358"_s;
+    QByteArray zf1 = cii(c);
+    zf1.replace("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100", "urn:ferd:CrossIndustryDocument:invoice:1p0");
+    zf1.replace("CrossIndustryInvoice", "CrossIndustryDocument");
+    zf1.replace("ExchangedDocumentContext", "SpecifiedExchangedDocumentContext");
+    zf1.replace("<rsm:ExchangedDocument>", "<rsm:HeaderExchangedDocument>");
+    zf1.replace("</rsm:ExchangedDocument>", "</rsm:HeaderExchangedDocument>");
+    zf1.replace("SupplyChainTradeTransaction>", "SpecifiedSupplyChainTradeTransaction>");
+    zf1.replace("ApplicableHeaderTradeAgreement", "ApplicableSupplyChainTradeAgreement");
+    zf1.replace("ApplicableHeaderTradeDelivery", "ApplicableSupplyChainTradeDelivery");
+    zf1.replace("ApplicableHeaderTradeSettlement", "ApplicableSupplyChainTradeSettlement");
+    zf1.replace("SpecifiedTradeSettlementHeaderMonetarySummation", "SpecifiedTradeSettlementMonetarySummation");
+    zf1.replace("RateApplicablePercent", "ApplicablePercent");
+    zapis(doklady.filePath(u"zugferd1.xml"_s), zf1);
+
+    const Beh v = dokonci(s.spust({u"--rada"_s, u"1"_s, u"dodavka.isdocx"_s, u"peppol.xml"_s, u"zugferd1.xml"_s},
+                                  doklady.path()));
+    ASSERT_EQ(v.radky.size(), 3) << v.chyby.toStdString();
+    for (const QJsonObject& r : v.radky)
+        EXPECT_EQ(r[u"vysledek"_s].toString(), u"ulozeno"_s) << r[u"zprava"_s].toString().toStdString();
+    EXPECT_EQ(v.kod, 0) << v.chyby.toStdString();
+
+    const DbVysledek r =
+        db.dotaz(u"select evcislo, varsymbol, ico, mena, pdf from vorna_pdf_zasobnik order by porsken"_s);
+    ASSERT_EQ(r.pocet(), 3);
+    for (const auto& [i, d] : {std::pair{0, a}, {1, b}, {2, c}}) {
+        EXPECT_EQ(r[i].text(u"evcislo"_s), d.cislo);
+        EXPECT_EQ(r[i].text(u"varsymbol"_s), d.vs);
+        EXPECT_EQ(r[i].text(u"ico"_s), d.ico);
+        EXPECT_EQ(r[i].text(u"mena"_s), u"CZK"_s);
+        EXPECT_TRUE(r[i].bajty(u"pdf"_s).startsWith("%PDF-"));
+    }
+
+    // The archive: each PDF with its invoice, the container itself; the drop folder is empty.
+    const QDir archiv(s.cesta(u"archiv"_s));
+    for (const QString& vzor : {u"*_dodavka.pdf"_s, u"*_dodavka.isdoc"_s, u"*_dodavka.isdocx"_s, u"*_peppol.pdf"_s,
+                                u"*_peppol.xml"_s, u"*_zugferd1.pdf"_s, u"*_zugferd1.xml"_s})
+        EXPECT_EQ(archiv.entryList({vzor}, QDir::Files).size(), 1) << vzor.toStdString();
+    QFile isdocArchiv(archiv.filePath(archiv.entryList({u"*_dodavka.isdoc"_s}, QDir::Files).value(0)));
+    ASSERT_TRUE(isdocArchiv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(isdocArchiv.readAll(), isdoc(a));
+    EXPECT_TRUE(QDir(doklady.path()).entryList(QDir::Files).isEmpty())
+        << QDir(doklady.path()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
 } // namespace
