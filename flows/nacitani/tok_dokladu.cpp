@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "core/register/pripojeni.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,7 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
         d.vycisti(vychozi_formular());
     }
 
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString kopie = propojeni + QStringLiteral("/_doklad.pdf");
+    const QString kopie = soubory_pripojeni().doklad;
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
 

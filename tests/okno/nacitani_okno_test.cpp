@@ -12,6 +12,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
+#include "core/register/pripojeni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -225,7 +226,7 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     EXPECT_EQ(w->stav().aktualni_pdf, pdf);
     EXPECT_TRUE(w->stav().nacten());
 
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(pdf));
     const QStringList txq = radky_qdata(doklad(u"faktura.txq"_s));
     ASSERT_EQ(txq.size(), 42);
     EXPECT_EQ(hodnota_qdata(txq, u"X-VS"_s), u"222"_s);
@@ -264,7 +265,7 @@ TEST_F(NacitaniOkna, ZeSlozkyBezQrKoduNechaVolbuTypu) {
     ASSERT_EQ(txq.size(), 42);
     for (const QString& r : txq)
         EXPECT_EQ(r.mid(8, 70).trimmed(), QString()) << r.toStdString();
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(pdf));
 
     // The operator chooses the type afterwards.
     prvek<QCheckBox>("CheckBox3")->click();
@@ -280,7 +281,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     zeSlozky(prvni);
     ASSERT_TRUE(povoleno("Button4"));
     const QMap<QString, QString> nacteny = formular();
-    const QByteArray kopie = obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s));
+    const QByteArray kopie = obsah(soubory_pripojeni(slozka.slozka()).doklad);
     ASSERT_FALSE(kopie.isEmpty());
 
     // "zpět" keeps the loaded document, its form and its working copy; no file dialog opens.
@@ -302,7 +303,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_TRUE(zaskrtnuto("CheckBox3"));
     EXPECT_TRUE(povoleno("JvCaptionPanel3"));
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: prvni.pdf"_s);
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), kopie);
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), kopie);
 
     // "pokračuj", then the file dialog cancelled: the window is cleared and nothing is loaded.
     dialogy.zobrazene.clear();
@@ -318,20 +319,22 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_EQ(text("Edit1"), QString());
     EXPECT_EQ(text("Edit9"), u"Kč"_s);
     EXPECT_EQ(text("Panel2"), QString());
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad));
 
     // With nothing loaded the next document comes without a question.
     dialogy.zobrazene.clear();
     zeSlozky(druhy);
     EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
     EXPECT_EQ(w->stav().aktualni_pdf, druhy);
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(druhy));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(druhy));
 }
 
 TEST_F(NacitaniOkna, ChybaPriNacitaniKonciAkciBezUlozeni) {
     const QString pdf = doklad(u"faktura.pdf"_s);
     pdf_s_qr(pdf);
+    // "vyber_dat" cannot be made: a file of that name stands there
     ASSERT_TRUE(QDir(slozka.cesta(u"vyber_dat"_s)).removeRecursively());
+    zapis(slozka.cesta(u"vyber_dat"_s), "x");
 
     zeSlozky(pdf);
 
@@ -343,7 +346,7 @@ TEST_F(NacitaniOkna, ChybaPriNacitaniKonciAkciBezUlozeni) {
     EXPECT_FALSE(povoleno("GroupBox1"));
     EXPECT_FALSE(zaskrtnuto("CheckBox3"));
     EXPECT_FALSE(QFile::exists(doklad(u"faktura.txq"_s)));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad));
     // The steps before the search stay done.
     EXPECT_EQ(w->stav().aktualni_pdf, pdf);
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
@@ -382,7 +385,7 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     EXPECT_TRUE(povoleno("Button10"));
     EXPECT_FALSE(prvek("JvCaptionPanel8")->isVisible()) << "the e-mail text waits for the operator";
     EXPECT_TRUE(povoleno("Button4"));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s))) << "only the folder route copies";
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad)) << "only the folder route copies";
 
     // Clearing forgets the e-mail's message id and text.
     prvek<QPushButton>("Button3")->click();
