@@ -666,4 +666,46 @@ TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {
     EXPECT_NO_THROW(uloz_jiny_doklad(db, QString(), pdf, StavZpravy::zpracovan.toString()));
 }
 
+// An ".xml" beside the PDF goes into the archive with the document, and leaves its folder, only
+// when it is the document's e-invoice (UBL or CII, as loading reads it); any other XML of that name
+// stays where it is, untouched.
+TEST_F(Ulozeni, OnlyTheDocumentsEInvoiceGoesWithItToTheArchive) {
+    struct Pripad {
+        const char* nazev;
+        QByteArray xml;
+        bool efaktura;
+    };
+    const Pripad pripady[] = {
+        {"ubl", "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\">"
+                "<ID>1</ID></Invoice>",
+         true},
+        {"cii", "<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100\"/>",
+         true},
+        {"other xml", "<?xml version=\"1.0\"?><nastaveni><tiskarna>A4</tiskarna></nastaveni>", false},
+        {"no xml", "ico;vs\n12345678;1\n", false},
+    };
+    int i = 0;
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.nazev);
+        const QString jmeno = u"doklad %1"_s.arg(++i);
+        const QString pdf = nactene_pdf(jmeno + u".pdf"_s);
+        const QString xml = companion_path(pdf, u".xml"_s);
+        test::zapis(xml, c.xml);
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(3000 + i));
+        ZaznamoveOkno okno;
+        const VysledekUlozeni v = okno.uloz(db, f, novy(pdf), nastaveni);
+        ASSERT_EQ(v.druh, DruhUlozeni::Novy);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        const QString archivovany = slozka.cesta(u"archiv/240315142530_"_s + jmeno + u".xml"_s);
+        if (c.efaktura) {
+            EXPECT_EQ(obsah(archivovany), c.xml);
+            EXPECT_FALSE(QFileInfo::exists(xml));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(archivovany));
+            EXPECT_EQ(obsah(xml), c.xml) << "an unrelated file stays where it was";
+        }
+    }
+}
+
 } // namespace
