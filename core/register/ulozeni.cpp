@@ -6,6 +6,7 @@
 #include "core/register/blob.h"
 #include "core/register/castka.h"
 #include "core/register/cislovani.h"
+#include "core/register/delky.h"
 #include "core/mail/fronta.h"
 #include "core/register/razitko.h"
 #include "core/register/stavy.h"
@@ -507,6 +508,8 @@ std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const Podk
         return odmitni(u"Chyba formátu IČ!"_s, Pole::Ico);
     if (!jen_cislice(vs) || vs.size() > 10)
         return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
+    if (auto d = prilis_dlouhe_pole(db, f))
+        return odmitni(d->zprava, d->pole);
 
     if (auto o = duplicita(db, ico, vs, p.otevreny_zaznam))
         return o;

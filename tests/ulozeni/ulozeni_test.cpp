@@ -708,4 +708,44 @@ TEST_F(Ulozeni, OnlyTheDocumentsEInvoiceGoesWithItToTheArchive) {
     }
 }
 
+// A value longer than its column (an ISDOC invoice number of 41 characters in evcislo, 40 wide) is
+// refused with a Czech message naming the field, before anything is written; one that fits is saved.
+TEST_F(Ulozeni, AValueLongerThanItsColumnIsRefusedInCzech) {
+    struct Pripad {
+        const char* nazev;
+        Pole pole;
+        QString hodnota;
+        QString zprava; // empty: saved
+    };
+    const Pripad pripady[] = {
+        {"invoice number of 41", Pole::Evcislo, QString(41, u'7'),
+         u"Evid.číslo fa má 41 znaků, záznam jich pojme nejvýše 40. Zkraťte ho."_s},
+        {"invoice number of 40", Pole::Evcislo, QString(40, u'7'), QString()},
+        {"supplier of 151", Pole::Firma, QString(151, u'ř'),
+         u"Dodavatel má 151 znaků, záznam jich pojme nejvýše 150. Zkraťte ho."_s},
+        {"DIČ of 21", Pole::Dic, u"CZ"_s + QString(19, u'1'), u"DIČ má 21 znaků, záznam jich pojme nejvýše 20. Zkraťte ho."_s},
+    };
+    int i = 0;
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.nazev);
+        const QString pdf = nactene_pdf(u"dlouhy %1.pdf"_s.arg(++i));
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(4000 + i));
+        f.setText(c.pole, c.hodnota);
+        ZaznamoveOkno okno;
+        const qint64 pred = pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s);
+        const VysledekUlozeni v = okno.uloz(db, f, novy(pdf), nastaveni);
+        if (c.zprava.isEmpty()) {
+            EXPECT_EQ(v.druh, DruhUlozeni::Novy);
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), pred + 1);
+            continue;
+        }
+        ASSERT_TRUE(v.odmitnuti.has_value());
+        EXPECT_EQ(v.odmitnuti->zprava, c.zprava);
+        EXPECT_EQ(v.odmitnuti->fokus, std::optional<Pole>(c.pole));
+        EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), pred);
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "a refused document stays where it was";
+    }
+}
+
 } // namespace
