@@ -645,3 +645,18 @@ TEST_F(Prijem, DvaBehyNaradJednaSchranka) {
         }
     }
 }
+
+// The message working file "_mess.eml" belongs to the run (its folder below "propojeni"): what
+// another workstation or an older version left in the shared program folder under that name (here
+// a folder, which no file can replace) does not make this run reject a message.
+TEST_F(Prijem, MessageWorkingFileIsTheRunsOwn) {
+    ASSERT_TRUE(QDir().mkpath(slozka.cesta(QStringLiteral("_mess.eml"))));
+    dorucit(zprava(QStringLiteral("A"), "<mess@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    nastavImap(false);
+    const VysledekPrijmu v = spust();
+    EXPECT_EQ(v.doklady.size(), 1);
+    EXPECT_TRUE(v.neprijate.isEmpty()) << (v.neprijate.isEmpty() ? std::string() : v.neprijate[0].duvod.toStdString());
+    EXPECT_TRUE(QFileInfo(slozka.cesta(QStringLiteral("_mess.eml"))).isDir());
+    EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka()))
+                                  .filePath(QStringLiteral("_mess.eml"))));
+}
