@@ -34,11 +34,16 @@ void otoc(const QString& cesta, qint64 nejvetsi) {
 } // namespace
 
 bool pripis_do_stopy(const QString& cesta, const QByteArray& data, qint64 nejvetsi) {
-    if (QFileInfo(cesta).size() >= nejvetsi)
-        otoc(cesta, nejvetsi);
     QFile f(cesta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    // The size of the open file (no second look-up by name on a network drive).
+    if (f.size() >= nejvetsi) {
+        f.close();
+        otoc(cesta, nejvetsi);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+    }
     f.write(data);
     return true;
 }
