@@ -396,20 +396,24 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
 // ---------------------------------------------------------------------------- the phone QR icon
 
 TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
+    // A document of the e-mail batch: its row in _nmess is this workstation's.
     const QString pdf = doklad(u"faktura.pdf"_s);
     pdf_s_qr(pdf);
-    zeSlozky(pdf);
+    sql(u"drop table if exists _nmess; create table _nmess like vorna_message;"_s);
+    ASSERT_TRUE(hlidej([&] { w->nactiDoklad(pdf, u"05.03.2024"_s, u"<m1@test>"_s); }));
     auto* tlfok = prvek<QToolButton>("tlfok");
     ASSERT_TRUE(tlfok->isVisible() && tlfok->isEnabled());
     const QMap<QString, QString> nacteny = formular();
     const QByteArray txq = obsah(doklad(u"faktura.txq"_s));
 
-    // No code left by the phone application: the error box, the form stays.
-    sql(u"drop table if exists _nmess; create table _nmess like vorna_message;"_s);
+    // No code left by the phone application: the error box, the form stays. Another workstation's
+    // document has a code in the shared table: not this document's.
+    sql(u"insert into _nmess (mess_id, nazev_pdf, android) values ('<m0@test>', 'jina.pdf', 'SPD*1.0*AM:1.00'), "
+        "('<m1@test>', 'faktura.pdf', NULL);"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    ASSERT_EQ(dialogy.zobrazene.size(), 1);
-    const Dialog& d = dialogy.zobrazene[0];
+    ASSERT_EQ(jineDialogy().size(), 1);
+    const Dialog d = jineDialogy()[0];
     EXPECT_EQ(d.caption, u"Vorna - zasobnik PDF"_s);
     EXPECT_EQ(d.text, u"Žádný QR kod načtený.\rpomocí aplikace QRtoma!"_s);
     EXPECT_EQ(d.druh, DruhDialogu::Chyba);
@@ -419,10 +423,10 @@ TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
     EXPECT_EQ(obsah(doklad(u"faktura.txq"_s)), txq);
 
     // A code from the phone: shown in the form and kept in the QR data file of the document.
-    sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:99.90*CC:EUR*X-VS:555');"_s);
+    sql(u"update _nmess set android = 'SPD*1.0*AM:99.90*CC:EUR*X-VS:555' where mess_id = '<m1@test>';"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    EXPECT_TRUE(dialogy.zobrazene.isEmpty()) << dialogy.zobrazene.first().text.toStdString();
+    EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
     EXPECT_EQ(text("Edit1"), u"555"_s);
     EXPECT_EQ(text("Edit8"), u"99,90"_s);
     EXPECT_EQ(text("Edit9"), u"EUR"_s);
@@ -436,9 +440,26 @@ TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
     sql(u"drop table _nmess;"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    ASSERT_EQ(dialogy.zobrazene.size(), 1);
-    EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_TRUE(jineDialogy()[0].obecnaChyba);
     EXPECT_EQ(text("Edit1"), u"555"_s);
+}
+
+// A document from a folder has no row of this workstation in the shared _nmess: the phone action
+// reads no other workstation's code and says so.
+TEST_F(NacitaniOkna, TelefonniIkonaUDokladuZeSlozkyNectePriciKod) {
+    const QString pdf = doklad(u"faktura.pdf"_s);
+    pdf_s_qr(pdf);
+    zeSlozky(pdf);
+    sql(u"drop table if exists _nmess; create table _nmess like vorna_message; "
+        "insert into _nmess (mess_id, nazev_pdf, android) values ('<m0@test>', 'faktura.pdf', 'SPD*1.0*AM:1.00');"_s);
+    const QMap<QString, QString> nacteny = formular();
+    dialogy.zobrazene.clear();
+    prvek<QToolButton>("tlfok")->click();
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_EQ(jineDialogy()[0].druh, DruhDialogu::Chyba);
+    EXPECT_TRUE(jineDialogy()[0].text.startsWith(u"Žádný QR kod načtený."_s));
+    EXPECT_EQ(formular(), nacteny);
 }
 
 // ---------------------------------------------------------------------------- leaving a field
