@@ -105,15 +105,6 @@ QString slozka_behu_programu(const QString& podslozka, const QString& programova
     return slozka_behu(QDir(zaklad).filePath(podslozka));
 }
 
-void uklid_slozek_behu() {
-    Registr& r = registr();
-    std::map<std::pair<QString, QString>, std::unique_ptr<SlozkaBehu>> slozky;
-    {
-        const std::lock_guard<std::mutex> z(r.zamek);
-        slozky.swap(r.slozky);
-    }
-}
-
 QString pracovni_slozka(const QString& podslozka, const QString& programovaSlozka) {
     const QString zaklad = programovaSlozka.isEmpty() ? program_folder() : programovaSlozka;
     const QString cesta = QDir::cleanPath(QDir(zaklad).filePath(podslozka));

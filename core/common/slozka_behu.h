@@ -50,14 +50,13 @@ class SlozkaBehu {
 QString nazev_slozky_behu(qint64 pid, const QString& znacka);
 
 // This process's run folder below `kde`: one per process and folder `kde`, made at the first call
-// (and again when it was deleted meanwhile), kept until uklid_slozek_behu or the end of the
-// process. Safe to call from several threads. Returns its path; throws as SlozkaBehu does.
+// (and again when it was deleted meanwhile), kept until the end of the process (removed when its
+// static objects end, after main returns or exit). Safe to call from several threads. Returns its
+// path; throws as SlozkaBehu does.
 QString slozka_behu(const QString& kde, const QString& zamek = QString::fromUtf16(k_zamekBehu));
 // slozka_behu of the folder `podslozka` ("propojeni", "zarchivu") of the program folder
 // `programovaSlozka` (by default the program folder).
 QString slozka_behu_programu(const QString& podslozka, const QString& programovaSlozka = QString());
-// Removes this process's run folders now (the end of the program, before the process ends).
-void uklid_slozek_behu();
 
 // The working folder `podslozka` of the program folder (by default the program folder), made
 // when missing: a program folder made by copying only the programs works as an installed one.
