@@ -3,9 +3,11 @@
 // the real main window offscreen) over the same folder and the test database. Each run keeps its
 // working files in a folder of its own: filing archives this workstation's record, attaching
 // appends this workstation's document, a prepared e-mail batch stays this workstation's; and a
-// program folder that holds nothing but the settings works (its working folders are made).
+// program folder that holds nothing but the settings works in every route (its working folders
+// are made).
 #include "core/common/dialogy_test.h"
 #include "core/common/slozka_behu.h"
+#include "core/common/texty.h"
 #include "core/common/soubory.h"
 #include "core/mail/seznam.h"
 #include "core/mail/davka.h"
@@ -252,6 +254,55 @@ TEST_F(DveStanice, AProgramFolderWithOnlyTheSettingsLoads) {
     EXPECT_EQ(o.value(u"vs"_s).toString(), u"222"_s);
     EXPECT_TRUE(QFileInfo(slozka.cesta(u"vyber_dat"_s)).isDir());
     EXPECT_EQ(b.konec(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The headless routes from a program folder made by copying only the programs (and vorna.ini):
+// vornafpdf-inspect reads the QR code, vornafpdf-import saves and archives the invoice; the working
+// folders they need are made, and no run folder stays once they have ended.
+TEST(HolaSlozkaProgramu, InspectAndImportWorkFromAFolderOfOnlyThePrograms) {
+    obnov_schema();
+    QTemporaryDir program, doklady;
+    ASSERT_TRUE(program.isValid() && doklady.isValid());
+    for (const char* z : {VORNA_IMPORT, VORNA_INSPECT, VORNA_BIN_DIR "/razitko"}) {
+        const QString zdroj = QString::fromUtf8(z);
+        const QString cil = program.filePath(QFileInfo(zdroj).fileName());
+        ASSERT_TRUE(QFile::copy(zdroj, cil));
+        QFile::setPermissions(cil, QFile::permissions(zdroj));
+    }
+    zapis_nastaveni_testdb(program.filePath(u"vorna.ini"_s));
+    // the code's amount agrees with the ISDOC's total (1000 + 210)
+    const QString pdf = doklady.filePath(u"faktura.pdf"_s);
+    pdf_s_qr(pdf, "SPD*1.0*ACC:CZ6508000000192000145399*AM:1210.00*CC:CZK*X-VS:222");
+    zapis(companion_path(pdf, u".isdoc"_s), isdoc_text(u"222"_s));
+
+    const auto spust = [&](const QString& nazev, const QStringList& argumenty, QByteArray& vystup) {
+        QProcess p;
+        p.setWorkingDirectory(doklady.path());
+        p.start(program.filePath(nazev), argumenty);
+        if (!p.waitForFinished(120000))
+            return -1;
+        vystup = p.readAllStandardOutput();
+        const QByteArray chyby = p.readAllStandardError();
+        if (!chyby.isEmpty())
+            ADD_FAILURE() << nazev.toStdString() << ": " << chyby.toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QByteArray vystup;
+    ASSERT_EQ(spust(u"vornafpdf-inspect"_s, {pdf}, vystup), 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(vystup).object().value(u"qr_nalezen"_s).toBool()) << vystup.toStdString();
+
+    ASSERT_EQ(spust(u"vornafpdf-import"_s, {u"--rada"_s, u"1"_s, pdf}, vystup), 0) << vystup.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(vystup.trimmed()).object().value(u"vysledek"_s).toString(), u"ulozeno"_s)
+        << vystup.toStdString();
+    EXPECT_FALSE(QDir(program.filePath(u"archiv"_s)).entryList({u"*faktura.pdf"_s}, QDir::Files).isEmpty());
+    for (const char* s : {"vyber_dat", "propojeni"})
+        EXPECT_EQ(QDir(program.filePath(QString::fromLatin1(s))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList())
+            << s << ": a run folder stayed";
 }
 
 } // namespace

@@ -10,3 +10,7 @@ target_sources(test_kancelar PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.cpp ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.h)
 target_compile_definitions(test_kancelar PRIVATE VORNA_STANICE="$<TARGET_FILE:vorna_stanice>")
 add_dependencies(test_kancelar vorna_stanice)
+# The headless programs run from a folder of only the programs.
+add_dependencies(test_kancelar vornafpdf-import vornafpdf-inspect razitko)
+target_compile_definitions(test_kancelar PRIVATE VORNA_IMPORT="$<TARGET_FILE:vornafpdf-import>"
+  VORNA_INSPECT="$<TARGET_FILE:vornafpdf-inspect>")
