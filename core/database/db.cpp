@@ -1,5 +1,6 @@
 #include "core/database/db.h"
 #include "core/common/kodovani.h"
+#include "core/database/stopa.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -358,17 +359,13 @@ void DbSpojeni::zapisTrace(const QString& udalost) {
     QString radek = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
                     QLatin1Char(' ') + slozeneSql(udalost) + QStringLiteral("\r\n");
     const QByteArray data = to_cp1250(radek);
-    QFile f(m_trace);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        f.write(data);
+    // Rotated at a bounded size (core/database/stopa.h).
+    if (pripis_do_stopy(m_trace, data))
         return;
-    }
     const QString nahradni = nahradniTraceCesta();
     if (nahradni.isEmpty() || !QDir().mkpath(QFileInfo(nahradni).path()))
         return;
-    QFile n(nahradni);
-    if (n.open(QIODevice::WriteOnly | QIODevice::Append))
-        n.write(data);
+    pripis_do_stopy(nahradni, data);
 }
 
 QString DbSpojeni::nahradniTraceCesta() {

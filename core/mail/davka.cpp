@@ -80,9 +80,7 @@ bool DavkaEmailu::posun() {
 }
 
 QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka) {
-    const SouboryPripojeni soubory = soubory_pripojeni(programovaSlozka);
-    QDir().mkpath(soubory.slozka);
-    const QString kopie = soubory.doklad;
+    const QString kopie = soubory_pripojeni(programovaSlozka).doklad;
     QFile::remove(kopie);
     // A missing document yields no copy; loading reports the missing file.
     copy_file(pdf, kopie);

@@ -73,8 +73,8 @@ class DavkaEmailu {
     int pozice_fronty = 0;
 };
 
-// The copy of the document that attaching works on: "propojeni/_doklad.pdf" in the program folder
-// (made anew: the folder made when missing, an old copy deleted; a missing document yields none).
+// The copy of the document that attaching works on: "_doklad.pdf" in this run's folder below
+// "propojeni" of the program folder (made anew: an old copy deleted; a missing document yields none).
 // Returns the path of the copy.
 QString kopie_dokladu(const QString& pdf, const QString& programovaSlozka = QString());
 

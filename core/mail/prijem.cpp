@@ -2,6 +2,7 @@
 #include "core/database/db.h"
 #include "core/common/ini.h"
 #include "core/common/kodovani.h"
+#include "core/common/slozka_behu.h"
 #include "core/mail/heslo.h"
 #include "core/mail/mime.h"
 #include "core/mail/fronta.h"
@@ -282,8 +283,9 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
             }
             for (const QString& cesta : ulozene.cesty)
                 doklady.append({cesta, id, ulozene.adresa, ulozene.predmet, zprava.hlavicka.datum});
-            // The message working file, as the other parts of the program expect it beside the program.
-            const QString pracovni = QDir(m_slozka).filePath(QStringLiteral("_mess.eml"));
+            // The message working file, in this run's own folder of the shared program folder.
+            const QString pracovni =
+                QDir(slozka_behu_programu(QStringLiteral("propojeni"), m_slozka)).filePath(QStringLiteral("_mess.eml"));
             QFile::remove(pracovni);
             QFile f(pracovni);
             if (!f.open(QIODevice::WriteOnly) || f.write(surova) != surova.size())

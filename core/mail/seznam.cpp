@@ -3,6 +3,7 @@
 #include "core/common/ini.h"
 #include "core/common/nastaveni.h"
 #include "core/common/kodovani.h"
+#include "core/common/slozka_behu.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/register/blob.h"
@@ -51,11 +52,14 @@ void zapis_soubor(const QString& cesta, const QByteArray& obsah) {
         throw Chyba(u"Soubor %1 nelze zapsat: %2"_s.arg(QDir::toNativeSeparators(cesta), f.errorString()));
 }
 
-// Deletes every file in the folder and its subfolders; the subfolders stay.
+// Deletes every file in the folder and its subfolders but the run folder's lock; the subfolders stay.
 void vyprazdni_slozku(const QString& slozka) {
+    const QString zamek = QDir(slozka).filePath(QString::fromUtf16(k_zamekBehu));
     QDirIterator it(slozka, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
+        if (f == zamek)
+            continue;
         if (!QFile::remove(f))
             throw Chyba(u"Soubor %1 nelze smazat; dávku dokladů nelze připravit."_s.arg(QDir::toNativeSeparators(f)));
     }
@@ -136,8 +140,15 @@ QString zadny_nezpracovany() {
     return u"Nebyly nalezeny nezpracované doklady!"_s;
 }
 
+QString slozka_davky(const QString& programovaSlozka) {
+    return slozka_behu_programu(u"zarchivu"_s, programovaSlozka);
+}
+
+QString protokol_davky(const QString& programovaSlozka) {
+    return QDir(slozka_davky(programovaSlozka)).filePath(u"protokol.txt"_s);
+}
+
 QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const PripravaDavky& p) {
-    const QDir zarchivu(QDir(slozka_programu(p.programovaSlozka)).filePath(u"zarchivu"_s));
     for (const DbRadek& r : radky)
         if (!prosty_nazev(r.text(u"nazev_pdf"_s)))
             throw Chyba(u"Doklad „%1“ nelze připravit ke zpracování: jeho název není název souboru."_s.arg(
@@ -146,8 +157,8 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
     // The working table is shared by every workstation: only this batch's documents are replaced.
     zajisti_tabulky_fronty(db);
     uklid_pracovni_tabulku(db);
-    if (!QDir().mkpath(zarchivu.path()))
-        throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(zarchivu.path())));
+    // This run's own batch folder: another workstation's batch in the shared program folder stays.
+    const QDir zarchivu(slozka_davky(p.programovaSlozka));
     vyprazdni_slozku(zarchivu.path());
 
     // The copies in _nmess are one change: a failure leaves none.
@@ -255,7 +266,9 @@ void uloz_polohu_seznamu(const QPoint& poloha) {
 // ---------------------------------------------------------------- the preview
 
 QString soubor_nahledu(const QString& programovaSlozka) {
-    return QDir(slozka_programu(programovaSlozka)).filePath(u"nahled_pdf/nahled.pdf"_s);
+    // The desktop's viewer may reload a file that changes: another workstation's preview must not
+    // replace the one shown here.
+    return QDir(slozka_behu_programu(u"nahled_pdf"_s, programovaSlozka)).filePath(u"nahled.pdf"_s);
 }
 
 bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {

@@ -81,14 +81,21 @@ struct PripravaDavky {
     QString programovaSlozka; // empty: the program folder
 };
 
+// The batch folder of this run: its run folder below "zarchivu" of the program folder
+// ("zarchivu/<computer>-<process>-<mark>", core/common/slozka_behu.h), so that workstations sharing
+// the program folder each work through their own batch. Throws Chyba when it cannot be made.
+QString slozka_davky(const QString& programovaSlozka = QString());
+// The protocol file of this run's batch: "protokol.txt" in slozka_davky.
+QString protokol_davky(const QString& programovaSlozka = QString());
+
 // Prepares the rows (each with at least `id`, `mess_id`, `nazev_pdf`, `doslo_dne`, `adresa`) as one
 // batch, in their order: `_nmess` (made when missing, shared by the workstations) receives a copy of each row
-// in place of any older copy of the same document (all or none), the
-// folder "zarchivu" is emptied (its files, also in subfolders), each document's stored PDF goes to
-// "zarchivu/<n>/<nazev_pdf>" — n counting the messages of the batch, so two documents of the same
-// name from different messages keep their own files — with the last text part of its message
-// (one not containing "multi-part") beside it as the ".eml" companion, and "zarchivu/protokol.txt"
-// lists them. Returns the path of the protocol file.
+// in place of any older copy of the same document (all or none), this run's batch folder
+// (slozka_davky) is emptied (its files, also in subfolders), each document's stored PDF goes to
+// "<batch folder>/<n>/<nazev_pdf>" — n counting the messages of the batch, so two documents of the
+// same name from different messages keep their own files — with the last text part of its message
+// (one not containing "multi-part") beside it as the ".eml" companion, and "protokol.txt" there
+// lists them. Another run's batch folder is never touched. Returns the path of the protocol file.
 // Throws Chyba (a file name that is no plain file name, a file that cannot be written or deleted,
 // a row gone from the table) or DbChyba; no batch is ready then.
 QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const PripravaDavky& p);
@@ -133,7 +140,7 @@ void uloz_polohu_seznamu(const QPoint& poloha);
 
 // ---------------------------------------------------------------- the preview
 
-// The preview file "nahled_pdf/nahled.pdf" below the program folder.
+// The preview file "nahled.pdf" in this run's folder below "nahled_pdf" of the program folder.
 QString soubor_nahledu(const QString& programovaSlozka = QString());
 // "zobrazit PDF dokladu": writes the stored PDF of the row `id` into the preview file and opens it
 // with the desktop's PDF program. While another program holds the old preview open, the error box

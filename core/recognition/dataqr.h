@@ -55,9 +55,11 @@ QStringList text_qdata(const DataQr& data);
 void uloz_qdata(const DataQr& data, const QString& dosouboru);
 
 // The phone action (image "tlfok"): takes the code that the phone application "QRtoma" left in
-// `_nmess`, parses it into the table, shows it in the form and writes the QR data file of
-// `aktualni_pdf` (none when no document is loaded). With no code it shows an error box.
+// the row of `_nmess` of the document in the window (its message id `messId` and the file name of
+// `aktualni_pdf`: the row its e-mail batch put there, never another workstation's), parses it into
+// the table, shows it in the form and writes the QR data file of `aktualni_pdf`. With no code, or
+// without a document of an e-mail batch, it shows an error box and empties the table.
 void nacti_qr_z_telefonu(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
-                const HledaniDodavatele& dodavatel);
+                         const QString& messId, const HledaniDodavatele& dodavatel);
 
 } // namespace vorna

@@ -1,5 +1,6 @@
 #include "core/recognition/qr_hledani.h"
 #include "core/common/chyba.h"
+#include "core/common/slozka_behu.h"
 #include "core/common/soubory.h"
 #include "core/common/kodovani.h"
 #include "core/tools/nastroje.h"
@@ -9,16 +10,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <memory>
-#include <mutex>
 
 namespace vorna {
 
@@ -75,64 +72,6 @@ QString nova_slozka(const QString& kde, Nazev&& nazev) {
                     .arg(QDir::toNativeSeparators(kde)));
 }
 
-// The folder of this process below one "vyber_dat": "<computer>-<process>-<mark>" (the random
-// mark tells this run from an ended one whose process id it got), made at the first search there
-// and locked while the process runs; removed when the process ends. Each search works in a
-// numbered folder inside it.
-class SlozkaProcesu {
-  public:
-    explicit SlozkaProcesu(const QString& vyber) {
-        uklid_opustenych_slozek(vyber, k_zamekSlozky);
-        m_cesta = nova_slozka(vyber, [&] {
-            return QFileInfo(slozka_procesu_qr(vyber, QCoreApplication::applicationPid(),
-                                               QString::number(QRandomGenerator::global()->generate(), 36)))
-                .fileName();
-        });
-        m_zamek = std::make_unique<QLockFile>(m_cesta + u'/' + k_zamekSlozky);
-        m_zamek->setStaleLockTime(0);
-        if (!m_zamek->tryLock(0)) {
-            m_zamek.reset();
-            QDir(m_cesta).removeRecursively();
-            throw Chyba(QStringLiteral("Do složky %1 nelze zapsat (je disk plný, nebo chybí právo zápisu?).")
-                            .arg(QDir::toNativeSeparators(m_cesta)));
-        }
-    }
-    ~SlozkaProcesu() {
-        if (!existuje()) {
-            // Deleted from outside (with the program folder of a test, say): nothing to unlock.
-            // The lock object is let go unused; its file handle closes with the process.
-            (void)m_zamek.release();
-            return;
-        }
-        vyprazdni_slozku(m_cesta, k_zamekSlozky);
-        m_zamek.reset(); // unlocks and removes the lock file
-        QDir().rmdir(m_cesta);
-    }
-    SlozkaProcesu(const SlozkaProcesu&) = delete;
-    SlozkaProcesu& operator=(const SlozkaProcesu&) = delete;
-
-    const QString& cesta() const { return m_cesta; }
-    bool existuje() const { return QFileInfo(m_cesta + u'/' + k_zamekSlozky).exists(); }
-
-  private:
-    QString m_cesta;
-    std::unique_ptr<QLockFile> m_zamek;
-};
-
-// The folder of this process below `vyber`, made (and the abandoned ones of this computer
-// removed) when there is none yet or it was deleted meanwhile.
-const SlozkaProcesu& slozka_procesu(const QString& vyber) {
-    static std::mutex zamek;
-    static std::map<QString, std::unique_ptr<SlozkaProcesu>> slozky;
-    const std::lock_guard<std::mutex> z(zamek);
-    std::unique_ptr<SlozkaProcesu>& s = slozky[vyber];
-    if (!s || !s->existuje()) {
-        s.reset();
-        s = std::make_unique<SlozkaProcesu>(vyber);
-    }
-    return *s;
-}
-
 // The folder of one search: a numbered folder in the folder of this process, removed when the
 // search ends. Several loads at once (other workstations sharing the program folder, other runs
 // on this computer, a load started from a window event while this one waits for the reader)
@@ -141,7 +80,15 @@ class VlastniSlozka {
   public:
     explicit VlastniSlozka(const QString& vyber) {
         static std::atomic<int> poradi{0};
-        m_cesta = nova_slozka(slozka_procesu(vyber).cesta(), [] { return QString::number(poradi++); });
+        QString procesu;
+        try {
+            procesu = slozka_behu(vyber, k_zamekSlozky);
+        } catch (const Chyba&) {
+            throw Chyba(QStringLiteral("Složku pro obrázky z PDF nelze ve složce %1 vytvořit "
+                                       "(je disk plný, nebo chybí právo zápisu?).")
+                            .arg(QDir::toNativeSeparators(vyber)));
+        }
+        m_cesta = nova_slozka(procesu, [] { return QString::number(poradi++); });
     }
     ~VlastniSlozka() { QDir(m_cesta).removeRecursively(); }
     VlastniSlozka(const VlastniSlozka&) = delete;
@@ -293,16 +240,14 @@ void precti_obrazky(const QString& slozka, const QStringList& nazvy, Zpracuj&& z
 
 bool Prohledat_fa(const QString& pdff, DataQr& data) {
     ZpetDoProgramoveSlozky zpet;
-    const QString vyber = program_folder() + QStringLiteral("vyber_dat");
-    if (!QFileInfo(vyber).isDir())
-        throw Chyba(QStringLiteral("Složka vyber_dat neexistuje: ") + QDir::toNativeSeparators(vyber));
-    const VlastniSlozka slozka(vyber);
+    // A program folder made by copying the programs has no "vyber_dat" yet.
+    const VlastniSlozka slozka(pracovni_slozka(QStringLiteral("vyber_dat")));
     return Prohledat_fa(pdff, data, slozka.cesta());
 }
 
 
 QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka) {
-    return vyber + u'/' + nazev_pocitace() + u'-' + QString::number(pid) + u'-' + znacka;
+    return vyber + u'/' + nazev_slozky_behu(pid, znacka);
 }
 
 bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {

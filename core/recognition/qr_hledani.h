@@ -11,9 +11,10 @@ namespace vorna {
 // at the first search, locked while the process runs, removed at its end); the search folder is
 // removed when the search ends. Searches at once (other workstations sharing the program folder,
 // other runs, a load started while this one waits) never meet. Folders that ended runs of this
-// computer left behind are removed when the folder of a process is made.
+// computer left behind are removed when the folder of a process is made (the run folders of
+// core/common/slozka_behu.h). A missing "vyber_dat" is made.
 // True when QR payment data was stored from at least one image.
-// Throws Chyba when "vyber_dat" is missing or no folder can be made there.
+// Throws Chyba when "vyber_dat" or no folder can be made there.
 bool Prohledat_fa(const QString& pdff, DataQr& data);
 // The same search in the folder `slozka` (which must exist and is the caller's alone); the
 // pictures stay there until the next search in it.

@@ -4,6 +4,7 @@
 #include "core/common/nastaveni.h"
 #include "core/tools/nastroje.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -41,8 +42,14 @@ QByteArray vystup_programu(const QString& program, const QStringList& argumenty,
         p.waitForFinished(5000);
         throw Chyba(u"%1 trvalo déle než %2 s a bylo ukončeno."_s.arg(co, QString::number(casMs / 1000)));
     }
-    if (p.exitStatus() != QProcess::NormalExit || !dobreKody.contains(p.exitCode()))
-        throw Chyba(u"%1 se nepodařilo: %2"_s.arg(co, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+    // The reason in Czech: the tool's own lines (English, its libraries' too) tell the operator nothing.
+    const QString nazev = QFileInfo(program).fileName();
+    if (p.exitStatus() != QProcess::NormalExit)
+        throw Chyba(u"%1 se nepodařilo: program %2 skončil dřív, než dokončil práci (spadl, nebo ho ukončil jiný "
+                    u"program či systém, např. pro nedostatek paměti)."_s.arg(co, nazev));
+    if (!dobreKody.contains(p.exitCode()))
+        throw Chyba(u"%1 se nepodařilo: program %2 skončil s chybou (kód %3)."_s.arg(
+            co, nazev, QString::number(p.exitCode())));
     return p.readAllStandardOutput();
 }
 

@@ -1,5 +1,7 @@
 #include "core/register/blob.h"
+#include "core/common/slozka_behu.h"
 #include "core/common/soubory.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,7 +22,7 @@ void over_nazev(const QString& nazev) {
 } // namespace
 
 QString pracovni_pdf_zaznamu() {
-    return program_folder() + u"_opravaf.pdf"_s;
+    return QDir(slozka_behu_programu(u"propojeni"_s)).filePath(u"_opravaf.pdf"_s);
 }
 
 void smaz_pracovni_pdf() {

@@ -10,8 +10,10 @@ namespace vorna {
 // an empty file. Throws Chyba naming the file when it cannot be written.
 void zblobu(const DbRadek& radek, const QString& soubor, const QString& sloupec = QStringLiteral("pdf"));
 
-// The working copy of the opened record's PDF: "_opravaf.pdf" in the program folder. The viewer
-// shows it and filing archives it.
+// The working copy of the opened record's PDF: "_opravaf.pdf" in this run's folder below
+// "propojeni" of the program folder (core/common/slozka_behu.h), so that a workstation sharing the
+// program folder never shows or files another one's record. The viewer shows it and filing
+// archives it. Throws Chyba when the run folder cannot be made.
 QString pracovni_pdf_zaznamu();
 // Deletes the working copy, so that a failed opening never leaves the previous record's PDF there.
 // Throws Chyba naming the file when it exists and cannot be deleted.

@@ -1,4 +1,5 @@
 #include "core/register/pripojeni.h"
+#include "core/common/slozka_behu.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/register/blob.h"
@@ -36,9 +37,8 @@ template <typename F> void u_faktury(const QString& faktura, F krok) {
 } // namespace
 
 SouboryPripojeni soubory_pripojeni(const QString& programovaSlozka) {
-    const QString zaklad = programovaSlozka.isEmpty() ? program_folder() : programovaSlozka;
     SouboryPripojeni s;
-    s.slozka = QDir(zaklad).filePath(u"propojeni"_s);
+    s.slozka = slozka_behu_programu(u"propojeni"_s, programovaSlozka);
     s.faktura = s.slozka + u"/_fa.pdf"_s;
     s.doklad = s.slozka + u"/_doklad.pdf"_s;
     s.spojeny = s.slozka + u"/_faadoklad.pdf"_s;

@@ -14,14 +14,17 @@ namespace vorna {
 
 // ---------------------------------------------------------------- the attach run
 
-// The working files in the folder "propojeni" of the program folder.
+// The working files of this run in its folder below "propojeni" of the program folder (a run
+// folder, core/common/slozka_behu.h: two workstations sharing the program folder never attach
+// each other's documents).
 struct SouboryPripojeni {
-    QString slozka;    // ".../propojeni"
+    QString slozka;    // ".../propojeni/<computer>-<process>-<mark>"
     QString faktura;   // "_fa.pdf": the stored PDF of the invoice being handled
     QString doklad;    // "_doklad.pdf": the copy of the document in the window (written by the intake)
     QString spojeny;   // "_faadoklad.pdf": the invoice's pages followed by the document's
 };
-// The files below `programovaSlozka` (ending in "/"); by default the program folder.
+// The files below `programovaSlozka` (ending in "/"); by default the program folder. Throws Chyba
+// when the run folder cannot be made.
 SouboryPripojeni soubory_pripojeni(const QString& programovaSlozka = QString());
 
 // The document in the window as its e-mail queue row knows it: the message id (hidden label

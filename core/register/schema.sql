@@ -1,11 +1,14 @@
 -- Reference schema of the tables this program uses in the accounting system's database
--- (schema "kelmar"). The accounting system owns and creates these tables (all but
--- vorna_pdf_cislovani, the program's own, which the program creates when it is missing); the
--- program never runs this file. Tests and the local demo database are built from it.
+-- (schema "kelmar"). The accounting system owns and creates its tables (vorna_pdf_zasobnik,
+-- vorna_message, vorna_potvrzeni, vorna_osoby, vorna_hla, adresar); the program's own tables
+-- (vorna_pdf_cislovani, vornafpdf_zprava, vornafpdf_behy, vornafpdf_rozpracovane, at the end of
+-- this file, and the working table _nmess) are created by the program when they are missing, with
+-- the same definitions; the program never runs this file. Tests and the local demo database are
+-- built from it.
 --
 -- Load into an empty database:  mariadb --default-character-set=utf8mb4 kelmar < core/register/schema.sql
--- Working tables (_nmess, the inbox temporary tables "_F...", _osoby, _vorna_pot) are created by
--- the program at run time and are not listed here.
+-- Temporary tables of one connection (the inbox's "_F...", _osoby, _vorna_pot) are created at run
+-- time and are not listed here.
 
 -- The inbox: one row per registered document.
 CREATE TABLE vorna_pdf_zasobnik (
@@ -165,3 +168,41 @@ CREATE TABLE adresar (
   PRIMARY KEY (id),
   KEY ico (ico)
 ) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
+
+-- ---------------------------------------------------------------- the program's own tables
+
+-- Each received e-mail message once, under a unique mess_id: several retrieval runs at once (two
+-- workstations, a scheduled fetch) store a message once. The documents' rows in vorna_message refer
+-- to it by mess_id.
+CREATE TABLE vornafpdf_zprava (
+  id INT UNSIGNED NOT NULL AUTO_INCREMENT,
+  mess_id VARCHAR(255) NOT NULL,
+  ulozeno DATETIME NULL DEFAULT NULL,
+  eml LONGBLOB NULL,
+  PRIMARY KEY (id),
+  UNIQUE KEY vornafpdf_zprava_mess_id (mess_id)
+) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
+
+-- The approval runs (start mode N) going on: series, workstation, process, last sign of life.
+CREATE TABLE vornafpdf_behy (
+  beh CHAR(36) NOT NULL,
+  rada VARCHAR(5) NOT NULL DEFAULT '',
+  stanice VARCHAR(255) NOT NULL DEFAULT '',
+  pid BIGINT NOT NULL DEFAULT 0,
+  zacatek DATETIME NOT NULL,
+  obnoveno DATETIME NOT NULL,
+  PRIMARY KEY (beh),
+  KEY rada (rada)
+) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
+
+-- The records an approval run moved to "W" or "K" and left unfiled: withdrawn when it ends.
+CREATE TABLE vornafpdf_rozpracovane (
+  porsken BIGINT(10) NOT NULL,
+  beh CHAR(36) NOT NULL,
+  PRIMARY KEY (porsken),
+  KEY beh (beh)
+) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
+
+-- _nmess, the working copies of the e-mail documents being processed (shared by the workstations;
+-- each batch adds and replaces only its own documents' rows), is made as
+-- "CREATE TABLE _nmess LIKE vorna_message" when it is missing.

@@ -82,19 +82,20 @@ void BehZarazeni::ukonci() {
             // all or nothing: a failure half-way must not leave some records withdrawn and others not
             DbTransakce transakce(m_db);
             const DbVysledek zaznamy =
-                m_db.dotaz(u"select r.porsken, r.beh, z.komplet, z.porcis, z.odmitnuta, z.rada "
+                m_db.dotaz(u"select r.porsken, r.beh, z.komplet, z.porcis, z.odmitnuta "
                            u"from vornafpdf_rozpracovane r left join vornafpdf_behy b on b.beh = r.beh "
                            u"left join vorna_pdf_zasobnik z on z.porsken = r.porsken "
-                           u"where r.beh = ? or (z.rada = ? and "_s +
+                           u"where r.beh = ? or ((z.rada = ? or b.rada = ?) and "_s +
                                mrtvy + u") for update"_s,
-                           {beh, rada, ticho});
+                           {beh, rada, rada, ticho});
             for (const DbRadek& r : zaznamy.radky) {
                 const DbHodnota cislo = DbHodnota::cele(r.cele(u"porsken"_s));
-                // At most the run's own series; a record filed, rejected or cancelled meanwhile
-                // is nobody's work in progress any more.
+                // What this run moved, whatever the record's series (its series may have been
+                // corrected since, or the record opened by its number); what an ended run of this
+                // series or on a record of this series left. A record filed, rejected or cancelled
+                // meanwhile is nobody's work in progress any more.
                 const bool rozpracovany = r.jeNull(u"porcis"_s) &&
-                                          r.text(u"odmitnuta"_s) == Odmitnuta::aktivni &&
-                                          r.text(u"rada"_s) == m_rada;
+                                          r.text(u"odmitnuta"_s) == Odmitnuta::aktivni;
                 if (rozpracovany && r.text(u"komplet"_s) == Komplet::ceka)
                     m_db.prikaz(u"delete from vorna_potvrzeni where porsken = ?"_s, {cislo});
                 else if (rozpracovany && r.text(u"komplet"_s) == Komplet::schvaleno)

@@ -43,10 +43,11 @@ public:
     void obnov();
 
     // The close-down, in one transaction (run again when the cluster refuses it for a conflict):
-    // every record of the run's series that this run owns, or that a run taken for ended owns, and
-    // that is still unfiled and active — "W" loses its rows in vorna_potvrzeni and keeps "W", "K"
-    // goes back to "N" with an empty note. Records of other series and records owned by another
-    // live run are not touched. The run's own rows are removed; the timer stops.
+    // every record that this run owns, whatever its series, and every record of the run's series
+    // or owned by an ended run of the run's series that a run taken for ended owns, that is still
+    // unfiled and active — "W" loses its rows in vorna_potvrzeni and keeps "W", "K" goes back to
+    // "N" with an empty note. Records this run never moved and records owned by another live run
+    // are not touched. The run's own rows are removed; the timer stops.
     void ukonci();
 
 private:

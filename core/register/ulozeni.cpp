@@ -6,10 +6,13 @@
 #include "core/register/blob.h"
 #include "core/register/castka.h"
 #include "core/register/cislovani.h"
+#include "core/register/delky.h"
 #include "core/mail/fronta.h"
 #include "core/register/razitko.h"
 #include "core/register/stavy.h"
 #include "core/register/zaznam.h"
+#include "core/recognition/efaktura.h"
+#include "core/recognition/isdoc.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -219,13 +222,17 @@ class Archivace {
         const QString isdoc = companion_path(pdf, u".isdoc"_s);
         if (QFileInfo::exists(isdoc))
             kopiruj(isdoc, archiv + u'/' + nazevIsdoc);
-        // An e-invoice's XML goes beside the archived PDF under the ISDOC's name with ".xml".
+        // An e-invoice's XML goes beside the archived PDF under the ISDOC's name with ".xml". Only
+        // the document's e-invoice: any other XML that happens to share the PDF's name (settings,
+        // an export of another program) stays where it is.
         const QString efaktura = companion_path(pdf, u".xml"_s);
-        if (efaktura != pdf && QFileInfo::exists(efaktura))
+        if (efaktura != pdf && je_efaktura(efaktura)) {
             kopiruj(efaktura, archiv + u'/' +
                                   (nazevIsdoc.endsWith(u".isdoc"_s, Qt::CaseInsensitive) ? nazevIsdoc.chopped(6)
                                                                                          : nazevIsdoc) +
                                   u".xml"_s);
+            m_efaktura = efaktura;
+        }
     }
     ~Archivace() {
         if (m_ulozeno)
@@ -241,11 +248,13 @@ class Archivace {
     void dokonci() {
         m_ulozeno = true;
         QFile::remove(m_pdf);
-        for (const char* pripona : {".isdoc", ".txq", ".xml"}) {
+        for (const char* pripona : {".isdoc", ".txq"}) {
             const QString soubor = companion_path(m_pdf, QString::fromLatin1(pripona));
             if (soubor != m_pdf)
                 QFile::remove(soubor);
         }
+        if (!m_efaktura.isEmpty())
+            QFile::remove(m_efaktura);
     }
     // The archive copy of the loaded PDF.
     const QString& kopiePdf() const { return m_kopiePdf; }
@@ -264,7 +273,17 @@ class Archivace {
         return volny;
     }
 
+    // The ".xml" companion when it is an e-invoice (UBL or CII by its root, as loading reads it;
+    // no larger than loading reads).
+    static bool je_efaktura(const QString& xml) {
+        QFile f(xml);
+        if (!QFileInfo(xml).isFile() || f.size() > k_nejvetsi_xml || !f.open(QIODevice::ReadOnly))
+            return false;
+        return druh_efaktury(f.readAll()) != DruhEFaktury::Zadna;
+    }
+
     QString m_pdf;
+    QString m_efaktura;
     QString m_kopiePdf;
     QStringList m_kopie;
     bool m_ulozeno = false;
@@ -489,6 +508,8 @@ std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const Podk
         return odmitni(u"Chyba formátu IČ!"_s, Pole::Ico);
     if (!jen_cislice(vs) || vs.size() > 10)
         return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
+    if (auto d = prilis_dlouhe_pole(db, f))
+        return odmitni(d->zprava, d->pole);
 
     if (auto o = duplicita(db, ico, vs, p.otevreny_zaznam))
         return o;

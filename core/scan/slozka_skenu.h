@@ -4,13 +4,14 @@
 // ("_oba.pdf") and the work PDF of the scan ("_prac.pdf") lie in it, so two scans at once (on two
 // workstations or in two programs of one) never touch each other's files. The folder is locked
 // while its object lives and removed with it; folders that ended runs of this computer left
-// behind (a crash, a power cut) are removed when a new one is made.
+// behind (a crash, a power cut) are removed when a new one is made: a run folder of
+// core/common/slozka_behu.h.
 #include <QString>
 #include <memory>
 
-class QLockFile;
-
 namespace vorna {
+
+class SlozkaBehu;
 
 // The files of a scan in its work folder.
 struct SouboryStranky {
@@ -38,7 +39,7 @@ class SlozkaSkenu {
 
   private:
     QString m_cesta;
-    std::unique_ptr<QLockFile> m_zamek;
+    std::unique_ptr<SlozkaBehu> m_slozka; // the run folder (core/common/slozka_behu.h)
 };
 
 // The folder of the scans below the program folder `programovaSlozka` ("sken").

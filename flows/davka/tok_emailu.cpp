@@ -6,6 +6,7 @@
 #include "core/mail/fronta.h"
 #include "core/mail/prijem.h"
 #include "core/mail/schranka.h"
+#include "core/mail/seznam.h"
 #include "core/register/stavy.h"
 #include "flows/doklad/otazky.h"
 
@@ -109,7 +110,7 @@ void TokEmailu::otevriSeznam(bool jennezpracovane) {
     if (!m_okoli.seznam(jennezpracovane))
         return;
     emit bezVycisteni();
-    zpracujfa(QDir(slozka()).filePath(u"zarchivu/protokol.txt"_s));
+    zpracujfa(protokol_davky(slozka()));
 }
 
 // ---------------------------------------------------------------- the retrieval run

@@ -22,7 +22,7 @@ struct OkoliTokuEmailu {
     // Clears the document as "vyčistit" does.
     std::function<void()> vycisti;
     // Shows the e-mail documents window (the waiting documents only, or all) until it is closed;
-    // true when it prepared a batch in "zarchivu".
+    // true when it prepared a batch in this run's batch folder (protokol_davky).
     std::function<bool(bool jennezpracovane)> seznam;
     // The program folder ("zarchivu", "propojeni" and vornafpdf.ini lie in it); empty: the
     // program's own.

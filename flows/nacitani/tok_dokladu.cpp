@@ -8,6 +8,7 @@
 #include "core/document/vstup_dokladu.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "core/register/stav_okna.h"
+#include "core/register/pripojeni.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
 #include <QFutureWatcher>
@@ -48,9 +49,7 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
         d.vycisti(vychozi_formular());
     }
 
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString kopie = propojeni + QStringLiteral("/_doklad.pdf");
+    const QString kopie = soubory_pripojeni().doklad;
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
 
@@ -88,7 +87,7 @@ struct VysledekNacitani {
 
 struct TokDokladu::Nacitani {
     QString pdf;
-    QString kopie; // propojeni/_doklad.pdf
+    QString kopie; // the run's working copy (soubory_pripojeni().doklad)
     std::shared_ptr<std::atomic<bool>> zruseno = std::make_shared<std::atomic<bool>>(false);
     QFutureWatcher<VysledekNacitani>* hlidac = nullptr;
 };
@@ -108,9 +107,7 @@ void TokDokladu::zeSlozky() {
     if (!smi_nahradit(m_d, titulek_ulozeni()))
         return;
     m_d.vycisti(vychozi_formular());
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString kopie = propojeni + QStringLiteral("/_doklad.pdf");
+    const QString kopie = soubory_pripojeni().doklad;
     if (QFileInfo::exists(kopie))
         QFile::remove(kopie);
     const QString vybrany = vyber_pdf();

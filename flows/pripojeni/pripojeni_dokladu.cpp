@@ -14,7 +14,8 @@ namespace {
 const QString titulek = u"Zásobník PDF dokladů"_s;
 } // namespace
 
-PripojeniDokladu::PripojeniDokladu(DbSpojeni& db, Doklad& doklad, SouboryPripojeni soubory, QObject* parent)
+PripojeniDokladu::PripojeniDokladu(DbSpojeni& db, Doklad& doklad, std::optional<SouboryPripojeni> soubory,
+                                   QObject* parent)
     : QObject(parent), m_db(db), m_doklad(doklad), m_soubory(std::move(soubory)) {}
 
 void PripojeniDokladu::pripojit(const QList<quint32>& idFaktur) {
@@ -73,7 +74,7 @@ void PripojeniDokladu::pripojKFakturam(const QList<quint32>& idFaktur) {
         } konec{*this};
         PrubehPripojeni prubeh;
         prubeh.predFakturou = [&](int i) { emit naFakture(idFaktur[i]); };
-        pripoj_k_fakturam(m_db, idFaktur, doklad, m_soubory, prubeh);
+        pripoj_k_fakturam(m_db, idFaktur, doklad, m_soubory ? *m_soubory : soubory_pripojeni(), prubeh);
     }
     emit vycistit();
     emit dalsiZFronty();

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace vorna {
 
@@ -23,8 +24,9 @@ class PripojeniDokladu : public QObject {
 
   public:
     // `doklad` is the window's document (read for its state, its replacement mode set);
-    // `soubory` the working files of the run (by default those of the program folder).
-    PripojeniDokladu(DbSpojeni& db, Doklad& doklad, SouboryPripojeni soubory = soubory_pripojeni(),
+    // `soubory` the working files of the run (by default those of this run's folder in the
+    // program folder, taken anew for every attach run: a folder deleted meanwhile is made again).
+    PripojeniDokladu(DbSpojeni& db, Doklad& doklad, std::optional<SouboryPripojeni> soubory = std::nullopt,
                      QObject* parent = nullptr);
 
     // The menu entry (novpipojenPDFfaktury1Click) with the ids of the overview's selected rows.
@@ -57,7 +59,7 @@ class PripojeniDokladu : public QObject {
 
     DbSpojeni& m_db;
     Doklad& m_doklad;
-    SouboryPripojeni m_soubory;
+    std::optional<SouboryPripojeni> m_soubory;
 };
 
 } // namespace vorna

@@ -3,6 +3,7 @@
 #include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
+#include "core/register/pripojeni.h"
 #include "flows/doklad/otazky.h"
 
 #include <QDir>
@@ -274,9 +275,7 @@ void SkenovaniDokladu::dokonci() {
         return konec(KonecSkenu::ChybaZapisu);
     }
     // The copy that attaching works on, as for a document loaded from a folder.
-    const QString propojeni = program_folder() + QStringLiteral("propojeni");
-    QDir().mkpath(propojeni);
-    const QString doklad = propojeni + QStringLiteral("/_doklad.pdf");
+    const QString doklad = soubory_pripojeni().doklad;
     if (QFileInfo::exists(doklad))
         QFile::remove(doklad);
     if (!copy_file(prac, doklad))

@@ -211,7 +211,7 @@ void FormularDokladu::akt_tel(bool aktivni) {
 
 void FormularDokladu::tlfokClick() {
     Doklad::Zapis qr(m_d, Zdroj::Qr);
-    nacti_qr_z_telefonu(m_db, m_d.dataqr(), qr, m_d.pdf(),
+    nacti_qr_z_telefonu(m_db, m_d.dataqr(), qr, m_d.pdf(), m_d.messId(),
                         [this](const QString& ico) { return dodavatel_z_hla(m_db, ico); });
 }
 

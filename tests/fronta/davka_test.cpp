@@ -6,6 +6,7 @@
 #include "tests/fronta/pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include "core/register/pripojeni.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,9 +78,9 @@ TEST(Davka, KopieProPripojeni) {
     ProgramovaSlozka slozka;
     zapis(slozka.cesta(u"doklad.pdf"_s), "%PDF-1.4 novy");
     QDir().mkpath(slozka.cesta(u"propojeni"_s));
-    zapis(slozka.cesta(u"propojeni/_doklad.pdf"_s), "%PDF-1.4 stary");
+    zapis(soubory_pripojeni(slozka.slozka()).doklad, "%PDF-1.4 stary");
     const QString kopie = kopie_dokladu(slozka.cesta(u"doklad.pdf"_s), slozka.slozka());
-    EXPECT_EQ(kopie, slozka.cesta(u"propojeni/_doklad.pdf"_s));
+    EXPECT_EQ(kopie, soubory_pripojeni(slozka.slozka()).doklad);
     EXPECT_EQ(cti_soubor(kopie), QByteArray("%PDF-1.4 novy"));
     // A missing document leaves no copy, also not the old one.
     kopie_dokladu(slozka.cesta(u"chybi.pdf"_s), slozka.slozka());

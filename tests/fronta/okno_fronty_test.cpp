@@ -14,6 +14,8 @@
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include "core/mail/seznam.h"
+#include "core/register/pripojeni.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -142,7 +144,7 @@ TEST_F(DavkaVOkne, DavkaJednohoDokladuHotovaHnedPoRozhodnuti) {
     EXPECT_EQ(label("Label16"), u"dodavatel@firma.cz faktura.pdf"_s);
     EXPECT_EQ(aktualni(), slozka.cesta(u"20240305_1020/001/faktura.pdf"_s));
     EXPECT_EQ(w->messId(), u"<a@test>"_s);
-    EXPECT_EQ(cti_soubor(slozka.cesta(u"propojeni/_doklad.pdf"_s)), pdf(u"faktura.pdf"_s));
+    EXPECT_EQ(cti_soubor(soubory_pripojeni(slozka.slozka()).doklad), pdf(u"faktura.pdf"_s));
     for (const char* b : {"Button8", "Button1", "Button2"})
         EXPECT_FALSE(povoleno(b)) << b;
     EXPECT_TRUE(povoleno("GroupBox1"));
@@ -179,7 +181,7 @@ TEST_F(DavkaVOkne, PonechatOtevreDalsiDoklad) {
     EXPECT_EQ(label("Label16"), u"dodavatel@firma.cz b.pdf"_s);
     EXPECT_EQ(aktualni(), slozka.cesta(u"20240305_1020/002/b.pdf"_s));
     EXPECT_EQ(w->messId(), u"<b@test>"_s);
-    EXPECT_EQ(cti_soubor(slozka.cesta(u"propojeni/_doklad.pdf"_s)), pdf(u"b.pdf"_s));
+    EXPECT_EQ(cti_soubor(soubory_pripojeni(slozka.slozka()).doklad), pdf(u"b.pdf"_s));
     EXPECT_TRUE(povoleno("Button4"));
     EXPECT_EQ(tlacitko9(), u"další z emailu"_s);
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
@@ -250,7 +252,7 @@ TEST_F(DavkaVOkne, CekajiciDokladZeSeznamuZnovuAOdmitnuty) {
     EXPECT_FALSE(w->stav().davka_zpet);
     EXPECT_TRUE(panelFronty());
     EXPECT_EQ(label("Label17"), u"1 / 1"_s);
-    EXPECT_EQ(aktualni(), slozka.cesta(u"zarchivu/1/faktura.pdf"_s));
+    EXPECT_EQ(aktualni(), QDir(slozka_davky(slozka.slozka())).filePath(u"1/faktura.pdf"_s));
     EXPECT_EQ(cti_soubor(aktualni()), pdf(u"znovu"_s));
     EXPECT_FALSE(povoleno("Button3"));
 

@@ -10,6 +10,7 @@
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include "core/register/pripojeni.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -128,7 +129,7 @@ TEST_F(TokEmailuTest, SignalyDavkyOdPrvnihoDokladuPoHotovo) {
     tok->zpracujfa(davka());
     EXPECT_EQ(zaznam, (QStringList{u"vyčištěn"_s, u"1 / 2 dodavatel@firma.cz a.pdf"_s, u"začátek"_s, u"načten a.pdf"_s}));
     EXPECT_TRUE(tok->otevrena());
-    EXPECT_EQ(cti_soubor(slozka.cesta(u"propojeni/_doklad.pdf"_s)), pdf(u"a.pdf"_s));
+    EXPECT_EQ(cti_soubor(soubory_pripojeni(slozka.slozka()).doklad), pdf(u"a.pdf"_s));
 
     // Kept: recorded from the document's message id and PDF, cleared, the next one opened.
     zaznam.clear();

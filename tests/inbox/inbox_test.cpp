@@ -235,7 +235,7 @@ TEST_F(InboxTest, ShutdownCleanUpOfStartModeN) {
     beh.ukonci();
     EXPECT_EQ(radky(), (QStringList{
                            u"2024000001 W '' 0"_s,
-                           u"2024000002 K 'bez ověření' 0"_s, // another series: never touched
+                           u"2024000002 N '' 0"_s, // another series, but this run approved it: withdrawn
                            u"2024000003 K 'bez ověření' 0"_s,
                            u"2024000004 W '' 1"_s,
                            u"2024000005 N 'poznámka' 0"_s,

@@ -9,6 +9,7 @@
 #include "tests/intake/doklady.h"
 #include "tests/intake/zaznamove_okno.h"
 #include "tests/support/fixtures.h"
+#include "core/register/pripojeni.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -339,10 +340,12 @@ INSTANTIATE_TEST_SUITE_P(
                 QString(), false, false},
         Selhani{"folder", [](Nacitani&, QString& pdf, QString&) { ASSERT_TRUE(QDir().mkpath(pdf)); },
                 QString(), false, false},
-        Selhani{"no_vyber_dat",
+        // a missing "vyber_dat" is made; a file of that name cannot be
+        Selhani{"vyber_dat_is_a_file",
                 [](Nacitani& t, QString& pdf, QString&) {
                     pdf_s_qr(pdf);
                     ASSERT_TRUE(QDir(t.slozka.cesta(u"vyber_dat"_s)).removeRecursively());
+                    zapis(t.slozka.cesta(u"vyber_dat"_s), "x");
                 },
                 u"setStav:"_s, false, false},
         Selhani{"broken_isdoc",
@@ -429,7 +432,7 @@ TEST_F(Nacitani, OverPdf) {
 
 class ZeSlozky : public Nacitani {
   protected:
-    QString propojeni() const { return slozka.cesta(u"propojeni/_doklad.pdf"_s); }
+    QString propojeni() const { return soubory_pripojeni(slozka.slozka()).doklad; }
     ZkusebniDialogy dialogy;
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
+#include "core/register/pripojeni.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ TEST_P(NacitaniNePdf, NicNenacteNiNezapise) {
     EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
     EXPECT_FALSE(w->findChild<QLabel*>(u"Panel9"_s)->text().startsWith(u"Počet stran"_s)); // no viewer
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"doklady/poznámky.txq"_s)));
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(soubory_pripojeni(slozka.slozka()).doklad));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
+#include "core/register/pripojeni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -228,7 +229,7 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     EXPECT_EQ(w->stav().aktualni_pdf, pdf);
     EXPECT_TRUE(w->stav().nacten());
 
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(pdf));
     const QStringList txq = radky_qdata(doklad(u"faktura.txq"_s));
     ASSERT_EQ(txq.size(), 42);
     EXPECT_EQ(hodnota_qdata(txq, u"X-VS"_s), u"222"_s);
@@ -323,7 +324,7 @@ TEST_F(NacitaniOkna, ZeSlozkyBezQrKoduNechaVolbuTypu) {
     ASSERT_EQ(txq.size(), 42);
     for (const QString& r : txq)
         EXPECT_EQ(r.mid(8, 70).trimmed(), QString()) << r.toStdString();
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(pdf));
 
     // The operator chooses the type afterwards.
     prvek<QCheckBox>("CheckBox3")->click();
@@ -339,7 +340,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     zeSlozky(prvni);
     ASSERT_TRUE(povoleno("Button4"));
     const QMap<QString, QString> nacteny = formular();
-    const QByteArray kopie = obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s));
+    const QByteArray kopie = obsah(soubory_pripojeni(slozka.slozka()).doklad);
     ASSERT_FALSE(kopie.isEmpty());
 
     // "zpět" keeps the loaded document, its form and its working copy; no file dialog opens.
@@ -361,7 +362,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_TRUE(zaskrtnuto("CheckBox3"));
     EXPECT_TRUE(povoleno("JvCaptionPanel3"));
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: prvni.pdf"_s);
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), kopie);
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), kopie);
 
     // "pokračuj", then the file dialog cancelled: the window is cleared and nothing is loaded.
     dialogy.zobrazene.clear();
@@ -377,20 +378,22 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_EQ(text("Edit1"), QString());
     EXPECT_EQ(text("Edit9"), u"CZK"_s);
     EXPECT_EQ(text("Panel2"), QString());
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad));
 
     // With nothing loaded the next document comes without a question.
     dialogy.zobrazene.clear();
     zeSlozky(druhy);
     EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
     EXPECT_EQ(w->stav().aktualni_pdf, druhy);
-    EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(druhy));
+    EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(druhy));
 }
 
 TEST_F(NacitaniOkna, ChybaPriNacitaniKonciAkciBezUlozeni) {
     const QString pdf = doklad(u"faktura.pdf"_s);
     pdf_s_qr(pdf);
+    // "vyber_dat" cannot be made: a file of that name stands there
     ASSERT_TRUE(QDir(slozka.cesta(u"vyber_dat"_s)).removeRecursively());
+    zapis(slozka.cesta(u"vyber_dat"_s), "x");
 
     zeSlozky(pdf);
 
@@ -402,7 +405,7 @@ TEST_F(NacitaniOkna, ChybaPriNacitaniKonciAkciBezUlozeni) {
     EXPECT_FALSE(povoleno("GroupBox1"));
     EXPECT_FALSE(zaskrtnuto("CheckBox3"));
     EXPECT_FALSE(QFile::exists(doklad(u"faktura.txq"_s)));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad));
     // The steps before the search stay done.
     EXPECT_EQ(w->stav().aktualni_pdf, pdf);
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
@@ -441,7 +444,7 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
     EXPECT_TRUE(povoleno("Button10"));
     EXPECT_FALSE(prvek("JvCaptionPanel8")->isVisible()) << "the e-mail text waits for the operator";
     EXPECT_TRUE(povoleno("Button4"));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s))) << "only the folder route copies";
+    EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad)) << "only the folder route copies";
 
     // Clearing forgets the e-mail's message id and text.
     prvek<QPushButton>("Button3")->click();
@@ -452,20 +455,24 @@ TEST_F(NacitaniOkna, DokladZEmailuSIsdocemATextem) {
 // ---------------------------------------------------------------------------- the phone QR icon
 
 TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
+    // A document of the e-mail batch: its row in _nmess is this workstation's.
     const QString pdf = doklad(u"faktura.pdf"_s);
     pdf_s_qr(pdf);
-    zeSlozky(pdf);
+    sql(u"drop table if exists _nmess; create table _nmess like vorna_message;"_s);
+    ASSERT_TRUE(hlidej([&] { w->nactiDoklad(pdf, u"05.03.2024"_s, u"<m1@test>"_s); }));
     auto* tlfok = prvek<QToolButton>("tlfok");
     ASSERT_TRUE(tlfok->isVisible() && tlfok->isEnabled());
     const QMap<QString, QString> nacteny = formular();
     const QByteArray txq = obsah(doklad(u"faktura.txq"_s));
 
-    // No code left by the phone application: the error box, the form stays.
-    sql(u"drop table if exists _nmess; create table _nmess like vorna_message;"_s);
+    // No code left by the phone application: the error box, the form stays. Another workstation's
+    // document has a code in the shared table: not this document's.
+    sql(u"insert into _nmess (mess_id, nazev_pdf, android) values ('<m0@test>', 'jina.pdf', 'SPD*1.0*AM:1.00'), "
+        "('<m1@test>', 'faktura.pdf', NULL);"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    ASSERT_EQ(dialogy.zobrazene.size(), 1);
-    const Dialog& d = dialogy.zobrazene[0];
+    ASSERT_EQ(jineDialogy().size(), 1);
+    const Dialog d = jineDialogy()[0];
     EXPECT_EQ(d.caption, u"Vorna - zasobnik PDF"_s);
     EXPECT_EQ(d.text, u"Žádný QR kod načtený.\rpomocí aplikace QRtoma!"_s);
     EXPECT_EQ(d.druh, DruhDialogu::Chyba);
@@ -475,10 +482,10 @@ TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
     EXPECT_EQ(obsah(doklad(u"faktura.txq"_s)), txq);
 
     // A code from the phone: shown in the form and kept in the QR data file of the document.
-    sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:99.90*CC:EUR*X-VS:555');"_s);
+    sql(u"update _nmess set android = 'SPD*1.0*AM:99.90*CC:EUR*X-VS:555' where mess_id = '<m1@test>';"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    EXPECT_TRUE(dialogy.zobrazene.isEmpty()) << dialogy.zobrazene.first().text.toStdString();
+    EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
     EXPECT_EQ(text("Edit1"), u"555"_s);
     EXPECT_EQ(text("Edit8"), u"99,90"_s);
     EXPECT_EQ(text("Edit9"), u"EUR"_s);
@@ -492,9 +499,26 @@ TEST_F(NacitaniOkna, TelefonniIkonaBereKodZNmess) {
     sql(u"drop table _nmess;"_s);
     dialogy.zobrazene.clear();
     tlfok->click();
-    ASSERT_EQ(dialogy.zobrazene.size(), 1);
-    EXPECT_TRUE(dialogy.zobrazene[0].obecnaChyba);
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_TRUE(jineDialogy()[0].obecnaChyba);
     EXPECT_EQ(text("Edit1"), u"555"_s);
+}
+
+// A document from a folder has no row of this workstation in the shared _nmess: the phone action
+// reads no other workstation's code and says so.
+TEST_F(NacitaniOkna, TelefonniIkonaUDokladuZeSlozkyNectePriciKod) {
+    const QString pdf = doklad(u"faktura.pdf"_s);
+    pdf_s_qr(pdf);
+    zeSlozky(pdf);
+    sql(u"drop table if exists _nmess; create table _nmess like vorna_message; "
+        "insert into _nmess (mess_id, nazev_pdf, android) values ('<m0@test>', 'faktura.pdf', 'SPD*1.0*AM:1.00');"_s);
+    const QMap<QString, QString> nacteny = formular();
+    dialogy.zobrazene.clear();
+    prvek<QToolButton>("tlfok")->click();
+    ASSERT_EQ(jineDialogy().size(), 1);
+    EXPECT_EQ(jineDialogy()[0].druh, DruhDialogu::Chyba);
+    EXPECT_TRUE(jineDialogy()[0].text.startsWith(u"Žádný QR kod načtený."_s));
+    EXPECT_EQ(formular(), nacteny);
 }
 
 // ---------------------------------------------------------------------------- leaving a field

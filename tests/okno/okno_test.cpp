@@ -13,6 +13,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
+#include "core/register/blob.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1008,7 +1009,7 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
     // The phone icon rule ran while "IČ" was still empty.
     EXPECT_TRUE(viditelne(*w, "tlfok"));
     EXPECT_FALSE(w->vicenasobnyVyber());
-    EXPECT_EQ(obsah(slozka.cesta(u"_opravaf.pdf"_s)), pdfBajty);
+    EXPECT_EQ(obsah(pracovni_pdf_zaznamu()), pdfBajty);
 
     // The viewer's notice is the only dialog offscreen.
     EXPECT_TRUE(jineDialogy().isEmpty());

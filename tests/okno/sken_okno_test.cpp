@@ -14,6 +14,7 @@
 #include "tests/support/okno.h"
 #include "tests/support/testdb.h"
 #include "core/pdf/pdf.h"
+#include "core/register/pripojeni.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +121,7 @@ const QString k_dalsi = u"Pokračovat další stranou?"_s;
 // A new user: "ze skenu", the device picked from the Czech list, one page, "hotovo": the PDF is
 // in the viewer and the window ready to save it. A second scan keeps the device.
 TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
-    const QString doklad = slozka.cesta(u"propojeni/_doklad.pdf"_s);
+    const QString doklad = soubory_pripojeni(slozka.slozka()).doklad;
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_EQ(PristupKOknu::sken(*w), nullptr); // no scanner before the first scan
 

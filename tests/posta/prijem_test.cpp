@@ -7,6 +7,7 @@
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include "core/common/slozka_behu.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,7 +177,7 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml like '%multipart/mixed%'"))[0]
                   .cele(QStringLiteral("n")),
               4);
-    EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
+    EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka())).filePath(QStringLiteral("_mess.eml"))));
 
     // Every new message (also the one without documents) moved out of INBOX; the known one stays.
     EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
@@ -486,7 +487,7 @@ TEST_F(Prijem, PrilisVelkaZpravaNeblokujeDalsi) {
     EXPECT_TRUE(v.neprijate[0].duvod.contains(QStringLiteral("příliš velká"))) << v.neprijate[0].duvod.toStdString();
     EXPECT_TRUE(v.neprijate[0].duvod.contains(QString::number(2 * 1024 * 1024))) << v.neprijate[0].duvod.toStdString();
     EXPECT_TRUE(davkyVe(slozka.slozka()).isEmpty()) << "nothing stored: no batch folder";
-    EXPECT_FALSE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml")))) << "the message was never read";
+    EXPECT_FALSE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka())).filePath(QStringLiteral("_mess.eml")))) << "the message was never read";
 
     dorucit(zprava(QStringLiteral("Malá"), "<mala@test>", sFakturou(QStringLiteral("mala.pdf"), QStringLiteral("m"))));
     const VysledekPrijmu v2 = spust();
@@ -643,4 +644,19 @@ TEST_F(Prijem, DvaBehyNaradJednaSchranka) {
             EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), zprav);
         }
     }
+}
+
+// The message working file "_mess.eml" belongs to the run (its folder below "propojeni"): what
+// another workstation or an older version left in the shared program folder under that name (here
+// a folder, which no file can replace) does not make this run reject a message.
+TEST_F(Prijem, MessageWorkingFileIsTheRunsOwn) {
+    ASSERT_TRUE(QDir().mkpath(slozka.cesta(QStringLiteral("_mess.eml"))));
+    dorucit(zprava(QStringLiteral("A"), "<mess@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    nastavImap(false);
+    const VysledekPrijmu v = spust();
+    EXPECT_EQ(v.doklady.size(), 1);
+    EXPECT_TRUE(v.neprijate.isEmpty()) << (v.neprijate.isEmpty() ? std::string() : v.neprijate[0].duvod.toStdString());
+    EXPECT_TRUE(QFileInfo(slozka.cesta(QStringLiteral("_mess.eml"))).isDir());
+    EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka()))
+                                  .filePath(QStringLiteral("_mess.eml"))));
 }

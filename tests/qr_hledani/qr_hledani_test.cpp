@@ -281,17 +281,26 @@ TEST_F(QrHledani, WorkingFolderIsTheProgramFolderAfterwards) {
     EXPECT_TRUE(Prohledat_fa(soubor, m_data));
     EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
 
-    // also when the search ends with an error
+    // also when the search ends with an error: "vyber_dat" is a file, not a folder
     QDir::setCurrent(jinde.path());
     ASSERT_TRUE(QDir(vyberDat()).removeRecursively());
+    test::zapis(vyberDat(), "x");
     try {
         Prohledat_fa(soubor, m_data);
-        ADD_FAILURE() << "no error for a missing vyber_dat";
+        ADD_FAILURE() << "no error for a vyber_dat that cannot be made";
     } catch (const Chyba& e) {
-        EXPECT_EQ(e.zprava(), u"Složka vyber_dat neexistuje: "_s + QDir::toNativeSeparators(vyberDat()));
+        EXPECT_TRUE(e.zprava().startsWith(u"Složku %1 nelze vytvořit."_s.arg(QDir::toNativeSeparators(vyberDat()))))
+            << e.zprava().toStdString();
     }
     EXPECT_EQ(QDir::current(), QDir(m_slozka.slozka()));
-    EXPECT_FALSE(QFileInfo::exists(vyberDat())); // the search never creates it
+}
+
+// A program folder made by copying only the programs has no "vyber_dat": the search makes it.
+TEST_F(QrHledani, AMissingVyberDatIsMade) {
+    const QString soubor = pdf({qr(k_prvni, u"platba.png"_s)}, u"kód.pdf"_s);
+    ASSERT_TRUE(QDir(vyberDat()).removeRecursively());
+    EXPECT_TRUE(Prohledat_fa(soubor, m_data));
+    EXPECT_TRUE(QFileInfo(vyberDat()).isDir());
 }
 
 TEST_F(QrHledani, NothingExtractedFromAMissingPdf) {

@@ -169,15 +169,18 @@ class TlfokAkce : public RecognitionDb {
 };
 
 TEST_F(TlfokAkce, NoCodeShowsTheErrorBox) {
-    for (const QString& plneni : {QString(), u"insert into _nmess (mess_id) values ('m1');"_s,
-                                  u"insert into _nmess (mess_id, android) values ('m1', '');"_s}) {
+    for (const QString& plneni : {QString(), u"insert into _nmess (mess_id, nazev_pdf) values ('m1', 'doklad.pdf');"_s,
+                                  u"insert into _nmess (mess_id, nazev_pdf, android) values ('m1', 'doklad.pdf', '');"_s,
+                                  // another workstation's document has a code, this one's none
+                                  u"insert into _nmess (mess_id, nazev_pdf, android) values ('m0', 'jiny.pdf', "
+                                  u"'SPD*1.0*AM:999'), ('m1', 'doklad.pdf', '');"_s}) {
         SCOPED_TRACE(plneni.toStdString());
         test::sql(u"delete from _nmess;"_s + plneni);
         dialogy.zobrazene.clear();
         data[1].hodnota = u"480.50"_s;
         const QString doklad = pdf(u"doklad.pdf"_s);
         dialogy.odpovez(mrOk);
-        nacti_qr_z_telefonu(db, data, form, doklad, hla());
+        nacti_qr_z_telefonu(db, data, form, doklad, u"m1"_s, hla());
         ASSERT_EQ(dialogy.zobrazene.size(), 1);
         const Dialog& d = dialogy.zobrazene[0];
         EXPECT_EQ(d.caption, u"Vorna - zasobnik PDF"_s);
@@ -194,13 +197,15 @@ TEST_F(TlfokAkce, NoCodeShowsTheErrorBox) {
 
 TEST_F(TlfokAkce, CodeFillsTheFormAndWritesTheQrDataFile) {
     test::sql(u"insert into vorna_hla (id, ico, dodavatel) values (1, '12345678', 'Dodavatel Říčany s.r.o.');"
-              u"insert into _nmess (mess_id, android) values ('m1', "
+              u"insert into _nmess (mess_id, nazev_pdf, android) values ('m2', 'jina.pdf', 'SPD*1.0*AM:999'), "
+              u"('m1', 'Faktura.PDF', "
               u"'SPD*1.0*ACC:CZ5855000000001265098001*AM:480.50*CC:CZK*X-VS:123*DT:20240315*RN:Žluťoučký kůň*"
               u"X-INV:SID%2A1.0%2AINI:12345678%2ATB0:397.11%2AT0:83.39*\\r\\nDruhý řádek AM:1'),"
-              u"('m2', 'SPD*1.0*AM:999');"_s);
+              u"('m3', 'Faktura.PDF', 'SPD*1.0*AM:998');"_s);
     data[7].hodnota = u"z minula"_s;
     const QString doklad = pdf(u"Faktura.PDF"_s);
-    nacti_qr_z_telefonu(db, data, form, doklad, hla());
+    // the row of the document in the window, not the first row of the shared table
+    nacti_qr_z_telefonu(db, data, form, doklad, u"m1"_s, hla());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
 
     const QMap<Pole, QString> ocekavane{
@@ -236,7 +241,8 @@ TEST_F(TlfokAkce, CodeFillsTheFormAndWritesTheQrDataFile) {
 }
 
 TEST_F(TlfokAkce, CompanionNeverThePdf) {
-    test::sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:12.30');"_s);
+    test::sql(u"insert into _nmess (mess_id, nazev_pdf, android) values ('m1', 'bez_pripony', 'SPD*1.0*AM:12.30'), "
+              u"('m1', 'sken.tif', 'SPD*1.0*AM:12.30');"_s);
     struct Pripad {
         QString jmeno;
         QStringList soubory;
@@ -250,29 +256,36 @@ TEST_F(TlfokAkce, CompanionNeverThePdf) {
         for (const QString& s : soubory())
             QFile::remove(dir.filePath(s));
         const QString doklad = pdf(p.jmeno);
-        nacti_qr_z_telefonu(db, data, form, doklad, hla());
+        nacti_qr_z_telefonu(db, data, form, doklad, u"m1"_s, hla());
         EXPECT_EQ(soubory(), p.soubory);
         EXPECT_EQ(obsah(doklad), QByteArray("%PDF-1.4 puvodni"));
         EXPECT_EQ(obsah(dir.filePath(p.soubory[1])).count("\r\n"), 42);
     }
 }
 
-TEST_F(TlfokAkce, NoDocumentLoadedWritesNoFile) {
-    test::sql(u"insert into _nmess (mess_id, android) values ('m1', 'SPD*1.0*AM:12.30*CC:EUR');"_s);
+// Without a document of an e-mail batch in the window (none loaded, one from a folder or the
+// scanner) no row of the shared table is this workstation's: the error box, nothing filled, no file.
+TEST_F(TlfokAkce, WithoutADocumentOfABatchNothingIsRead) {
+    test::sql(u"insert into _nmess (mess_id, nazev_pdf, android) values ('m1', 'doklad.pdf', 'SPD*1.0*AM:12.30*CC:EUR');"_s);
     const QString puvodni = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    nacti_qr_z_telefonu(db, data, form, QString(), hla());
+    for (const QString& doklad : {QString(), pdf(u"doklad.pdf"_s)}) {
+        SCOPED_TRACE(doklad.toStdString());
+        dialogy.zobrazene.clear();
+        nacti_qr_z_telefonu(db, data, form, doklad, QString(), hla());
+        EXPECT_TRUE(form.hodnoty().isEmpty());
+        ASSERT_EQ(dialogy.zobrazene.size(), 1);
+        EXPECT_EQ(dialogy.zobrazene[0].druh, DruhDialogu::Chyba);
+        EXPECT_TRUE(dialogy.zobrazene[0].text.startsWith(u"Žádný QR kod načtený."_s));
+    }
     QDir::setCurrent(puvodni);
-    EXPECT_EQ(form.text(Pole::Celkem), u"12,30"_s);
-    EXPECT_EQ(form.text(Pole::Mena), u"EUR"_s);
-    EXPECT_TRUE(soubory().isEmpty());
-    EXPECT_TRUE(dialogy.zobrazene.isEmpty());
+    EXPECT_EQ(soubory(), QStringList{u"doklad.pdf"_s});
 }
 
 TEST_F(TlfokAkce, MissingWorkTableIsAnError) {
     test::sql(u"drop table if exists _nmess;"_s);
     data[1].hodnota = u"5"_s;
-    EXPECT_THROW(nacti_qr_z_telefonu(db, data, form, pdf(u"doklad.pdf"_s), hla()), DbChyba);
+    EXPECT_THROW(nacti_qr_z_telefonu(db, data, form, pdf(u"doklad.pdf"_s), u"m1"_s, hla()), DbChyba);
     EXPECT_EQ(data[1].hodnota, u"5"_s);
     EXPECT_TRUE(form.hodnoty().isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());

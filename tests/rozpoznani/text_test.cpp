@@ -395,7 +395,13 @@ TEST(NastrojeRozpoznani, SelhaniAPrekroceniCasu) {
     };
     const QList<Pripad> pripady{
         {u"/neexistuje/mutool"_s, {}, u"Zkouška se nepodařilo: program /neexistuje/mutool nelze spustit."_s},
-        {u"sh"_s, {u"-c"_s, u"echo chyba >&2; exit 3"_s}, u"Zkouška se nepodařilo: chyba"_s},
+        // the tool's own (English) lines are not the reason shown
+        {u"sh"_s, {u"-c"_s, u"echo 'Error in pixReadStream: Unknown format' >&2; exit 3"_s},
+         u"Zkouška se nepodařilo: program sh skončil s chybou (kód 3)."_s},
+        // killed (by the system for lack of memory, say): a reason, not an empty one
+        {u"sh"_s, {u"-c"_s, u"kill -9 $$"_s},
+         u"Zkouška se nepodařilo: program sh skončil dřív, než dokončil práci (spadl, nebo ho ukončil jiný program či "
+         u"systém, např. pro nedostatek paměti)."_s},
         {u"sleep"_s, {u"60"_s}, u"Zkouška trvalo déle než 1 s a bylo ukončeno."_s},
     };
     for (const Pripad& p : pripady) {

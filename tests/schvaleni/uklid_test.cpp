@@ -69,6 +69,10 @@ class UklidTest : public ::testing::Test {
         s.sort();
         return s;
     }
+    void stari_id(const QString& beh, int sekund) {
+        m_kontrola.prikaz(u"update vornafpdf_behy set obnoveno = utc_timestamp() - interval ? second where beh = ?"_s,
+                          {DbHodnota::cele(sekund), DbHodnota::text(beh)});
+    }
     // The run's sign of life moved back by `sekund`.
     void stari(const BehZarazeni& beh, int sekund) {
         m_kontrola.prikaz(u"update vornafpdf_behy set obnoveno = utc_timestamp() - interval ? second where beh = ?"_s,
@@ -141,6 +145,30 @@ TEST_F(UklidTest, LeftoversOfAnEndedRunAreWithdrawnWhenTheNextRunOfTheSeriesEnds
     QStringList zbyle{idJinde, zivy.id()};
     zbyle.sort();
     EXPECT_EQ(behy(), zbyle) << "the ended run of series 1 is forgotten";
+}
+
+// A run of series 1 that approved and assigned records of other series (a record opened by its
+// number, a series corrected since): its close-down withdraws them too; so does the next run of
+// series 1 for an ended run of series 1.
+TEST_F(UklidTest, WhatThisRunMovedInAnotherSeriesIsWithdrawnToo) {
+    m_b.prikaz(u"update vorna_pdf_zasobnik set komplet = 'N', poznamka = '' where porsken = 2024000109"_s);
+    BehZarazeni beh(m_a, u"1"_s);
+    bez_overeni(m_a, otevreny(2024000109, beh)); // series 2
+    prirad(m_a, beh, 2024000106); // series 5
+    beh.ukonci();
+    const QStringList po = stav();
+    EXPECT_EQ(po[8], u"2024000109 N|-||0"_s) << "approved by this run: back to N";
+    EXPECT_EQ(po[5], u"2024000106 W|-||0"_s) << "persons assigned by this run: withdrawn";
+
+    auto spadly = std::make_unique<BehZarazeni>(m_b, u"1"_s);
+    bez_overeni(m_b, otevreny(2024000109, *spadly));
+    const QString id = spadly->id();
+    spadly.reset();
+    stari_id(id, mrtvy_beh_s + 60);
+    BehZarazeni dalsi(m_a, u"1"_s);
+    dalsi.ukonci();
+    EXPECT_EQ(stav()[8], u"2024000109 N|-||0"_s) << "the ended series-1 run's approval in series 2";
+    EXPECT_TRUE(behy().isEmpty());
 }
 
 TEST_F(UklidTest, TheSignOfLifeIsRefreshedAndRecordedAgainWhenTakenForEnded) {

@@ -8,6 +8,7 @@
 #include "tests/fronta/pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
+#include "core/mail/seznam.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -140,7 +141,7 @@ TEST_F(OknoSeznamu, ZpracovanyDokladNelzeZaradit) {
     EXPECT_EQ(dialogy.zobrazene[0].caption, u"Vorna - zasobník PDF"_s);
     EXPECT_TRUE(s->isVisible());
     EXPECT_FALSE(zarchivu);
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+    EXPECT_FALSE(QFile::exists(protokol_davky(slozka.slozka())));
 }
 
 TEST_F(OknoSeznamu, VsechnyNezpracovaneZOdmitnutehoRadku) {
@@ -163,7 +164,7 @@ TEST_F(OknoSeznamu, VsechnyNezpracovaneZOdmitnutehoRadku) {
     EXPECT_EQ(s->result(), int(QDialog::Accepted));
     EXPECT_TRUE(QFile::exists(slozka.cesta(u"seznam.ini"_s)));
     // The waiting rows in the list's order (datumcas descending).
-    const QStringList radky = cti_protokol(slozka.cesta(u"zarchivu/protokol.txt"_s));
+    const QStringList radky = cti_protokol(protokol_davky(slozka.slozka()));
     ASSERT_EQ(radky.size(), 2);
     EXPECT_EQ(rozloz_radek(radky[0]).messId, u"<b@x.cz>"_s);
     EXPECT_EQ(rozloz_radek(radky[1]).messId, u"<c@x.cz>"_s);
@@ -242,7 +243,7 @@ TEST_F(OknoSeznamu, SelhanaPripravaNeohlasiDavku) {
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel10"_s)->isHidden());
     EXPECT_TRUE(s->findChild<QWidget*>(u"JvCaptionPanel1"_s)->isEnabled());
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+    EXPECT_FALSE(QFile::exists(protokol_davky(slozka.slozka())));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from _nmess"_s)[0].cele(u"n"_s), 0);
 }
 

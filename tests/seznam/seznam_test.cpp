@@ -119,13 +119,21 @@ TEST_F(Seznam, StejnyNazevZeDvouZpravMaKazdySvujSoubor) {
     const qint64 a = vloz_doklad(
         db, DokladZeZpravy(u"<a@test>"_s, u"faktura.pdf"_s, u""_s, "%PDF-1.4 A", zprava_s_texty({u"první"_s, u"Žluťoučký kůň"_s})));
     const qint64 b = vloz_doklad(db, DokladZeZpravy(u"<b@test>"_s, u"faktura.pdf"_s, u""_s, "%PDF-1.4 B", zprava_jen_s_preambuli()));
-    // What an earlier batch left in the folder goes; its subfolders stay.
-    QDir().mkpath(slozka.cesta(u"zarchivu/1"_s));
-    zapis(slozka.cesta(u"zarchivu/stary.pdf"_s), "x");
-    zapis(slozka.cesta(u"zarchivu/1/faktura.eml"_s), "stary text");
+    // What an earlier batch of this run left in its folder goes; its subfolders stay. The batch of
+    // another workstation sharing the program folder stays whole.
+    const QString davka = slozka_davky(slozka.slozka());
+    EXPECT_EQ(QFileInfo(davka).absolutePath(), QDir(slozka.cesta(u"zarchivu"_s)).absolutePath());
+    QDir().mkpath(davka + u"/1"_s);
+    zapis(davka + u"/stary.pdf"_s, "x");
+    zapis(davka + u"/1/faktura.eml"_s, "stary text");
+    const QString jina = slozka.cesta(u"zarchivu/jina-stanice-4242-a1/protokol.txt"_s);
+    QDir().mkpath(QFileInfo(jina).absolutePath());
+    zapis(jina, "cizi davka");
 
     const QString protokol = priprav_davku(db, {radek(a), radek(b)}, {slozka.slozka()});
-    EXPECT_EQ(protokol, slozka.cesta(u"zarchivu/protokol.txt"_s));
+    EXPECT_EQ(protokol, davka + u"/protokol.txt"_s);
+    EXPECT_EQ(protokol, protokol_davky(slozka.slozka()));
+    EXPECT_EQ(cti_soubor(jina), QByteArray("cizi davka"));
     const QStringList radky = cti_protokol(protokol);
     ASSERT_EQ(radky.size(), 2);
     const RadekProtokolu ra = rozloz_radek(radky[0]);
@@ -141,8 +149,8 @@ TEST_F(Seznam, StejnyNazevZeDvouZpravMaKazdySvujSoubor) {
     // The companion holds the last text part only; the preamble alone gives none.
     EXPECT_EQ(cti_soubor(companion_path(ra.pdf, u".eml"_s)), to_cp1250(u"Žluťoučký kůň\r\n"_s));
     EXPECT_FALSE(QFile::exists(companion_path(rb.pdf, u".eml"_s)));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/stary.pdf"_s)));
-    EXPECT_TRUE(QFile::exists(slozka.cesta(u"zarchivu/zprava.eml"_s)));
+    EXPECT_FALSE(QFile::exists(davka + u"/stary.pdf"_s));
+    EXPECT_TRUE(QFile::exists(davka + u"/zprava.eml"_s));
     // The rows stay waiting; their copies are in _nmess.
     EXPECT_EQ(idcka(db.dotaz(u"select id from _nmess order by id"_s)), (QList<qint64>{a, b}));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_message where stav = ''"_s)[0].cele(u"n"_s), 2);
@@ -219,7 +227,7 @@ TEST_F(Seznam, NazevKteryNeniNazvemSouboruSeOdmitne) {
         db.prikaz(u"delete from vorna_message"_s);
     }
     EXPECT_FALSE(QFile::exists(slozka.cesta(u"venku.pdf"_s)));
-    EXPECT_FALSE(QFile::exists(slozka.cesta(u"zarchivu/protokol.txt"_s)));
+    EXPECT_FALSE(QFile::exists(protokol_davky(slozka.slozka())));
 }
 
 TEST_F(Seznam, NahledPresProgramPlochyADokudJeOtevren) {
@@ -254,7 +262,8 @@ TEST_F(Seznam, NahledPresProgramPlochyADokudJeOtevren) {
     });
 
     ASSERT_TRUE(zobraz_nahled(db, id, slozka.slozka()));
-    const QString nahled = slozka.cesta(u"nahled_pdf/nahled.pdf"_s);
+    const QString nahled = soubor_nahledu(slozka.slozka());
+    EXPECT_TRUE(nahled.startsWith(slozka.cesta(u"nahled_pdf/"_s))) << nahled.toStdString();
     EXPECT_EQ(cti_soubor(nahled), QByteArray("%PDF-1.4 nahled"));
     QElapsedTimer t;
     t.start();

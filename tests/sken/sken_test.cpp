@@ -12,6 +12,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "tests/sken/cekani.h"
 #include "tests/support/fixtures.h"
+#include "core/register/pripojeni.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -325,7 +326,7 @@ TEST_F(SkenTest, JednaStranaSePrejmenujeBezSpojovaceAPripraviKUlozeni) {
     EXPECT_EQ(okno.sirka, 1);
     EXPECT_EQ(okno.stav, u"Zpracovávám: _prac.pdf"_s);
     EXPECT_EQ(okno.povoleno, 1);
-    QFile a(prac), b(slozka.cesta(u"propojeni/_doklad.pdf"_s));
+    QFile a(prac), b(soubory_pripojeni(slozka.slozka()).doklad);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 
@@ -370,7 +371,7 @@ TEST_F(SkenTest, StornoPoDvouStranachNechaStranyANicNenacte) {
     EXPECT_TRUE(okno.ukazano.isEmpty());
     EXPECT_TRUE(okno.aktualni.isEmpty());
     EXPECT_EQ(okno.povoleno, 0);
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"propojeni/_doklad.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(soubory_pripojeni(slozka.slozka()).doklad));
 
     // The next scan starts a new work PDF in a folder of its own; the given-up one goes.
     okno.obrazky = {u"Grid"_s};

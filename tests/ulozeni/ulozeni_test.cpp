@@ -666,4 +666,86 @@ TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {
     EXPECT_NO_THROW(uloz_jiny_doklad(db, QString(), pdf, StavZpravy::zpracovan.toString()));
 }
 
+// An ".xml" beside the PDF goes into the archive with the document, and leaves its folder, only
+// when it is the document's e-invoice (UBL or CII, as loading reads it); any other XML of that name
+// stays where it is, untouched.
+TEST_F(Ulozeni, OnlyTheDocumentsEInvoiceGoesWithItToTheArchive) {
+    struct Pripad {
+        const char* nazev;
+        QByteArray xml;
+        bool efaktura;
+    };
+    const Pripad pripady[] = {
+        {"ubl", "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\">"
+                "<ID>1</ID></Invoice>",
+         true},
+        {"cii", "<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100\"/>",
+         true},
+        {"other xml", "<?xml version=\"1.0\"?><nastaveni><tiskarna>A4</tiskarna></nastaveni>", false},
+        {"no xml", "ico;vs\n12345678;1\n", false},
+    };
+    int i = 0;
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.nazev);
+        const QString jmeno = u"doklad %1"_s.arg(++i);
+        const QString pdf = nactene_pdf(jmeno + u".pdf"_s);
+        const QString xml = companion_path(pdf, u".xml"_s);
+        test::zapis(xml, c.xml);
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(3000 + i));
+        ZaznamoveOkno okno;
+        const VysledekUlozeni v = okno.uloz(db, f, novy(pdf), nastaveni);
+        ASSERT_EQ(v.druh, DruhUlozeni::Novy);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        const QString archivovany = slozka.cesta(u"archiv/240315142530_"_s + jmeno + u".xml"_s);
+        if (c.efaktura) {
+            EXPECT_EQ(obsah(archivovany), c.xml);
+            EXPECT_FALSE(QFileInfo::exists(xml));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(archivovany));
+            EXPECT_EQ(obsah(xml), c.xml) << "an unrelated file stays where it was";
+        }
+    }
+}
+
+// A value longer than its column (an ISDOC invoice number of 41 characters in evcislo, 40 wide) is
+// refused with a Czech message naming the field, before anything is written; one that fits is saved.
+TEST_F(Ulozeni, AValueLongerThanItsColumnIsRefusedInCzech) {
+    struct Pripad {
+        const char* nazev;
+        Pole pole;
+        QString hodnota;
+        QString zprava; // empty: saved
+    };
+    const Pripad pripady[] = {
+        {"invoice number of 41", Pole::Evcislo, QString(41, u'7'),
+         u"Evid.číslo fa má 41 znaků, záznam jich pojme nejvýše 40. Zkraťte ho."_s},
+        {"invoice number of 40", Pole::Evcislo, QString(40, u'7'), QString()},
+        {"supplier of 151", Pole::Firma, QString(151, u'ř'),
+         u"Dodavatel má 151 znaků, záznam jich pojme nejvýše 150. Zkraťte ho."_s},
+        {"DIČ of 21", Pole::Dic, u"CZ"_s + QString(19, u'1'), u"DIČ má 21 znaků, záznam jich pojme nejvýše 20. Zkraťte ho."_s},
+    };
+    int i = 0;
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.nazev);
+        const QString pdf = nactene_pdf(u"dlouhy %1.pdf"_s.arg(++i));
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(4000 + i));
+        f.setText(c.pole, c.hodnota);
+        ZaznamoveOkno okno;
+        const qint64 pred = pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s);
+        const VysledekUlozeni v = okno.uloz(db, f, novy(pdf), nastaveni);
+        if (c.zprava.isEmpty()) {
+            EXPECT_EQ(v.druh, DruhUlozeni::Novy);
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), pred + 1);
+            continue;
+        }
+        ASSERT_TRUE(v.odmitnuti.has_value());
+        EXPECT_EQ(v.odmitnuti->zprava, c.zprava);
+        EXPECT_EQ(v.odmitnuti->fokus, std::optional<Pole>(c.pole));
+        EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), pred);
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "a refused document stays where it was";
+    }
+}
+
 } // namespace
