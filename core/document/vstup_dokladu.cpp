@@ -1,5 +1,6 @@
 #include "core/document/vstup_dokladu.h"
 #include "core/common/chyba.h"
+#include "core/common/slozka_behu.h"
 #include "core/common/soubory.h"
 #include "core/document/tisk_faktury.h"
 #include "core/recognition/efaktura.h"
@@ -9,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <atomic>
 #include <QMap>
 #include <QRandomGenerator>
 
@@ -20,7 +21,6 @@ namespace vorna {
 namespace {
 
 constexpr qint64 k_nejvetsiVstup = 64 * 1024 * 1024;
-const QString k_zamek = u".vstup.lock"_s;
 
 bool je_pdf(const QByteArray& b) {
     return b.left(1024).contains("%PDF-");
@@ -206,56 +206,22 @@ PripravenyDoklad priprav_soubor(const QString& soubor, const QString& slozka) {
     return priprav_doklad(obsah, fi.fileName(), slozka);
 }
 
-SlozkaVstupu::SlozkaVstupu(const QString& programovaSlozka) {
-    const QString kde = QDir(programovaSlozka.isEmpty() ? program_folder() : programovaSlozka)
-                            .filePath(u"rozbalene"_s);
-    const auto chyba = [&] {
-        return Chyba(u"Pracovní složku dokladů nelze ve složce %1 vytvořit (je disk plný, nebo chybí právo zápisu?)."_s
-                         .arg(QDir::toNativeSeparators(kde)));
-    };
-    if (!QDir().mkpath(kde))
-        throw chyba();
-    uklid_opustenych_slozek(kde, k_zamek);
-    for (int pokus = 0; pokus < 100 && m_cesta.isEmpty(); ++pokus) {
-        const QString c = kde + u'/' + nazev_pocitace() + u'-' + QString::number(QCoreApplication::applicationPid()) +
-                          u'-' + QString::number(QRandomGenerator::global()->generate(), 36);
-        if (QDir().mkdir(c))
-            m_cesta = c;
-        else if (!QFileInfo::exists(c))
-            break;
-    }
-    if (m_cesta.isEmpty())
-        throw chyba();
-    m_zamek = std::make_unique<QLockFile>(m_cesta + u'/' + k_zamek);
-    m_zamek->setStaleLockTime(0);
-    if (!m_zamek->tryLock(0)) {
-        m_zamek.reset();
-        QDir(m_cesta).removeRecursively();
-        throw chyba();
-    }
-}
+namespace {
 
-SlozkaVstupu::~SlozkaVstupu() {
-    // A folder removed from outside (its program folder deleted) has no lock left to give back.
-    if (!QFileInfo::exists(m_cesta + u'/' + k_zamek)) {
-        (void)m_zamek.release();
-        return;
-    }
-    vyprazdni_slozku(m_cesta, k_zamek);
-    m_zamek.reset();
-    QDir().rmdir(m_cesta);
-}
-
-QString SlozkaVstupu::novaSlozka() {
+// A new empty numbered folder for one document in the run's folder `slozka`. Throws Chyba.
+QString nova_slozka(const QString& slozka) {
+    static std::atomic<int> pocet{0};
     for (;;) {
-        const QString s = m_cesta + u'/' + QString::number(++m_pocet);
+        const QString s = slozka + u'/' + QString::number(++pocet);
         if (QDir().mkdir(s))
             return s;
         if (!QFileInfo::exists(s))
             throw Chyba(u"Pracovní složku dokladu %1 nelze vytvořit. %2"_s.arg(QDir::toNativeSeparators(s),
-                                                                               volne_misto(m_cesta)));
+                                                                               volne_misto(slozka)));
     }
 }
+
+} // namespace
 
 namespace {
 
@@ -285,15 +251,9 @@ QString archivuj_puvodni(const QString& soubor, const QString& archivPdf) {
 PripravenyDoklad priprav_soubor_procesu(const QString& soubor) {
     if (druh_souboru(soubor) == DruhVstupu::Pdf || !QFileInfo(soubor).isFile())
         return priprav_soubor(soubor, QString());
-    // One folder per process and program folder.
-    static std::unique_ptr<SlozkaVstupu> slozka;
-    static QString proSlozku;
-    if (!slozka || proSlozku != program_folder() || !QFileInfo(slozka->cesta()).isDir()) {
-        slozka.reset();
-        slozka = std::make_unique<SlozkaVstupu>();
-        proSlozku = program_folder();
-    }
-    const PripravenyDoklad p = priprav_soubor(soubor, slozka->novaSlozka());
+    // One folder per process and program folder, a numbered folder in it per document.
+    const PripravenyDoklad p =
+        priprav_soubor(soubor, nova_slozka(slozka_behu_programu(u"rozbalene"_s)));
     puvodni().insert(p.pdf, QFileInfo(soubor).absoluteFilePath());
     return p;
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
 
 namespace vorna {
 
@@ -46,32 +45,10 @@ PripravenyDoklad priprav_doklad(const QByteArray& obsah, const QString& nazev, c
 // e-invoice XML is prepared by priprav_doklad into `slozka`. Files over 64 MiB are refused.
 PripravenyDoklad priprav_soubor(const QString& soubor, const QString& slozka);
 
-// The work folder of this process for the documents it prepares from a file:
-// "rozbalene/<computer>-<process>-<mark>" below the program folder, which several workstations may
-// share. Each document gets a numbered folder of its own in it; saving moves its files to "archiv".
-// The folder is locked while the object lives and removed with it; folders that ended runs of
-// this computer left behind are removed when a new one is made.
-class SlozkaVstupu {
-  public:
-    // Throws Chyba when the folder cannot be made or locked.
-    explicit SlozkaVstupu(const QString& programovaSlozka = QString());
-    ~SlozkaVstupu();
-    SlozkaVstupu(const SlozkaVstupu&) = delete;
-    SlozkaVstupu& operator=(const SlozkaVstupu&) = delete;
-
-    const QString& cesta() const { return m_cesta; }
-    // A new empty folder for one document. Throws Chyba.
-    QString novaSlozka();
-
-  private:
-    QString m_cesta;
-    std::unique_ptr<QLockFile> m_zamek;
-    int m_pocet = 0;
-};
-
 // priprav_soubor for the routes of this process ("ze složky", vornafpdf-import): a non-PDF goes
-// into a new folder of the process's SlozkaVstupu (made on first use, removed when the process
-// ends). The file each prepared PDF was made from is remembered (puvodni_soubor).
+// into a new numbered folder of the process's run folder "rozbalene/<computer>-<process>-<mark>"
+// (slozka_behu: made on first use, removed when the process ends). The file each prepared PDF was
+// made from is remembered (puvodni_soubor).
 PripravenyDoklad priprav_soubor_procesu(const QString& soubor);
 // The file that priprav_soubor_procesu made `pdf` from; empty for any other PDF.
 QString puvodni_soubor(const QString& pdf);
