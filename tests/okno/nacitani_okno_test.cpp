@@ -285,7 +285,7 @@ TEST_F(NacitaniOkna, DlouheNacteniBeziNaPozadiAJdeZrusit) {
             EXPECT_TRUE(povoleno("Button4"));
             EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
             EXPECT_TRUE(QFile::exists(doklad(u"faktura.txq"_s)));
-            EXPECT_EQ(obsah(slozka.cesta(u"propojeni/_doklad.pdf"_s)), obsah(pdf));
+            EXPECT_EQ(obsah(soubory_pripojeni().doklad), obsah(pdf));
             // Cleared for the second round.
             prvek<QPushButton>("Button3")->click();
         }

@@ -13,6 +13,7 @@
 #include "core/mail/prubeh.h"
 #include "core/recognition/efaktura.h"
 #include "core/recognition/vlozene.h"
+#include "core/register/pripojeni.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "tests/intake/doklady.h"
 #include "tests/intake/zaznamove_okno.h"
@@ -454,7 +455,7 @@ TEST_F(EFaktury, ZeSlozkyIsdocx) {
     EXPECT_EQ(okno.doklad.text(Pole::Evcislo), d.cislo);
     EXPECT_EQ(okno.doklad.typ(), TypDokladu::Faktura);
     EXPECT_TRUE(okno.button4);
-    EXPECT_EQ(precti(program.cesta(u"propojeni/_doklad.pdf"_s)), precti(nacteny));
+    EXPECT_EQ(precti(soubory_pripojeni().doklad), precti(nacteny));
     // The container stays where the operator keeps it; nothing is written beside it.
     EXPECT_TRUE(QFileInfo::exists(kontejner));
     EXPECT_FALSE(QFileInfo::exists(companion_path(kontejner, u".txq"_s)));
