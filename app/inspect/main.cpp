@@ -20,6 +20,7 @@
 #include "core/common/texty.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/overeni.h"
 #include "core/recognition/dataqr.h"
 #include "core/tools/nastroje.h"
 #include "core/viewer/proces_prohlizece.h"
@@ -110,7 +111,7 @@ QJsonObject json_rozpoznani(const Rozpoznani& r, const Formular& form) {
 }
 
 QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
-                          bool databaze, const DataQr& data, const Formular& form) {
+                          bool databaze, const DataQr& data, const Formular& form, const Overeni& overeni) {
     QJsonArray polozky;
     for (int i = 0; i < DataQr::pocet; ++i)
         polozky.append(QJsonObject{
@@ -129,6 +130,7 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
         {u"formular"_s, formular},
         {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
         {u"rozpoznani"_s, json_rozpoznani(r, form)},
+        {u"overeni"_s, overeni.json()},
     };
 }
 
@@ -162,7 +164,15 @@ int spust(const Parametry& p) {
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad))
+    // The document as loading leaves it (the PDF and its ISDOC), for the checks against the inbox.
+    doklad.nacti(pdf, QString(), {}, isdoc);
+    Overeni overeni;
+    try {
+        overeni = over_doklad(db, doklad);
+    } catch (const DbChyba& e) {
+        throw Chyba(u"Chyba databáze: "_s + e.zprava());
+    }
+    vypis_vysledek(QJsonDocument(json_vysledku(pdf, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni))
                        .toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -1,10 +1,11 @@
 -- Reference schema of the tables this program uses in the accounting system's database
 -- (schema "kelmar"). The accounting system owns and creates these tables (all but
--- vorna_pdf_cislovani, the program's own, which the program creates when it is missing); the
+-- vorna_pdf_cislovani and vornafpdf_naroky, the program's own, which the program creates when they
+-- are missing); the
 -- program never runs this file. Tests and the local demo database are built from it.
 --
 -- Load into an empty database:  mariadb --default-character-set=utf8mb4 kelmar < core/register/schema.sql
--- Working tables (_nmess, the inbox temporary tables "_F...", _osoby, _vorna_pot) are created by
+-- Working tables (_nmess, _osoby, _vorna_pot) are created by
 -- the program at run time and are not listed here.
 
 -- The inbox: one row per registered document.
@@ -59,6 +60,25 @@ CREATE TABLE vorna_pdf_cislovani (
   -- mark of the last save's transaction (checked by the save just before its commit)
   zmena CHAR(38) NOT NULL DEFAULT '',
   PRIMARY KEY (rok)
+) ENGINE=InnoDB;
+
+-- The program's own claims of saved documents (not one of the accounting system's): one row per key
+-- of a document that a record has taken, written by every new-document save inside its
+-- transaction before its duplicate checks, so that two saves of one invoice always write one
+-- common row (on one server the second waits, through two nodes of a Galera cluster the later one
+-- fails certification and runs again), whatever their received dates. The program creates it
+-- when it is missing.
+CREATE TABLE vornafpdf_naroky (
+  -- icvs = IČ + "/" + variable symbol; otisk = SHA-256 of the original PDF (hex);
+  -- efaktura = the seller's id + "/" + the invoice number of an e-invoice
+  druh VARCHAR(8) NOT NULL,
+  klic VARBINARY(255) NOT NULL,
+  -- the record that holds the document (0 while its save is open)
+  porsken BIGINT(10) NOT NULL DEFAULT 0,
+  -- mark of the last save's transaction (checked by the save just before its commit)
+  zmena CHAR(38) NOT NULL DEFAULT '',
+  PRIMARY KEY (druh, klic),
+  KEY porsken (porsken)
 ) ENGINE=InnoDB;
 
 -- The e-mail queue: one row per PDF attachment of a received e-mail.

@@ -54,11 +54,29 @@ HledaniDodavatele TokDokladu::hledaniDodavatele() const {
 }
 
 void TokDokladu::zeSlozky() {
+    const QString predtim = m_d.pdf();
     nacti_ze_slozky(m_d, hledaniDodavatele());
+    if (m_d.pdf() != predtim)
+        upozorniNaDuplicitu();
 }
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
     NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
+    upozorniNaDuplicitu();
+}
+
+void TokDokladu::upozorniNaDuplicitu() {
+    std::optional<Odmitnuti> dup;
+    try {
+        dup = duplicita_nacteneho(m_db, m_d);
+    } catch (const Chyba&) {
+        // Only a warning ahead of time: the save checks again and reports what fails then.
+        return;
+    }
+    if (!dup)
+        return;
+    m_d.setStav(m_d.stav() + QStringLiteral(" – ") + dup->zprava);
+    show_info(QStringLiteral("Pozor: ") + dup->zprava, titulek_ulozeni());
 }
 
 void TokDokladu::vycisti() {

@@ -98,6 +98,10 @@ class Ulozeni : public ::testing::Test {
     QString nactene_pdf(const QString& jmeno, bool isdoc = false) {
         const QString pdf = doklady.filePath(jmeno);
         test::jednoduche_pdf(pdf, 1);
+        // each document its own bytes (a second save of the same bytes is a duplicate)
+        QFile f(pdf);
+        if (!f.open(QIODevice::Append) || f.write("% " + pdf.toUtf8() + '\n') <= 0)
+            ADD_FAILURE() << "cannot write " << pdf.toStdString();
         write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75*X-VS:2024001"_s, u"ČŘ"_s});
         if (isdoc)
             test::zapis(companion_path(pdf, u".isdoc"_s), "<Invoice/>");
@@ -339,8 +343,10 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     EXPECT_EQ(v.archiv, slozka.cesta(u"archiv/240315142530_faktura 1.pdf"_s));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"faktura 1_stamped.pdf"_s)));
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"stamp.png"_s)));
-    // the inbox temporary table was this connection's own, named by the second of the save
-    EXPECT_TRUE(obsah(slozka.cesta(u"monitor.sql"_s)).contains("create temporary table _F240315_142530_"));
+    // the record goes straight into the inbox: no table is made, changed or dropped for a save
+    const QByteArray stopa = obsah(slozka.cesta(u"monitor.sql"_s));
+    for (const char* ddl : {"create temporary table", "alter table", "drop temporary table"})
+        EXPECT_FALSE(stopa.contains(ddl)) << ddl;
 
     // the next of the year, also within the same second
     const QString druhe = nactene_pdf(u"druha.pdf"_s);
@@ -576,6 +582,78 @@ TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
     EXPECT_EQ(obsah(archiv + u"/240315142530_velka.isdoc"_s), QByteArray("<Invoice/>"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+}
+
+// The archive filling up at any point of the save: around the document's size, in steps of 4 KB
+// of free space, the save either stores the record with archive copies identical to the loaded
+// files and only then removes those, or stores nothing and leaves the loaded files in place. A
+// copy whose last block did not fit (its flush failed) is never taken for a whole one.
+TEST_F(Ulozeni, AFillingDiskNeverGivesASavedRecordWithACutArchive) {
+    test::MalyDisk disk(4);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString razitko = slozka.cesta(u"razitko"_s);
+    const QString puvodniSlozka = slozka.slozka();
+    const auto zpet = qScopeGuard([&] { set_program_folder(puvodniSlozka); });
+    set_program_folder(disk.slozka());
+    ASSERT_TRUE(QFile::copy(razitko, disk.slozka() + u"razitko"_s));
+    QFile::setPermissions(disk.slozka() + u"razitko"_s, QFile::permissions(razitko));
+    const QString archiv = disk.slozka() + u"archiv"_s;
+    ASSERT_TRUE(QDir().mkpath(archiv));
+    // the stamp's picture is drawn before the disk fills, and stays
+    ASSERT_TRUE(uloz_razitko(u"stamp.png"_s, u"15.03.2024"_s, u"blue"_s, 40));
+
+    const QString vzor = doklady.filePath(u"vzor.pdf"_s);
+    test::velke_pdf(vzor, 977);
+    QByteArray isdoc = "<Invoice>";
+    isdoc += QByteArray(24 * 1024, 'i');
+    isdoc += "</Invoice>";
+    const QByteArray pdfBajty = obsah(vzor);
+    const qint64 potreba = (pdfBajty.size() + isdoc.size()) / 1024;
+
+    int ulozeno = 0, odmitnuto = 0;
+    int vs = 700;
+    for (qint64 volneKb = potreba - 48; volneKb <= potreba + 48; volneKb += 4) {
+        SCOPED_TRACE(volneKb);
+        const QString pdf = doklady.filePath(u"doklad.pdf"_s);
+        // each step another document: the bytes of the pattern and a comment of its own
+        test::zapis(pdf, pdfBajty + "% " + QByteArray::number(volneKb) + '\n');
+        const QByteArray bajty = obsah(pdf);
+        write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75"_s});
+        test::zapis(companion_path(pdf, u".isdoc"_s), isdoc);
+        for (const QString& s : QDir(archiv).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(archiv + u'/' + s);
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(++vs));
+        const qint64 predtim = pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s);
+        std::optional<VysledekUlozeni> v;
+        try {
+            v = okno.uloz(db, f, novy(pdf), nastaveni);
+        } catch (const Chyba& e) {
+            EXPECT_TRUE(e.zprava().contains(u"Doklad nebyl uložen"_s)) << e.zprava().toStdString();
+        }
+        const QStringList vArchivu = QDir(archiv).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (v && v->druh == DruhUlozeni::Novy) {
+            ++ulozeno;
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), predtim + 1);
+            EXPECT_EQ(obsah(v->archiv), bajty) << "a saved record's archive copy is whole";
+            EXPECT_EQ(obsah(archiv + u"/240315142530_doklad.isdoc"_s), isdoc);
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_EQ(vArchivu.size(), 2) << vArchivu.join(u' ').toStdString();
+        } else {
+            ++odmitnuto;
+            EXPECT_FALSE(v) << "refused by a check";
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), predtim);
+            EXPECT_EQ(vArchivu, QStringList()) << "no cut-off or temporary file stays";
+            EXPECT_EQ(obsah(pdf), bajty);
+            EXPECT_EQ(obsah(companion_path(pdf, u".isdoc"_s)), isdoc);
+            EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+        }
+    }
+    // both outcomes were met: the steps went from too little room to enough
+    EXPECT_GT(ulozeno, 0);
+    EXPECT_GT(odmitnuto, 0);
 }
 
 // ------------------------------------------------------------------ correction and other documents
