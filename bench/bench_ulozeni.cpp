@@ -387,7 +387,8 @@ QStringList doklady_importu(const QString& slozka, int pocet, int& cislo) {
     const QByteArray pdf = fp.readAll();
     const QString isdoc = QString::fromUtf8(fi.readAll());
     static const QRegularExpression vs(u"<VariableSymbol>[^<]*</VariableSymbol>"_s);
-    static const QRegularExpression id(u"<ID>FV[^<]*</ID>"_s);
+    // the invoice's own number: the first ID of the document
+    static const QRegularExpression id(u"(<DocumentType>[^<]*</DocumentType>\\s*)?<ID>[^<]*</ID>"_s);
     QStringList soubory;
     for (int i = 0; i < pocet; ++i) {
         ++cislo;
@@ -395,7 +396,9 @@ QStringList doklady_importu(const QString& slozka, int pocet, int& cislo) {
         QFile p(jmeno + u".pdf"_s), x(jmeno + u".isdoc"_s);
         QString text = isdoc;
         text.replace(vs, u"<VariableSymbol>%1</VariableSymbol>"_s.arg(cislo));
-        text.replace(id, u"<ID>FV%1</ID>"_s.arg(cislo));
+        const QRegularExpressionMatch m = id.match(text);
+        if (m.hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u"<ID>FV%1</ID>"_s.arg(cislo));
         if (!p.open(QIODevice::WriteOnly) || p.write(pdf + "% " + QByteArray::number(cislo) + '\n') <= 0 ||
             !x.open(QIODevice::WriteOnly) || x.write(text.toUtf8()) <= 0)
             throw std::runtime_error("cannot write the documents");

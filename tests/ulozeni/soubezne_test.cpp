@@ -204,6 +204,10 @@ TEST_P(Soubezne, OneDocumentSavedAtOnceInTwoYearsIsStoredOnce) {
     for (const Pripad& c : pripady) {
         SCOPED_TRACE(c.popis);
         kancelar.obnov_schema();
+        // both years have their numbering rows already (earlier saves): the two saves write two
+        // rows that nothing else ties together
+        prvni.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (2024, 5), (2025, 5)"_s);
+        kancelar.cti_aktualne(druha);
         FormularMapa a = faktura(u"8001"_s);
         a.setText(Pole::Doslodne, u"30.12.2024"_s);
         FormularMapa b = faktura(c.druhyVs);
