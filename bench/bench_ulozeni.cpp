@@ -1,5 +1,4 @@
-// Saving a new document (checks, stamp, numbering under the lock, insert through the temporary
-// table, archive) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
+// Saving a new document (checks, stamp, archive, numbering and claims under the lock, the insert) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
 // and the record opening of a 5 MB PDF, on a real server with the real stamping program.
 // The inboxes are databases of their own ("vorna_bench_ulozeni_1000", "…_1000000"), built from
 // core/register/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.

@@ -57,7 +57,7 @@ CREATE TABLE vorna_pdf_cislovani (
   rok SMALLINT UNSIGNED NOT NULL,
   -- new-document saves of the year
   ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  -- mark of the last save's transaction (checked by the save just before its commit)
+  -- mark of the last save's transaction
   zmena CHAR(38) NOT NULL DEFAULT '',
   PRIMARY KEY (rok)
 ) ENGINE=InnoDB;
