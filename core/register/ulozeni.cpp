@@ -320,8 +320,8 @@ QVector<DbHodnota> hodnoty_sloupcu(const ZaznamZasobniku& z) {
             castka(z.celkem),             DbHodnota::text(z.mena)};
 }
 
-VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
-                            const NastaveniUlozeni& n) {
+VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n,
+                            const QByteArray& otisk) {
     const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
     const DbHodnota porsken = cislo_zaznamu(p.otevreny_zaznam);
     // A replacement PDF is stamped and stored with the correction; no loading keeps the opened
@@ -342,7 +342,10 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
     }
     // The IČ + VS the record gets are claimed as a new document's are, so that a correction and a
     // save of the same invoice on two workstations meet; the duplicate check runs again after it.
-    const QVector<Narok> naroky{narok_ic_vs(f.text(Pole::Ico), f.text(Pole::Varsymbol))};
+    // A replacement PDF is the record's document from now on: its bytes are claimed too.
+    QVector<Narok> naroky{narok_ic_vs(f.text(Pole::Ico), f.text(Pole::Varsymbol))};
+    if (nahrada && !otisk.isEmpty())
+        naroky << narok_otisku(otisk);
     std::optional<Odmitnuti> odmitnuti;
     {
         BezAutocommitu bezAutocommitu(db);
@@ -350,7 +353,7 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
             odmitnuti.reset();
             DbTransakce t(db);
             const QString znacka = zapis_naroky(db, naroky);
-            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), p.otevreny_zaznam);
+            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), p.otevreny_zaznam, naroky);
             if (odmitnuti)
                 return;
             QStringList prirazeni;
@@ -529,12 +532,18 @@ std::optional<Odmitnuti> kontroly(DbSpojeni& db, const Formular& f, const Podkla
     if (!jen_cislice(vs) || vs.size() > 10)
         return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
 
-    // A new document: its bytes and its e-invoice id are keys of their own.
+    // A new document: its bytes and its e-invoice id are keys of their own; a replacement PDF of an
+    // opened record its bytes.
     const bool novy = p.otevreny_zaznam.isEmpty() && !p.aktualni_pdf.isEmpty();
+    const bool nahrada = !p.otevreny_zaznam.isEmpty() && p.nahrada_pdf && !p.aktualni_pdf.isEmpty();
     // (a file that cannot be read ends the save at its stamp, with its own message)
-    if (novy && QFileInfo(p.aktualni_pdf).isFile())
+    if ((novy || nahrada) && QFileInfo(p.aktualni_pdf).isFile())
         otisk = otisk_souboru(p.aktualni_pdf);
-    const QVector<Narok> naroky = novy ? naroky_dokladu(f, p, otisk) : QVector<Narok>{};
+    QVector<Narok> naroky;
+    if (novy)
+        naroky = naroky_dokladu(f, p, otisk);
+    else if (nahrada && !otisk.isEmpty())
+        naroky << narok_otisku(otisk);
     const QString fronta = p.mess_id.isEmpty() ? QString::fromLatin1(otisk.toHex()) : QString();
     std::optional<Odmitnuti> dup;
     try {
@@ -650,7 +659,7 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
     }
     if (n.zapisZacina)
         n.zapisZacina();
-    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, n, otisk) : uloz_opravu(db, f, p, n);
+    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, n, otisk) : uloz_opravu(db, f, p, n, otisk);
     v.zapisovano = true;
     return v;
 }

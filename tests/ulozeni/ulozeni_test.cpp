@@ -714,6 +714,47 @@ TEST_F(Ulozeni, CorrectionInReplacementModeStoresTheStampedNewPdf) {
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 1);
 }
 
+// A replacement PDF is the record's document from then on: one that another record holds is
+// refused naming it, and the one stored is refused as a new document later.
+TEST_F(Ulozeni, ReplacementPdfIsOneOfTheRecordsDocuments) {
+    const QString a = nactene_pdf(u"a.pdf"_s);
+    const QByteArray bajtyA = obsah(a);
+    const VysledekUlozeni v = okno.uloz(db, faktura(), novy(a), nastaveni);
+    ASSERT_EQ(v.druh, DruhUlozeni::Novy);
+    zaznam(2024000007, u"87654321"_s, u"77"_s);
+    FormularMapa f = faktura();
+    f.setText(Pole::Ico, u"87654321"_s);
+    f.setText(Pole::Varsymbol, u"77"_s);
+
+    // the first record's very PDF as the replacement of the second: refused, nothing changed
+    const QString znovu = doklady.filePath(u"znovu.pdf"_s);
+    test::zapis(znovu, bajtyA);
+    write_text_file(companion_path(znovu, u".txq"_s), {u"SPD*1.0"_s});
+    PodkladUlozeni p = novy(znovu);
+    p.otevreny_zaznam = u"2024000007"_s;
+    p.nahrada_pdf = true;
+    const VysledekUlozeni w = okno.uloz(db, f, p, nastaveni);
+    ASSERT_EQ(w.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(w.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(v.porsken));
+    EXPECT_EQ(db.dotaz(u"select pdf from vorna_pdf_zasobnik where porsken = 2024000007"_s)[0].bajty(u"pdf"_s),
+              QByteArray("PDFDATA"));
+    EXPECT_TRUE(QFileInfo::exists(znovu));
+
+    // a PDF of its own replaces it, and is then the second record's
+    const QString nova = nactene_pdf(u"nova.pdf"_s);
+    const QByteArray bajtyNove = obsah(nova);
+    p.aktualni_pdf = nova;
+    ASSERT_EQ(okno.uloz(db, f, p, nastaveni).druh, DruhUlozeni::Oprava);
+    const QString kopie = doklady.filePath(u"kopie.pdf"_s);
+    test::zapis(kopie, bajtyNove);
+    write_text_file(companion_path(kopie, u".txq"_s), {u"SPD*1.0"_s});
+    FormularMapa g = faktura();
+    g.setText(Pole::Varsymbol, u"2024999"_s);
+    const VysledekUlozeni x = okno.uloz(db, g, novy(kopie), nastaveni);
+    ASSERT_EQ(x.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(x.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam 2024000007."_s);
+}
+
 TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {
     const QString pdf = nactene_pdf(u"dodaci list.pdf"_s);
     fronta(u"dodaci list.pdf"_s);
