@@ -152,6 +152,10 @@ QString nactene(const QString& vzor, int cislo) {
     QFile::remove(pdf);
     if (!QFile::copy(vzor, pdf))
         throw std::runtime_error("cannot copy the document");
+    // each document its own bytes (the same bytes again are a duplicate)
+    QFile f(pdf);
+    if (!f.open(QIODevice::Append) || f.write("% " + QByteArray::number(cislo) + '\n') <= 0)
+        throw std::runtime_error("cannot write the document");
     write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210*X-VS:%1"_s.arg(cislo)});
     return pdf;
 }
