@@ -4,7 +4,6 @@
 #include "core/common/texty.h"
 #include "core/platform/platforma.h"
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QLockFile>
@@ -18,6 +17,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <cstring>
+#include <memory>
+#include <openssl/evp.h>
 
 namespace vorna {
 
@@ -193,10 +194,26 @@ QByteArray otisk_souboru(const QString& soubor) {
     QFile f(soubor);
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f) || f.error() != QFileDevice::NoError)
-        throw Chyba(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
-    return h.result();
+    // OpenSSL's digest (the processor's SHA instructions): a 5 MB scan in a few milliseconds.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    char buf[65536];
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof buf);
+        if (n < 0)
+            throw Chyba(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
+        if (n == 0)
+            break;
+        if (EVP_DigestUpdate(ctx.get(), buf, size_t(n)) != 1)
+            throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    }
+    QByteArray otisk(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int delka = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(otisk.data()), &delka) != 1)
+        throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    otisk.truncate(int(delka));
+    return otisk;
 }
 
 void zkopiruj_soubor(const QString& source, const QString& target) {
