@@ -452,6 +452,49 @@ struct PripadPreruseni {
     KrokUlozeni krok;
 };
 
+// One invoice forwarded by two colleagues: two waiting queue documents of the same bytes. The
+// first one saved is not refused for the other waiting copy; the second is then refused naming the
+// record, and the same bytes from a folder are refused while a copy waits in the queue.
+TEST_F(Ulozeni, TheSameDocumentTwiceInTheQueueIsSavedOnce) {
+    const QString pdf = nactene_pdf(u"priloha.pdf"_s);
+    const QByteArray bajty = obsah(pdf);
+    fronta(u"priloha.pdf"_s);
+    db.prikaz(u"update vorna_message set pdf = ?"_s, {DbHodnota::blob(bajty)});
+    db.prikaz(u"insert into vorna_message (mess_id, doslo_dne, nazev_pdf, stav, pdf) values "
+              "('<m2@x>', '2024-02-11 09:00:00', 'priloha.pdf', '', ?)"_s,
+              {DbHodnota::blob(bajty)});
+    db.prikaz(u"delete from _nmess"_s);
+    db.prikaz(u"insert into _nmess select * from vorna_message"_s);
+
+    // from a folder: it waits in the queue
+    const QString zeSlozky = doklady.filePath(u"slozka.pdf"_s);
+    test::zapis(zeSlozky, bajty);
+    write_text_file(companion_path(zeSlozky, u".txq"_s), {u"SPD*1.0"_s});
+    const VysledekUlozeni a = okno.uloz(db, faktura(), novy(zeSlozky), nastaveni);
+    ASSERT_EQ(a.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_TRUE(a.odmitnuti->zprava.startsWith(u"Tento doklad již čeká ve frontě dokladů z e-mailu (zpráva <m1@x>, "
+                                               "příloha priloha.pdf)"_s))
+        << a.odmitnuti->zprava.toStdString();
+
+    PodkladUlozeni p = novy(pdf);
+    p.mess_id = u"<m1@x>"_s;
+    const VysledekUlozeni b = okno.uloz(db, faktura(), p, nastaveni);
+    ASSERT_EQ(b.druh, DruhUlozeni::Novy) << (b.odmitnuti ? b.odmitnuti->zprava.toStdString() : std::string());
+
+    const QString druha = doklady.filePath(u"druha/priloha.pdf"_s);
+    QDir().mkpath(doklady.filePath(u"druha"_s));
+    test::zapis(druha, bajty);
+    write_text_file(companion_path(druha, u".txq"_s), {u"SPD*1.0"_s});
+    PodkladUlozeni q = novy(druha);
+    q.mess_id = u"<m2@x>"_s;
+    FormularMapa f = faktura();
+    f.setText(Pole::Varsymbol, u"2024777"_s);
+    const VysledekUlozeni c = okno.uloz(db, f, q, nastaveni);
+    ASSERT_EQ(c.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(c.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(b.porsken));
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 1);
+}
+
 TEST_F(Ulozeni, KilledConnectionLeavesNoRecordNoQueueChangeAndTheFilesInPlace) {
     for (const PripadPreruseni c : {PripadPreruseni{"between numbering and insert", KrokUlozeni::Ocislovano},
                                     PripadPreruseni{"after the insert, before the commit", KrokUlozeni::Vlozeno}}) {
