@@ -1,5 +1,4 @@
-// Saving a new document (checks, stamp, numbering under the lock, insert through the temporary
-// table, archive) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
+// Saving a new document (checks, stamp, archive, numbering and claims under the lock, the insert) of a one-page and of a 5 MB PDF into an inbox of 1,000 and of 1,000,000 records,
 // and the record opening of a 5 MB PDF, on a real server with the real stamping program.
 // The inboxes are databases of their own ("vorna_bench_ulozeni_1000", "…_1000000"), built from
 // core/register/schema.sql and kept between runs; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
@@ -8,6 +7,11 @@
 // a node of the cluster against the single server, as a ratio, and three workstations saving 100
 // documents each at once through the three nodes (throughput and the saves repeated after a
 // collision).
+// BM_ImportProtiNastrojum: vornafpdf-import of 20 ISDOC invoices (one process, the sample invoice of
+// scripts/sample-docs with its own bytes and VS each) against the bare tools the import runs for the
+// same documents (mutool extract, zbarimg on the picture, the stamping program), alternating in
+// each iteration: ms per document of both and their ratio. VORNA_BENCH_BIN names another program
+// folder to measure (an older build) in place of the build's own.
 #include "bench/bench_db.h"
 #include "core/database/db.h"
 #include "core/common/formular.h"
@@ -24,10 +28,12 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -146,6 +152,10 @@ QString nactene(const QString& vzor, int cislo) {
     QFile::remove(pdf);
     if (!QFile::copy(vzor, pdf))
         throw std::runtime_error("cannot copy the document");
+    // each document its own bytes (the same bytes again are a duplicate)
+    QFile f(pdf);
+    if (!f.open(QIODevice::Append) || f.write("% " + QByteArray::number(cislo) + '\n') <= 0)
+        throw std::runtime_error("cannot write the document");
     write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210*X-VS:%1"_s.arg(cislo)});
     return pdf;
 }
@@ -316,6 +326,140 @@ void BM_OtevreniZaznamu5MB(benchmark::State& state) {
     state.counters["MB"] = double(bajtu) / 1e6;
 }
 
+// ---- vornafpdf-import against the bare tools
+
+struct ImportSlozka {
+    QTemporaryDir dir;
+    QString program, vzorPdf, vzorIsdoc;
+};
+
+double spust_ms(const QString& program, const QStringList& argumenty, const QString& slozka) {
+    const auto start = std::chrono::steady_clock::now();
+    QProcess p;
+    p.setWorkingDirectory(slozka);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, argumenty);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
+        throw std::runtime_error("the program failed: " + program.toStdString());
+    // zbarimg ends with 4 when it finds no code; the others with 0
+    if (p.exitCode() != 0 && !(program.endsWith(u"zbarimg"_s) && p.exitCode() == 4))
+        throw std::runtime_error("the program failed: " + program.toStdString());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+ImportSlozka& import_slozka() {
+    static ImportSlozka* s = [] {
+        auto* s = new ImportSlozka;
+        const QString bin = qEnvironmentVariable("VORNA_BENCH_BIN", QStringLiteral(VORNA_BIN_DIR));
+        s->program = s->dir.filePath(u"program"_s);
+        QDir().mkpath(s->program);
+        for (const QString& f : {u"vornafpdf-import"_s, u"razitko"_s}) {
+            if (!QFile::copy(bin + u'/' + f, s->program + u'/' + f))
+                throw std::runtime_error("the program folder lacks " + f.toStdString());
+            QFile::setPermissions(s->program + u'/' + f, QFile::permissions(bin + u'/' + f));
+        }
+        const DbNastaveni n = bench::nastaveni(QString());
+        QFile ini(s->program + u"/vorna.ini"_s);
+        if (!ini.open(QIODevice::WriteOnly))
+            throw std::runtime_error("vorna.ini");
+        ini.write(u"[LogOn]\r\nIP=%1\r\nSQLport=%2\r\nUser=%3\r\nPassword=%4\r\nDatabase=vorna_bench_import\r\n"_s
+                      .arg(n.host)
+                      .arg(n.port)
+                      .arg(n.user, n.password)
+                      .toUtf8());
+        ini.close();
+        const QString vzory = s->dir.filePath(u"vzory"_s);
+        spust_ms(QStringLiteral(VORNA_SOURCE_DIR "/scripts/sample-docs"), {vzory}, s->dir.path());
+        s->vzorPdf = vzory + u"/faktura_isdoc.pdf"_s;
+        s->vzorIsdoc = vzory + u"/faktura_isdoc.isdoc"_s;
+        return s;
+    }();
+    return *s;
+}
+
+// `pocet` invoices in `slozka`, each with its own bytes (a comment after the end of the PDF) and
+// its own VS and number in the ISDOC.
+QStringList doklady_importu(const QString& slozka, int pocet, int& cislo) {
+    const ImportSlozka& s = import_slozka();
+    QDir(slozka).removeRecursively();
+    QDir().mkpath(slozka);
+    QFile fp(s.vzorPdf), fi(s.vzorIsdoc);
+    if (!fp.open(QIODevice::ReadOnly) || !fi.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the sample invoice");
+    const QByteArray pdf = fp.readAll();
+    const QString isdoc = QString::fromUtf8(fi.readAll());
+    static const QRegularExpression vs(u"<VariableSymbol>[^<]*</VariableSymbol>"_s);
+    // the invoice's own number: the first ID of the document
+    static const QRegularExpression id(u"(<DocumentType>[^<]*</DocumentType>\\s*)?<ID>[^<]*</ID>"_s);
+    QStringList soubory;
+    for (int i = 0; i < pocet; ++i) {
+        ++cislo;
+        const QString jmeno = slozka + u"/f"_s + QString::number(cislo);
+        QFile p(jmeno + u".pdf"_s), x(jmeno + u".isdoc"_s);
+        QString text = isdoc;
+        text.replace(vs, u"<VariableSymbol>%1</VariableSymbol>"_s.arg(cislo));
+        const QRegularExpressionMatch m = id.match(text);
+        if (m.hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u"<ID>FV%1</ID>"_s.arg(cislo));
+        if (!p.open(QIODevice::WriteOnly) || p.write(pdf + "% " + QByteArray::number(cislo) + '\n') <= 0 ||
+            !x.open(QIODevice::WriteOnly) || x.write(text.toUtf8()) <= 0)
+            throw std::runtime_error("cannot write the documents");
+        soubory << jmeno + u".pdf"_s;
+    }
+    return soubory;
+}
+
+void BM_ImportProtiNastrojum(benchmark::State& state) {
+    if (bez_serveru(state))
+        return;
+    constexpr int kDokladu = 20;
+    ImportSlozka& s = import_slozka();
+    DbSpojeni db;
+    db.nastavTrace(QString());
+    db.nastav(bench::nastaveni(QString()));
+    db.prikaz(u"drop database if exists vorna_bench_import"_s);
+    db.prikaz(u"create database vorna_bench_import default character set cp1250"_s);
+    db.nastav(bench::nastaveni(u"vorna_bench_import"_s));
+    bench::vytvor_schema(db);
+    const QString razitko = s.program + u"/razitko"_s;
+    const QString nastroje = s.dir.filePath(u"nastroje"_s);
+    static int cislo = 100000;
+    std::vector<double> importu, nastroju;
+    for (auto _ : state) {
+        // the import of the documents, one process
+        const QStringList a = doklady_importu(s.dir.filePath(u"import"_s), kDokladu, cislo);
+        const double ms = spust_ms(s.program + u"/vornafpdf-import"_s, QStringList{u"--rada"_s, u"1"_s} + a, s.program);
+        if (db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s) != qint64(importu.size() + 1) * kDokladu)
+            throw std::runtime_error("a document was not imported");
+        importu.push_back(ms / kDokladu);
+        // the same tools by themselves on other copies of the same documents
+        const QStringList b = doklady_importu(s.dir.filePath(u"bare"_s), kDokladu, cislo);
+        double t = 0;
+        for (const QString& pdf : b) {
+            QDir(nastroje).removeRecursively();
+            QDir().mkpath(nastroje);
+            t += spust_ms(u"mutool"_s, {u"extract"_s, pdf}, nastroje);
+            for (const QString& obr : QDir(nastroje).entryList({u"*.png"_s}, QDir::Files))
+                t += spust_ms(u"zbarimg"_s,
+                              {u"--raw"_s, u"--nodisplay"_s, u"-Sqrcode.binary"_s, u"-Stest-inverted"_s, u"--nodbus"_s, obr},
+                              nastroje);
+            t += spust_ms(razitko, {u"-i"_s, s.program + u"/stamp.png"_s, u"-l"_s, u"465,811"_s, u"-p"_s, u"1"_s, pdf},
+                          nastroje);
+        }
+        nastroju.push_back(t / kDokladu);
+        state.SetIterationTime((ms + t) / 1000);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["import_ms"] = median(importu);
+    state.counters["nastroje_ms"] = median(nastroju);
+    state.counters["pomer"] = median(importu) / std::max(1e-9, median(nastroju));
+    state.SetLabel("ms na doklad, medián");
+}
+
 } // namespace
 
 BENCHMARK(BM_UlozeniNovehoDokladu)
@@ -326,4 +470,5 @@ BENCHMARK(BM_UlozeniNovehoDokladu)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtevreniZaznamu5MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UlozeniClusterProtiServeru)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportProtiNastrojum)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriStaniceNaraz)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,8 @@
 // companion; once saved, FILE leaves its folder too: an ISDOCX goes beside the archived PDF
 // ("puvodni": where), an XML is archived as the PDF's companion.
 //   {"soubor": …, "vysledek": "odmitnuto", "zprava": "IČ musí být vyplněno!", "pole": "ico"}
+//   {"soubor": …, "vysledek": "odmitnuto", "zprava": "Tento doklad je již v zásobníku jako záznam …",
+//    "duplicita": 2024000001}   (a duplicate: the same IČ + VS, the same PDF or the same e-invoice)
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
 // (command line, settings, database connection, missing tools; one Czech line on standard error).
@@ -125,6 +127,9 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
             o.insert(u"zprava"_s, v.odmitnuti->zprava);
             if (v.odmitnuti->fokus)
                 o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
+            // a duplicate names the record that holds the document already
+            if (v.odmitnuti->zaznam)
+                o.insert(u"duplicita"_s, *v.odmitnuti->zaznam);
         } else {
             o.insert(u"vysledek"_s, u"ulozeno"_s);
             o.insert(u"porsken"_s, v.porsken);

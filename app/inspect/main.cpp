@@ -22,6 +22,7 @@
 #include "core/common/texty.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/overeni.h"
 #include "core/document/vstup_dokladu.h"
 #include "core/recognition/dataqr.h"
 #include "core/registry/overeni.h"
@@ -116,7 +117,7 @@ QJsonObject json_rozpoznani(const Rozpoznani& r, const Formular& form) {
 }
 
 QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
-                          bool databaze, const DataQr& data, const Formular& form) {
+                          bool databaze, const DataQr& data, const Formular& form, const Overeni& overeni) {
     QJsonArray polozky;
     for (int i = 0; i < DataQr::pocet; ++i)
         polozky.append(QJsonObject{
@@ -135,6 +136,7 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
         {u"formular"_s, formular},
         {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
         {u"rozpoznani"_s, json_rozpoznani(r, form)},
+        {u"overeni"_s, overeni.json()},
     };
 }
 
@@ -230,7 +232,15 @@ int spust(const Parametry& p) {
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
-    QJsonObject vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad);
+    // The document as loading leaves it (the PDF and its ISDOC), for the checks against the inbox.
+    doklad.nacti(pdf, QString(), {}, isdoc);
+    Overeni overeni;
+    try {
+        overeni = over_doklad(db, doklad);
+    } catch (const DbChyba& e) {
+        throw Chyba(u"Chyba databáze: "_s + e.zprava());
+    }
+    QJsonObject vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni);
     // What the file was: "pdf", "isdocx" (its PDF the document), "xml" (the PDF drawn from the XML).
     vysledek.insert(u"vstup"_s, pripraveny.pdf == vstup ? u"pdf"_s
                                 : druh_souboru(vstup) == DruhVstupu::Isdocx ? u"isdocx"_s
@@ -244,7 +254,12 @@ int spust(const Parametry& p) {
         vysledek.insert(u"rozpoznani"_s, rozpoznani);
     }
     try {
-        vysledek.insert(u"overeni"_s, json_overeni(doklad, doklad.dataqr(), db));
+        // The registries' answers beside the inbox's own checks, in one block.
+        QJsonObject blok = vysledek[u"overeni"_s].toObject();
+        const QJsonObject registry = json_overeni(doklad, doklad.dataqr(), db);
+        for (auto it = registry.begin(); it != registry.end(); ++it)
+            blok.insert(it.key(), it.value());
+        vysledek.insert(u"overeni"_s, blok);
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }

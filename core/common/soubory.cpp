@@ -16,6 +16,9 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <cstring>
+#include <memory>
+#include <openssl/evp.h>
 
 namespace vorna {
 
@@ -164,6 +167,55 @@ QString volne_misto(const QString& folder) {
     return QStringLiteral("Ve složce %1 zbývá volných %2 kB.").arg(nazev).arg(disk.bytesAvailable() / 1024);
 }
 
+namespace {
+
+// The two files hold the same bytes (read again in blocks, from the system's cache).
+bool stejny_obsah(const QString& a, const QString& b, qint64 velikost) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != velikost ||
+        fb.size() != velikost)
+        return false;
+    char ba[65536], bb[65536];
+    for (;;) {
+        const qint64 na = fa.read(ba, sizeof ba);
+        const qint64 nb = fb.read(bb, sizeof bb);
+        if (na < 0 || na != nb)
+            return false;
+        if (na == 0)
+            return true;
+        if (std::memcmp(ba, bb, size_t(na)) != 0)
+            return false;
+    }
+}
+
+} // namespace
+
+QByteArray otisk_souboru(const QString& soubor) {
+    QFile f(soubor);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
+    // OpenSSL's digest (the processor's SHA instructions): a 5 MB scan in a few milliseconds.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    char buf[65536];
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof buf);
+        if (n < 0)
+            throw Chyba(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
+        if (n == 0)
+            break;
+        if (EVP_DigestUpdate(ctx.get(), buf, size_t(n)) != 1)
+            throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    }
+    QByteArray otisk(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int delka = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(otisk.data()), &delka) != 1)
+        throw Chyba(QStringLiteral("Otisk souboru %1 nelze spočítat.").arg(QDir::toNativeSeparators(soubor)));
+    otisk.truncate(int(delka));
+    return otisk;
+}
+
 void zkopiruj_soubor(const QString& source, const QString& target) {
     const auto chyba = [&](const QString& proc) {
         return Chyba(QStringLiteral("Soubor %1 nelze zkopírovat do %2: %3 %4")
@@ -174,11 +226,20 @@ void zkopiruj_soubor(const QString& source, const QString& target) {
     if (!in.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("Soubor %1 nelze otevřít: %2")
                         .arg(QDir::toNativeSeparators(source), in.errorString()));
-    // Written under a temporary name beside the target and renamed only when whole; a failure
-    // removes the temporary file (QSaveFile), so a full disk leaves no cut-off copy.
+    // Written under a temporary name beside the target and renamed only when whole. Every write
+    // and the flush are checked: on a full disk the last block may stay in the buffer, its flush
+    // fail, and a commit after it still rename the cut file into place.
     QSaveFile out(target);
+    out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
         throw chyba(out.errorString() + u'.');
+    // The temporary file goes before the message tells the space left.
+    const auto zrus = [&](const QString& proc) {
+        out.cancelWriting();
+        out.commit();
+        return chyba(proc);
+    };
+    qint64 precteno = 0;
     char buf[16384];
     for (;;) {
         const qint64 n = in.read(buf, sizeof buf);
@@ -188,14 +249,24 @@ void zkopiruj_soubor(const QString& source, const QString& target) {
         }
         if (n == 0)
             break;
+        precteno += n;
         if (out.write(buf, n) != n)
-            break; // the error is reported by commit()
+            throw zrus(QStringLiteral("zápis selhal."));
     }
+    if (!out.flush())
+        throw zrus(QStringLiteral("zápis selhal."));
     // The time is set on the written bytes; the commit below writes nothing more.
-    if (out.flush())
-        out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     if (!out.commit())
         throw chyba(out.errorString() + u'.');
+    // The copy in place is read back and compared with the source: only a copy of the source's
+    // size and bytes counts, anything else is removed again (a disk that took less than it
+    // acknowledged, a source that changed meanwhile).
+    if (!stejny_obsah(source, target, precteno)) {
+        const qint64 zapsano = QFileInfo(target).size();
+        QFile::remove(target);
+        throw chyba(QStringLiteral("kopie má %1 bajtů z %2 nebo se obsahem liší od zdroje.").arg(zapsano).arg(precteno));
+    }
 }
 
 QString zkopiruj_pod_volnym_nazvem(const QString& source, const QString& target) {

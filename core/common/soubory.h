@@ -47,9 +47,10 @@ void priprav_datovou_slozku(const QString& slozka);
 void nastav_datovou_slozku(const QString& volba);
 
 // Copies source to target in blocks of 16384 bytes and gives the target the source's
-// last-write time. The copy is written to a temporary file in the target's folder, flushed to the
-// disk and only then renamed to the target: the target is either the whole copy or as it was
-// before, and no partial file stays behind. Throws Chyba naming the file, its folder and the free
+// last-write time. The copy is written to a temporary file in the target's folder, every write and
+// the flush checked, and only then renamed to the target; the copy in place is read back and
+// compared with the source (size and bytes), a copy that differs is removed: the target is
+// either the whole copy or gone, and no partial file stays behind. Throws Chyba naming the file, its folder and the free
 // space there (a full disk, a folder without write permission, a missing folder or source).
 void zkopiruj_soubor(const QString& source, const QString& target);
 // Copies source into a new file named `target`, or when a file of that name is there already (also
@@ -58,6 +59,9 @@ void zkopiruj_soubor(const QString& source, const QString& target);
 // a temporary name first, as zkopiruj_soubor makes it. Returns the name used; throws as
 // zkopiruj_soubor, with nothing left behind.
 QString zkopiruj_pod_volnym_nazvem(const QString& source, const QString& target);
+// The SHA-256 digest (32 bytes) of a file's content. Throws Chyba naming the file when it cannot
+// be read.
+QByteArray otisk_souboru(const QString& soubor);
 // zkopiruj_soubor that returns false instead of throwing.
 bool copy_file(const QString& source, const QString& target);
 

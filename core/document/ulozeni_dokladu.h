@@ -16,4 +16,10 @@ PodkladUlozeni podklad_ulozeni(const Doklad& d);
 // hooks of `n` run as well. The document itself is not cleared: that is the caller's step.
 VysledekUlozeni uloz_doklad(DbSpojeni& db, Doklad& d, const NastaveniUlozeni& n = {});
 
+// The early warning of a loaded document (a new one, not the PDF replacement of an opened record)
+// that the inbox holds already, or that waits in the e-mail queue: the refusal its save would give
+// (duplicita_dokladu of its PDF's digest and e-invoice id); nullopt when there is none or no
+// document is loaded. Throws Chyba/DbChyba.
+std::optional<Odmitnuti> duplicita_nacteneho(DbSpojeni& db, const Doklad& d);
+
 } // namespace vorna

@@ -42,10 +42,7 @@ void zblobu(const DbRadek& radek, const QString& soubor, const QString& sloupec)
         throw Chyba(u"Nelze zapsat soubor "_s + soubor + u": "_s + f.errorString());
 }
 
-void doblobu(DbSpojeni& db, const RadekTabulky& radek, const QString& sloupec, const QString& soubor) {
-    over_nazev(radek.tabulka);
-    over_nazev(radek.klic);
-    over_nazev(sloupec);
+QByteArray obsah_pro_blob(DbSpojeni& db, const QString& soubor) {
     const QFileInfo info(soubor);
     if (!info.exists())
         throw Chyba(u"Soubor "_s + soubor + u" neexistuje."_s);
@@ -62,6 +59,14 @@ void doblobu(DbSpojeni& db, const RadekTabulky& radek, const QString& sloupec, c
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError || data.size() != info.size())
         throw Chyba(u"Nelze přečíst soubor "_s + soubor + u": "_s + f.errorString());
+    return data;
+}
+
+void doblobu(DbSpojeni& db, const RadekTabulky& radek, const QString& sloupec, const QString& soubor) {
+    over_nazev(radek.tabulka);
+    over_nazev(radek.klic);
+    over_nazev(sloupec);
+    const QByteArray data = obsah_pro_blob(db, soubor);
     const quint64 nalezeno = db.prikaz(u"update "_s + radek.tabulka + u" set "_s + sloupec +
                                            u" = ? where "_s + radek.klic + u" = ?"_s,
                                        {DbHodnota::blob(data), radek.hodnota});

@@ -26,6 +26,10 @@ struct RadekTabulky {
     DbHodnota hodnota;
 };
 
+// The whole content of the file `soubor` for a BLOB value, with the checks and messages of doblobu
+// (missing or no regular file, unreadable, larger than max_allowed_packet).
+QByteArray obsah_pro_blob(DbSpojeni& db, const QString& soubor);
+
 // Writes the whole content of the file `soubor` into the BLOB column `sloupec` of the row, as a
 // bound value. Throws Chyba with a Czech message naming the file when it is missing or no regular
 // file, cannot be read, or is larger than the server takes as one value (max_allowed_packet);

@@ -86,13 +86,4 @@ QString zapis_cislovani(DbSpojeni& db, const QDate& doslo) {
     return znacka;
 }
 
-void over_cislovani(DbSpojeni& db, const QDate& doslo, const QString& znacka) {
-    const DbVysledek v = db.dotaz(u"select zmena from vorna_pdf_cislovani where rok = ?"_s,
-                                  {DbHodnota::cele(rok_dokladu(doslo))});
-    if (v.prazdny() || v[0].text(u"zmena"_s) != znacka)
-        throw DbChyba(u"Změna se střetla se současnou změnou jiné stanice; rozpracovaná změna nebyla uložena. "
-                      "Zkuste to znovu."_s,
-                      1213); // the server's deadlock code: the change is run again
-}
-
 } // namespace vorna

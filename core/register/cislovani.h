@@ -7,7 +7,8 @@
 // save's transaction, and takes the number (dalsi_porsken) in that same transaction. On one server
 // the row lock makes the second save of a year wait until the first has committed; on a cluster
 // the save committed second fails certification (1213) and runs again whole (proved_zmenu), and
-// then sees the first one's record.
+// then sees the first one's record. Saves of one invoice in different years meet on its claims
+// (core/register/naroky.h).
 #include "core/database/db.h"
 #include <QDate>
 
@@ -39,10 +40,5 @@ void zajisti_tabulku_cislovani(DbSpojeni& db);
 // Chyba when the date is invalid.
 QString zapis_cislovani(DbSpojeni& db, const QDate& doslo);
 
-// Checks, just before the commit, that the transaction still holds the numbering row written with
-// `znacka`: a cluster node may have rolled the transaction back for a change of another node without
-// the statements after it failing. Throws DbChyba with the deadlock code (the change runs again)
-// when it does not.
-void over_cislovani(DbSpojeni& db, const QDate& doslo, const QString& znacka);
 
 } // namespace vorna

@@ -1,8 +1,9 @@
 -- Reference schema of the tables this program uses in the accounting system's database
 -- (schema "kelmar"). The accounting system owns and creates its tables (vorna_pdf_zasobnik,
 -- vorna_message, vorna_potvrzeni, vorna_osoby, vorna_hla, adresar); the program's own tables
--- (vorna_pdf_cislovani, vornafpdf_zprava, vornafpdf_behy, vornafpdf_rozpracovane, at the end of
--- this file, and the working table _nmess) are created by the program when they are missing, with
+-- (vorna_pdf_cislovani, vornafpdf_naroky, vornafpdf_registr, vornafpdf_overeni, vornafpdf_adresar,
+-- vornafpdf_zprava, vornafpdf_behy, vornafpdf_rozpracovane, further down in this file, and the working
+-- table _nmess) are created by the program when they are missing, with
 -- the same definitions; the program never runs this file. Tests and the local demo database are
 -- built from it.
 --
@@ -59,10 +60,30 @@ CREATE TABLE vorna_pdf_cislovani (
   rok SMALLINT UNSIGNED NOT NULL,
   -- new-document saves of the year
   ulozeni BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  -- mark of the last save's transaction (checked by the save just before its commit)
+  -- mark of the last save's transaction
   zmena CHAR(38) NOT NULL DEFAULT '',
   PRIMARY KEY (rok)
 ) ENGINE=InnoDB;
+
+-- The program's own claims of saved documents (not one of the accounting system's): one row per key
+-- of a document that a record has taken, written by every new-document save inside its
+-- transaction before its duplicate checks, so that two saves of one invoice always write one
+-- common row (on one server the second waits, through two nodes of a Galera cluster the later one
+-- fails certification and runs again), whatever their received dates. The program creates it
+-- when it is missing.
+CREATE TABLE vornafpdf_naroky (
+  -- icvs = IČ + "/" + variable symbol; otisk = SHA-256 of the original PDF (hex);
+  -- efaktura = the seller's id + "/" + the invoice number of an e-invoice
+  druh VARCHAR(8) NOT NULL,
+  klic VARBINARY(255) NOT NULL,
+  -- the record that holds the document (0 while its save is open)
+  porsken BIGINT(10) NOT NULL DEFAULT 0,
+  -- mark of the last save's transaction (checked by the save just before its commit)
+  zmena CHAR(38) NOT NULL DEFAULT '',
+  PRIMARY KEY (druh, klic),
+  KEY porsken (porsken)
+) ENGINE=InnoDB;
+
 
 -- The program's own: the answers of the public registries about suppliers, shared by every
 -- workstation (the VAT register about a VAT ID, ARES about an IČ). One row per VAT ID or IČ, the

@@ -7,6 +7,7 @@
 #include "core/register/castka.h"
 #include "core/register/cislovani.h"
 #include "core/register/delky.h"
+#include "core/register/naroky.h"
 #include "core/mail/fronta.h"
 #include "core/register/razitko.h"
 #include "core/register/stavy.h"
@@ -96,10 +97,13 @@ class SmazatPriKonci {
 class BezAutocommitu {
   public:
     explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
+    // The change is committed: nothing but reads followed it, so the switch back commits nothing.
+    void hotovo() { m_hotovo = true; }
     ~BezAutocommitu() {
         try {
             // What a rolled-back transaction left open is dropped, never committed by the switch.
-            m_db.prikaz(u"rollback"_s);
+            if (!m_hotovo)
+                m_db.prikaz(u"rollback"_s);
             m_db.prikaz(u"set autocommit = 1"_s);
         } catch (...) {
             // A lost connection ends the session, the next one begins with autocommit on.
@@ -110,56 +114,72 @@ class BezAutocommitu {
 
   private:
     DbSpojeni& m_db;
+    bool m_hotovo = false;
 };
 
-// The inbox temporary table of one save: a temporary table of this connection, so no other
-// connection sees it and it never outlives the connection; dropped when the object ends.
-// Its name is "_F" + yymmdd_hhmmss of the save, the connection's id and a running number, so two
-// saves in one second never meet even on one connection.
-class DocasnaTabulka {
-  public:
-    DocasnaTabulka(DbSpojeni& db, const QDateTime& cas) : m_db(db) {
-        static std::atomic<quint64> poradi{0};
-        const DbVysledek v = db.dotaz(u"select connection_id() as c"_s);
-        const QString spojeni = v.prazdny() ? u"0"_s : v[0].text(u"c"_s);
-        m_nazev = u"_F"_s + cas.toString(u"yyMMdd_HHmmss"_s) + u'_' + spojeni + u'_' +
-                  QString::number(++poradi);
-        db.prikaz(u"drop temporary table if exists "_s + m_nazev);
-        db.prikaz(u"create temporary table "_s + m_nazev + u" like vorna_pdf_zasobnik"_s);
-        m_vytvorena = true;
-        // The row goes into the inbox with id 0, so the inbox gives it its next id.
-        db.prikaz(u"alter table "_s + m_nazev + u" modify id INT(6) UNSIGNED NOT NULL"_s);
+// The duplicate checks in one statement: a record of the same IČ and VS that is not cancelled;
+// a record that holds the digest or the e-invoice id of the document (vornafpdf_naroky); with
+// `otiskFronty` (the hex digest of a document that did not come from the queue) a document of the
+// same bytes waiting in the e-mail queue. The opened record itself does not count; a record number
+// that is no number excludes nothing. The IČ + VS refusal comes first.
+std::optional<Odmitnuti> duplicita(DbSpojeni& db, const QString& ico, const QString& vs, const QString& otevreny,
+                                   const QVector<Narok>& naroky = {}, const QString& otiskFronty = {}) {
+    const DbHodnota zrusena = DbHodnota::text(Odmitnuta::zrusena.toString());
+    const DbHodnota vlastni = otevreny.isEmpty() ? DbHodnota::null() : cislo_zaznamu(otevreny);
+    QString sql = u"(select 0 as druh, porsken, id, '' as mess_id, '' as nazev_pdf from vorna_pdf_zasobnik "
+                  "where odmitnuta <> ? and ico = ? and varsymbol = ? and not (porsken <=> ?) order by id limit 1)"_s;
+    QVector<DbHodnota> hodnoty{zrusena, DbHodnota::text(ico), DbHodnota::text(vs), vlastni};
+    QStringList klice;
+    QVector<DbHodnota> hodnotyKlicu;
+    for (const Narok& n : naroky) {
+        if (n.druh == DruhNaroku::IcVs)
+            continue;
+        klice << u"(n.druh = ? and n.klic = ?)"_s;
+        hodnotyKlicu << DbHodnota::text(n.druh == DruhNaroku::Otisk ? u"otisk"_s : u"efaktura"_s)
+                     << DbHodnota::blob(n.klic);
     }
-    ~DocasnaTabulka() {
-        if (!m_vytvorena)
-            return;
-        try {
-            m_db.prikaz(u"drop temporary table if exists "_s + m_nazev);
-        } catch (...) {
-            // A lost connection has taken the table with it.
-        }
+    if (!klice.isEmpty()) {
+        sql += u" union all (select 1, z.porsken, z.id, '', '' from vornafpdf_naroky n join vorna_pdf_zasobnik z "
+               "on z.porsken = n.porsken where n.porsken <> 0 and z.odmitnuta <> ? and not (z.porsken <=> ?) and ("_s +
+               klice.join(u" or "_s) + u") order by z.id limit 1)"_s;
+        hodnoty << zrusena << vlastni << hodnotyKlicu;
     }
-    DocasnaTabulka(const DocasnaTabulka&) = delete;
-    DocasnaTabulka& operator=(const DocasnaTabulka&) = delete;
-    const QString& nazev() const { return m_nazev; }
-
-  private:
-    DbSpojeni& m_db;
-    QString m_nazev;
-    bool m_vytvorena = false;
-};
-
-// The duplicate check: a record of the same IČ and VS that is not cancelled. The opened record itself
-// does not count; a record number that is no number excludes nothing.
-std::optional<Odmitnuti> duplicita(DbSpojeni& db, const QString& ico, const QString& vs, const QString& otevreny) {
-    const DbVysledek dup = db.dotaz(
-        u"select porsken from vorna_pdf_zasobnik where odmitnuta <> ? and ico = ? and varsymbol = ? "
-        "and not (porsken <=> ?) order by id limit 1"_s,
-        {DbHodnota::text(Odmitnuta::zrusena.toString()), DbHodnota::text(ico), DbHodnota::text(vs),
-         otevreny.isEmpty() ? DbHodnota::null() : cislo_zaznamu(otevreny)});
+    if (!otiskFronty.isEmpty()) {
+        sql += u" union all (select 2, 0, id, mess_id, nazev_pdf from vorna_message where stav = ? and "
+               "sha2(pdf, 256) = ? order by id limit 1)"_s;
+        hodnoty << DbHodnota::text(StavZpravy::ceka.toString()) << DbHodnota::text(otiskFronty);
+    }
+    const DbVysledek dup = db.dotaz(sql + u" order by druh limit 1"_s, hodnoty);
     if (dup.prazdny())
         return std::nullopt;
-    return odmitni(u"Faktura s stejným IČ a VS již připojena (id: "_s + dup[0].text(u"porsken"_s) + u")!"_s);
+    const DbRadek& r = dup[0];
+    Odmitnuti o;
+    switch (r.cele(u"druh"_s)) {
+    case 0:
+        o = odmitni(u"Faktura s stejným IČ a VS již připojena (id: "_s + r.text(u"porsken"_s) + u")!"_s);
+        o.zaznam = r.cele(u"porsken"_s);
+        break;
+    case 1:
+        o = odmitni(u"Tento doklad je již v zásobníku jako záznam "_s + r.text(u"porsken"_s) + u"."_s);
+        o.zaznam = r.cele(u"porsken"_s);
+        break;
+    default:
+        o = odmitni(u"Tento doklad již čeká ve frontě dokladů z e-mailu (zpráva %1, příloha %2); zpracujte ho "
+                    "odtamtud."_s.arg(r.text(u"mess_id"_s), r.text(u"nazev_pdf"_s)));
+        break;
+    }
+    return o;
+}
+
+// The keys a new document claims in vornafpdf_naroky: its IČ + VS, the digest of its PDF (when
+// known) and its e-invoice id (when it is one).
+QVector<Narok> naroky_dokladu(const Formular& f, const PodkladUlozeni& p, const QByteArray& otisk) {
+    QVector<Narok> n{narok_ic_vs(f.text(Pole::Ico), f.text(Pole::Varsymbol))};
+    if (!otisk.isEmpty())
+        n << narok_otisku(otisk);
+    if (const auto e = narok_efaktury(p.efakturaProdavajici, p.efakturaCislo))
+        n << *e;
+    return n;
 }
 
 // The named lock around numbering and insert, one per database of the server (of the node, on a
@@ -234,19 +254,14 @@ class Archivace {
             m_efaktura = efaktura;
         }
     }
-    ~Archivace() {
-        if (m_ulozeno)
-            return;
-        for (const QString& k : m_kopie)
-            QFile::remove(k);
-    }
+    ~Archivace() = default;
     Archivace(const Archivace&) = delete;
     Archivace& operator=(const Archivace&) = delete;
 
     // The record is stored: the copies stay, the loaded files go (one that cannot be removed
     // stays where it was; the record and the archive hold the document).
     void dokonci() {
-        m_ulozeno = true;
+        m_kopie.ponech();
         QFile::remove(m_pdf);
         for (const char* pripona : {".isdoc", ".txq"}) {
             const QString soubor = companion_path(m_pdf, QString::fromLatin1(pripona));
@@ -273,6 +288,29 @@ class Archivace {
         return volny;
     }
 
+    // The copies made so far, removed again unless the save keeps them: also when a later copy
+    // fails in the constructor (a member is ended then, the object itself never was).
+    class Kopie {
+      public:
+        Kopie() = default;
+        Kopie(const Kopie&) = delete;
+        Kopie& operator=(const Kopie&) = delete;
+        ~Kopie() {
+            if (!m_ponechat)
+                for (const QString& k : m_soubory)
+                    QFile::remove(k);
+        }
+        Kopie& operator<<(const QString& soubor) {
+            m_soubory << soubor;
+            return *this;
+        }
+        void ponech() { m_ponechat = true; }
+
+      private:
+        QStringList m_soubory;
+        bool m_ponechat = false;
+    };
+
     // The ".xml" companion when it is an e-invoice (UBL or CII by its root, as loading reads it;
     // no larger than loading reads).
     static bool je_efaktura(const QString& xml) {
@@ -285,8 +323,7 @@ class Archivace {
     QString m_pdf;
     QString m_efaktura;
     QString m_kopiePdf;
-    QStringList m_kopie;
-    bool m_ulozeno = false;
+    Kopie m_kopie;
 };
 
 // The fields of the form as the update and the insert bind them, in the order of kSloupce.
@@ -302,8 +339,8 @@ QVector<DbHodnota> hodnoty_sloupcu(const ZaznamZasobniku& z) {
             castka(z.celkem),             DbHodnota::text(z.mena)};
 }
 
-VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
-                            const NastaveniUlozeni& n) {
+VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n,
+                            const QByteArray& otisk) {
     const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
     const DbHodnota porsken = cislo_zaznamu(p.otevreny_zaznam);
     // A replacement PDF is stamped and stored with the correction; no loading keeps the opened
@@ -322,22 +359,52 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
         archiv.emplace(p.aktualni_pdf, nazevPdf,
                        z.ico + u'_' + QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
     }
+    // The IČ + VS the record gets are claimed as a new document's are, so that a correction and a
+    // save of the same invoice on two workstations meet; the duplicate check runs again after it.
+    // A replacement PDF is the record's document from now on: its bytes are claimed too.
+    QVector<Narok> naroky{narok_ic_vs(f.text(Pole::Ico), f.text(Pole::Varsymbol))};
+    if (nahrada && !otisk.isEmpty())
+        naroky << narok_otisku(otisk);
+    std::optional<Odmitnuti> odmitnuti;
     {
-        DbTransakce zmena(db);
-        QStringList prirazeni;
-        for (const QString& s : kSloupce)
-            prirazeni << s + u" = ?"_s;
-        QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
-        hodnoty << DbHodnota::text(p.vlozeno_poznamka) << porsken;
-        const quint64 nalezeno =
-            db.prikaz(u"update vorna_pdf_zasobnik set "_s + prirazeni.join(u", "_s) +
-                          u", vlozeno_poznamka = ? where porsken = ?"_s,
-                      hodnoty);
-        if (nalezeno == 0)
-            throw Chyba(u"Záznam %1 v zásobníku už není, oprava nebyla uložena."_s.arg(p.otevreny_zaznam));
-        if (nahrada)
-            doblobu(db, {u"vorna_pdf_zasobnik"_s, u"porsken"_s, porsken}, u"pdf"_s, orazitkovany);
-        zmena.potvrd();
+        BezAutocommitu bezAutocommitu(db);
+        const auto zmena = [&] {
+            odmitnuti.reset();
+            DbTransakce t(db);
+            const QString znacka = zapis_naroky(db, naroky);
+            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), p.otevreny_zaznam, naroky);
+            if (odmitnuti)
+                return;
+            QStringList prirazeni;
+            for (const QString& s : kSloupce)
+                prirazeni << s + u" = ?"_s;
+            QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
+            hodnoty << DbHodnota::text(p.vlozeno_poznamka) << porsken;
+            const quint64 nalezeno =
+                db.prikaz(u"update vorna_pdf_zasobnik set "_s + prirazeni.join(u", "_s) +
+                              u", vlozeno_poznamka = ? where porsken = ?"_s,
+                          hodnoty);
+            if (nalezeno == 0)
+                throw Chyba(u"Záznam %1 v zásobníku už není, oprava nebyla uložena."_s.arg(p.otevreny_zaznam));
+            if (nahrada)
+                doblobu(db, {u"vorna_pdf_zasobnik"_s, u"porsken"_s, porsken}, u"pdf"_s, orazitkovany);
+            prirad_naroky(db, znacka, porsken.celaHodnota(), int(naroky.size()));
+            t.potvrd();
+        };
+        try {
+            proved_zmenu(db, zmena);
+        } catch (const DbChyba& e) {
+            if (!chybi_tabulka(e))
+                throw;
+            zajisti_tabulku_naroku(db);
+            proved_zmenu(db, zmena);
+        }
+        bezAutocommitu.hotovo();
+    }
+    if (odmitnuti) {
+        VysledekUlozeni v;
+        v.odmitnuti = std::move(odmitnuti);
+        return v;
     }
     QString kopie;
     if (archiv) {
@@ -352,8 +419,8 @@ VysledekUlozeni uloz_opravu(DbSpojeni& db, const Formular& f, const PodkladUloze
     return v;
 }
 
-VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
-                          const NastaveniUlozeni& n) {
+VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n,
+                          const QByteArray& otisk) {
     const QDateTime cas = n.hodiny();
     const ZaznamZasobniku z = hodnoty_formulare(f).zaznam;
     if (!z.doslodne.isValid())
@@ -366,66 +433,81 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     Archivace archiv(p.aktualni_pdf, archivni_nazev(p.aktualni_pdf, z.varsymbol, cas),
                      cas.toString(u"yyMMddHHmmss"_s) + u'_' +
                          QFileInfo(companion_path(p.aktualni_pdf, u".isdoc"_s)).fileName());
+    const QByteArray pdf = obsah_pro_blob(db, orazitkovany);
+    const QVector<Narok> naroky = naroky_dokladu(f, p, otisk);
+
+    // The record's columns, in the order of the insert.
+    QVector<DbHodnota> hodnoty{DbHodnota::cele(0)};
+    hodnoty << hodnoty_sloupcu(z);
+    hodnoty << DbHodnota::text(p.mess_id) << DbHodnota::text(p.text_email) << DbHodnota::text(p.vlozeno_poznamka)
+            << DbHodnota::blob(pdf) << DbHodnota::text(qdata);
+    QStringList otazniky;
+    for (qsizetype i = 1; i < hodnoty.size(); ++i)
+        otazniky << u"?"_s;
+    const QString vlozeni = u"insert into vorna_pdf_zasobnik (porsken, datcas, vlozeno, "_s + kSloupce.join(u", "_s) +
+                            u", mess_id, text_email, vlozeno_poznamka, pdf, qdata) values (?, now(), now(), "_s +
+                            otazniky.join(u", "_s) + u')';
 
     qint64 porsken = 0;
     std::optional<Odmitnuti> odmitnuti;
     int opakovani = 0;
     {
-        // Saves of one server (one node) queue here; the lock also keeps the connection (and with it
-        // the temporary table) from being replaced under the save.
+        // Saves of one server (one node) queue here.
         const DbZamek zamek(db, zamek_cislovani(db), cekani_zamku(db, n));
-        zajisti_tabulku_cislovani(db);
+        // Without autocommit, so that no statement of a transaction that a cluster node rolled
+        // back under it is stored on its own; back on at the end.
+        BezAutocommitu bezAutocommitu(db);
         // The whole change runs again when it collided with another workstation's save: what it
         // read (the duplicate check, the highest number) may have changed meanwhile.
-        opakovani = proved_zmenu(db, [&] {
+        const auto zmena = [&] {
             odmitnuti.reset();
-            // Created before the transaction: the column change commits on its own.
-            const DocasnaTabulka tabulka(db, cas);
-            const QString t = tabulka.nazev();
-            // Without autocommit, so that no statement of a transaction that a cluster node rolled
-            // back under it is stored on its own; back on at the end.
-            const BezAutocommitu bezAutocommitu(db);
-            DbTransakce zmena(db);
-            // First the numbering row of the year, before anything is read: every save of the year
-            // writes it, so two of them never commit what each read without the other.
-            const QString znacka = zapis_cislovani(db, z.doslodne);
+            DbTransakce t(db);
+            // First the numbering row of the year and the rows of the document's keys, before
+            // anything is read: every save of the year writes the one, every save of the same
+            // invoice (IČ + VS, the same PDF, the same e-invoice) the others, so two of them never
+            // commit what each read without the other, whatever their received dates.
+            zapis_cislovani(db, z.doslodne);
+            const QString znacka = zapis_naroky(db, naroky);
             // Again inside the transaction: the invoice may have been saved by another workstation
             // since the checks.
-            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), QString());
+            odmitnuti = duplicita(db, f.text(Pole::Ico), f.text(Pole::Varsymbol), QString(), naroky);
             if (odmitnuti)
                 return;
-
-            QVector<DbHodnota> hodnoty = hodnoty_sloupcu(z);
-            hodnoty << DbHodnota::text(p.mess_id) << DbHodnota::text(p.text_email)
-                    << DbHodnota::text(p.vlozeno_poznamka);
-            QStringList otazniky;
-            for (qsizetype i = 0; i < hodnoty.size(); ++i)
-                otazniky << u"?"_s;
-            db.prikaz(u"insert into "_s + t + u" (id, datcas, vlozeno, "_s + kSloupce.join(u", "_s) +
-                          u", mess_id, text_email, vlozeno_poznamka) values (0, now(), now(), "_s +
-                          otazniky.join(u", "_s) + u')',
-                      hodnoty);
-            doblobu(db, {t, u"id"_s, DbHodnota::cele(0)}, u"pdf"_s, orazitkovany);
-            db.prikaz(u"update "_s + t + u" set qdata = ? where id = 0"_s, {DbHodnota::text(qdata)});
             if (!p.mess_id.isEmpty())
                 zapis_zpravu_zpet(db, p.mess_id, QFileInfo(p.aktualni_pdf).fileName(),
                                   StavZpravy::zpracovan.toString());
 
             porsken = dalsi_porsken(db, z.doslodne);
             krok(n, KrokUlozeni::Ocislovano);
-            db.prikaz(u"update "_s + t + u" set porsken = ? where id = 0"_s, {DbHodnota::cele(porsken)});
-            if (db.prikaz(u"insert into vorna_pdf_zasobnik select * from "_s + t) != 1)
+            hodnoty[0] = DbHodnota::cele(porsken);
+            // Columns the statement does not name (those of the accounting system) take their
+            // defaults, and `id` the inbox's next one.
+            if (db.prikaz(vlozeni, hodnoty) != 1)
                 throw Chyba(u"Záznam %1 se do zásobníku nevložil, doklad nebyl uložen."_s.arg(porsken));
             krok(n, KrokUlozeni::Vlozeno);
-            over_cislovani(db, z.doslodne, znacka);
-            zmena.potvrd();
+            // The keys name the record; a transaction rolled back under the save no longer holds
+            // them, and runs again.
+            prirad_naroky(db, znacka, porsken, int(naroky.size()));
+            t.potvrd();
             // A rollback between the check and the commit leaves the commit nothing to store.
             if (db.dotaz(u"select 1 as j from vorna_pdf_zasobnik where porsken = ? and ico = ? and varsymbol = ?"_s,
                          {DbHodnota::cele(porsken), DbHodnota::text(z.ico), DbHodnota::text(z.varsymbol)})
                     .prazdny())
                 throw DbChyba(u"Záznam %1 se po potvrzení v zásobníku nenašel; ukládá se znovu."_s.arg(porsken),
                               1213); // the server's deadlock code: the change is run again
-        });
+        };
+        try {
+            opakovani = proved_zmenu(db, zmena);
+        } catch (const DbChyba& e) {
+            // The program's own tables are made on first use (creating a table commits by itself,
+            // so outside the change), then the change runs once more.
+            if (!chybi_tabulka(e))
+                throw;
+            zajisti_tabulku_cislovani(db);
+            zajisti_tabulku_naroku(db);
+            opakovani = proved_zmenu(db, zmena);
+        }
+        bezAutocommitu.hotovo();
     }
     pocet_opakovani += opakovani;
     if (odmitnuti) {
@@ -445,6 +527,72 @@ VysledekUlozeni uloz_novy(DbSpojeni& db, const Formular& f, const PodkladUlozeni
     v.archiv = archiv.kopiePdf();
     v.opakovani = opakovani;
     return v;
+}
+
+// The checks of zkontroluj; `otisk` gets the SHA-256 of a new document's PDF.
+std::optional<Odmitnuti> kontroly(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, QByteArray& otisk) {
+    if (!p.faktura && !p.jiny_doklad)
+        return odmitni(u"Chybí identifikace typu dokladu!"_s);
+    if (p.jiny_doklad)
+        return std::nullopt;
+    if (p.aktualni_pdf.isEmpty() && p.otevreny_zaznam.isEmpty())
+        return odmitni(u"Chybí identifikace poslední operace!"_s);
+    const QString rada = f.text(Pole::Rada);
+    const QString vs = f.text(Pole::Varsymbol);
+    const QString ico = f.text(Pole::Ico);
+    if (rada.isEmpty())
+        return odmitni(u"Řada musí být vyplněna!"_s, Pole::Rada);
+    if (vs.isEmpty())
+        return odmitni(u"Variabilní symbol musí být vyplněn!"_s, Pole::Varsymbol);
+    if (ico.isEmpty())
+        return odmitni(u"IČ musí být vyplněno!"_s, Pole::Ico);
+    if (!jen_cislice(ico) || ico.size() > 8)
+        return odmitni(u"Chyba formátu IČ!"_s, Pole::Ico);
+    if (!jen_cislice(vs) || vs.size() > 10)
+        return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
+    if (auto d = prilis_dlouhe_pole(db, f))
+        return odmitni(d->zprava, d->pole);
+
+    // A new document: its bytes and its e-invoice id are keys of their own; a replacement PDF of an
+    // opened record its bytes.
+    const bool novy = p.otevreny_zaznam.isEmpty() && !p.aktualni_pdf.isEmpty();
+    const bool nahrada = !p.otevreny_zaznam.isEmpty() && p.nahrada_pdf && !p.aktualni_pdf.isEmpty();
+    // (a file that cannot be read ends the save at its stamp, with its own message)
+    if ((novy || nahrada) && QFileInfo(p.aktualni_pdf).isFile())
+        otisk = otisk_souboru(p.aktualni_pdf);
+    QVector<Narok> naroky;
+    if (novy)
+        naroky = naroky_dokladu(f, p, otisk);
+    else if (nahrada && !otisk.isEmpty())
+        naroky << narok_otisku(otisk);
+    const QString fronta = p.mess_id.isEmpty() ? QString::fromLatin1(otisk.toHex()) : QString();
+    std::optional<Odmitnuti> dup;
+    try {
+        dup = duplicita(db, ico, vs, p.otevreny_zaznam, naroky, fronta);
+    } catch (const DbChyba& e) {
+        if (!chybi_tabulka(e) || naroky.isEmpty())
+            throw;
+        zajisti_tabulku_naroku(db);
+        dup = duplicita(db, ico, vs, p.otevreny_zaznam, naroky, fronta);
+    }
+    if (dup)
+        return dup;
+
+    const QString zaklad = f.text(Pole::Zaklad);
+    const QString dph = f.text(Pole::Dph);
+    const QString celkem = f.text(Pole::Celkem);
+    if (!zaklad.trimmed().isEmpty() || !dph.trimmed().isEmpty() || !celkem.trimmed().isEmpty()) {
+        const auto z = desetitisiciny(zaklad);
+        const auto d = desetitisiciny(dph);
+        const auto c = desetitisiciny(celkem);
+        if (!z || !d || !c)
+            return odmitni(u"Chyba vyplnění základ, dph, celkem!"_s);
+        const Velke soucet = Velke(*z) + Velke(*d);
+        if (soucet != Velke(*c))
+            return odmitni(u"Chyba částek základ, dph, celkem!\rSoučet: "_s + obecny_tvar_velky(soucet) +
+                           u" celkem: "_s + obecny_tvar(*c));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -489,52 +637,39 @@ std::optional<qint64> desetitisiciny(const QString& text) {
 QString obecny_tvar(qint64 d) { return obecny_tvar_velky(d); }
 
 std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p) {
-    if (!p.faktura && !p.jiny_doklad)
-        return odmitni(u"Chybí identifikace typu dokladu!"_s);
-    if (p.jiny_doklad)
+    QByteArray otisk;
+    return kontroly(db, f, p, otisk);
+}
+
+std::optional<Odmitnuti> duplicita_dokladu(DbSpojeni& db, const QByteArray& otisk, const PodkladUlozeni& p) {
+    QVector<Narok> naroky;
+    if (!otisk.isEmpty())
+        naroky << narok_otisku(otisk);
+    if (const auto e = narok_efaktury(p.efakturaProdavajici, p.efakturaCislo))
+        naroky << *e;
+    if (naroky.isEmpty())
         return std::nullopt;
-    if (p.aktualni_pdf.isEmpty() && p.otevreny_zaznam.isEmpty())
-        return odmitni(u"Chybí identifikace poslední operace!"_s);
-    const QString rada = f.text(Pole::Rada);
-    const QString vs = f.text(Pole::Varsymbol);
-    const QString ico = f.text(Pole::Ico);
-    if (rada.isEmpty())
-        return odmitni(u"Řada musí být vyplněna!"_s, Pole::Rada);
-    if (vs.isEmpty())
-        return odmitni(u"Variabilní symbol musí být vyplněn!"_s, Pole::Varsymbol);
-    if (ico.isEmpty())
-        return odmitni(u"IČ musí být vyplněno!"_s, Pole::Ico);
-    if (!jen_cislice(ico) || ico.size() > 8)
-        return odmitni(u"Chyba formátu IČ!"_s, Pole::Ico);
-    if (!jen_cislice(vs) || vs.size() > 10)
-        return odmitni(u"Chyba formátu var.symbolu!"_s, Pole::Varsymbol);
-    if (auto d = prilis_dlouhe_pole(db, f))
-        return odmitni(d->zprava, d->pole);
-
-    if (auto o = duplicita(db, ico, vs, p.otevreny_zaznam))
+    if (const auto z = zaznam_s_narokem(db, naroky)) {
+        Odmitnuti o = odmitni(u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(*z));
+        o.zaznam = z;
         return o;
-
-    const QString zaklad = f.text(Pole::Zaklad);
-    const QString dph = f.text(Pole::Dph);
-    const QString celkem = f.text(Pole::Celkem);
-    if (!zaklad.trimmed().isEmpty() || !dph.trimmed().isEmpty() || !celkem.trimmed().isEmpty()) {
-        const auto z = desetitisiciny(zaklad);
-        const auto d = desetitisiciny(dph);
-        const auto c = desetitisiciny(celkem);
-        if (!z || !d || !c)
-            return odmitni(u"Chyba vyplnění základ, dph, celkem!"_s);
-        const Velke soucet = Velke(*z) + Velke(*d);
-        if (soucet != Velke(*c))
-            return odmitni(u"Chyba částek základ, dph, celkem!\rSoučet: "_s + obecny_tvar_velky(soucet) +
-                           u" celkem: "_s + obecny_tvar(*c));
     }
-    return std::nullopt;
+    if (!p.mess_id.isEmpty() || otisk.isEmpty())
+        return std::nullopt;
+    const DbVysledek v = db.dotaz(u"select mess_id, nazev_pdf from vorna_message where stav = ? and sha2(pdf, 256) = ? "
+                                  "order by id limit 1"_s,
+                                  {DbHodnota::text(StavZpravy::ceka.toString()), DbHodnota::text(QString::fromLatin1(otisk.toHex()))});
+    if (v.prazdny())
+        return std::nullopt;
+    return odmitni(u"Tento doklad již čeká ve frontě dokladů z e-mailu (zpráva %1, příloha %2); zpracujte ho "
+                   "odtamtud."_s.arg(v[0].text(u"mess_id"_s), v[0].text(u"nazev_pdf"_s)));
 }
 
 VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p,
                             const NastaveniUlozeni& n) {
     VysledekUlozeni v;
-    if (auto o = zkontroluj(db, f, p)) {
+    QByteArray otisk;
+    if (auto o = kontroly(db, f, p, otisk)) {
         v.odmitnuti = std::move(o);
         return v;
     }
@@ -545,7 +680,7 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
     }
     if (n.zapisZacina)
         n.zapisZacina();
-    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, n) : uloz_opravu(db, f, p, n);
+    v = p.otevreny_zaznam.isEmpty() ? uloz_novy(db, f, p, n, otisk) : uloz_opravu(db, f, p, n, otisk);
     v.zapisovano = true;
     return v;
 }

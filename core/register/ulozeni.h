@@ -28,6 +28,11 @@ struct PodkladUlozeni {
     QString mess_id;          // caption of the hidden label mess_id
     QString text_email;       // Memo2 "Text emailu"
     QString vlozeno_poznamka; // Memo3 "Poznámka k připojenému dokladu"
+    // An e-invoice (the number read from structured data): the seller's id (IČ, else VAT id) and
+    // the invoice number; empty otherwise. Together they are one of the document's keys that no
+    // second record may hold.
+    QString efakturaProdavajici;
+    QString efakturaCislo;
     bool operator==(const PodkladUlozeni&) const = default;
 };
 
@@ -35,6 +40,8 @@ struct PodkladUlozeni {
 struct Odmitnuti {
     QString zprava;
     std::optional<Pole> fokus;
+    // A duplicate: the record (porsken) that holds the document already.
+    std::optional<qint64> zaznam = std::nullopt;
     bool operator==(const Odmitnuti&) const = default;
 };
 
@@ -48,15 +55,25 @@ std::optional<qint64> desetitisiciny(const QString& text);
 // An amount in ten-thousandths in the shortest general form with a decimal comma ("1210", "0,5").
 QString obecny_tvar(qint64 desetitisiciny);
 
-// The checks of the save in their order; nullopt when all pass. `p.jiny_doklad` is not looked at
+// The checks of the save in their order; nullopt when all pass. The duplicate check (check 9)
+// refuses, besides a record of the same IČ and VS, a document whose PDF (its SHA-256) or whose
+// e-invoice id (seller + number) a record that is not cancelled holds already ("Tento doklad je již
+// v zásobníku jako záznam …"), and a document from a folder or the scanner whose bytes wait in the
+// e-mail queue. A document that came by e-mail is not refused for another waiting queue document of
+// the same bytes (two colleagues forwarding one invoice): the first of them saved is the record. `p.jiny_doklad` is not looked at
 // here beyond the first check (the other-document save runs no further checks).
 // Runs the duplicate search (DbChyba on a database error).
 std::optional<Odmitnuti> zkontroluj(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p);
 
+// The early warning of loading: the record that already holds the loaded document (its PDF's
+// digest or its e-invoice id), or a waiting e-mail queue document of the same bytes, as the Czech
+// refusal the save would give; nullopt when there is none. `otisk` is the SHA-256 of the PDF.
+std::optional<Odmitnuti> duplicita_dokladu(DbSpojeni& db, const QByteArray& otisk, const PodkladUlozeni& p);
+
 // The steps of a new-document save that a test may interrupt (between two of them).
 enum class KrokUlozeni {
     Orazitkovano,  // the stamped copy is there; nothing is written yet
-    Ocislovano,    // the number is taken (transaction open), the record not inserted; after a collision
+    Ocislovano,    // the keys are claimed and the number taken (transaction open), the record not inserted; after a collision
                    // with another workstation's save this and the next step come again
     Vlozeno,       // the record is inserted, not yet committed
     Potvrzeno,     // committed; the loaded files are archived but not yet removed from their folder

@@ -101,7 +101,10 @@ void TokDokladu::zeSlozky() {
     if (m_nacitani)
         return;
     if (m_d.nahradaPdf() && !m_d.zaznam().isEmpty()) {
+        const QString predtim = m_d.pdf();
         nacti_ze_slozky(m_d, hledaniDodavatele());
+        if (m_d.pdf() != predtim)
+            upozorniNaDuplicitu();
         return;
     }
     if (!smi_nahradit(m_d, titulek_ulozeni()))
@@ -178,6 +181,7 @@ void TokDokladu::dokonciNacitani() {
         m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
         // A copy that does not fit is removed and says where and how much room is left.
         zkopiruj_soubor(n->pdf, n->kopie);
+        upozorniNaDuplicitu();
     } catch (const Chyba& e) {
         general_error(e.zprava());
     } catch (const std::exception& e) {
@@ -196,6 +200,21 @@ void TokDokladu::zrusNacitani() {
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
     NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
+    upozorniNaDuplicitu();
+}
+
+void TokDokladu::upozorniNaDuplicitu() {
+    std::optional<Odmitnuti> dup;
+    try {
+        dup = duplicita_nacteneho(m_db, m_d);
+    } catch (const Chyba&) {
+        // Only a warning ahead of time: the save checks again and reports what fails then.
+        return;
+    }
+    if (!dup)
+        return;
+    m_d.setStav(m_d.stav() + QStringLiteral(" – ") + dup->zprava);
+    show_info(QStringLiteral("Pozor: ") + dup->zprava, titulek_ulozeni());
 }
 
 void TokDokladu::vycisti() {

@@ -47,7 +47,7 @@ class TokDokladu : public QObject {
     // it runs (within that program's time limit), writes nothing and its result is dropped.
     void zrusNacitani();
     // Loads `pdf` into the document: `datum` the received date (dd.mm.yyyy) or empty, `messId` the
-    // e-mail's message id or empty. Throws as NacistPDF.
+    // e-mail's message id or empty. Throws as NacistPDF. Both warn of a duplicate document.
     void nacti(const QString& pdf, const QString& datum = QString(), const QString& messId = QString());
     // "vyčistit": the document empty, with the values of an empty form.
     void vycisti();
@@ -70,6 +70,11 @@ class TokDokladu : public QObject {
   private:
     struct Nacitani;
     void dokonciNacitani();
+    // After a load: a document that the inbox holds already (its PDF or its e-invoice) or that
+    // waits in the e-mail queue is told at once, in the status line and a message, before anything
+    // is typed; the save refuses it then.
+    void upozorniNaDuplicitu();
+
     Doklad& m_d;
     DbSpojeni& m_db;
     std::shared_ptr<Nacitani> m_nacitani; // the running load of zeSlozky

@@ -113,6 +113,17 @@ TEST(CopyFile, AFullDiskLeavesNoPartialFile) {
     EXPECT_EQ(obsah(cil), data);
 }
 
+// The digest of a file is its SHA-256 (the standard's test vectors), also across reading blocks.
+TEST(OtiskSouboru, Sha256OfTheContent) {
+    test::ProgramovaSlozka slozka;
+    const QString f = slozka.cesta(QStringLiteral("a.bin"));
+    test::zapis(f, "abc");
+    EXPECT_EQ(otisk_souboru(f).toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    test::zapis(f, QByteArray(1000000, 'a'));
+    EXPECT_EQ(otisk_souboru(f).toHex(), QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"));
+    EXPECT_THROW(otisk_souboru(slozka.cesta(QStringLiteral("neni.bin"))), Chyba);
+}
+
 // A copy under a free name never replaces a file that is there: it takes the next free name, and
 // leaves no temporary file.
 TEST(CopyFile, UnderAFreeNameNeverOverwrites) {

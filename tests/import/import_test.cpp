@@ -101,6 +101,7 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     ASSERT_EQ(znovu.radky.size(), 1);
     EXPECT_EQ(znovu.radky[0][u"zprava"_s].toString(),
               u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(cislo(1)));
+    EXPECT_EQ(znovu.radky[0][u"duplicita"_s].toInteger(), cislo(1));
     const Beh bezRady = importuj(s, {u"e.pdf"_s});
     EXPECT_TRUE(bezRady.radky.isEmpty());
     EXPECT_EQ(bezRady.chyby.trimmed(),
@@ -108,6 +109,42 @@ TEST_F(Import, SavesWhatLoadingRecognisedAndRefusesTheRestWithTheCheckMessage) {
     EXPECT_EQ(bezRady.kod, 2);
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"e.pdf"_s)));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 1);
+}
+
+// The same PDF once more under another IČ + VS (its archived copy with an ISDOC of another
+// invoice) is the same document: refused, the line names the record; so is another PDF of the same
+// e-invoice (seller + number). Other documents go on.
+TEST_F(Import, TheSameDocumentAgainIsRefusedNamingTheRecord) {
+    Slozka s;
+    s.nastaveni();
+    faktura(u"a.pdf"_s, u"501"_s);
+    const Beh prvni = importuj(s, {u"--rada"_s, u"1"_s, u"a.pdf"_s});
+    ASSERT_EQ(prvni.kod, 0) << prvni.chyby.toStdString();
+    const QString archiv = prvni.radky[0][u"archiv"_s].toString();
+
+    // the same bytes, its ISDOC now another supplier's other invoice
+    ASSERT_TRUE(QFile::copy(archiv, doklady.filePath(u"kopie.pdf"_s)));
+    QByteArray jiny = isdoc_text(u"502"_s);
+    jiny.replace("<ID>12345678</ID>", "<ID>87654321</ID>").replace("CZ12345678", "CZ87654321");
+    zapis(doklady.filePath(u"kopie.isdoc"_s), jiny);
+    // another PDF of the first e-invoice, typed under another VS
+    faktura(u"znovu.pdf"_s, u"501"_s);
+    QByteArray tataFaktura = isdoc_text(u"501"_s);
+    tataFaktura.replace("<VariableSymbol>501<", "<VariableSymbol>503<");
+    zapis(doklady.filePath(u"znovu.isdoc"_s), tataFaktura);
+    faktura(u"dalsi.pdf"_s, u"504"_s);
+    const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"kopie.pdf"_s, u"znovu.pdf"_s, u"dalsi.pdf"_s});
+    EXPECT_EQ(b.kod, 1);
+    ASSERT_EQ(b.radky.size(), 3);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.radky[i][u"vysledek"_s].toString(), u"odmitnuto"_s);
+        EXPECT_EQ(b.radky[i][u"zprava"_s].toString(), u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(cislo(1)));
+        EXPECT_EQ(b.radky[i][u"duplicita"_s].toInteger(), cislo(1));
+    }
+    EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"kopie.pdf"_s)));
+    EXPECT_EQ(b.radky[2][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 2);
 }
 
 TEST_F(Import, SettingsFromTheProgramFolderOrFromIni) {

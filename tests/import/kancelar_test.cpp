@@ -12,6 +12,7 @@
 #include "tests/support/testdb.h"
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSet>
@@ -146,6 +147,42 @@ TEST_P(SoubeznyImport, OneInvoiceFromTwoWorkstationsAtOnceIsSavedOnce) {
         EXPECT_TRUE(QFileInfo::exists(odmitnuto[u"soubor"_s].toString()));
         EXPECT_FALSE(QFileInfo::exists(ulozeno[u"soubor"_s].toString()));
     }
+}
+
+// Two workstations import one PDF at once (the same bytes), each with an ISDOC of its own (another
+// supplier's invoice, another VS): nothing but the document's digest ties them, and still exactly
+// one record; the other import names it.
+TEST_P(SoubeznyImport, OnePdfFromTwoWorkstationsAtOnceIsSavedOnce) {
+    constexpr int kKol = 4;
+    const std::unique_ptr<Slozka> a = stanice(0), b = stanice(1);
+    for (int kolo = 0; kolo < kKol; ++kolo) {
+        SCOPED_TRACE(kolo);
+        QTemporaryDir da, dbb;
+        const QString fa = faktura(da, u"sken.pdf"_s, QString::number(6100 + kolo));
+        const QString fb = dbb.filePath(u"sken.pdf"_s);
+        ASSERT_TRUE(QFile::copy(fa, fb));
+        QByteArray jiny = isdoc_text(QString::number(6200 + kolo));
+        jiny.replace("<ID>12345678</ID>", "<ID>87654321</ID>").replace("CZ12345678", "CZ87654321");
+        zapis(companion_path(fb, u".isdoc"_s), jiny);
+        QProcess* pa = a->spust({u"--rada"_s, u"1"_s, fa}, da.path());
+        QProcess* pb = b->spust({u"--rada"_s, u"1"_s, fb}, dbb.path());
+        const Beh ba = dokonci(pa), bb = dokonci(pb);
+        ASSERT_EQ(ba.radky.size(), 1) << ba.chyby.toStdString();
+        ASSERT_EQ(bb.radky.size(), 1) << bb.chyby.toStdString();
+        SCOPED_TRACE(QByteArray(ba.vystup + bb.vystup).toStdString());
+        const DbVysledek r = zaznamy();
+        ASSERT_EQ(r.pocet(), kolo + 1) << "the PDF saved twice";
+        const bool prvniUlozil = ba.radky[0][u"vysledek"_s].toString() == u"ulozeno"_s;
+        const QJsonObject ulozeno = prvniUlozil ? ba.radky[0] : bb.radky[0];
+        const QJsonObject odmitnuto = prvniUlozil ? bb.radky[0] : ba.radky[0];
+        EXPECT_EQ(ulozeno[u"vysledek"_s].toString(), u"ulozeno"_s);
+        EXPECT_EQ(odmitnuto[u"vysledek"_s].toString(), u"odmitnuto"_s);
+        const qint64 porsken = ulozeno[u"porsken"_s].toInteger();
+        EXPECT_EQ(odmitnuto[u"zprava"_s].toString(), u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(porsken));
+        EXPECT_EQ(odmitnuto[u"duplicita"_s].toInteger(), porsken);
+        EXPECT_TRUE(QFileInfo::exists(odmitnuto[u"soubor"_s].toString()));
+    }
+    bez_mezer_a_cele(zaznamy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servery, SoubeznyImport, ::testing::Values(DruhServeru::Jeden, DruhServeru::Galera),

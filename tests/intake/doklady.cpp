@@ -15,7 +15,7 @@ QByteArray isdoc_text(const QString& vs) {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <Invoice xmlns="http://isdoc.cz/namespace/2013" version="6.0.1">
   <DocumentType>1</DocumentType>
-  <ID>FV2024001</ID>
+  <ID>%2</ID>
   <IssueDate>2024-03-01</IssueDate>
   <TaxPointDate>2024-02-29</TaxPointDate>
   <AccountingSupplierParty>
@@ -55,14 +55,26 @@ QByteArray isdoc_text(const QString& vs) {
   </PaymentMeans>
 </Invoice>
 )")
-        .arg(vs)
+        // each variable symbol its own invoice number, as a supplier numbers its invoices
+        .arg(vs, vs == QStringLiteral("111") ? QStringLiteral("FV2024001") : QStringLiteral("FV") + vs)
         .toUtf8();
 }
+
+namespace {
+// Each document its own bytes, as two real documents have: a comment after the end of the PDF
+// names its file (a second save of the same bytes is refused as a duplicate).
+void vlastni_bajty(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::Append) || f.write("% " + path.toUtf8() + '\n') <= 0)
+        throw std::runtime_error("cannot write the PDF");
+}
+} // namespace
 
 void pdf_s_qr(const QString& path, const QByteArray& kod) {
     const QString png = path + QStringLiteral(".qr.png");
     qr_png(kod, png);
     pdf_z_obrazku({png}, path);
+    vlastni_bajty(path);
 }
 
 void pdf_bez_qr(const QString& path) {
@@ -75,6 +87,7 @@ void pdf_bez_qr(const QString& path) {
     if (!obr.save(png, "PNG"))
         throw std::runtime_error("cannot write the picture");
     pdf_z_obrazku({png}, path);
+    vlastni_bajty(path);
 }
 
 QByteArray obsah(const QString& path) {

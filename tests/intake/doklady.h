@@ -13,7 +13,7 @@ namespace vorna::test {
 
 // A payment code: account, amount 480.50, CZK, variable symbol 222, due date 20.03.2024.
 QByteArray platebni_kod();
-// An ISDOC invoice: number FV2024001, IČ 12345678, DIČ CZ12345678, supplier "Dodavatel ISDOC s.r.o.",
+// An ISDOC invoice: number FV2024001 (for the VS 111, else "FV" + VS), IČ 12345678, DIČ CZ12345678, supplier "Dodavatel ISDOC s.r.o.",
 // issued 2024-03-01, taxable supply 2024-02-29, due 2024-03-15, VS `vs`, 21 % base 1000.00 tax 210.00,
 // total 1210.00.
 QByteArray isdoc_text(const QString& vs = QStringLiteral("111"));

@@ -249,6 +249,18 @@ TEST_F(Inspektor, DodavatelZDatabaze) {
     ASSERT_EQ(b.kod, 0) << b.chyby.toStdString();
     EXPECT_TRUE(b.json[u"databaze"_s].toBool());
     EXPECT_EQ(pole(b.json, u"firma"_s), u"Dodavatel z adresáře"_s);
+    // nothing in the inbox holds it
+    ASSERT_TRUE(b.json[u"overeni"_s].isObject());
+    EXPECT_TRUE(b.json[u"overeni"_s].toObject()[u"duplicita"_s].isNull());
+
+    // a record that holds the same e-invoice (seller + number) names it; once cancelled it does not
+    sql(u"insert into vorna_pdf_zasobnik (porsken, ico, varsymbol, pdf) values (2024000007, '12345678', '111', 'x');"
+        "insert into vornafpdf_naroky (druh, klic, porsken) values ('efaktura', '12345678/FV2024001', 2024000007)"_s);
+    const Beh dup = spust({u"faktura.pdf"_s});
+    ASSERT_EQ(dup.kod, 0) << dup.chyby.toStdString();
+    EXPECT_EQ(dup.json[u"overeni"_s].toObject()[u"duplicita"_s].toInteger(), 2024000007);
+    sql(u"update vorna_pdf_zasobnik set odmitnuta = 'Z', porcis = 0"_s);
+    EXPECT_TRUE(spust({u"faktura.pdf"_s}).json[u"overeni"_s].toObject()[u"duplicita"_s].isNull());
 
     // A server that does not answer ends the run with a message.
     ini.writeString(u"LogOn"_s, u"SQLport"_s, u"1"_s);

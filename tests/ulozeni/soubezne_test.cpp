@@ -7,6 +7,7 @@
 #include "core/common/texty.h"
 #include "core/register/cislovani.h"
 #include "core/register/ulozeni.h"
+#include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/kancelar.h"
@@ -80,16 +81,18 @@ class Soubezne : public ::testing::TestWithParam<DruhServeru> {
     // The first workstation saves `prvniVs`; at the meeting step (once) the second one saves
     // `druhyVs` in full.
     void uloz_soubezne(const QString& prvniVs, const QString& druhyVs) {
-        const QString a = nactene(u"prvni.pdf"_s), b = nactene(u"druha.pdf"_s);
+        uloz_soubezne(faktura(prvniVs), faktura(druhyVs), nactene(u"prvni.pdf"_s), nactene(u"druha.pdf"_s));
+    }
+    void uloz_soubezne(const FormularMapa& prvniF, const FormularMapa& druhyF, const QString& a, const QString& b) {
         NastaveniUlozeni n;
         bool setkali = false;
         n.poKroku = [&](KrokUlozeni k) {
             if (k != setkani() || setkali)
                 return;
             setkali = true;
-            vDruhe = uloz_doklad(druha, faktura(druhyVs), podklad(b));
+            vDruhe = uloz_doklad(druha, druhyF, podklad(b));
         };
-        vPrvni = uloz_doklad(prvni, faktura(prvniVs), podklad(a), n);
+        vPrvni = uloz_doklad(prvni, prvniF, podklad(a), n);
         ASSERT_TRUE(setkali);
     }
 
@@ -177,6 +180,132 @@ TEST_P(Soubezne, NumberingTableIsCreatedWhenMissingAndTheInboxStaysAsItWas) {
     EXPECT_EQ(c[0].cele(u"rok"_s), 2024);
     EXPECT_EQ(c[0].cele(u"ulozeni"_s), 2);
     EXPECT_EQ(definice(kontrola), pred);
+}
+
+// One invoice saved at once by two workstations with received dates in two years (the numbering
+// rows of the two years are no common row): the claim of its IČ + VS makes the saves meet, exactly
+// one stores it. The same for one PDF (its bytes) saved under two different IČ + VS, and for one
+// e-invoice (seller + number) in two different PDFs.
+TEST_P(Soubezne, OneDocumentSavedAtOnceInTwoYearsIsStoredOnce) {
+    struct Pripad {
+        const char* popis;
+        QString druhyIco, druhyVs;  // the second save's IČ and VS
+        bool stejnePdf;             // the second save loads the very bytes of the first
+        bool efaktura;              // both are the same e-invoice
+        QString zprava;             // the refusal of the losing save, without the record's number
+    };
+    const QVector<Pripad> pripady{
+        {"the same IČ + VS", u"12345678"_s, u"8001"_s, false, false, u"Faktura s stejným IČ a VS již připojena (id: "_s},
+        {"the same PDF typed as another invoice", u"87654321"_s, u"8002"_s, true, false,
+         u"Tento doklad je již v zásobníku jako záznam "_s},
+        {"the same e-invoice in another PDF", u"87654321"_s, u"8003"_s, false, true,
+         u"Tento doklad je již v zásobníku jako záznam "_s},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        kancelar.obnov_schema();
+        // both years have their numbering rows already (earlier saves): the two saves write two
+        // rows that nothing else ties together
+        prvni.prikaz(u"insert into vorna_pdf_cislovani (rok, ulozeni) values (2024, 5), (2025, 5)"_s);
+        kancelar.cti_aktualne(druha);
+        FormularMapa a = faktura(u"8001"_s);
+        a.setText(Pole::Doslodne, u"30.12.2024"_s);
+        FormularMapa b = faktura(c.druhyVs);
+        b.setText(Pole::Ico, c.druhyIco);
+        b.setText(Pole::Doslodne, u"02.01.2025"_s);
+        const QString pdfA = nactene(u"prvni.pdf"_s);
+        QString pdfB = nactene(u"druha.pdf"_s);
+        if (c.stejnePdf) {
+            QFile::remove(pdfB);
+            ASSERT_TRUE(QFile::copy(pdfA, pdfB));
+        }
+        PodkladUlozeni pa = podklad(pdfA), pb = podklad(pdfB);
+        if (c.efaktura) {
+            pa.efakturaProdavajici = pb.efakturaProdavajici = u"CZ12345678"_s;
+            pa.efakturaCislo = pb.efakturaCislo = u"FV-2024/0815"_s;
+            pb.efakturaCislo = u" fv-2024/0815"_s; // read with other blanks and case: the same number
+        }
+        NastaveniUlozeni n;
+        bool setkali = false;
+        n.poKroku = [&](KrokUlozeni k) {
+            if (k != setkani() || setkali)
+                return;
+            setkali = true;
+            vDruhe = uloz_doklad(druha, b, pb);
+        };
+        vPrvni = uloz_doklad(prvni, a, pa, n);
+        ASSERT_TRUE(setkali);
+
+        const DbVysledek r = zaznamy();
+        EXPECT_EQ(r.pocet(), 1) << "one document, one record";
+        ASSERT_EQ(vDruhe.druh, DruhUlozeni::Novy);
+        EXPECT_EQ(vDruhe.porsken, 2025000001);
+        EXPECT_EQ(vPrvni.druh, DruhUlozeni::Odmitnuto);
+        ASSERT_TRUE(vPrvni.odmitnuti);
+        EXPECT_TRUE(vPrvni.odmitnuti->zprava.startsWith(c.zprava)) << vPrvni.odmitnuti->zprava.toStdString();
+        EXPECT_TRUE(vPrvni.odmitnuti->zprava.contains(u"2025000001"_s)) << vPrvni.odmitnuti->zprava.toStdString();
+        EXPECT_EQ(vPrvni.odmitnuti->zaznam, std::optional<qint64>(2025000001));
+        EXPECT_TRUE(QFileInfo::exists(pdfA)) << "the refused document stays where it was";
+        if (kancelar.druh() == DruhServeru::Galera) {
+            EXPECT_GE(vPrvni.opakovani, 1);
+        }
+    }
+}
+
+// A document from a folder whose digest a record holds is refused at once, naming the record; a
+// cancelled record no longer holds it. Its e-mail copy waiting in the queue refuses it too.
+TEST_P(Soubezne, SameBytesAgainAreRefusedNamingTheRecordUntilItIsCancelled) {
+    const QString a = nactene(u"jednou.pdf"_s);
+    const QString kopie = doklady.filePath(u"kopie.pdf"_s);
+    ASSERT_TRUE(QFile::copy(a, kopie));
+    write_text_file(companion_path(kopie, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210"_s});
+    const VysledekUlozeni v = uloz_doklad(prvni, faktura(u"9001"_s), podklad(a));
+    ASSERT_EQ(v.druh, DruhUlozeni::Novy);
+    kancelar.cti_aktualne(druha);
+    FormularMapa jina = faktura(u"9002"_s);
+    jina.setText(Pole::Ico, u"87654321"_s);
+    const VysledekUlozeni w = uloz_doklad(druha, jina, podklad(kopie));
+    ASSERT_EQ(w.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(w.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(v.porsken));
+    EXPECT_FALSE(w.zapisovano) << "refused by the checks, before anything is written";
+    EXPECT_TRUE(QFileInfo::exists(kopie));
+    // the warning of loading says the same
+    const auto warn = duplicita_dokladu(druha, otisk_souboru(kopie), podklad(kopie));
+    ASSERT_TRUE(warn);
+    EXPECT_EQ(warn->zaznam, std::optional<qint64>(v.porsken));
+
+    prvni.prikaz(u"update vorna_pdf_zasobnik set odmitnuta = 'Z', porcis = 0 where porsken = ?"_s,
+                 {DbHodnota::cele(v.porsken)});
+    kancelar.cti_aktualne(druha);
+    EXPECT_FALSE(duplicita_dokladu(druha, otisk_souboru(kopie), podklad(kopie)));
+    // waiting in the e-mail queue: refused from the folder, not as the queue's own document
+    prvni.prikaz(u"insert into vorna_message (mess_id, nazev_pdf, stav, pdf) values ('<q@x>', 'kopie.pdf', '', ?)"_s,
+                 {DbHodnota::blob(test::obsah(kopie))});
+    kancelar.cti_aktualne(druha);
+    const VysledekUlozeni z = uloz_doklad(druha, jina, podklad(kopie));
+    ASSERT_EQ(z.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_TRUE(z.odmitnuti->zprava.startsWith(u"Tento doklad již čeká ve frontě dokladů z e-mailu (zpráva <q@x>"_s))
+        << z.odmitnuti->zprava.toStdString();
+    prvni.prikaz(u"delete from vorna_message"_s);
+    kancelar.cti_aktualne(druha);
+    const VysledekUlozeni u = uloz_doklad(druha, jina, podklad(kopie));
+    EXPECT_EQ(u.druh, DruhUlozeni::Novy);
+    EXPECT_EQ(u.porsken, v.porsken + 1);
+}
+
+// The program's claims table made on first use, in the save's own retry: the save goes through.
+TEST_P(Soubezne, ClaimsTableIsCreatedWhenMissing) {
+    prvni.prikaz(u"drop table vornafpdf_naroky"_s);
+    kancelar.cti_aktualne(druha);
+    const VysledekUlozeni v = uloz_doklad(druha, faktura(u"7101"_s), podklad(nactene(u"n.pdf"_s)));
+    EXPECT_EQ(v.druh, DruhUlozeni::Novy);
+    kancelar.cti_aktualne(kontrola);
+    const DbVysledek c = kontrola.dotaz(u"select druh, porsken from vornafpdf_naroky order by druh"_s);
+    ASSERT_EQ(c.pocet(), 2);
+    EXPECT_EQ(c[0].text(u"druh"_s), u"icvs"_s);
+    EXPECT_EQ(c[1].text(u"druh"_s), u"otisk"_s);
+    EXPECT_EQ(c[0].cele(u"porsken"_s), v.porsken);
+    EXPECT_EQ(c[1].cele(u"porsken"_s), v.porsken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servery, Soubezne, ::testing::Values(DruhServeru::Jeden, DruhServeru::Galera),

@@ -98,6 +98,10 @@ class Ulozeni : public ::testing::Test {
     QString nactene_pdf(const QString& jmeno, bool isdoc = false) {
         const QString pdf = doklady.filePath(jmeno);
         test::jednoduche_pdf(pdf, 1);
+        // each document its own bytes (a second save of the same bytes is a duplicate)
+        QFile f(pdf);
+        if (!f.open(QIODevice::Append) || f.write("% " + pdf.toUtf8() + '\n') <= 0)
+            ADD_FAILURE() << "cannot write " << pdf.toStdString();
         write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75*X-VS:2024001"_s, u"ČŘ"_s});
         if (isdoc)
             test::zapis(companion_path(pdf, u".isdoc"_s), "<Invoice/>");
@@ -339,8 +343,10 @@ TEST_F(Ulozeni, NewDocumentIsNumberedStampedArchivedAndStored) {
     EXPECT_EQ(v.archiv, slozka.cesta(u"archiv/240315142530_faktura 1.pdf"_s));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"faktura 1_stamped.pdf"_s)));
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"stamp.png"_s)));
-    // the inbox temporary table was this connection's own, named by the second of the save
-    EXPECT_TRUE(obsah(slozka.cesta(u"monitor.sql"_s)).contains("create temporary table _F240315_142530_"));
+    // the record goes straight into the inbox: no table is made, changed or dropped for a save
+    const QByteArray stopa = obsah(slozka.cesta(u"monitor.sql"_s));
+    for (const char* ddl : {"create temporary table", "alter table", "drop temporary table"})
+        EXPECT_FALSE(stopa.contains(ddl)) << ddl;
 
     // the next of the year, also within the same second
     const QString druhe = nactene_pdf(u"druha.pdf"_s);
@@ -445,6 +451,49 @@ struct PripadPreruseni {
     const char* popis;
     KrokUlozeni krok;
 };
+
+// One invoice forwarded by two colleagues: two waiting queue documents of the same bytes. The
+// first one saved is not refused for the other waiting copy; the second is then refused naming the
+// record, and the same bytes from a folder are refused while a copy waits in the queue.
+TEST_F(Ulozeni, TheSameDocumentTwiceInTheQueueIsSavedOnce) {
+    const QString pdf = nactene_pdf(u"priloha.pdf"_s);
+    const QByteArray bajty = obsah(pdf);
+    fronta(u"priloha.pdf"_s);
+    db.prikaz(u"update vorna_message set pdf = ?"_s, {DbHodnota::blob(bajty)});
+    db.prikaz(u"insert into vorna_message (mess_id, doslo_dne, nazev_pdf, stav, pdf) values "
+              "('<m2@x>', '2024-02-11 09:00:00', 'priloha.pdf', '', ?)"_s,
+              {DbHodnota::blob(bajty)});
+    db.prikaz(u"delete from _nmess"_s);
+    db.prikaz(u"insert into _nmess select * from vorna_message"_s);
+
+    // from a folder: it waits in the queue
+    const QString zeSlozky = doklady.filePath(u"slozka.pdf"_s);
+    test::zapis(zeSlozky, bajty);
+    write_text_file(companion_path(zeSlozky, u".txq"_s), {u"SPD*1.0"_s});
+    const VysledekUlozeni a = okno.uloz(db, faktura(), novy(zeSlozky), nastaveni);
+    ASSERT_EQ(a.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_TRUE(a.odmitnuti->zprava.startsWith(u"Tento doklad již čeká ve frontě dokladů z e-mailu (zpráva <m1@x>, "
+                                               "příloha priloha.pdf)"_s))
+        << a.odmitnuti->zprava.toStdString();
+
+    PodkladUlozeni p = novy(pdf);
+    p.mess_id = u"<m1@x>"_s;
+    const VysledekUlozeni b = okno.uloz(db, faktura(), p, nastaveni);
+    ASSERT_EQ(b.druh, DruhUlozeni::Novy) << (b.odmitnuti ? b.odmitnuti->zprava.toStdString() : std::string());
+
+    const QString druha = doklady.filePath(u"druha/priloha.pdf"_s);
+    QDir().mkpath(doklady.filePath(u"druha"_s));
+    test::zapis(druha, bajty);
+    write_text_file(companion_path(druha, u".txq"_s), {u"SPD*1.0"_s});
+    PodkladUlozeni q = novy(druha);
+    q.mess_id = u"<m2@x>"_s;
+    FormularMapa f = faktura();
+    f.setText(Pole::Varsymbol, u"2024777"_s);
+    const VysledekUlozeni c = okno.uloz(db, f, q, nastaveni);
+    ASSERT_EQ(c.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(c.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(b.porsken));
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 1);
+}
 
 TEST_F(Ulozeni, KilledConnectionLeavesNoRecordNoQueueChangeAndTheFilesInPlace) {
     for (const PripadPreruseni c : {PripadPreruseni{"between numbering and insert", KrokUlozeni::Ocislovano},
@@ -578,6 +627,78 @@ TEST_F(Ulozeni, AnArchiveCopyThatDoesNotFitEndsTheSaveWithNothingStored) {
     EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
 }
 
+// The archive filling up at any point of the save: around the document's size, in steps of 4 KB
+// of free space, the save either stores the record with archive copies identical to the loaded
+// files and only then removes those, or stores nothing and leaves the loaded files in place. A
+// copy whose last block did not fit (its flush failed) is never taken for a whole one.
+TEST_F(Ulozeni, AFillingDiskNeverGivesASavedRecordWithACutArchive) {
+    test::MalyDisk disk(4);
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString razitko = slozka.cesta(u"razitko"_s);
+    const QString puvodniSlozka = slozka.slozka();
+    const auto zpet = qScopeGuard([&] { set_program_folder(puvodniSlozka); });
+    set_program_folder(disk.slozka());
+    ASSERT_TRUE(QFile::copy(razitko, disk.slozka() + u"razitko"_s));
+    QFile::setPermissions(disk.slozka() + u"razitko"_s, QFile::permissions(razitko));
+    const QString archiv = disk.slozka() + u"archiv"_s;
+    ASSERT_TRUE(QDir().mkpath(archiv));
+    // the stamp's picture is drawn before the disk fills, and stays
+    ASSERT_TRUE(uloz_razitko(u"stamp.png"_s, u"15.03.2024"_s, u"blue"_s, 40));
+
+    const QString vzor = doklady.filePath(u"vzor.pdf"_s);
+    test::velke_pdf(vzor, 977);
+    QByteArray isdoc = "<Invoice>";
+    isdoc += QByteArray(24 * 1024, 'i');
+    isdoc += "</Invoice>";
+    const QByteArray pdfBajty = obsah(vzor);
+    const qint64 potreba = (pdfBajty.size() + isdoc.size()) / 1024;
+
+    int ulozeno = 0, odmitnuto = 0;
+    int vs = 700;
+    for (qint64 volneKb = potreba - 48; volneKb <= potreba + 48; volneKb += 4) {
+        SCOPED_TRACE(volneKb);
+        const QString pdf = doklady.filePath(u"doklad.pdf"_s);
+        // each step another document: the bytes of the pattern and a comment of its own
+        test::zapis(pdf, pdfBajty + "% " + QByteArray::number(volneKb) + '\n');
+        const QByteArray bajty = obsah(pdf);
+        write_text_file(companion_path(pdf, u".txq"_s), {u"SPD*1.0*ACC:CZ12*AM:1210.75"_s});
+        test::zapis(companion_path(pdf, u".isdoc"_s), isdoc);
+        for (const QString& s : QDir(archiv).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(archiv + u'/' + s);
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        FormularMapa f = faktura();
+        f.setText(Pole::Varsymbol, QString::number(++vs));
+        const qint64 predtim = pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s);
+        std::optional<VysledekUlozeni> v;
+        try {
+            v = okno.uloz(db, f, novy(pdf), nastaveni);
+        } catch (const Chyba& e) {
+            EXPECT_TRUE(e.zprava().contains(u"Doklad nebyl uložen"_s)) << e.zprava().toStdString();
+        }
+        const QStringList vArchivu = QDir(archiv).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (v && v->druh == DruhUlozeni::Novy) {
+            ++ulozeno;
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), predtim + 1);
+            EXPECT_EQ(obsah(v->archiv), bajty) << "a saved record's archive copy is whole";
+            EXPECT_EQ(obsah(archiv + u"/240315142530_doklad.isdoc"_s), isdoc);
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_EQ(vArchivu.size(), 2) << vArchivu.join(u' ').toStdString();
+        } else {
+            ++odmitnuto;
+            EXPECT_FALSE(v) << "refused by a check";
+            EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), predtim);
+            EXPECT_EQ(vArchivu, QStringList()) << "no cut-off or temporary file stays";
+            EXPECT_EQ(obsah(pdf), bajty);
+            EXPECT_EQ(obsah(companion_path(pdf, u".isdoc"_s)), isdoc);
+            EXPECT_TRUE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
+        }
+    }
+    // both outcomes were met: the steps went from too little room to enough
+    EXPECT_GT(ulozeno, 0);
+    EXPECT_GT(odmitnuto, 0);
+}
+
 // ------------------------------------------------------------------ correction and other documents
 
 TEST_F(Ulozeni, CorrectionUpdatesTheFormFieldsOnly) {
@@ -634,6 +755,47 @@ TEST_F(Ulozeni, CorrectionInReplacementModeStoresTheStampedNewPdf) {
     EXPECT_FALSE(QFileInfo::exists(companion_path(pdf, u".txq"_s)));
     EXPECT_FALSE(QFileInfo::exists(doklady.filePath(u"nahrada_stamped.pdf"_s)));
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_pdf_zasobnik"_s), 1);
+}
+
+// A replacement PDF is the record's document from then on: one that another record holds is
+// refused naming it, and the one stored is refused as a new document later.
+TEST_F(Ulozeni, ReplacementPdfIsOneOfTheRecordsDocuments) {
+    const QString a = nactene_pdf(u"a.pdf"_s);
+    const QByteArray bajtyA = obsah(a);
+    const VysledekUlozeni v = okno.uloz(db, faktura(), novy(a), nastaveni);
+    ASSERT_EQ(v.druh, DruhUlozeni::Novy);
+    zaznam(2024000007, u"87654321"_s, u"77"_s);
+    FormularMapa f = faktura();
+    f.setText(Pole::Ico, u"87654321"_s);
+    f.setText(Pole::Varsymbol, u"77"_s);
+
+    // the first record's very PDF as the replacement of the second: refused, nothing changed
+    const QString znovu = doklady.filePath(u"znovu.pdf"_s);
+    test::zapis(znovu, bajtyA);
+    write_text_file(companion_path(znovu, u".txq"_s), {u"SPD*1.0"_s});
+    PodkladUlozeni p = novy(znovu);
+    p.otevreny_zaznam = u"2024000007"_s;
+    p.nahrada_pdf = true;
+    const VysledekUlozeni w = okno.uloz(db, f, p, nastaveni);
+    ASSERT_EQ(w.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(w.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(v.porsken));
+    EXPECT_EQ(db.dotaz(u"select pdf from vorna_pdf_zasobnik where porsken = 2024000007"_s)[0].bajty(u"pdf"_s),
+              QByteArray("PDFDATA"));
+    EXPECT_TRUE(QFileInfo::exists(znovu));
+
+    // a PDF of its own replaces it, and is then the second record's
+    const QString nova = nactene_pdf(u"nova.pdf"_s);
+    const QByteArray bajtyNove = obsah(nova);
+    p.aktualni_pdf = nova;
+    ASSERT_EQ(okno.uloz(db, f, p, nastaveni).druh, DruhUlozeni::Oprava);
+    const QString kopie = doklady.filePath(u"kopie.pdf"_s);
+    test::zapis(kopie, bajtyNove);
+    write_text_file(companion_path(kopie, u".txq"_s), {u"SPD*1.0"_s});
+    FormularMapa g = faktura();
+    g.setText(Pole::Varsymbol, u"2024999"_s);
+    const VysledekUlozeni x = okno.uloz(db, g, novy(kopie), nastaveni);
+    ASSERT_EQ(x.druh, DruhUlozeni::Odmitnuto);
+    EXPECT_EQ(x.odmitnuti->zprava, u"Tento doklad je již v zásobníku jako záznam 2024000007."_s);
 }
 
 TEST_F(Ulozeni, OtherDocumentPutsItsQueueRowBackAsWaiting) {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -114,12 +115,17 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     EXPECT_EQ(r[0].datum(u"doslodne"_s), QDate::currentDate());
     EXPECT_EQ(r[0].cele(u"p"_s), 1);
 
-    // the same invoice once more is refused as a duplicate
+    // the same invoice once more (the same e-invoice in another PDF) is told at loading already,
+    // and refused as a duplicate
     nacti(u"znovu.pdf"_s, u"4711"_s);
+    ASSERT_EQ(zpravy().size(), 2);
+    EXPECT_EQ(zpravy()[1].text, u"Pozor: Tento doklad je již v zásobníku jako záznam %1."_s.arg(porsken));
+    EXPECT_TRUE(prvek<QLabel>("Panel2")->text().contains(u"Tento doklad je již v zásobníku jako záznam %1."_s.arg(porsken)))
+        << prvek<QLabel>("Panel2")->text().toStdString();
     prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
     ulozit();
-    ASSERT_EQ(zpravy().size(), 2);
-    EXPECT_EQ(zpravy()[1].text, u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
+    ASSERT_EQ(zpravy().size(), 3);
+    EXPECT_EQ(zpravy()[2].text, u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
 }
 
 TEST_F(UlozeniOkna, DuringEmailProcessingTheNextDocumentFollowsOnceTheWindowIsFree) {
