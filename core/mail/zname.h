@@ -10,10 +10,28 @@ namespace vorna {
 
 class DbSpojeni;
 
-// For each identifier: true when vorna_message has a row with that mess_id (whatever its state).
-// One statement for the whole list; an empty identifier is never looked up and gives false. The
+// What the queue knows of one message of the mailbox.
+struct ZnamaZprava {
+    // vorna_message has a row with its mess_id (whatever its state).
+    bool znama = false;
+    // ... and the message was taken in (a document, or the whole message, is stored with it): an IMAP
+    // run moves it out of INBOX when it is still there (a run that ended before its move). A message
+    // only recorded as not stored (too large, refused) stays in the mailbox.
+    bool presunout = false;
+    // Known by its Message-ID only: the message stored under it had another size, so whether this is
+    // the same message is told by the digest of its content (znamy_obsah).
+    bool overitObsah = false;
+};
+
+// For each identifier (with the size the mailbox lists for its message): what the queue knows of
+// it. One statement for the whole list; an empty identifier is never looked up and is unknown. The
 // comparison is the server's (`mess_id = ?` for each), as a look-up of one message would make it.
-QVector<bool> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
+QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory,
+                                  const QVector<qint64>& velikosti = {});
+
+// Whether a message stored under `identifikator` (or under an id derived from it, see prijem.h) has
+// the content digest `otisk`.
+bool znamy_obsah(DbSpojeni& db, const QString& identifikator, const QString& otisk);
 
 // The identifiers of POP3 messages by their unique id (UIDL) and size, remembered between runs in
 // a small file of the user's cache for one mailbox (server, port and user). Only a shortcut: a

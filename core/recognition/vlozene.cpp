@@ -232,15 +232,17 @@ bool uvnitr_archivu(const QString& jmeno) {
              cesta.contains(u"/../"_s) || cesta.endsWith(u"/.."_s));
 }
 
-} // namespace
-
-QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
+// The root entry of an ISDOCX container whose name ends with `pripona`, at most `nejvic` bytes
+// unpacked. `jedina`: exactly one such entry; otherwise of several the one named as the ".isdoc"
+// entry, else the first.
+QByteArray polozka_isdocx(const QByteArray& zip, const QString& popis, const QString& pripona, qint64 nejvic,
+                          bool jedina) {
     const auto chyba = [&popis](const QString& proc) {
         return Chyba(u"%1 nelze přečíst: %2; soubor nebyl načten."_s.arg(popis, proc));
     };
     const auto prilis_velky = [&] {
-        return Chyba(u"%1: faktura v archivu je větší než %2 MB; soubor nebyl načten."_s.arg(
-            popis, QString::number(k_nejvetsi_xml / (1024 * 1024))));
+        return Chyba(u"%1: %2 v archivu je větší než %3 MB; soubor nebyl načten."_s.arg(
+            popis, jedina ? u"faktura"_s : u"PDF"_s, QString::number(nejvic / (1024 * 1024))));
     };
     zip_error_t chybaZip;
     zip_error_init(&chybaZip);
@@ -263,6 +265,7 @@ QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
         throw chyba(u"archiv má %1 položek, více než %2"_s.arg(QString::number(polozek),
                                                                  QString::number(k_nejvicPolozekZip)));
     QList<zip_uint64_t> faktury;
+    QString faktura;
     for (zip_int64_t n = 0; n < polozek; ++n) {
         const char* nazev = zip_get_name(archiv, zip_uint64_t(n), ZIP_FL_ENC_GUESS);
         if (!nazev)
@@ -270,13 +273,24 @@ QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
         const QString jmeno = QString::fromUtf8(nazev);
         if (!uvnitr_archivu(jmeno))
             throw chyba(u"položka „%1“ má cestu mimo archiv"_s.arg(jmeno));
-        if (!jmeno.contains(u'/') && !jmeno.contains(u'\\') && jmeno.toLower().endsWith(u".isdoc"_s))
+        if (jmeno.contains(u'/') || jmeno.contains(u'\\'))
+            continue;
+        if (jmeno.toLower().endsWith(pripona))
             faktury.append(zip_uint64_t(n));
+        if (jmeno.toLower().endsWith(u".isdoc"_s))
+            faktura = jmeno.left(jmeno.size() - 6);
     }
     if (faktury.isEmpty())
-        throw chyba(u"archiv neobsahuje soubor .isdoc"_s);
-    if (faktury.size() > 1)
-        throw chyba(u"archiv obsahuje více souborů .isdoc"_s);
+        throw chyba(u"archiv neobsahuje soubor %1"_s.arg(pripona));
+    if (faktury.size() > 1 && jedina)
+        throw chyba(u"archiv obsahuje více souborů %1"_s.arg(pripona));
+    // Of several PDFs the one named as the invoice is its picture.
+    for (const zip_uint64_t n : std::as_const(faktury))
+        if (!faktura.isEmpty() && QString::fromUtf8(zip_get_name(archiv, n, ZIP_FL_ENC_GUESS))
+                                          .compare(faktura + pripona, Qt::CaseInsensitive) == 0) {
+            faktury = {n};
+            break;
+        }
 
     zip_stat_t st;
     zip_stat_init(&st);
@@ -297,11 +311,21 @@ QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
             throw chyba(u"poškozená komprimovaná data"_s);
         if (n == 0)
             break;
-        if (vysledek.size() + n > k_nejvetsi_xml)
+        if (vysledek.size() + n > nejvic)
             throw prilis_velky();
         vysledek.append(blok, qsizetype(n));
     }
     return vysledek;
+}
+
+} // namespace
+
+QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis) {
+    return polozka_isdocx(zip, popis, u".isdoc"_s, k_nejvetsi_xml, true);
+}
+
+QByteArray pdf_z_isdocx(const QByteArray& zip, const QString& popis) {
+    return polozka_isdocx(zip, popis, u".pdf"_s, k_nejvetsi_pdf_isdocx, false);
 }
 
 } // namespace vorna

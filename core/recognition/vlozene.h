@@ -47,4 +47,11 @@ bool jen_nazev_souboru(const QString& nazev);
 // whatever the archive claims).
 QByteArray isdoc_z_isdocx(const QByteArray& zip, const QString& popis);
 
+// The largest PDF taken out of an ISDOCX container.
+constexpr qint64 k_nejvetsi_pdf_isdocx = 64 * 1024 * 1024;
+// The PDF of an ISDOCX container (the invoice's picture): the root ".pdf" entry (of several, the one
+// named as the ".isdoc" entry, else the first), with the same checks as isdoc_z_isdocx and at most
+// k_nejvetsi_pdf_isdocx bytes unpacked. Throws Chyba the same way, also when it holds no PDF.
+QByteArray pdf_z_isdocx(const QByteArray& zip, const QString& popis);
+
 } // namespace vorna

@@ -88,27 +88,6 @@ class SmazatPriKonci {
     QString m_cesta;
 };
 
-// Autocommit off while the object lives (the statements then wait for the commit of the open
-// transaction, or of the one the server begins on its own after a rollback); on again at its end.
-class BezAutocommitu {
-  public:
-    explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
-    ~BezAutocommitu() {
-        try {
-            // What a rolled-back transaction left open is dropped, never committed by the switch.
-            m_db.prikaz(u"rollback"_s);
-            m_db.prikaz(u"set autocommit = 1"_s);
-        } catch (...) {
-            // A lost connection ends the session, the next one begins with autocommit on.
-        }
-    }
-    BezAutocommitu(const BezAutocommitu&) = delete;
-    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
-
-  private:
-    DbSpojeni& m_db;
-};
-
 // The inbox temporary table of one save: a temporary table of this connection, so no other
 // connection sees it and it never outlives the connection; dropped when the object ends.
 // Its name is "_F" + yymmdd_hhmmss of the save, the connection's id and a running number, so two

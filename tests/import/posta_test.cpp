@@ -24,8 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString chybiNastaveni = u"Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"_s;
-
 QByteArray cti(const QString& cesta) {
     QFile f(cesta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -182,7 +180,11 @@ TEST_F(PostaBezOkna, MissingSettingsAndWrongCommandLinesExitWithTwo) {
         const Beh b = prijmi(s);
         EXPECT_EQ(b.kod, 2);
         EXPECT_TRUE(b.radky.isEmpty());
-        EXPECT_EQ(b.chyby.trimmed(), chybiNastaveni);
+        // The settings file and the keys it misses, in one Czech line.
+        EXPECT_TRUE(b.chyby.contains(s.cesta(u"vornafpdf.ini"_s))) << b.chyby.toStdString();
+        EXPECT_TRUE(b.chyby.contains(u"Emailpass"_s)) << b.chyby.toStdString();
+        EXPECT_EQ(b.chyby.contains(u"Emailuser"_s), !castecne) << b.chyby.toStdString();
+        EXPECT_EQ(b.chyby.trimmed().count(u'\n'), 0);
         EXPECT_TRUE(davky(s).isEmpty());
     }
     nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
@@ -240,9 +242,11 @@ TEST_F(PostaBezOkna, MessageNotMovedIsReportedAndTheDocumentStaysWaiting) {
     EXPECT_EQ(b.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where stav = ''"_s), 1);
     EXPECT_EQ(pocet_smazanych(u"INBOX"_s), 0);
-    // Known by its identifier, it is not stored again.
+    // Known by its identifier, it is not stored again; the next run moves it again, and says so
+    // when the move fails again.
     const Beh znovu = prijmi(s);
-    EXPECT_EQ(znovu.kod, 0) << znovu.chyby.toStdString();
+    EXPECT_EQ(znovu.kod, 1) << znovu.chyby.toStdString();
+    EXPECT_EQ(znovu.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
     EXPECT_TRUE(znovu.radky.isEmpty());
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
 }

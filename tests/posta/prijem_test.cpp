@@ -160,8 +160,9 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
             EXPECT_EQ(x.text(QStringLiteral("mess_id")), v.doklady[i].messId);
             EXPECT_EQ(x.text(QStringLiteral("nazev_pdf")), QFileInfo(v.doklady[i].cesta).fileName());
             EXPECT_EQ(x.bajty(QStringLiteral("pdf")), cti(v.doklady[i].cesta));
-            EXPECT_TRUE(x.jeNull(QStringLiteral("eml"))) << "the message is stored once, not with each document";
-            EXPECT_TRUE(zprava_radku(db, x.cele(QStringLiteral("id"))).contains("Content-Type: multipart/mixed"));
+            // The whole message in every row of it, as the accounting system reads the column.
+            EXPECT_TRUE(x.bajty(QStringLiteral("eml")).contains("Content-Type: multipart/mixed"));
+            EXPECT_EQ(zprava_radku(db, x.cele(QStringLiteral("id"))), x.bajty(QStringLiteral("eml")));
             EXPECT_EQ(x.text(QStringLiteral("stav")), QString());
             EXPECT_FALSE(x.jeNull(QStringLiteral("datumcas")));
         }
@@ -171,17 +172,29 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(nmess[0].datumCas(QStringLiteral("doslo_dne")), QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime());
     EXPECT_EQ(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[2].cele(QStringLiteral("id"))));
     EXPECT_NE(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[4].cele(QStringLiteral("id"))));
-    // Each message with documents once in the program's message table.
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava"))[0].cele(QStringLiteral("n")), 4);
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml like '%multipart/mixed%'"))[0]
+    // Each message taken in once in the program's message table (the text-only one too), the text
+    // itself in the queue rows only.
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava"))[0].cele(QStringLiteral("n")), 5);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml is null and otisk is not null"))[0]
                   .cele(QStringLiteral("n")),
-              4);
+              5);
+    // The text-only message is recorded, so that the e-mail documents window shows it came.
+    const DbVysledek jenText = db.dotaz(QStringLiteral("select stav, nazev_pdf, duvod, eml from vorna_message where mess_id = '<text@test>'"));
+    ASSERT_EQ(jenText.pocet(), 1);
+    EXPECT_EQ(jenText[0].text(QStringLiteral("stav")), QStringLiteral("odmítnut"));
+    EXPECT_EQ(jenText[0].text(QStringLiteral("nazev_pdf")), QString());
+    EXPECT_TRUE(jenText[0].text(QStringLiteral("duvod")).contains(QStringLiteral("žádný doklad PDF")));
+    EXPECT_TRUE(jenText[0].bajty(QStringLiteral("eml")).contains("Message-ID: <text@test>"));
+    ASSERT_EQ(v.bezDokladu.size(), 1);
+    EXPECT_EQ(v.bezDokladu[0].messId, QStringLiteral("<text@test>"));
     EXPECT_TRUE(QFile::exists(slozka.cesta(QStringLiteral("_mess.eml"))));
 
-    // Every new message (also the one without documents) moved out of INBOX; the known one stays.
-    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
-    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1);
+    // Every new message (also the one without documents) moved out of INBOX, and the known one that
+    // a run before left there (its document reached the queue) with them.
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 6);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0);
     EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+    EXPECT_EQ(v.presunutoZnamych, 1);
 
     // The next run finds nothing new: moved messages are skipped, the known one is known.
     ZaznamPrubehu druhy;
@@ -192,7 +205,7 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_TRUE(v2.protokol.isEmpty());
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 6)
         << "the first batch's working copies stay; the second run adds none";
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 7);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 8);
 }
 
 TEST_F(Prijem, Pop3ProstySPortemDvaBehyVJedneMinute) {
@@ -243,7 +256,11 @@ TEST_F(Prijem, ChybiNastaveni) {
             spust();
             ADD_FAILURE() << "the run started";
         } catch (const ChybiNastaveniPosty& e) {
-            EXPECT_EQ(e.zprava(), QStringLiteral("Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"));
+            // The settings file and exactly the keys it misses.
+            EXPECT_TRUE(e.zprava().contains(ini.path())) << e.zprava().toStdString();
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("IMAPserver (nebo POP3server)")), p.server.isEmpty());
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("Emailuser")), p.uzivatel.isEmpty());
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("Emailpass")), p.heslo.isEmpty());
         }
         EXPECT_TRUE(QDir(slozka.slozka()).entryList({QStringLiteral("20*")}, QDir::Dirs).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(klice.filePath(QStringLiteral("heslo.klic"))));
@@ -531,10 +548,12 @@ TEST_F(Prijem, JmenoVProtokoluVDatabaziASouboruSouhlasi) {
     for (const PrijatyDoklad& d : v.doklady)
         jmena << QFileInfo(d.cesta).fileName();
     jmena.sort();
-    // "vypis.txt.PDF" passes both name tests: kept as it came, and converted from text.
+    // "vypis.txt.PDF" holds text: converted, and not kept as a "PDF" (it is none), but recorded.
     EXPECT_EQ(jmena, (QStringList{QStringLiteral("___.pdf"), QStringLiteral("posledni.pdf"), QStringLiteral("priloha.pdf"),
                                   QStringLiteral("sčet-faktura.pdf"), QStringLiteral("vypis.pdf.PDF"),
-                                  QStringLiteral("vypis.txt.PDF"), QStringLiteral("část.pdf")}));
+                                  QStringLiteral("část.pdf")}));
+    ASSERT_EQ(v.bezDokladu.size(), 1);
+    EXPECT_TRUE(v.bezDokladu[0].duvod.contains(QStringLiteral("vypis.txt.PDF"))) << v.bezDokladu[0].duvod.toStdString();
     const QStringList protokol = split_lines(read_text_file(v.protokol));
     ASSERT_EQ(protokol.size(), v.doklady.size());
     for (int i = 0; i < v.doklady.size(); ++i) {

@@ -159,14 +159,15 @@ TEST(Ukladani, BezpecneNazvy) {
 }
 
 // A text attachment whose name has the extension in other case is converted into exactly the file
-// the queue names; "vypis.txt.PDF" passes both name tests and is also kept as it came.
+// the queue names; "vypis.txt.PDF" holding text is converted and not queued as the "PDF" it is not.
 TEST(Ukladani, PrevedenyTextPodJmenemVeFronte) {
     const struct {
         const char* nazev;
         QStringList fronta;
         QString prevedeny;
     } pripady[] = {
-        {"vypis.txt.PDF", {QStringLiteral("vypis.txt.PDF"), QStringLiteral("vypis.pdf.PDF")}, QStringLiteral("vypis.pdf.PDF")},
+        // text named as a PDF is converted, the "PDF" itself is no document
+        {"vypis.txt.PDF", {QStringLiteral("vypis.pdf.PDF")}, QStringLiteral("vypis.pdf.PDF")},
         {"VYPIS.TXT", {QStringLiteral("VYPIS.pdf")}, QStringLiteral("VYPIS.pdf")},
         {"a.txt.txt", {QStringLiteral("a.pdf.pdf")}, QStringLiteral("a.pdf.pdf")},
     };
@@ -243,7 +244,10 @@ TEST(Ukladani, PoskozenyMimeNeniChybou) {
                          "--B\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"useknuta.pdf\"\r\n"
                          "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0x";
     const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(z), d.path());
-    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("zla.pdf"), QStringLiteral("useknuta.pdf")}));
+    // "zla.pdf" decodes to no PDF: recorded, not queued as a document.
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("useknuta.pdf")}));
+    ASSERT_EQ(u.odmitnute.size(), 1);
+    EXPECT_EQ(u.odmitnute[0].nazev, QStringLiteral("zla.pdf"));
     EXPECT_EQ(cti(d.filePath(QStringLiteral("dobra.pdf"))), pdf(QStringLiteral("dobra")));
     EXPECT_EQ(cti(d.filePath(QStringLiteral("useknuta.pdf"))), QByteArray("%PDF-1"));
     // Garbage that is no message at all.
