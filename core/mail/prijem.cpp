@@ -63,16 +63,21 @@ bool chybaServeru(const DbChyba& e) {
 // The identifiers of a slice of the list: IMAP from the header fields read with the list, POP3
 // from the unique ids seen before, else from the message's header (TOP). A message flagged
 // \Deleted (IMAP) gets none.
+// `zPameti` tells for each whether the id came from the POP3 ids seen before (this very message,
+// no content to compare).
 QVector<QString> identifikatoryDavky(Schranka& schranka, const QVector<ZpravaSchranky>& davka, bool pop3,
-                                     PametUidl& pamet) {
+                                     PametUidl& pamet, QVector<bool>& zPameti) {
     QVector<QString> v;
     v.reserve(davka.size());
+    zPameti.clear();
     for (const ZpravaSchranky& z : davka) {
         if (!pop3 && z.smazana) {
             v.append(QString());
+            zPameti.append(false);
             continue;
         }
         QString id = pop3 ? pamet.identifikator(z.uidl, z.velikost) : QString();
+        zPameti.append(!id.isEmpty());
         if (id.isEmpty())
             id = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka).identifikator(z.velikost);
         if (pop3)
@@ -559,6 +564,7 @@ VysledekPrijmu PrijemPosty::spust() {
     // last slice in INBOX, where they count as known).
     QVector<QString> identifikatory;
     QVector<ZnamaZprava> zname;
+    QVector<bool> zPameti;
     QVector<ZpravaSchranky> presunout;
     // A run that ends with an error of the database or a file still moves what it stored, while
     // the server can be asked.
@@ -579,11 +585,8 @@ VysledekPrijmu PrijemPosty::spust() {
             presun(*schranka, presunout, n.slozkaPrectene);
             presunout.clear();
             const QVector<ZpravaSchranky> davka = zpravy.mid(i, kDavkaZnamych);
-            identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet);
-            QVector<qint64> velikosti;
-            for (const ZpravaSchranky& x : davka)
-                velikosti.append(x.velikost);
-            zname = zname_zpravy(m_db, identifikatory, velikosti);
+            identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet, zPameti);
+            zname = zname_zpravy(m_db, identifikatory);
         }
         const ZpravaSchranky& z = zpravy[i];
         m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
@@ -592,9 +595,9 @@ VysledekPrijmu PrijemPosty::spust() {
         if (!pop3 && z.smazana)
             continue;
         QString id = identifikatory[i % kDavkaZnamych];
-        const ZnamaZprava zn = noveVBehu.contains(id)
-                                   ? zname_zpravy(m_db, {id}, {z.velikost}).value(0)
-                                   : zname.value(i % kDavkaZnamych);
+        ZnamaZprava zn = noveVBehu.contains(id) ? zname_zpravy(m_db, {id}).value(0) : zname.value(i % kDavkaZnamych);
+        if (zPameti.value(i % kDavkaZnamych))
+            zn.overitObsah = false; // the POP3 message seen before under this id
         if (zn.znama && !zn.overitObsah) {
             // Stored before but still in INBOX (a run that ended before moving it): it leaves now.
             if (!pop3 && zn.presunout) {
@@ -610,8 +613,10 @@ VysledekPrijmu PrijemPosty::spust() {
             continue;
         }
         if (ulozeni == Ulozeni::Znama) {
-            if (!pop3)
+            if (!pop3) {
                 presunout.append(z);
+                ++v.presunutoZnamych;
+            }
             continue;
         }
         ++v.novych;

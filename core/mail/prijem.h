@@ -136,9 +136,11 @@ public:
     // each other), reads that row back just before the commit, and runs again whole after a
     // collision (1213); the repetition finds the other run's row and leaves the message to it.
     //
-    // Known means the same message: a Message-ID already stored with another size is compared by a
-    // digest of its content (the bytes after the header); a different message under a known
-    // Message-ID is stored under an id derived from both, "<40 hex digits@jiny-obsah>".
+    // Known means the same message: a message under a Message-ID already stored is read and compared
+    // by a digest of its content (the bytes after the header; not for a POP3 message whose unique id
+    // was seen under that id before, nor for rows stored before the digests were kept); a different
+    // message under a known Message-ID is stored under an id derived from both, "<40 hex
+    // digits@jiny-obsah>". An IMAP message known as the same one is moved to the read folder.
     VysledekPrijmu spust();
 
     // The password from the settings: a plain one ("D" or no Passtype) is first written back in

@@ -9,8 +9,7 @@
 
 namespace vorna {
 
-QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory,
-                                  const QVector<qint64>& velikosti) {
+QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory) {
     QVector<ZnamaZprava> zname(identifikatory.size());
     QStringList casti;
     QVector<DbHodnota> parametry;
@@ -18,14 +17,12 @@ QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identif
         if (identifikatory[i].isEmpty())
             continue;
         const DbHodnota id = DbHodnota::text(identifikatory[i]);
-        const DbHodnota velikost = DbHodnota::cele(velikosti.value(i, -1));
         casti.append(QStringLiteral(
             "select ? as i, exists(select 1 from vorna_message where mess_id = ?) as znama, "
             "exists(select 1 from vorna_message where mess_id = ? and (nazev_pdf <> '' or eml is not null)) as presun, "
-            "(exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and velikost is not null) "
-            "and not exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and velikost = ?)) "
+            "exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and otisk is not null) "
             "as overit from dual"));
-        parametry << DbHodnota::cele(i) << id << id << id << id << id << id << velikost;
+        parametry << DbHodnota::cele(i) << id << id << id << id;
     }
     if (casti.isEmpty())
         return zname;

@@ -18,16 +18,16 @@ struct ZnamaZprava {
     // run moves it out of INBOX when it is still there (a run that ended before its move). A message
     // only recorded as not stored (too large, refused) stays in the mailbox.
     bool presunout = false;
-    // Known by its Message-ID only: the message stored under it had another size, so whether this is
-    // the same message is told by the digest of its content (znamy_obsah).
+    // The digest of the content of the message stored under it is known: whether this is the same
+    // message, or another one under the same Message-ID, is told by its digest (znamy_obsah). Rows
+    // stored before digests were kept have none and count as the same message.
     bool overitObsah = false;
 };
 
-// For each identifier (with the size the mailbox lists for its message): what the queue knows of
-// it. One statement for the whole list; an empty identifier is never looked up and is unknown. The
-// comparison is the server's (`mess_id = ?` for each), as a look-up of one message would make it.
-QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory,
-                                  const QVector<qint64>& velikosti = {});
+// For each identifier: what the queue knows of it. One statement for the whole list; an empty
+// identifier is never looked up and is unknown. The comparison is the server's (`mess_id = ?` for
+// each), as a look-up of one message would make it.
+QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
 
 // Whether a message stored under `identifikator` (or under an id derived from it, see prijem.h) has
 // the content digest `otisk`.
