@@ -204,6 +204,12 @@ TEST_F(PostaBezOkna, MissingSettingsAndWrongCommandLinesExitWithTwo) {
         EXPECT_TRUE(b.radky.isEmpty());
         EXPECT_FALSE(b.chyby.trimmed().isEmpty());
     }
+    // A PostaCA file that is not there is a settings error too.
+    IniSoubor(s.cesta(u"vornafpdf.ini"_s)).writeString(u"POP3"_s, u"PostaCA"_s, u"certifikaty/chybi.pem"_s);
+    const Beh ca = prijmi(s);
+    EXPECT_EQ(ca.kod, 2) << ca.chyby.toStdString();
+    EXPECT_TRUE(ca.chyby.contains(s.cesta(u"certifikaty/chybi.pem"_s))) << ca.chyby.toStdString();
+    EXPECT_TRUE(ca.radky.isEmpty());
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 0);
     EXPECT_EQ(pocet_zprav(u"INBOX"_s), 1);
     EXPECT_EQ(pocet_smazanych(u"INBOX"_s), 0);
@@ -221,6 +227,9 @@ TEST_F(PostaBezOkna, WrongPasswordExitsWithOneAndTheServersAnswerOnly) {
         EXPECT_EQ(b.kod, 1);
         EXPECT_TRUE(b.vystup.isEmpty());
         EXPECT_TRUE(b.chyby.contains(u"Authentication failed"_s)) << b.chyby.toStdString();
+        // Nothing was stored: no word of documents stored before the error.
+        EXPECT_FALSE(b.chyby.contains(u"Doklady uložené před chybou"_s)) << b.chyby.toStdString();
+        EXPECT_TRUE(b.chyby.contains(u"Nic nebylo převzato"_s)) << b.chyby.toStdString();
         EXPECT_TRUE(davky(s).isEmpty()) << "a run that stored nothing leaves no batch folder";
         for (const QString& heslo : {spatne, posta().heslo}) {
             EXPECT_FALSE(b.chyby.contains(heslo));
