@@ -104,6 +104,13 @@ TEST_P(SoubeznaPosta, TwoRunsAtOnceStoreAndMoveEveryMessageOnce) {
         EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where eml is null or pdf is null"_s), 0);
         EXPECT_EQ(pocet(u"select count(*) as n from _nmess"_s), celkem);
         EXPECT_EQ(pocet(u"select count(*) as n from vornafpdf_zprava"_s), kZprav * (kolo + 1));
+        // No message taken for another one under its Message-ID.
+        QString odvozene;
+        for (const DbRadek& r : db.dotaz(u"select mess_id, puvodni_id, velikost, otisk from vornafpdf_zprava where "
+                                         "puvodni_id is not null"_s)
+                                    .radky)
+            odvozene += r.text(u"mess_id"_s) + u' ' + r.text(u"puvodni_id"_s) + u' ' + r.text(u"velikost"_s) + u'\n';
+        EXPECT_EQ(odvozene, QString());
         EXPECT_EQ(pocet_zprav(u"Prectene"_s), kZprav * (kolo + 1));
         EXPECT_EQ(pocet_zprav(u"INBOX"_s) - pocet_smazanych(u"INBOX"_s), 0);
     }
