@@ -613,7 +613,8 @@ VysledekPrijmu PrijemPosty::spust() {
             continue;
         }
         if (ulozeni == Ulozeni::Znama) {
-            if (!pop3) {
+            // The same message as one stored before: moved when the run that stored it had its time.
+            if (!pop3 && zname_zpravy(m_db, {identifikatory[i % kDavkaZnamych]}).value(0).presunout) {
                 presunout.append(z);
                 ++v.presunutoZnamych;
             }

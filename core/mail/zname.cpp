@@ -19,10 +19,11 @@ QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identif
         const DbHodnota id = DbHodnota::text(identifikatory[i]);
         casti.append(QStringLiteral(
             "select ? as i, exists(select 1 from vorna_message where mess_id = ?) as znama, "
-            "exists(select 1 from vorna_message where mess_id = ? and (nazev_pdf <> '' or eml is not null)) as presun, "
+            "(exists(select 1 from vorna_message where mess_id = ? and (nazev_pdf <> '' or eml is not null)) and not "
+            "exists(select 1 from vornafpdf_zprava where mess_id = ? and ulozeno > now() - interval ? minute)) as presun, "
             "exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and otisk is not null) "
             "as overit from dual"));
-        parametry << DbHodnota::cele(i) << id << id << id << id;
+        parametry << DbHodnota::cele(i) << id << id << id << DbHodnota::cele(minutNezPresunuti) << id << id;
     }
     if (casti.isEmpty())
         return zname;

@@ -10,13 +10,18 @@ namespace vorna {
 
 class DbSpojeni;
 
+// How long a message stored but still in INBOX is left to the run that stored it.
+inline constexpr int minutNezPresunuti = 10;
+
 // What the queue knows of one message of the mailbox.
 struct ZnamaZprava {
     // vorna_message has a row with its mess_id (whatever its state).
     bool znama = false;
-    // ... and the message was taken in (a document, or the whole message, is stored with it): an IMAP
-    // run moves it out of INBOX when it is still there (a run that ended before its move). A message
-    // only recorded as not stored (too large, refused) stays in the mailbox.
+    // ... and the message was taken in (a document, or the whole message, is stored with it) more than
+    // minutNezPresunuti minutes ago: an IMAP run moves it out of INBOX when it is still there (the run
+    // that stored it ended before its move). One stored just now is left to the run that stored it:
+    // two sessions moving one message at once may both copy it. A message only recorded as not stored
+    // (too large, refused) stays in the mailbox.
     bool presunout = false;
     // The digest of the content of the message stored under it is known: whether this is the same
     // message, or another one under the same Message-ID, is told by its digest (znamy_obsah). Rows

@@ -251,12 +251,24 @@ TEST_F(PostaBezOkna, MessageNotMovedIsReportedAndTheDocumentStaysWaiting) {
     EXPECT_EQ(b.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where stav = ''"_s), 1);
     EXPECT_EQ(pocet_smazanych(u"INBOX"_s), 0);
-    // Known by its identifier, it is not stored again; the next run moves it again, and says so
-    // when the move fails again.
+    // Known by its identifier, it is not stored again.
     const Beh znovu = prijmi(s);
-    EXPECT_EQ(znovu.kod, 1) << znovu.chyby.toStdString();
-    EXPECT_EQ(znovu.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
+    EXPECT_EQ(znovu.kod, 0) << znovu.chyby.toStdString();
     EXPECT_TRUE(znovu.radky.isEmpty());
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
+    // A run later (the storing run's time passed) moves it again, and says so when the move fails
+    // again; with the folder there it leaves INBOX.
+    db.prikaz(u"update vornafpdf_zprava set ulozeno = now() - interval 1 hour"_s);
+    const Beh pozdeji = prijmi(s);
+    EXPECT_EQ(pozdeji.kod, 1) << pozdeji.chyby.toStdString();
+    EXPECT_EQ(pozdeji.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
+    EXPECT_TRUE(pozdeji.radky.isEmpty());
+    nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
+    IniSoubor(s.cesta(u"vornafpdf.ini"_s)).writeString(u"POP3"_s, u"Slozka_prectene"_s, u"Prectene"_s);
+    const Beh presunuto = prijmi(s);
+    EXPECT_EQ(presunuto.kod, 0) << presunuto.chyby.toStdString();
+    EXPECT_EQ(pocet_zprav(u"INBOX"_s) - pocet_smazanych(u"INBOX"_s), 0);
+    EXPECT_EQ(pocet_zprav(u"Prectene"_s), 1);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
 }
 

@@ -767,11 +767,17 @@ TEST_F(Prijem, ZnameMessageIdSJinymObsahem) {
         EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2);
         EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vornafpdf_zprava where puvodni_id = '<stejne@test>'")), 1);
         if (imap) {
-            EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0) << "the copy of the known message leaves INBOX too";
+            EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1) << "the copy of a message stored just now is left to its run";
         }
+        // A later run: nothing new, and the copy of the known message leaves INBOX.
+        db.prikaz(QStringLiteral("update vornafpdf_zprava set ulozeno = now() - interval 1 hour"));
         const VysledekPrijmu znovu = spust();
         EXPECT_TRUE(znovu.doklady.isEmpty());
         EXPECT_EQ(znovu.novych, 0);
+        if (imap) {
+            EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0);
+            EXPECT_EQ(znovu.presunutoZnamych, 1);
+        }
         EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2);
     }
 }
