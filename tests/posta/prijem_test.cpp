@@ -900,3 +900,40 @@ TEST_F(Prijem, PlnyDiskUkonciBehAZpravyNechaProDalsi) {
     ASSERT_TRUE(QDir(slozka.cesta(QStringLiteral("_mess.eml"))).removeRecursively());
     EXPECT_EQ(spust().doklady.size(), 1);
 }
+
+// Two workstations start a run at the same moment after the accounting system changed
+// vorna_message: both bring _nmess to the new columns without an error, the change made once.
+TEST_F(Prijem, PracovniTabulkuPrizpusobiDvaBehyNaraz) {
+    zajisti_tabulky_fronty(db);
+    for (int kolo = 0; kolo < 5; ++kolo) {
+        SCOPED_TRACE(kolo);
+        db.prikaz(QStringLiteral("alter table vorna_message add column sloupec_%1 int null default %1").arg(kolo));
+        std::latch start(2);
+        QString chyby[2];
+        std::vector<std::thread> vlakna;
+        for (int s = 0; s < 2; ++s)
+            vlakna.emplace_back([&, s] {
+                DbSpojeni spojeni;
+                spojeni.nastav(nastaveni_testdb());
+                spojeni.nastavTrace(QString());
+                spojeni.pripoj();
+                start.arrive_and_wait();
+                try {
+                    zajisti_tabulky_fronty(spojeni);
+                } catch (const Chyba& e) {
+                    chyby[s] = e.zprava();
+                }
+            });
+        for (std::thread& t : vlakna)
+            t.join();
+        EXPECT_EQ(chyby[0], QString());
+        EXPECT_EQ(chyby[1], QString());
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
+                                           "database() and table_name = '_nmess' and column_name = ?"),
+                        {DbHodnota::text(QStringLiteral("sloupec_%1").arg(kolo))}),
+                  1);
+    }
+    EXPECT_EQ(sloupce_fronty(db).count(QLatin1Char(',')) + 1,
+              pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
+                                       "database() and table_name = 'vorna_message'")));
+}
