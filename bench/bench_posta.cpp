@@ -148,6 +148,10 @@ void BM_PostaZname(benchmark::State& state) {
     dorucit(kZprav, false);
     p.db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) select concat('<bench-', seq, "
                                "'@dodavatel.cz>'), 'faktura.pdf', 'zpracován' from seq_0_to_999"));
+    // Stored just now by another run (which moves them): an IMAP run leaves them in INBOX and skips
+    // them by their header fields, as every run does with messages it knows.
+    p.db.prikaz(QStringLiteral("insert into vornafpdf_zprava (mess_id, ulozeno) select concat('<bench-', seq, "
+                               "'@dodavatel.cz>'), now() from seq_0_to_999"));
     // The first run reads every header (POP3: its unique ids are new); the timed runs are the
     // later ones, as a mailbox is fetched every few minutes.
     QElapsedTimer prvni;
