@@ -2,6 +2,9 @@
 // database server of scripts/testdb.sh (VORNA_TEST_DB_*):
 //   - 1,000 messages that are all known (their Message-IDs in vorna_message), over IMAP and POP3;
 //   - 1,000 new messages with one PDF each, stored and queued, over IMAP and POP3;
+//   - 1,000 new messages taken by two runs at once (two workstations; on the single server and,
+//     when the cluster of scripts/testgalera.sh runs, through two nodes), against one run: the
+//     counter "na_zpravu" of each, and "opakovani", the message stores run again after a collision;
 //   - beside each, the bare curl tool doing the least the same run needs of the server in one
 //     process and connection (known: the header fields of every message in slices of 20, or UIDL
 //     and LIST; new: every message fetched whole), so the counter "na_zpravu" (time a message) of a run and
@@ -21,6 +24,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace vorna;
 
@@ -140,6 +148,10 @@ void BM_PostaZname(benchmark::State& state) {
     dorucit(kZprav, false);
     p.db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) select concat('<bench-', seq, "
                                "'@dodavatel.cz>'), 'faktura.pdf', 'zpracován' from seq_0_to_999"));
+    // Stored just now by another run (which moves them): an IMAP run leaves them in INBOX and skips
+    // them by their header fields, as every run does with messages it knows.
+    p.db.prikaz(QStringLiteral("insert into vornafpdf_zprava (mess_id, ulozeno) select concat('<bench-', seq, "
+                               "'@dodavatel.cz>'), now() from seq_0_to_999"));
     // The first run reads every header (POP3: its unique ids are new); the timed runs are the
     // later ones, as a mailbox is fetched every few minutes.
     QElapsedTimer prvni;
@@ -259,6 +271,122 @@ void BM_PostaNove(benchmark::State& state) {
     vyprazdni();
 }
 BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The schema "kelmar" with the queue tables on the server of `port` (0: the single test server).
+DbNastaveni nastaveniFronty(int port) {
+    DbNastaveni n = bench::nastaveni(QString());
+    if (port)
+        n.port = port;
+    DbSpojeni db;
+    db.nastav(n);
+    db.nastavTrace({});
+    db.prikaz(QStringLiteral("create database if not exists ") + kDatabaze + QStringLiteral(" character set cp1250"));
+    n.database = kDatabaze;
+    return n;
+}
+
+// 1,000 new messages with one PDF each, taken by one run (Arg 1), by two runs at once on the single
+// server (Arg 2), or by two runs through two nodes of the cluster (Arg 3): every message is stored
+// once; "opakovani" counts the stores run again after a collision.
+void BM_PostaDvaBehy(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const int druh = int(state.range(0));
+    QVector<int> porty{0, 0};
+    if (druh == 3) {
+        const QStringList uzly = qEnvironmentVariable("VORNA_TEST_GALERA_PORTS").split(u',', Qt::SkipEmptyParts);
+        if (uzly.size() < 2) {
+            state.SkipWithError("VORNA_TEST_GALERA_PORTS not set (scripts/testgalera.sh)");
+            return;
+        }
+        porty = {uzly[0].toInt(), uzly[1].toInt()};
+    }
+    constexpr int kZprav = 1000;
+    const int behu = druh == 1 ? 1 : 2;
+    // The tables, made on the first workstation's server (a cluster copies them to the others).
+    Prostredi zaklad(true);
+    DbSpojeni spravce;
+    spravce.nastav(nastaveniFronty(porty[0]));
+    spravce.nastavTrace({});
+    QFile f(QStringLiteral(VORNA_SOURCE_DIR "/core/register/schema.sql"));
+    f.open(QIODevice::ReadOnly);
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& prikaz : text.split(QLatin1Char(';')))
+        if (prikaz.contains(QStringLiteral("CREATE TABLE vorna_message")))
+            spravce.prikaz(QString(prikaz).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TABLE IF NOT EXISTS")));
+    zajisti_tabulky_fronty(spravce);
+    struct Stanice {
+        QTemporaryDir slozka;
+        DbSpojeni db;
+        IniSoubor ini;
+        PrubehPosty prubeh;
+        VysledekPrijmu v;
+        QString chyba;
+    };
+    std::vector<std::unique_ptr<Stanice>> stanice;
+    for (int i = 0; i < behu; ++i) {
+        auto s = std::make_unique<Stanice>();
+        s->db.nastav(nastaveniFronty(porty[i]));
+        s->db.nastavTrace({});
+        QFile::copy(zaklad.ini.path(), s->slozka.filePath(QStringLiteral("vornafpdf.ini")));
+        s->ini.setPath(s->slozka.filePath(QStringLiteral("vornafpdf.ini")));
+        stanice.push_back(std::move(s));
+    }
+    int opakovani = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dorucit(kZprav, true);
+        for (const char* t : {"vorna_message", "vornafpdf_zprava", "_nmess"})
+            spravce.prikaz(QStringLiteral("delete from ") + QLatin1String(t));
+        for (auto& s : stanice)
+            s->db.pripoj();
+        state.ResumeTiming();
+        std::latch start(behu);
+        std::vector<std::thread> vlakna;
+        for (auto& s : stanice)
+            vlakna.emplace_back([&s, &start] {
+                PrijemPosty p(s->db, s->ini, s->slozka.path(), s->prubeh);
+                p.nastavKlic(s->slozka.filePath(QStringLiteral("heslo.klic")));
+                p.nastavCa(qEnvironmentVariable("VORNA_TEST_MAIL_CA"));
+                p.nastavPamet(QString());
+                start.arrive_and_wait();
+                try {
+                    s->v = p.spust();
+                } catch (const Chyba& e) {
+                    s->chyba = e.zprava();
+                }
+            });
+        for (std::thread& t : vlakna)
+            t.join();
+        state.PauseTiming();
+        int doklady = 0;
+        opakovani = 0;
+        for (const auto& s : stanice) {
+            if (!s->chyba.isEmpty()) {
+                state.SkipWithError(s->chyba.toUtf8().constData());
+                return;
+            }
+            doklady += int(s->v.doklady.size());
+            opakovani += s->v.opakovani;
+        }
+        const qint64 radku = spravce.dotaz(QStringLiteral("select count(distinct mess_id, nazev_pdf) as n from vorna_message"))[0]
+                                 .cele(QStringLiteral("n"));
+        if (doklady != kZprav || radku != kZprav) {
+            state.SkipWithError(QStringLiteral("%1 documents reported, %2 stored, of %3").arg(doklady).arg(radku).arg(kZprav)
+                                    .toUtf8()
+                                    .constData());
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.SetLabel(druh == 1 ? "jeden beh" : druh == 2 ? "dva behy, jeden server" : "dva behy, dva uzly");
+    state.counters["opakovani"] = opakovani;
+    state.counters["na_zpravu"] =
+        benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    vyprazdni();
+}
+BENCHMARK(BM_PostaDvaBehy)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // One message with 100 PDFs (about 4 MB): the bytes the database holds afterwards (messages and
 // documents in vorna_message, _nmess and vornafpdf_zprava) against the size of the message, and

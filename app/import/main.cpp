@@ -242,6 +242,15 @@ QJsonObject radek_neprijate(const NeprijataZprava& n) {
             {u"zprava"_s, n.duvod}};
 }
 
+QJsonObject radek_bez_dokladu(const ZpravaBezDokladu& b) {
+    return {{u"vysledek"_s, u"bez_dokladu"_s},
+            {u"mess_id"_s, b.messId},
+            {u"odesilatel"_s, b.adresa},
+            {u"predmet"_s, b.predmet},
+            {u"doslo"_s, doslo_s_posunem(b.doslo)},
+            {u"zprava"_s, b.duvod}};
+}
+
 int prijmi_postu(const Parametry& p) {
     const QString ini = soubor_ini(p);
     const std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
@@ -252,8 +261,14 @@ int prijmi_postu(const Parametry& p) {
     PrubehBezOkna prubeh;
     PrijemPosty prijem(db, nastaveniPosty, program_folder(), prubeh);
     // Each line as soon as its document is committed: a run that fails later has named it.
-    prijem.nastavHlaseni([](const PrijatyDoklad& d) { vypis_radek(radek_dokladu(d)); },
-                         [](const NeprijataZprava& n) { vypis_radek(radek_neprijate(n)); });
+    int ulozeno = 0;
+    prijem.nastavHlaseni(
+        [&ulozeno](const PrijatyDoklad& d) {
+            ++ulozeno;
+            vypis_radek(radek_dokladu(d));
+        },
+        [](const NeprijataZprava& n) { vypis_radek(radek_neprijate(n)); },
+        [](const ZpravaBezDokladu& b) { vypis_radek(radek_bez_dokladu(b)); });
     VysledekPrijmu v;
     try {
         v = prijem.spust();
@@ -261,7 +276,10 @@ int prijmi_postu(const Parametry& p) {
         throw; // a setup error
     } catch (const Chyba& e) {
         vypis_chybu(e.zprava());
-        vypis_chybu(u"Doklady uložené před chybou čekají v nezpracovaných, ostatní přinese další příjem."_s);
+        if (ulozeno > 0)
+            vypis_chybu(u"Doklady uložené před chybou čekají v nezpracovaných, ostatní přinese další příjem."_s);
+        else
+            vypis_chybu(u"Nic nebylo převzato; zprávy zůstaly ve schránce pro další příjem."_s);
         return kOdmitnuto;
     }
     return prubeh.chyba() || !v.neprijate.isEmpty() ? kOdmitnuto : 0;

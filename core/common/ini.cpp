@@ -136,6 +136,23 @@ bool IniSoubor::hasKey(const QString& section, const QString& key) const {
     return najdi(nacti(m_path), section, key, nullptr, nullptr, nullptr) >= 0;
 }
 
+QHash<QString, QString> IniSoubor::readSection(const QString& section) const {
+    QHash<QString, QString> v;
+    bool uvnitr = false;
+    for (const QString& radek : nacti(m_path)) {
+        QString nazev;
+        if (jeSekce(radek, &nazev)) {
+            uvnitr = stejne(nazev, section);
+            continue;
+        }
+        QString k, h;
+        // The first line of a key counts, as readString takes it.
+        if (uvnitr && jeKlic(radek, &k, &h) && !v.contains(k.toLower()))
+            v.insert(k.toLower(), h);
+    }
+    return v;
+}
+
 int IniSoubor::readInteger(const QString& section, const QString& key, int def) const {
     QString v = readString(section, key, QString());
     if (v.isEmpty())
@@ -156,11 +173,16 @@ bool IniSoubor::readBool(const QString& section, const QString& key, bool def) c
 }
 
 void IniSoubor::writeString(const QString& section, const QString& key, const QString& value) {
+    writeStrings(section, {{key, value}});
+}
+
+void IniSoubor::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
     // A line break would end the line and make the rest further keys or sections of the file:
     // such a value is refused whole, nothing is written.
-    if (maZalomeni(section) || maZalomeni(key) || maZalomeni(value))
-        throw Chyba(QStringLiteral("Nastavení ") + key + QStringLiteral(" nelze zapsat do souboru ") + m_path +
-                    QStringLiteral(": hodnota obsahuje zalomení řádku."));
+    for (const auto& [key, value] : values)
+        if (maZalomeni(section) || maZalomeni(key) || maZalomeni(value))
+            throw Chyba(QStringLiteral("Nastavení ") + key + QStringLiteral(" nelze zapsat do souboru ") + m_path +
+                        QStringLiteral(": hodnota obsahuje zalomení řádku."));
     // A file that exists but cannot be read is never replaced by the one key.
     QFile cteni(m_path);
     if (cteni.exists() && !cteni.open(QIODevice::ReadOnly))
@@ -169,19 +191,21 @@ void IniSoubor::writeString(const QString& section, const QString& key, const QS
     Obsah obsah = dekoduj(cteni.isOpen() ? cteni.readAll() : QByteArray());
     cteni.close();
     QStringList& radky = obsah.radky;
-    qsizetype sekce = -1, posledni = -1;
-    const qsizetype i = najdi(radky, section, key, &sekce, &posledni, nullptr);
-    if (i >= 0) {
-        const QString& puvodni = radky[i];
-        const QString nazev = puvodni.left(puvodni.indexOf(u'=')).trimmed();
-        radky[i] = nazev + u'=' + value;
-    } else if (sekce >= 0) {
-        radky.insert(posledni, key + u'=' + value);
-    } else {
-        if (!radky.isEmpty() && !radky.last().trimmed().isEmpty())
-            radky.append(QString());
-        radky.append(u'[' + section + u']');
-        radky.append(key + u'=' + value);
+    for (const auto& [key, value] : values) {
+        qsizetype sekce = -1, posledni = -1;
+        const qsizetype i = najdi(radky, section, key, &sekce, &posledni, nullptr);
+        if (i >= 0) {
+            const QString& puvodni = radky[i];
+            const QString nazev = puvodni.left(puvodni.indexOf(u'=')).trimmed();
+            radky[i] = nazev + u'=' + value;
+        } else if (sekce >= 0) {
+            radky.insert(posledni, key + u'=' + value);
+        } else {
+            if (!radky.isEmpty() && !radky.last().trimmed().isEmpty())
+                radky.append(QString());
+            radky.append(u'[' + section + u']');
+            radky.append(key + u'=' + value);
+        }
     }
     QString text;
     for (const QString& r : radky)

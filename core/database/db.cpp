@@ -944,6 +944,23 @@ DbZamek::~DbZamek() {
     m_db.skoncilZamek(m_nazev);
 }
 
+// ---------------------------------------------------------------- BezAutocommitu
+
+BezAutocommitu::BezAutocommitu(DbSpojeni& db) : m_db(db) {
+    db.prikaz(u"set autocommit = 0"_s);
+}
+
+BezAutocommitu::~BezAutocommitu() {
+    try {
+        // What a rolled-back transaction left open is dropped, never committed by the switch.
+        if (!m_hotovo)
+            m_db.prikaz(u"rollback"_s);
+        m_db.prikaz(u"set autocommit = 1"_s);
+    } catch (...) {
+        // A lost connection ends the session; the next one begins with autocommit on.
+    }
+}
+
 // ---------------------------------------------------------------- proved_zmenu
 
 int proved_zmenu(DbSpojeni& db, const std::function<void()>& zmena, const OpakovaniZmeny& o) {

@@ -247,6 +247,25 @@ private:
     QString m_nazev;
 };
 
+// Autocommit off while the object lives, on again at its end. A cluster node that rolls the open
+// transaction back for another node's change leaves the connection in a new implicit transaction,
+// so the statements that follow are stored only by an explicit commit, never one by one; the end
+// rolls back whatever such a transaction still holds. Create it before the DbTransakce of the change.
+class BezAutocommitu {
+public:
+    explicit BezAutocommitu(DbSpojeni& db);
+    ~BezAutocommitu();
+    BezAutocommitu(const BezAutocommitu&) = delete;
+    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
+    // The change is committed and nothing but reads followed it: the end switches autocommit on
+    // without the rollback first (it would drop nothing).
+    void hotovo() { m_hotovo = true; }
+
+private:
+    DbSpojeni& m_db;
+    bool m_hotovo = false;
+};
+
 // How a whole change is run again after it collided with another connection's change.
 struct OpakovaniZmeny {
     int pokusu = 12;            // attempts in all, the first one included

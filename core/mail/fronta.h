@@ -9,10 +9,21 @@ namespace vorna {
 // The tables the e-mail queue works with beside the accounting system's `vorna_message`, made when
 // missing (never dropped, so no run clobbers another's rows):
 // - `_nmess`, the working copies of the queue rows being processed ("like vorna_message");
-// - `vornafpdf_zprava`, each received message once: `mess_id` (unique), the whole message `eml`,
-//   `ulozeno` (server time). A queue row refers to its message by `mess_id`.
-// DDL: call it outside a transaction.
+// - `vornafpdf_zprava`, each received message once: `mess_id` (unique), `ulozeno` (server time),
+//   `velikost` (the size the mailbox listed), `otisk` (a digest of its content) and `puvodni_id` (the
+//   Message-ID of a message stored under a derived id, see prijem.h); the whole message itself is in
+//   every queue row of it (`vorna_message.eml`), older rows also kept it here (`eml`).
+// A `_nmess` whose columns differ from those of `vorna_message` (the accounting system added or changed
+// one) is altered to match, in one statement, its rows kept; a run doing the same at the same time
+// finds the work done. DDL: call it outside a transaction. Throws DbChyba.
 void zajisti_tabulky_fronty(DbSpojeni& db);
+
+// The columns `vorna_message` and `_nmess` share, in the order of `vorna_message`, quoted for a
+// statement ("`id`, `mess_id`, ..."): the rows pass between the two tables by their names.
+QString sloupce_fronty(DbSpojeni& db);
+
+// The working copy of the queue row `id` of `vorna_message` into `_nmess` (the columns named).
+void kopiruj_do_pracovni(DbSpojeni& db, qint64 id);
 
 // The whole stored message of the queue row `id`: its own `eml` (rows stored before the messages
 // had their table) or the message's row in `vornafpdf_zprava`; empty when neither has it.

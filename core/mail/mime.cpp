@@ -6,7 +6,9 @@
 #include "core/recognition/efaktura.h"
 #include "core/common/chyba.h"
 #include "core/common/kodovani.h"
+#include "core/common/soubory.h"
 #include "core/common/texty.h"
+#include "core/recognition/vlozene.h"
 #include <QCollator>
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,6 +61,12 @@ QString surovaHlavicka(GMimeMessage* m, const char* jmeno) {
     return h ? zUtf8(g_mime_header_get_raw_value(h)).trimmed() : QString();
 }
 
+} // namespace
+
+QString do_kodove_stranky(const QString& text);
+
+namespace {
+
 HlavickaZpravy hlavickaZ(GMimeMessage* m) {
     HlavickaZpravy h;
     if (!m)
@@ -76,7 +84,9 @@ HlavickaZpravy hlavickaZ(GMimeMessage* m) {
                 h.odesilatel = zUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
         }
     }
-    h.predmet = zUtf8(g_mime_message_get_subject(m));
+    // The queue's columns are in the code page: Cyrillic is transliterated as in file names, never "?".
+    h.predmet = do_kodove_stranky(zUtf8(g_mime_message_get_subject(m)));
+    h.odesilatel = do_kodove_stranky(h.odesilatel);
     h.datumText = surovaHlavicka(m, "Date");
     h.odText = surovaHlavicka(m, "From");
     h.predmetText = surovaHlavicka(m, "Subject");
@@ -110,26 +120,33 @@ QString dekoduj(const QByteArray& bajty, const QString& charset) {
     return from_cp1250(bajty);
 }
 
-struct Sber {
-    PrijataZprava* z;
-};
+// Multiparts nested deeper than this are not opened (a hostile message cannot exhaust the stack).
+constexpr int nejvicVnorenychCasti = 32;
 
-void navstivCast(GMimeObject* parent, GMimeObject* obj, gpointer data) {
-    auto* z = static_cast<Sber*>(data)->z;
+void navstivCast(GMimeObject* obj, PrijataZprava* z, int castiHloubka, int zpravHloubka) {
+    if (!obj || castiHloubka > nejvicVnorenychCasti)
+        return;
     if (GMIME_IS_MULTIPART(obj)) {
         // The preamble before the first part counts as a text part (usually the "multi-part" notice).
-        const char* prolog = g_mime_multipart_get_prologue(GMIME_MULTIPART(obj));
+        GMimeMultipart* mp = GMIME_MULTIPART(obj);
+        const char* prolog = g_mime_multipart_get_prologue(mp);
         if (prolog && *prolog) {
             CastZpravy c;
             c.text = true;
             c.textCasti = zUtf8(prolog);
             z->casti.append(c);
         }
+        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i)
+            navstivCast(g_mime_multipart_get_part(mp, i), z, castiHloubka + 1, zpravHloubka);
         return;
     }
     if (GMIME_IS_MESSAGE_PART(obj)) {
-        // An attached message: its own parts are walked by the caller's recursion only for
-        // multiparts; treat the whole as an attachment named by its file name, if any.
+        // An attached message (a forwarded invoice): its parts are the message's own, to a bounded depth.
+        if (zpravHloubka >= nejvicVnorenychZprav)
+            return;
+        GMimeMessage* vnitrni = g_mime_message_part_get_message(GMIME_MESSAGE_PART(obj));
+        if (vnitrni)
+            navstivCast(g_mime_message_get_mime_part(vnitrni), z, castiHloubka + 1, zpravHloubka + 1);
         return;
     }
     if (!GMIME_IS_PART(obj))
@@ -147,7 +164,6 @@ void navstivCast(GMimeObject* parent, GMimeObject* obj, gpointer data) {
         c.textCasti = dekoduj(obsahCasti(part), c.kodovani);
     }
     z->casti.append(c);
-    Q_UNUSED(parent);
 }
 
 } // namespace
@@ -205,14 +221,8 @@ PrijataZprava rozloz_zpravu(const QByteArray& zprava) {
             z.telo = dekoduj(obsahCasti(GMIME_PART(telo)),
                              typ ? zUtf8(g_mime_content_type_get_parameter(typ, "charset")) : QString());
     }
-    if (telo && z.vicedilna) {
-        Sber s{&z};
-        navstivCast(nullptr, telo, &s);
-        g_mime_multipart_foreach(GMIME_MULTIPART(telo), navstivCast, &s);
-    } else if (telo) {
-        Sber s{&z};
-        navstivCast(nullptr, telo, &s);
-    }
+    if (telo)
+        navstivCast(telo, &z, 0, 0);
     g_object_unref(m);
     return z;
 }
@@ -278,6 +288,13 @@ bool jeRidici(char32_t c) {
 }
 
 } // namespace
+
+QString do_kodove_stranky(const QString& text) {
+    QString t;
+    for (const char32_t c : text.toUcs4())
+        t += jeRidici(c) && c != U'\t' ? QString() : doKodoveStranky(c);
+    return t;
+}
 
 QString bezpecny_nazev(const QString& nazev) {
     QString n;
@@ -353,8 +370,29 @@ namespace {
 void zapisSoubor(const QString& cesta, const QByteArray& obsah) {
     QFile::remove(cesta);
     QFile f(cesta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(obsah) != obsah.size() || !f.flush())
-        throw Chyba(QStringLiteral("Přílohu nelze uložit do souboru %1: %2").arg(cesta, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly))
+        throw ChybaZapisu(cesta, f.errorString());
+    if (f.write(obsah) != obsah.size() || !f.flush()) {
+        const QString proc = f.errorString();
+        f.close();
+        QFile::remove(cesta); // no cut-off document stays behind
+        throw ChybaZapisu(cesta, proc);
+    }
+    f.close();
+    if (QFileInfo(cesta).size() != obsah.size()) {
+        QFile::remove(cesta);
+        throw ChybaZapisu(cesta, QStringLiteral("zapsalo se jen %1 z %2 bajtů").arg(QFileInfo(cesta).size()).arg(obsah.size()));
+    }
+}
+
+void zapisText(const QString& cesta, const QStringList& radky) {
+    QFile::remove(cesta);
+    try {
+        write_text_file(cesta, radky);
+    } catch (const Chyba&) {
+        QFile::remove(cesta);
+        throw ChybaZapisu(cesta, QStringLiteral("zápis se nepodařil"));
+    }
 }
 
 bool obsahuje(const QString& nazev, const char* pripona) {
@@ -372,11 +410,29 @@ QString volnyNazev(const QString& nazev, QSet<QString>& pouzite) {
     return n;
 }
 
+// The name of a document: the declared one, with ".pdf" added when it names no PDF.
+QString nazevPdf(const QString& f) {
+    return obsahuje(f, ".pdf") ? f : f + QStringLiteral(".pdf");
+}
+
+// The name an ISDOCX's PDF takes: the container's with ".pdf" in place of ".isdocx".
+QString nazevZIsdocx(const QString& f) {
+    return f.endsWith(QStringLiteral(".isdocx"), Qt::CaseInsensitive) ? f.left(f.size() - 7) + QStringLiteral(".pdf")
+                                                                       : f + QStringLiteral(".pdf");
+}
+
+QString popisNePdf(const QString& f, const QByteArray& obsah) {
+    if (obsah.isEmpty())
+        return QStringLiteral("Příloha „%1“ je prázdná (0 bajtů), není to dokument PDF.").arg(f);
+    return QStringLiteral("Příloha „%1“ (%2 bajtů) není dokument PDF, ačkoli se tak jmenuje.").arg(f).arg(obsah.size());
+}
+
 struct Ukladani {
     const PrijataZprava& zprava;
     QString slozka;
     QStringList textEmailu;
     QSet<QString> pouzite;
+    QVector<OdmitnutaPriloha> odmitnute;
 
     QString cesta(const QString& nazev) const { return QDir(slozka).filePath(nazev); }
 
@@ -393,11 +449,37 @@ struct Ukladani {
         if (c.text && !c.textCasti.contains(QStringLiteral("multi-part")))
             textEmailu.append(split_lines(c.textCasti));
     }
-    void ulozPdf(const QString& f, const CastZpravy& c) {
-        zapisSoubor(cesta(f), c.obsah);
+    void ulozPdf(const QString& f, const QByteArray& obsah) {
+        zapisSoubor(cesta(f), obsah);
         const QString txt = cesta(replace_all(f, QStringLiteral(".pdf"), QStringLiteral(".txt")));
-        QFile::remove(txt);
-        write_text_file(txt, zprava.vicedilna ? QStringList() : split_lines(zprava.telo));
+        zapisText(txt, zprava.vicedilna ? QStringList() : split_lines(zprava.telo));
+    }
+    // An ISDOCX: its PDF under the container's name, its invoice beside it. Returns the PDF's
+    // name; empty when the container holds no readable PDF or invoice (then recorded as refused).
+    QString ulozIsdocx(const QString& f, const QByteArray& obsah) {
+        QByteArray pdf, isdoc;
+        try {
+            const ObsahIsdocx o = obsah_isdocx(obsah, QStringLiteral("Příloha „%1“").arg(f));
+            if (o.pdf.isEmpty()) {
+                odmitnute.append({f, QStringLiteral("Příloha „%1“: archiv ISDOCX neobsahuje PDF dokladu.").arg(f)});
+                return {};
+            }
+            pdf = o.pdf;
+            isdoc = o.isdoc;
+        } catch (const Chyba& e) {
+            odmitnute.append({f, e.zprava()});
+            return {};
+        }
+        if (!je_pdf(pdf)) {
+            odmitnute.append({f, QStringLiteral("Příloha „%1“: PDF v archivu ISDOCX není dokument PDF.").arg(f)});
+            return {};
+        }
+        const QString n = volnyNazev(nazevZIsdocx(f), pouzite);
+        ulozPdf(n, pdf);
+        const QString i = replace_all(n, QStringLiteral(".pdf"), QStringLiteral(".isdoc"));
+        pouzite.insert(i.toLower());
+        zapisSoubor(cesta(i), isdoc);
+        return n;
     }
     // A message whose invoice came as e-invoice XML alone (UBL, CII, ZUGFeRD 1.0, an ISDOC without
     // a PDF): the PDF drawn from each such attachment is its document, the XML its companion
@@ -428,11 +510,8 @@ struct Ukladani {
     void ulozEml(const QStringList& cesty) const {
         if (textEmailu.isEmpty())
             return;
-        for (const QString& p : cesty) {
-            const QString eml = replace_all(p, QStringLiteral(".pdf"), QStringLiteral(".eml"));
-            QFile::remove(eml);
-            write_text_file(eml, textEmailu);
-        }
+        for (const QString& p : cesty)
+            zapisText(replace_all(p, QStringLiteral(".pdf"), QStringLiteral(".eml")), textEmailu);
     }
 };
 
@@ -444,39 +523,60 @@ void ukazPrubeh(PrubehPosty& prubeh, const QString& f) {
 
 } // namespace
 
+bool je_pdf(const QByteArray& obsah) {
+    return obsah.left(1024).contains("%PDF-");
+}
+
+ChybaZapisu::ChybaZapisu(const QString& soubor, const QString& proc)
+    : Chyba(QStringLiteral("Soubor %1 nelze zapsat (%2). %3 Příjem pošty skončil; zpráva zůstala ve schránce a "
+                           "přijde s dalším příjmem.")
+                .arg(QDir::toNativeSeparators(soubor), proc, volne_misto(QFileInfo(soubor).absolutePath()))) {}
+
 UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slozka, PrubehPosty& prubeh) {
-    Ukladani u{zprava, slozka, {}, {}};
+    Ukladani u{zprava, slozka, {}, {}, {}};
     UlozenePrilohy vysledek = u.zaklad();
     QStringList nazvy;
     prubeh.udalosti();
     for (const CastZpravy& c : zprava.casti) {
         if (c.priloha) {
-            const QString f = volnyNazev(bezpecny_nazev(c.nazev), u.pouzite);
-            if (obsahuje(f, ".pdf")) {
+            const QString f = bezpecny_nazev(c.nazev);
+            const bool pdf = je_pdf(c.obsah);
+            if (obsahuje(f, ".isdocx")) {
                 ukazPrubeh(prubeh, f);
-                u.ulozPdf(f, c);
-                nazvy.append(f);
-            }
-            if (obsahuje(f, ".isdoc")) {
+                const QString n = u.ulozIsdocx(f, c.obsah);
+                if (!n.isEmpty())
+                    nazvy.append(n);
+            } else if (pdf) {
                 ukazPrubeh(prubeh, f);
-                zapisSoubor(u.cesta(f), c.obsah);
-            }
-            if (obsahuje(f, ".txt")) {
-                ukazPrubeh(prubeh, f);
-                // The converted PDF never replaces a PDF attachment of the same name ("a.pdf" beside
-                // "a.txt"): it gets a free name, and the text is saved under the matching ".txt" name.
-                const QString pdf = volnyNazev(replace_all(f, QStringLiteral(".txt"), QStringLiteral(".pdf")), u.pouzite);
-                const QString txt = replace_all(pdf, QStringLiteral(".pdf"), QStringLiteral(".txt"));
-                zapisSoubor(u.cesta(txt), c.obsah);
-                QFile::remove(u.cesta(pdf));
-                // Converted into exactly the queued name ("vypis.txt.PDF" gives "vypis.pdf.PDF").
-                txt_do_pdf(u.cesta(txt), c.kodovani, u.cesta(pdf));
-                QFile::remove(u.cesta(txt));
-                nazvy.append(pdf);
-            }
-            if (obsahuje(f, ".xml") && f.contains(QStringLiteral("SIDUS"))) {
-                ukazPrubeh(prubeh, f);
-                zapisSoubor(u.cesta(f), c.obsah);
+                const QString n = volnyNazev(nazevPdf(f), u.pouzite);
+                u.ulozPdf(n, c.obsah);
+                nazvy.append(n);
+            } else {
+                if (obsahuje(f, ".pdf"))
+                    u.odmitnute.append({f, popisNePdf(f, c.obsah)});
+                if (obsahuje(f, ".isdoc")) {
+                    ukazPrubeh(prubeh, f);
+                    zapisSoubor(u.cesta(volnyNazev(f, u.pouzite)), c.obsah);
+                }
+                if (obsahuje(f, ".txt")) {
+                    ukazPrubeh(prubeh, f);
+                    // The converted PDF never replaces a PDF attachment of the same name ("a.pdf"
+                    // beside "a.txt"): it gets a free name, and the text is saved under the matching
+                    // ".txt" name.
+                    const QString pdfNazev =
+                        volnyNazev(replace_all(f, QStringLiteral(".txt"), QStringLiteral(".pdf")), u.pouzite);
+                    const QString txt = replace_all(pdfNazev, QStringLiteral(".pdf"), QStringLiteral(".txt"));
+                    zapisSoubor(u.cesta(txt), c.obsah);
+                    QFile::remove(u.cesta(pdfNazev));
+                    // Converted into exactly the queued name ("VYPIS.TXT" gives "VYPIS.pdf").
+                    txt_do_pdf(u.cesta(txt), c.kodovani, u.cesta(pdfNazev));
+                    QFile::remove(u.cesta(txt));
+                    nazvy.append(pdfNazev);
+                }
+                if (obsahuje(f, ".xml") && f.contains(QStringLiteral("SIDUS"))) {
+                    ukazPrubeh(prubeh, f);
+                    zapisSoubor(u.cesta(volnyNazev(f, u.pouzite)), c.obsah);
+                }
             }
         }
         prubeh.udalosti();
@@ -491,6 +591,7 @@ UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slo
         u.ulozEml(cesty);
         vysledek.cesty = cesty;
     }
+    vysledek.odmitnute = u.odmitnute;
     prubeh.titulek(QStringLiteral("...zpracování, strpení..."));
     prubeh.udalosti();
     prubeh.pauza(500);
@@ -498,17 +599,25 @@ UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slo
 }
 
 UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slozka) {
-    Ukladani u{zprava, slozka, {}, {}};
+    Ukladani u{zprava, slozka, {}, {}, {}};
     UlozenePrilohy vysledek = u.zaklad();
     for (const CastZpravy& c : zprava.casti) {
         if (c.priloha) {
-            const QString f = volnyNazev(bezpecny_nazev(c.nazev), u.pouzite);
-            if (obsahuje(f, ".pdf")) {
-                u.ulozPdf(f, c);
-                vysledek.cesty.append(u.cesta(f));
+            const QString f = bezpecny_nazev(c.nazev);
+            if (obsahuje(f, ".isdocx")) {
+                const QString n = u.ulozIsdocx(f, c.obsah);
+                if (!n.isEmpty())
+                    vysledek.cesty.append(u.cesta(n));
+            } else if (je_pdf(c.obsah)) {
+                const QString n = volnyNazev(nazevPdf(f), u.pouzite);
+                u.ulozPdf(n, c.obsah);
+                vysledek.cesty.append(u.cesta(n));
+            } else {
+                if (obsahuje(f, ".pdf"))
+                    u.odmitnute.append({f, popisNePdf(f, c.obsah)});
+                if (obsahuje(f, ".isdoc"))
+                    zapisSoubor(u.cesta(volnyNazev(f, u.pouzite)), c.obsah);
             }
-            if (obsahuje(f, ".isdoc"))
-                zapisSoubor(u.cesta(f), c.obsah);
         }
         u.textCasti(c);
     }
@@ -516,13 +625,14 @@ UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slo
         for (const QString& n : u.efakturyBezPdf())
             vysledek.cesty.append(u.cesta(n));
     u.ulozEml(vysledek.cesty);
+    vysledek.odmitnute = u.odmitnute;
     return vysledek;
 }
 
 void txt_do_pdf(const QString& cesta, const QString& kodovani, const QString& cilovy) {
     QFile f(cesta);
     if (!f.open(QIODevice::ReadOnly))
-        throw Chyba(QStringLiteral("Textovou přílohu %1 nelze přečíst: %2").arg(cesta, f.errorString()));
+        throw ChybaZapisu(cesta, f.errorString());
     QString text = dekoduj(f.readAll(), kodovani);
     f.close();
     if (text.startsWith(QChar(0xfeff)))
@@ -542,8 +652,16 @@ void txt_do_pdf(const QString& cesta, const QString& kodovani, const QString& ci
         doc.setPlainText(text);
         doc.print(&pdf);
     }
-    if (!QFileInfo(cil).isFile() || QFileInfo(cil).size() == 0)
-        throw Chyba(QStringLiteral("Textovou přílohu %1 nelze převést do PDF.").arg(cesta));
+    // QPdfWriter reports no write error: a PDF without its end was cut off (a full disk).
+    QFile vysledek(cil);
+    bool cely = vysledek.open(QIODevice::ReadOnly) && vysledek.size() >= 8;
+    if (cely && vysledek.seek(vysledek.size() - qMin<qint64>(64, vysledek.size())))
+        cely = vysledek.readAll().contains("%%EOF");
+    vysledek.close();
+    if (!cely) {
+        QFile::remove(cil);
+        throw ChybaZapisu(cil, QStringLiteral("převod textové přílohy do PDF se nezapsal celý"));
+    }
 }
 
 } // namespace vorna

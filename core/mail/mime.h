@@ -1,6 +1,7 @@
 #pragma once
 // Received messages (GMime) and the attachment savers that turn one message into documents in
 // its folder of the batch.
+#include "core/common/chyba.h"
 #include "core/mail/prubeh.h"
 #include <QByteArray>
 #include <QDateTime>
@@ -58,21 +59,56 @@ PrijataZprava rozloz_zpravu(const QByteArray& zprava);
 // that reduces to nothing becomes "priloha" with its declared extension ("...pdf" -> "priloha.pdf").
 QString bezpecny_nazev(const QString& nazev);
 
+// Text in characters of Windows-1250 by the same rules (the Subject and the sender, which the queue's
+// columns keep in that code page): Cyrillic transliterated, other marks dropped to the base letter,
+// what has no likeness "_"; control and format characters dropped.
+QString do_kodove_stranky(const QString& text);
+
+// A file of this computer could not be written or read back (a full disk, no right, a name the file
+// system refuses): no fault of the message. The message names the file, the reason and the space left
+// in its folder; the retrieval run ends and leaves the message in the mailbox for the next run.
+class ChybaZapisu : public Chyba {
+public:
+    ChybaZapisu(const QString& soubor, const QString& proc);
+};
+
+// The bytes are a PDF: "%PDF-" within their first 1024 bytes (where readers look for it).
+bool je_pdf(const QByteArray& obsah);
+
+// How deep attached messages (message/rfc822) are opened: a forwarded invoice inside a forwarded
+// message is found, a message nested deeper is left as it is.
+inline constexpr int nejvicVnorenychZprav = 5;
+
+// An attachment that the message offers as a document but that is none (named ".pdf" without being a
+// PDF, an empty one, an ISDOCX without its PDF): recorded so that the operator sees it came.
+struct OdmitnutaPriloha {
+    QString nazev;
+    QString duvod; // in Czech, naming the file
+};
+
 // What a saver returns: the PDF documents to queue (full paths, queue order), the sender's address,
 // the Date as "yyyy-mm-dd hh:nn:ss" in local time, the Subject.
 struct UlozenePrilohy {
+    QVector<OdmitnutaPriloha> odmitnute;
     QStringList cesty;
     QString adresa;
     QString datum;
     QString predmet;
 };
 
-// IMAP: PDF, ISDOC, TXT (converted to PDF) and "SIDUS" XML attachments, invoice first (a message
-// without a PDF: the PDF drawn from each e-invoice XML attachment, priprav_doklad),
+// Which attachment is what: a PDF by its content is a document (named ".pdf" when its name lacks it)
+// and is never converted as text; a name with ".pdf" whose bytes are no PDF is no document
+// (UlozenePrilohy::odmitnute); an ISDOCX (".isdocx") is a document: its PDF is saved under the
+// container's name with ".pdf", its invoice beside it as the ".isdoc" companion; a message without
+// a PDF gets the PDF drawn from each e-invoice XML attachment (priprav_doklad). The attachments of
+// attached messages count as the message's own (see nejvicVnorenychZprav). Files that cannot be
+// written throw ChybaZapisu.
+//
+// IMAP: PDF, ISDOC, ISDOCX, TXT (converted to PDF) and "SIDUS" XML attachments, invoice first,
 // captions and pauses through `prubeh`.
 UlozenePrilohy uloz_prilohy_imap(const PrijataZprava& zprava, const QString& slozka, PrubehPosty& prubeh);
-// POP3: PDF and ISDOC attachments only (a message without a PDF: as IMAP, the e-invoices), in
-// attachment order, no captions or pauses.
+// POP3: PDF, ISDOC and ISDOCX attachments only (a message without a PDF: as IMAP, the e-invoices),
+// in attachment order, no captions or pauses.
 UlozenePrilohy uloz_prilohy_pop3(const PrijataZprava& zprava, const QString& slozka);
 
 // The names in queue order: the first name found at the levels (7 "FAKTURA"), (3 "FAK"), (2 "FA"),

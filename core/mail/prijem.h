@@ -30,21 +30,27 @@ inline const QString titulekChybyNastaveniPosty = QStringLiteral("Zásobník PDF
 // Caption of the other mailbox boxes.
 inline const QString titulekPosty = QStringLiteral("Zásobník PDF dokladů");
 
-// The settings miss a server, the user or the password: shown in an error box captioned
-// titulekChybyNastaveniPosty; nothing else has happened.
+// The mailbox settings are incomplete or name what is not there (keys missing in [POP3], a PostaCA
+// file that does not exist): shown in an error box captioned titulekChybyNastaveniPosty; nothing else
+// has happened. The message names the settings file and what is missing.
 class ChybiNastaveniPosty : public Chyba {
 public:
-    ChybiNastaveniPosty()
-        : Chyba(QStringLiteral("Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!")) {}
+    explicit ChybiNastaveniPosty(const QString& zprava) : Chyba(zprava) {}
 };
 
 // The [POP3] section of vornafpdf.ini.
 struct NastaveniPosty {
     QString pop3server, imapserver, emailuser, emailpass, passtype, ssl, slozkaPrectene;
     QString postaCa; // PostaCA: the trusted roots for the server's certificate, relative to the program folder
+    // From one reading of the file.
     static NastaveniPosty nacti(const IniSoubor& ini);
     bool uplne() const;
+    // The keys that stop a run (empty when uplne()), for the message naming them.
+    QStringList chybejici() const;
 };
+
+// The message of ChybiNastaveniPosty for settings that miss keys: the file and the keys, in Czech.
+QString text_chybejiciho_nastaveni(const NastaveniPosty& n, const QString& souborNastaveni);
 
 struct PrijatyDoklad {
     QString cesta;     // full path in the batch folder (subfolder of its message)
@@ -63,12 +69,26 @@ struct NeprijataZprava {
     QString duvod; // the reason, in Czech
 };
 
+// A message that came without a document (only text, or attachments that are no documents), recorded
+// in the queue as "odmítnut" with the reason so that the e-mail documents window shows it came.
+struct ZpravaBezDokladu {
+    QString messId;
+    QString adresa;
+    QString predmet;
+    QDateTime doslo;
+    QString duvod;
+};
+
 struct VysledekPrijmu {
     QString davka;      // the batch folder (removed again when the run stored nothing)
     QString protokol;   // full path of the batch's protocol file; empty when nothing was queued
     QVector<PrijatyDoklad> doklady;
     QVector<NeprijataZprava> neprijate; // recorded as rejected, left in the mailbox
+    QVector<ZpravaBezDokladu> bezDokladu; // recorded without a document, moved like the others
     int jinde = 0;      // messages another run stored meanwhile (left to it)
+    int zmizelo = 0;    // messages gone from the mailbox before they were read (another run moved them)
+    int presunutoZnamych = 0; // known messages still in INBOX that this run moved (stored by a run cut off)
+    int opakovani = 0;  // repetitions of message stores after a collision with another run (1213)
     int zprav = 0;      // messages in the mailbox
     int novych = 0;     // messages examined as new
     int pauzMs = 0;     // the pauses asked of PrubehPosty::pauza, in milliseconds
@@ -99,13 +119,28 @@ public:
     // Called as soon as a message's documents are committed (each of them, in queue order), and
     // as soon as a message is recorded as not stored.
     void nastavHlaseni(std::function<void(const PrijatyDoklad&)> ulozeno,
-                       std::function<void(const NeprijataZprava&)> neprijato) {
+                       std::function<void(const NeprijataZprava&)> neprijato,
+                       std::function<void(const ZpravaBezDokladu&)> bezDokladu = {}) {
         m_ulozeno = std::move(ulozeno);
         m_neprijato = std::move(neprijato);
+        m_bezDokladu = std::move(bezDokladu);
     }
 
     // Runs steps "settings" to "protocol file". Throws ChybiNastaveniPosty, SchrankaChyba, DbChyba,
-    // Chyba; whatever was stored before the error stays stored and waiting.
+    // ChybaZapisu (a file of this computer), Chyba; whatever was stored before the error stays stored
+    // and waiting.
+    //
+    // A message is stored exactly once, also by runs at once on several nodes of a cluster: its
+    // store is one transaction with autocommit off that first writes the message's row of
+    // vornafpdf_zprava (the row every run storing it writes, so a cluster certifies them against
+    // each other), reads that row back just before the commit, and runs again whole after a
+    // collision (1213); the repetition finds the other run's row and leaves the message to it.
+    //
+    // Known means the same message: a message under a Message-ID already stored is read and compared
+    // by a digest of its content (the bytes after the header; not for a POP3 message whose unique id
+    // was seen under that id before, nor for rows stored before the digests were kept); a different
+    // message under a known Message-ID is stored under an id derived from both, "<40 hex
+    // digits@jiny-obsah>". An IMAP message known as the same one is moved to the read folder.
     VysledekPrijmu spust();
 
     // The password from the settings: a plain one ("D" or no Passtype) is first written back in
@@ -113,11 +148,14 @@ public:
     static QString heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice);
 
 private:
-    enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde };
+    enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde, Znama, Zmizela };
     struct Beh;
-    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, const QString& id, bool pop3, Beh& beh);
-    bool ulozZpravu(const QVector<PrijatyDoklad>& doklady, const QByteArray& eml);
-    bool zaznamenejNeprijatou(const NeprijataZprava& n);
+    struct Zprava;
+    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id, bool overitObsah, bool pop3,
+                          Beh& beh);
+    bool ulozZpravu(const Zprava& zprava, const QVector<PrijatyDoklad>& doklady,
+                    const QVector<ZpravaBezDokladu>& bezDokladu, Beh& beh);
+    bool zaznamenejNeprijatou(const NeprijataZprava& n, qint64 velikost, Beh& beh);
     QString slozkaZpravy(Beh& beh);
     // IMAP: moves the new messages of a slice to the read folder; a refusal or an error is
     // reported through PrubehPosty::chybaPresunu and the run goes on.
@@ -138,6 +176,7 @@ private:
     std::function<std::unique_ptr<Schranka>(const NastaveniSchranky&)> m_tovarna;
     std::function<void(const PrijatyDoklad&)> m_ulozeno;
     std::function<void(const NeprijataZprava&)> m_neprijato;
+    std::function<void(const ZpravaBezDokladu&)> m_bezDokladu;
 };
 
 } // namespace vorna

@@ -1,4 +1,5 @@
 #include "core/mail/schranka.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
@@ -251,7 +252,7 @@ public:
 
     QByteArray hlavicka(const ZpravaSchranky& z) override {
         if (imap())
-            return prenos(m_zaklad + QStringLiteral("INBOX/;UID=%1;SECTION=HEADER").arg(z.uid), {});
+            return prenosZpravy(m_zaklad + QStringLiteral("INBOX/;UID=%1;SECTION=HEADER").arg(z.uid), z);
         // The header ends with its blank line; without it the connection ended half-way.
         const QByteArray h = prenos(m_zaklad, QStringLiteral("TOP %1 0").arg(z.cislo));
         if (!h.endsWith("\r\n\r\n") && !h.endsWith("\n\n") && h != "\r\n")
@@ -261,7 +262,7 @@ public:
 
     QByteArray zprava(const ZpravaSchranky& z) override {
         if (imap())
-            return prenos(m_zaklad + QStringLiteral("INBOX/;UID=%1").arg(z.uid), {});
+            return prenosZpravy(m_zaklad + QStringLiteral("INBOX/;UID=%1").arg(z.uid), z, z.velikost);
         // POP3 marks the end of a message with a line of its own, which libcurl does not report:
         // a message shorter than the size the server listed was cut off.
         const QByteArray data = prenos(m_zaklad + QString::number(z.cislo), {});
@@ -508,6 +509,53 @@ private:
             throw chyba(rc);
         return data;
     }
+    // An IMAP message by its UID. Another client may have taken it out of INBOX since the list was
+    // read: libcurl then answers 78 (no message of that UID), fails on the server's refusal, or the
+    // server sends nothing of it; whether it is gone is asked of the server then. `velikost`: the
+    // bytes the list gave the whole message (0: a header); less than that is asked about too.
+    QByteArray prenosZpravy(const QString& url, const ZpravaSchranky& z, qint64 velikost = 0) {
+        QByteArray data;
+        const CURLcode rc = proved(url, {}, false, &data);
+        if (rc == CURLE_OK && data.size() >= velikost)
+            return data;
+        const bool spojeniSelhalo = rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_OPERATION_TIMEDOUT ||
+                                    rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST;
+        if (!spojeniSelhalo) {
+            const SchrankaChyba puvodni = rc == CURLE_OK ? preruseno() : chyba(rc);
+            bool zmizela = false;
+            try {
+                zmizela = !veSchrance(z.uid);
+            } catch (const SchrankaChyba&) {
+                throw puvodni;
+            }
+            // Shorter than listed but there: libcurl checked the literal's length, the server
+            // counts the size its own way.
+            if (!zmizela && rc == CURLE_OK)
+                return data;
+            if (zmizela)
+                throw SchrankaChyba(SchrankaChyba::Druh::Zmizela,
+                                    QStringLiteral("Zpráva UID %1 už ve schránce %2:%3 není.")
+                                        .arg(z.uid)
+                                        .arg(m_n.host)
+                                        .arg(m_n.skutecnyPort()));
+            throw puvodni;
+        }
+        throw chyba(rc);
+    }
+
+    // Whether INBOX still holds the message of this UID (UID SEARCH names it).
+    bool veSchrance(quint64 uid) {
+        QByteArray data;
+        const CURLcode rc = proved(m_zaklad + QStringLiteral("INBOX"), QStringLiteral("UID SEARCH UID %1").arg(uid), false, &data);
+        if (rc != CURLE_OK)
+            throw chyba(rc);
+        static const QRegularExpression hledani(QStringLiteral("^\\* SEARCH([ 0-9]*)"), QRegularExpression::MultilineOption);
+        for (auto it = hledani.globalMatch(QString::fromLatin1(data + '\n' + m_hlavicky)); it.hasNext();)
+            if (it.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QString::number(uid)))
+                return true;
+        return false;
+    }
+
     void prikaz(const QString& url, const QString& prikazText, bool bezTela = false) {
         const CURLcode rc = proved(url, prikazText, bezTela, nullptr);
         if (rc != CURLE_OK)
@@ -677,9 +725,15 @@ private:
                                   "serveru selhala). V [POP3] zadejte server jménem, na které certifikát zní.");
             break;
         default:
-            text = QStringLiteral("Certifikát poštovního serveru %1 nevydala důvěryhodná certifikační autorita "
-                                  "(kontrola vydavatele selhala). Má-li kancelář vlastní autoritu, uveďte soubor "
-                                  "jejího certifikátu v [POP3] PostaCA.");
+            if (m_n.caSoubor.isEmpty())
+                text = QStringLiteral("Certifikát poštovního serveru %1 nevydala důvěryhodná certifikační autorita "
+                                      "(kontrola vydavatele selhala). Má-li kancelář vlastní autoritu, uveďte soubor "
+                                      "jejího certifikátu v [POP3] PostaCA.");
+            else
+                text = QStringLiteral("Certifikát poštovního serveru %1 nevydala žádná z certifikačních autorit "
+                                      "souboru %2 (nastavení [POP3] PostaCA; kontrola vydavatele selhala). Zkontrolujte, "
+                                      "že soubor obsahuje certifikát autority, která certifikát serveru vydala.")
+                           .arg(QStringLiteral("%1"), QDir::toNativeSeparators(m_n.caSoubor));
             break;
         }
         return SchrankaChyba(D::Certifikat,

@@ -18,7 +18,9 @@ namespace vorna {
 
 class SchrankaChyba : public Chyba {
 public:
-    enum class Druh { Spojeni, Certifikat, Prihlaseni, CasVyprsel, Preruseno, Server, Zruseno };
+    // Zmizela: the message is no longer in the mailbox (another client moved or deleted it since the
+    // list was read); the connection stays usable.
+    enum class Druh { Spojeni, Certifikat, Prihlaseni, CasVyprsel, Preruseno, Server, Zruseno, Zmizela };
     SchrankaChyba(Druh d, const QString& zprava) : Chyba(zprava), m_druh(d) {}
     Druh druh() const { return m_druh; }
 
@@ -70,6 +72,7 @@ public:
     // mailbox order. The list is checked to be whole: its count is the server's message count and
     // every message has its own id; otherwise SchrankaChyba.
     virtual QVector<ZpravaSchranky> seznam() = 0;
+    // Both throw SchrankaChyba with Druh::Zmizela for an IMAP message gone from INBOX meanwhile.
     virtual QByteArray hlavicka(const ZpravaSchranky& z) = 0;
     virtual QByteArray zprava(const ZpravaSchranky& z) = 0;
     // IMAP: moves the messages into `slozka` in one command (MOVE where the server offers it;

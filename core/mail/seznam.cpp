@@ -196,7 +196,7 @@ QString priprav_davku(DbSpojeni& db, const QVector<DbRadek>& radky, const Pripra
         // An older working copy of the same document (an earlier batch that kept it) gives way.
         db.prikaz(u"delete from _nmess where mess_id = ? and nazev_pdf = ?"_s,
                   {DbHodnota::text(messId), DbHodnota::text(nazev)});
-        db.prikaz(u"insert into _nmess select * from vorna_message where id = ?"_s, {id});
+        kopiruj_do_pracovni(db, r.cele(u"id"_s));
     }
     kopie.potvrd();
     const QString cesta = zarchivu.filePath(u"protokol.txt"_s);

@@ -9,27 +9,41 @@
 
 namespace vorna {
 
-QVector<bool> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory) {
-    QVector<bool> zname(identifikatory.size(), false);
+QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory) {
+    QVector<ZnamaZprava> zname(identifikatory.size());
     QStringList casti;
     QVector<DbHodnota> parametry;
     for (int i = 0; i < identifikatory.size(); ++i) {
         if (identifikatory[i].isEmpty())
             continue;
-        casti.append(QStringLiteral("select ? as i from dual where exists "
-                                    "(select 1 from vorna_message where mess_id = ?)"));
-        parametry.append(DbHodnota::cele(i));
-        parametry.append(DbHodnota::text(identifikatory[i]));
+        const DbHodnota id = DbHodnota::text(identifikatory[i]);
+        casti.append(QStringLiteral(
+            "select ? as i, exists(select 1 from vorna_message where mess_id = ?) as znama, "
+            "(exists(select 1 from vorna_message where mess_id = ? and (nazev_pdf <> '' or eml is not null)) and not "
+            "exists(select 1 from vornafpdf_zprava where mess_id = ? and ulozeno > now() - interval ? minute)) as presun, "
+            "exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and otisk is not null) "
+            "as overit from dual"));
+        parametry << DbHodnota::cele(i) << id << id << id << DbHodnota::cele(minutNezPresunuti) << id << id;
     }
     if (casti.isEmpty())
         return zname;
     const DbVysledek r = db.dotaz(casti.join(QStringLiteral(" union all ")), parametry);
     for (const DbRadek& radek : r.radky) {
         const qint64 i = radek.cele(QStringLiteral("i"));
-        if (i >= 0 && i < zname.size())
-            zname[i] = true;
+        if (i < 0 || i >= zname.size())
+            continue;
+        zname[i].znama = radek.cele(QStringLiteral("znama")) != 0;
+        zname[i].presunout = zname[i].znama && radek.cele(QStringLiteral("presun")) != 0;
+        zname[i].overitObsah = zname[i].znama && radek.cele(QStringLiteral("overit")) != 0;
     }
     return zname;
+}
+
+bool znamy_obsah(DbSpojeni& db, const QString& identifikator, const QString& otisk) {
+    return !db.dotaz(QStringLiteral("select 1 as j from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and "
+                                    "otisk = ? limit 1"),
+                     {DbHodnota::text(identifikator), DbHodnota::text(identifikator), DbHodnota::text(otisk)})
+                .prazdny();
 }
 
 QString vychozi_slozka_pameti() {

@@ -10,10 +10,33 @@ namespace vorna {
 
 class DbSpojeni;
 
-// For each identifier: true when vorna_message has a row with that mess_id (whatever its state).
-// One statement for the whole list; an empty identifier is never looked up and gives false. The
-// comparison is the server's (`mess_id = ?` for each), as a look-up of one message would make it.
-QVector<bool> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
+// How long a message stored but still in INBOX is left to the run that stored it.
+inline constexpr int minutNezPresunuti = 10;
+
+// What the queue knows of one message of the mailbox.
+struct ZnamaZprava {
+    // vorna_message has a row with its mess_id (whatever its state).
+    bool znama = false;
+    // ... and the message was taken in (a document, or the whole message, is stored with it) more than
+    // minutNezPresunuti minutes ago: an IMAP run moves it out of INBOX when it is still there (the run
+    // that stored it ended before its move). One stored just now is left to the run that stored it:
+    // two sessions moving one message at once may both copy it. A message only recorded as not stored
+    // (too large, refused) stays in the mailbox.
+    bool presunout = false;
+    // The digest of the content of the message stored under it is known: whether this is the same
+    // message, or another one under the same Message-ID, is told by its digest (znamy_obsah). Rows
+    // stored before digests were kept have none and count as the same message.
+    bool overitObsah = false;
+};
+
+// For each identifier: what the queue knows of it. One statement for the whole list; an empty
+// identifier is never looked up and is unknown. The comparison is the server's (`mess_id = ?` for
+// each), as a look-up of one message would make it.
+QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
+
+// Whether a message stored under `identifikator` (or under an id derived from it, see prijem.h) has
+// the content digest `otisk`.
+bool znamy_obsah(DbSpojeni& db, const QString& identifikator, const QString& otisk);
 
 // The identifiers of POP3 messages by their unique id (UIDL) and size, remembered between runs in
 // a small file of the user's cache for one mailbox (server, port and user). Only a shortcut: a

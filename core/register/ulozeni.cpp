@@ -92,31 +92,6 @@ class SmazatPriKonci {
     QString m_cesta;
 };
 
-// Autocommit off while the object lives (the statements then wait for the commit of the open
-// transaction, or of the one the server begins on its own after a rollback); on again at its end.
-class BezAutocommitu {
-  public:
-    explicit BezAutocommitu(DbSpojeni& db) : m_db(db) { db.prikaz(u"set autocommit = 0"_s); }
-    // The change is committed: nothing but reads followed it, so the switch back commits nothing.
-    void hotovo() { m_hotovo = true; }
-    ~BezAutocommitu() {
-        try {
-            // What a rolled-back transaction left open is dropped, never committed by the switch.
-            if (!m_hotovo)
-                m_db.prikaz(u"rollback"_s);
-            m_db.prikaz(u"set autocommit = 1"_s);
-        } catch (...) {
-            // A lost connection ends the session, the next one begins with autocommit on.
-        }
-    }
-    BezAutocommitu(const BezAutocommitu&) = delete;
-    BezAutocommitu& operator=(const BezAutocommitu&) = delete;
-
-  private:
-    DbSpojeni& m_db;
-    bool m_hotovo = false;
-};
-
 // The duplicate checks in one statement: a record of the same IČ and VS that is not cancelled;
 // a record that holds the digest or the e-invoice id of the document (vornafpdf_naroky); with
 // `otiskFronty` (the hex digest of a document that did not come from the queue) a document of the

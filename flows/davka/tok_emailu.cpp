@@ -128,8 +128,9 @@ bool TokEmailu::zEmailu() {
         return false;
     m_okoli.vycisti();
     const QString ini = QDir(slozka()).filePath(u"vornafpdf.ini"_s);
-    if (!NastaveniPosty::nacti(IniSoubor(ini)).uplne()) {
-        show_error(ChybiNastaveniPosty().zprava(), titulekChybyNastaveniPosty);
+    const NastaveniPosty nastaveni = NastaveniPosty::nacti(IniSoubor(ini));
+    if (!nastaveni.uplne()) {
+        show_error(text_chybejiciho_nastaveni(nastaveni, ini), titulekChybyNastaveniPosty);
         return false;
     }
     if (!m_prijem->spust({m_db.nastaveni(), m_db.traceCesta(), ini, slozka()}))

@@ -338,7 +338,9 @@ TEST_F(DavkaVOkne, ZEmailuBezNastaveni) {
     zEmailu();
     ASSERT_EQ(otazky().size(), 1);
     EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF"_s);
-    EXPECT_EQ(otazky()[0].text, u"Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"_s);
+    // The settings file and the keys it misses.
+    EXPECT_TRUE(otazky()[0].text.contains(u"vornafpdf.ini v oddílu [POP3]: IMAPserver (nebo POP3server), Emailuser, Emailpass"_s))
+        << otazky()[0].text.toStdString();
     EXPECT_TRUE(povoleno("Button8"));
 }
 

@@ -24,8 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString chybiNastaveni = u"Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"_s;
-
 QByteArray cti(const QString& cesta) {
     QFile f(cesta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -182,7 +180,11 @@ TEST_F(PostaBezOkna, MissingSettingsAndWrongCommandLinesExitWithTwo) {
         const Beh b = prijmi(s);
         EXPECT_EQ(b.kod, 2);
         EXPECT_TRUE(b.radky.isEmpty());
-        EXPECT_EQ(b.chyby.trimmed(), chybiNastaveni);
+        // The settings file and the keys it misses, in one Czech line.
+        EXPECT_TRUE(b.chyby.contains(s.cesta(u"vornafpdf.ini"_s))) << b.chyby.toStdString();
+        EXPECT_TRUE(b.chyby.contains(u"Emailpass"_s)) << b.chyby.toStdString();
+        EXPECT_EQ(b.chyby.contains(u"Emailuser"_s), !castecne) << b.chyby.toStdString();
+        EXPECT_EQ(b.chyby.trimmed().count(u'\n'), 0);
         EXPECT_TRUE(davky(s).isEmpty());
     }
     nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
@@ -202,6 +204,12 @@ TEST_F(PostaBezOkna, MissingSettingsAndWrongCommandLinesExitWithTwo) {
         EXPECT_TRUE(b.radky.isEmpty());
         EXPECT_FALSE(b.chyby.trimmed().isEmpty());
     }
+    // A PostaCA file that is not there is a settings error too.
+    IniSoubor(s.cesta(u"vornafpdf.ini"_s)).writeString(u"POP3"_s, u"PostaCA"_s, u"certifikaty/chybi.pem"_s);
+    const Beh ca = prijmi(s);
+    EXPECT_EQ(ca.kod, 2) << ca.chyby.toStdString();
+    EXPECT_TRUE(ca.chyby.contains(s.cesta(u"certifikaty/chybi.pem"_s))) << ca.chyby.toStdString();
+    EXPECT_TRUE(ca.radky.isEmpty());
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 0);
     EXPECT_EQ(pocet_zprav(u"INBOX"_s), 1);
     EXPECT_EQ(pocet_smazanych(u"INBOX"_s), 0);
@@ -219,6 +227,9 @@ TEST_F(PostaBezOkna, WrongPasswordExitsWithOneAndTheServersAnswerOnly) {
         EXPECT_EQ(b.kod, 1);
         EXPECT_TRUE(b.vystup.isEmpty());
         EXPECT_TRUE(b.chyby.contains(u"Authentication failed"_s)) << b.chyby.toStdString();
+        // Nothing was stored: no word of documents stored before the error.
+        EXPECT_FALSE(b.chyby.contains(u"Doklady uložené před chybou"_s)) << b.chyby.toStdString();
+        EXPECT_TRUE(b.chyby.contains(u"Nic nebylo převzato"_s)) << b.chyby.toStdString();
         EXPECT_TRUE(davky(s).isEmpty()) << "a run that stored nothing leaves no batch folder";
         for (const QString& heslo : {spatne, posta().heslo}) {
             EXPECT_FALSE(b.chyby.contains(heslo));
@@ -244,6 +255,20 @@ TEST_F(PostaBezOkna, MessageNotMovedIsReportedAndTheDocumentStaysWaiting) {
     const Beh znovu = prijmi(s);
     EXPECT_EQ(znovu.kod, 0) << znovu.chyby.toStdString();
     EXPECT_TRUE(znovu.radky.isEmpty());
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
+    // A run later (the storing run's time passed) moves it again, and says so when the move fails
+    // again; with the folder there it leaves INBOX.
+    db.prikaz(u"update vornafpdf_zprava set ulozeno = now() - interval 1 hour"_s);
+    const Beh pozdeji = prijmi(s);
+    EXPECT_EQ(pozdeji.kod, 1) << pozdeji.chyby.toStdString();
+    EXPECT_EQ(pozdeji.chyby.trimmed(), u"Chyba při přesunu emailu na serveru!"_s);
+    EXPECT_TRUE(pozdeji.radky.isEmpty());
+    nastavSchranku(s.cesta(u"vornafpdf.ini"_s), true);
+    IniSoubor(s.cesta(u"vornafpdf.ini"_s)).writeString(u"POP3"_s, u"Slozka_prectene"_s, u"Prectene"_s);
+    const Beh presunuto = prijmi(s);
+    EXPECT_EQ(presunuto.kod, 0) << presunuto.chyby.toStdString();
+    EXPECT_EQ(pocet_zprav(u"INBOX"_s) - pocet_smazanych(u"INBOX"_s), 0);
+    EXPECT_EQ(pocet_zprav(u"Prectene"_s), 1);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message"_s), 1);
 }
 

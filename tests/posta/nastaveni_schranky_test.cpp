@@ -110,6 +110,14 @@ TEST_F(NastaveniSchranky_, VlastniAutoritaKancelarePostaCA) {
             EXPECT_TRUE(chyba.zprava().contains(QStringLiteral("chybi.pem"))) << chyba.zprava().toStdString();
             EXPECT_TRUE(chyba.zprava().contains(QStringLiteral("PostaCA"))) << chyba.zprava().toStdString();
         }
+        // Another authority's file: the message names it, and does not tell to set what is set.
+        ASSERT_TRUE(QFile::copy(posta().ciziCa, slozka.cesta(QStringLiteral("certifikaty/cizi.pem"))) ||
+                    QFile::exists(slozka.cesta(QStringLiteral("certifikaty/cizi.pem"))));
+        ini.writeString(QStringLiteral("POP3"), QStringLiteral("PostaCA"), QStringLiteral("certifikaty/cizi.pem"));
+        const SchrankaChyba cizi = chybaBehu();
+        EXPECT_EQ(cizi.druh(), D::Certifikat);
+        EXPECT_TRUE(cizi.zprava().contains(QStringLiteral("certifikaty/cizi.pem"))) << cizi.zprava().toStdString();
+        EXPECT_FALSE(cizi.zprava().contains(QStringLiteral("uveďte soubor"))) << cizi.zprava().toStdString();
         ini.writeString(QStringLiteral("POP3"), QStringLiteral("PostaCA"), QString());
     }
 }

@@ -3,18 +3,27 @@
 #include "core/common/ini.h"
 #include "core/common/kodovani.h"
 #include "core/mail/fronta.h"
+#include "core/mail/heslo.h"
+#include "core/mail/mime.h"
 #include "core/mail/prijem.h"
+#include "core/mail/schranka.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/maly_disk.h"
 #include "tests/support/testdb.h"
 #include "core/common/slozka_behu.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDirIterator>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <atomic>
+#include <functional>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
@@ -161,8 +170,9 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
             EXPECT_EQ(x.text(QStringLiteral("mess_id")), v.doklady[i].messId);
             EXPECT_EQ(x.text(QStringLiteral("nazev_pdf")), QFileInfo(v.doklady[i].cesta).fileName());
             EXPECT_EQ(x.bajty(QStringLiteral("pdf")), cti(v.doklady[i].cesta));
-            EXPECT_TRUE(x.jeNull(QStringLiteral("eml"))) << "the message is stored once, not with each document";
-            EXPECT_TRUE(zprava_radku(db, x.cele(QStringLiteral("id"))).contains("Content-Type: multipart/mixed"));
+            // The whole message in every row of it, as the accounting system reads the column.
+            EXPECT_TRUE(x.bajty(QStringLiteral("eml")).contains("Content-Type: multipart/mixed"));
+            EXPECT_EQ(zprava_radku(db, x.cele(QStringLiteral("id"))), x.bajty(QStringLiteral("eml")));
             EXPECT_EQ(x.text(QStringLiteral("stav")), QString());
             EXPECT_FALSE(x.jeNull(QStringLiteral("datumcas")));
         }
@@ -172,17 +182,29 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_EQ(nmess[0].datumCas(QStringLiteral("doslo_dne")), QDateTime(QDate(2023, 10, 16), QTime(8, 15), Qt::UTC).toLocalTime());
     EXPECT_EQ(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[2].cele(QStringLiteral("id"))));
     EXPECT_NE(zprava_radku(db, nmess[0].cele(QStringLiteral("id"))), zprava_radku(db, nmess[4].cele(QStringLiteral("id"))));
-    // Each message with documents once in the program's message table.
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava"))[0].cele(QStringLiteral("n")), 4);
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml like '%multipart/mixed%'"))[0]
+    // Each message taken in once in the program's message table (the text-only one too), the text
+    // itself in the queue rows only.
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava"))[0].cele(QStringLiteral("n")), 5);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vornafpdf_zprava where eml is null and otisk is not null"))[0]
                   .cele(QStringLiteral("n")),
-              4);
+              5);
+    // The text-only message is recorded, so that the e-mail documents window shows it came.
+    const DbVysledek jenText = db.dotaz(QStringLiteral("select stav, nazev_pdf, duvod, eml from vorna_message where mess_id = '<text@test>'"));
+    ASSERT_EQ(jenText.pocet(), 1);
+    EXPECT_EQ(jenText[0].text(QStringLiteral("stav")), QStringLiteral("odmítnut"));
+    EXPECT_EQ(jenText[0].text(QStringLiteral("nazev_pdf")), QString());
+    EXPECT_TRUE(jenText[0].text(QStringLiteral("duvod")).contains(QStringLiteral("žádný doklad PDF")));
+    EXPECT_TRUE(jenText[0].bajty(QStringLiteral("eml")).contains("Message-ID: <text@test>"));
+    ASSERT_EQ(v.bezDokladu.size(), 1);
+    EXPECT_EQ(v.bezDokladu[0].messId, QStringLiteral("<text@test>"));
     EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka())).filePath(QStringLiteral("_mess.eml"))));
 
-    // Every new message (also the one without documents) moved out of INBOX; the known one stays.
-    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 5);
-    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1);
+    // Every new message (also the one without documents) moved out of INBOX, and the known one that
+    // a run before left there (its document reached the queue) with them.
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 6);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0);
     EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
+    EXPECT_EQ(v.presunutoZnamych, 1);
 
     // The next run finds nothing new: moved messages are skipped, the known one is known.
     ZaznamPrubehu druhy;
@@ -193,7 +215,7 @@ TEST_F(Prijem, ImapTlsCelyBehAZnovu) {
     EXPECT_TRUE(v2.protokol.isEmpty());
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from _nmess"))[0].cele(QStringLiteral("n")), 6)
         << "the first batch's working copies stay; the second run adds none";
-    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 7);
+    EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), 8);
 }
 
 TEST_F(Prijem, Pop3ProstySPortemDvaBehyVJedneMinute) {
@@ -244,7 +266,11 @@ TEST_F(Prijem, ChybiNastaveni) {
             spust();
             ADD_FAILURE() << "the run started";
         } catch (const ChybiNastaveniPosty& e) {
-            EXPECT_EQ(e.zprava(), QStringLiteral("Chybí definice v [POP3] INI: POP3server?, IMAPserver?, Emailpass?, Emailuser?!"));
+            // The settings file and exactly the keys it misses.
+            EXPECT_TRUE(e.zprava().contains(ini.path())) << e.zprava().toStdString();
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("IMAPserver (nebo POP3server)")), p.server.isEmpty());
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("Emailuser")), p.uzivatel.isEmpty());
+            EXPECT_EQ(e.zprava().contains(QStringLiteral("Emailpass")), p.heslo.isEmpty());
         }
         EXPECT_TRUE(QDir(slozka.slozka()).entryList({QStringLiteral("20*")}, QDir::Dirs).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(klice.filePath(QStringLiteral("heslo.klic"))));
@@ -532,10 +558,12 @@ TEST_F(Prijem, JmenoVProtokoluVDatabaziASouboruSouhlasi) {
     for (const PrijatyDoklad& d : v.doklady)
         jmena << QFileInfo(d.cesta).fileName();
     jmena.sort();
-    // "vypis.txt.PDF" passes both name tests: kept as it came, and converted from text.
+    // "vypis.txt.PDF" holds text: converted, and not kept as a "PDF" (it is none), but recorded.
     EXPECT_EQ(jmena, (QStringList{QStringLiteral("___.pdf"), QStringLiteral("posledni.pdf"), QStringLiteral("priloha.pdf"),
                                   QStringLiteral("sčet-faktura.pdf"), QStringLiteral("vypis.pdf.PDF"),
-                                  QStringLiteral("vypis.txt.PDF"), QStringLiteral("část.pdf")}));
+                                  QStringLiteral("část.pdf")}));
+    ASSERT_EQ(v.bezDokladu.size(), 1);
+    EXPECT_TRUE(v.bezDokladu[0].duvod.contains(QStringLiteral("vypis.txt.PDF"))) << v.bezDokladu[0].duvod.toStdString();
     const QStringList protokol = split_lines(read_text_file(v.protokol));
     ASSERT_EQ(protokol.size(), v.doklady.size());
     for (int i = 0; i < v.doklady.size(); ++i) {
@@ -659,4 +687,267 @@ TEST_F(Prijem, MessageWorkingFileIsTheRunsOwn) {
     EXPECT_TRUE(QFileInfo(slozka.cesta(QStringLiteral("_mess.eml"))).isDir());
     EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka()))
                                   .filePath(QStringLiteral("_mess.eml"))));
+namespace {
+
+// A run of the fixture's settings in another program folder, with its own transport when given.
+VysledekPrijmu spustVe(DbSpojeni& db, IniSoubor& ini, const QString& slozka, const QTemporaryDir& klice,
+                       PrubehPosty& prubeh,
+                       std::function<std::unique_ptr<Schranka>(const NastaveniSchranky&)> tovarna = {}) {
+    PrijemPosty p(db, ini, slozka, prubeh);
+    p.nastavKlic(klice.filePath(QStringLiteral("heslo.klic")));
+    p.nastavCa(posta().ca);
+    p.nastavPamet(klice.filePath(QStringLiteral("pamet")));
+    p.nastavCasy(10, 20);
+    if (tovarna)
+        p.nastavSchranku(std::move(tovarna));
+    return p.spust();
+}
+
+// The real transport; once the list is read, `poSeznamu` runs (another client acting meanwhile).
+class SchrankaSUdalosti : public Schranka {
+public:
+    SchrankaSUdalosti(const NastaveniSchranky& n, std::function<void(const QVector<ZpravaSchranky>&)> poSeznamu)
+        : m_s(vytvor_schranku(n)), m_po(std::move(poSeznamu)) {}
+    void pripoj() override { m_s->pripoj(); }
+    QVector<ZpravaSchranky> seznam() override {
+        const QVector<ZpravaSchranky> z = m_s->seznam();
+        m_po(z);
+        return z;
+    }
+    QByteArray hlavicka(const ZpravaSchranky& z) override { return m_s->hlavicka(z); }
+    QByteArray zprava(const ZpravaSchranky& z) override { return m_s->zprava(z); }
+    Presun presun(const QVector<ZpravaSchranky>& z, const QString& s) override { return m_s->presun(z, s); }
+    void odpoj() override { m_s->odpoj(); }
+    bool pouzitelna() const override { return m_s->pouzitelna(); }
+
+private:
+    std::unique_ptr<Schranka> m_s;
+    std::function<void(const QVector<ZpravaSchranky>&)> m_po;
+};
+
+} // namespace
+
+// A message that another run moved out of INBOX after this run read the list is skipped, not an error.
+TEST_F(Prijem, ZpravaZmizelaZeSchrankyPreskocena) {
+    for (int i = 1; i <= 3; ++i)
+        dorucit(zprava(QStringLiteral("Z%1").arg(i), QStringLiteral("<z%1@test>").arg(i).toUtf8(),
+                       sFakturou(QStringLiteral("z%1.pdf").arg(i), QString::number(i))));
+    nastavImap(false);
+    const VysledekPrijmu v = spustVe(db, ini, slozka.slozka(), klice, prubeh, [](const NastaveniSchranky& n) {
+        return std::make_unique<SchrankaSUdalosti>(n, [](const QVector<ZpravaSchranky>& seznam) {
+            // Another workstation takes the second message.
+            auto jina = vytvor_schranku(nastaveni(NastaveniSchranky::Protokol::Imap, false));
+            jina->pripoj();
+            ASSERT_EQ(jina->presun({seznam.at(1)}, QStringLiteral("Prectene")), Schranka::Presun::Presunuto);
+            jina->odpoj();
+        });
+    });
+    EXPECT_EQ(v.zmizelo, 1);
+    QStringList ulozene;
+    for (const PrijatyDoklad& d : v.doklady)
+        ulozene << d.messId;
+    EXPECT_EQ(ulozene, (QStringList{QStringLiteral("<z1@test>"), QStringLiteral("<z3@test>")}));
+    EXPECT_TRUE(v.neprijate.isEmpty());
+    EXPECT_TRUE(prubeh.chyby.isEmpty()) << prubeh.chyby.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<z2@test>'")), 0);
+    EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 3);
+}
+
+// Known means the same message: another message under a known Message-ID is stored under a derived
+// id, the same message delivered again is not stored again; the next runs find nothing new.
+TEST_F(Prijem, ZnameMessageIdSJinymObsahem) {
+    const QByteArray a = "%PDF-1.4\n" + QByteArray(600, 'A'), b = "%PDF-1.4\n" + QByteArray(600, 'B');
+    const QByteArray prvni = zprava(QStringLiteral("Faktura"), "<stejne@test>", {Cast{"application/pdf", "filename=\"a.pdf\"", a}});
+    const QByteArray jina = zprava(QStringLiteral("Faktura"), "<stejne@test>", {Cast{"application/pdf", "filename=\"a.pdf\"", b}});
+    ASSERT_EQ(prvni.size(), jina.size()) << "the same size: only the content tells them apart";
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        QDir(klice.filePath(QStringLiteral("pamet"))).removeRecursively();
+        if (imap)
+            nastavImap(false);
+        else
+            nastavPop3(false);
+        dorucit(prvni);
+        ASSERT_EQ(spust().doklady.size(), 1);
+        dorucit(jina);
+        dorucit(prvni); // delivered once more
+        const VysledekPrijmu v = spust();
+        ASSERT_EQ(v.doklady.size(), 1);
+        EXPECT_TRUE(v.doklady[0].messId.endsWith(QStringLiteral("@jiny-obsah>"))) << v.doklady[0].messId.toStdString();
+        EXPECT_EQ(cti(v.doklady[0].cesta), b);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vornafpdf_zprava where puvodni_id = '<stejne@test>'")), 1);
+        if (imap) {
+            EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 1) << "the copy of a message stored just now is left to its run";
+        }
+        // A later run: nothing new, and the copy of the known message leaves INBOX.
+        db.prikaz(QStringLiteral("update vornafpdf_zprava set ulozeno = now() - interval 1 hour"));
+        const VysledekPrijmu znovu = spust();
+        EXPECT_TRUE(znovu.doklady.isEmpty());
+        EXPECT_EQ(znovu.novych, 0);
+        if (imap) {
+            EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0);
+            EXPECT_EQ(znovu.presunutoZnamych, 1);
+        }
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 2);
+    }
+}
+
+// The accounting system changed vorna_message (a column added, one widened) after _nmess was made:
+// _nmess follows before the run stores anything, its waiting rows kept, and the rows pass between
+// the tables by the names of their columns.
+TEST_F(Prijem, PracovniTabulkaSleduje) {
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    nastavImap(false);
+    ASSERT_EQ(spust().doklady.size(), 1);
+    db.prikaz(QStringLiteral("alter table vorna_message add column ucetni_poznamka varchar(40) not null default 'nova', "
+                             "modify predmet varchar(700) not null default ''"));
+    dorucit(zprava(QStringLiteral("B"), "<b@test>", sFakturou(QStringLiteral("b.pdf"), QStringLiteral("b"))));
+    const VysledekPrijmu v = spust();
+    EXPECT_TRUE(v.neprijate.isEmpty()) << (v.neprijate.isEmpty() ? std::string() : v.neprijate[0].duvod.toStdString());
+    ASSERT_EQ(v.doklady.size(), 1);
+    const DbVysledek sloupce = db.dotaz(QStringLiteral(
+        "select column_name as n, column_type as t from information_schema.columns where table_schema = database() "
+        "and table_name = '_nmess' and column_name in ('ucetni_poznamka', 'predmet') order by column_name"));
+    ASSERT_EQ(sloupce.pocet(), 2);
+    EXPECT_EQ(sloupce[0].text(QStringLiteral("t")), QStringLiteral("varchar(700)"));
+    EXPECT_EQ(sloupce[1].text(QStringLiteral("t")), QStringLiteral("varchar(40)"));
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess where ucetni_poznamka = 'nova'")), 2)
+        << "the first batch's waiting row stayed";
+    // A decision is written back through the changed tables.
+    zapis_zpravu_zpet(db, QStringLiteral("<b@test>"), QStringLiteral("b.pdf"), QStringLiteral("zpracován"));
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<b@test>' and stav = 'zpracován'")), 1);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<b@test>'")), 1);
+    // A second run finds nothing to change.
+    EXPECT_NO_THROW(spust());
+}
+
+// Two runs converting the plain password at once never leave a reader the stored form with "D" or
+// the plain one with "C".
+TEST_F(Prijem, HesloSePreviSJednimZapisem) {
+    nastavImap(false);
+    const QString klic = klice.filePath(QStringLiteral("heslo.klic"));
+    const QString ulozene = zasifruj_heslo(posta().heslo, klic_hesla(klic));
+    std::atomic<bool> konec{false};
+    std::atomic<int> smisenych{0}, precteno{0};
+    std::thread ctenar([&] {
+        const IniSoubor cteni(ini.path());
+        while (!konec.load()) {
+            const NastaveniPosty n = NastaveniPosty::nacti(cteni);
+            ++precteno;
+            const bool prosty = n.passtype == QStringLiteral("D") && n.emailpass == posta().heslo;
+            const bool ulozeny = n.passtype == QStringLiteral("C") && n.emailpass == ulozene;
+            if (!prosty && !ulozeny)
+                ++smisenych;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        ini.writeStrings(QStringLiteral("POP3"), {{QStringLiteral("Emailpass"), posta().heslo}, {QStringLiteral("Passtype"), QStringLiteral("D")}});
+        PrijemPosty::heslo(ini, NastaveniPosty::nacti(ini), klic);
+    }
+    konec = true;
+    ctenar.join();
+    EXPECT_GT(precteno.load(), 0);
+    EXPECT_EQ(smisenych.load(), 0);
+}
+
+// A fault of this computer (a full disk at several sizes, a working file that cannot be written)
+// ends the run with a message naming the folder and its free space; no message is recorded as
+// rejected, and with room the next run stores every message exactly once.
+TEST_F(Prijem, PlnyDiskUkonciBehAZpravyNechaProDalsi) {
+    nastavImap(false);
+    QTemporaryDir pripojeni;
+    MalyDisk disk(3, pripojeni.path());
+    if (!disk.pripojen())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    constexpr int kZprav = 4;
+    for (const int volneKb : {40, 130, 250, 370, 450}) {
+        SCOPED_TRACE(volneKb);
+        obnov_schema();
+        vyprazdni_schranku();
+        for (const QString& d : QDir(disk.slozka()).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+            if (d != QStringLiteral(".vypln"))
+                QFileInfo(disk.slozka() + d).isDir() ? (void)QDir(disk.slozka() + d).removeRecursively()
+                                                     : (void)QFile::remove(disk.slozka() + d);
+        QHash<QString, QByteArray> obsahy;
+        for (int i = 0; i < kZprav; ++i) {
+            QByteArray velke = pdf(QStringLiteral("velké %1").arg(i));
+            QByteArray nahodne(100 * 1024, Qt::Uninitialized);
+            QRandomGenerator(quint32(volneKb * 10 + i)).fillRange(reinterpret_cast<quint32*>(nahodne.data()), nahodne.size() / 4);
+            velke.append(nahodne);
+            obsahy.insert(QStringLiteral("<disk%1@test>").arg(i), velke);
+            dorucit(zprava(QStringLiteral("Velká %1").arg(i), QStringLiteral("<disk%1@test>").arg(i).toUtf8(),
+                           {Cast{"application/pdf", "filename=\"velka.pdf\"", velke}}));
+        }
+        ASSERT_TRUE(disk.nechVolne(volneKb));
+        ZaznamPrubehu p;
+        try {
+            spustVe(db, ini, disk.slozka(), klice, p);
+            ADD_FAILURE() << "a full disk ended as a success";
+        } catch (const ChybaZapisu& e) {
+            EXPECT_TRUE(e.zprava().contains(QStringLiteral("Ve složce %1").arg(QDir::cleanPath(disk.slozka())))) << e.zprava().toStdString();
+            EXPECT_TRUE(e.zprava().contains(QStringLiteral("zbývá volných"))) << e.zprava().toStdString();
+        }
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where stav <> ''")), 0)
+            << "no message recorded as rejected";
+        const qint64 predtim = pocet(db, QStringLiteral("select count(*) as n from vorna_message"));
+        EXPECT_LT(predtim, kZprav);
+        EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")) - pocet_smazanych(QStringLiteral("INBOX")), kZprav - predtim);
+        ASSERT_TRUE(disk.nechVolne(2500));
+        const VysledekPrijmu v = spustVe(db, ini, disk.slozka(), klice, p);
+        EXPECT_EQ(v.doklady.size(), kZprav - predtim);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id) as n from vorna_message where stav = ''")), kZprav);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), kZprav);
+        for (const PrijatyDoklad& d : v.doklady)
+            EXPECT_EQ(cti(d.cesta), obsahy.value(d.messId)) << "stored whole";
+    }
+    // The working file of the message cannot be written (a folder of that name).
+    obnov_schema();
+    vyprazdni_schranku();
+    dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
+    ASSERT_TRUE(QDir().mkpath(slozka.cesta(QStringLiteral("_mess.eml"))));
+    EXPECT_THROW(spust(), ChybaZapisu);
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 0);
+    ASSERT_TRUE(QDir(slozka.cesta(QStringLiteral("_mess.eml"))).removeRecursively());
+    EXPECT_EQ(spust().doklady.size(), 1);
+}
+
+// Two workstations start a run at the same moment after the accounting system changed
+// vorna_message: both bring _nmess to the new columns without an error, the change made once.
+TEST_F(Prijem, PracovniTabulkuPrizpusobiDvaBehyNaraz) {
+    zajisti_tabulky_fronty(db);
+    for (int kolo = 0; kolo < 5; ++kolo) {
+        SCOPED_TRACE(kolo);
+        db.prikaz(QStringLiteral("alter table vorna_message add column sloupec_%1 int null default %1").arg(kolo));
+        std::latch start(2);
+        QString chyby[2];
+        std::vector<std::thread> vlakna;
+        for (int s = 0; s < 2; ++s)
+            vlakna.emplace_back([&, s] {
+                DbSpojeni spojeni;
+                spojeni.nastav(nastaveni_testdb());
+                spojeni.nastavTrace(QString());
+                spojeni.pripoj();
+                start.arrive_and_wait();
+                try {
+                    zajisti_tabulky_fronty(spojeni);
+                } catch (const Chyba& e) {
+                    chyby[s] = e.zprava();
+                }
+            });
+        for (std::thread& t : vlakna)
+            t.join();
+        EXPECT_EQ(chyby[0], QString());
+        EXPECT_EQ(chyby[1], QString());
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
+                                           "database() and table_name = '_nmess' and column_name = ?"),
+                        {DbHodnota::text(QStringLiteral("sloupec_%1").arg(kolo))}),
+                  1);
+    }
+    EXPECT_EQ(sloupce_fronty(db).count(QLatin1Char(',')) + 1,
+              pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
+                                       "database() and table_name = 'vorna_message'")));
 }

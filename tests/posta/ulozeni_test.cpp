@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -159,14 +160,15 @@ TEST(Ukladani, BezpecneNazvy) {
 }
 
 // A text attachment whose name has the extension in other case is converted into exactly the file
-// the queue names; "vypis.txt.PDF" passes both name tests and is also kept as it came.
+// the queue names; "vypis.txt.PDF" holding text is converted and not queued as the "PDF" it is not.
 TEST(Ukladani, PrevedenyTextPodJmenemVeFronte) {
     const struct {
         const char* nazev;
         QStringList fronta;
         QString prevedeny;
     } pripady[] = {
-        {"vypis.txt.PDF", {QStringLiteral("vypis.txt.PDF"), QStringLiteral("vypis.pdf.PDF")}, QStringLiteral("vypis.pdf.PDF")},
+        // text named as a PDF is converted, the "PDF" itself is no document
+        {"vypis.txt.PDF", {QStringLiteral("vypis.pdf.PDF")}, QStringLiteral("vypis.pdf.PDF")},
         {"VYPIS.TXT", {QStringLiteral("VYPIS.pdf")}, QStringLiteral("VYPIS.pdf")},
         {"a.txt.txt", {QStringLiteral("a.pdf.pdf")}, QStringLiteral("a.pdf.pdf")},
     };
@@ -243,7 +245,10 @@ TEST(Ukladani, PoskozenyMimeNeniChybou) {
                          "--B\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"useknuta.pdf\"\r\n"
                          "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0x";
     const UlozenePrilohy u = uloz_prilohy_pop3(rozloz_zpravu(z), d.path());
-    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("zla.pdf"), QStringLiteral("useknuta.pdf")}));
+    // "zla.pdf" decodes to no PDF: recorded, not queued as a document.
+    EXPECT_EQ(jmena(u.cesty), (QStringList{QStringLiteral("dobra.pdf"), QStringLiteral("useknuta.pdf")}));
+    ASSERT_EQ(u.odmitnute.size(), 1);
+    EXPECT_EQ(u.odmitnute[0].nazev, QStringLiteral("zla.pdf"));
     EXPECT_EQ(cti(d.filePath(QStringLiteral("dobra.pdf"))), pdf(QStringLiteral("dobra")));
     EXPECT_EQ(cti(d.filePath(QStringLiteral("useknuta.pdf"))), QByteArray("%PDF-1"));
     // Garbage that is no message at all.
@@ -319,4 +324,146 @@ TEST(Ukladani, PrevedenyTextNeprepiseStejnojmennePdf) {
         }
         EXPECT_EQ(originalu, 1) << "the PDF attachment is kept as it came";
     }
+}
+
+namespace {
+
+// A forwarded message: `vnitrni` attached as message/rfc822 to a message of its own.
+QByteArray preposlana(const QByteArray& vnitrni, const QByteArray& id) {
+    return "From: kolega@kancelar.cz\r\nSubject: Fwd: faktura\r\nMessage-ID: " + id +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"P" + id + "\"\r\n\r\n--P" + id +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nPosílám dál.\r\n--P" + id +
+           "\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=\"puvodni.eml\"\r\n\r\n" +
+           vnitrni + "\r\n--P" + id + "--\r\n";
+}
+
+// An ISDOCX container made by zip from the files given (name, content).
+QByteArray isdocx(const QVector<QPair<QString, QByteArray>>& soubory) {
+    QTemporaryDir d;
+    const QString slozka = d.filePath(QStringLiteral("obsah"));
+    QDir().mkpath(slozka);
+    for (const auto& [nazev, obsah] : soubory) {
+        QFile f(QDir(slozka).filePath(nazev));
+        if (!f.open(QIODevice::WriteOnly) || f.write(obsah) != obsah.size())
+            return {};
+    }
+    QProcess p;
+    p.setWorkingDirectory(slozka);
+    p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), d.filePath(QStringLiteral("a.isdocx")), QStringLiteral(".")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return cti(d.filePath(QStringLiteral("a.isdocx")));
+}
+
+} // namespace
+
+// A forwarded invoice is the message's own document, also when forwarded again; a message nested
+// deeper than the bound is not opened.
+TEST(Ukladani, PreposlanaZpravaSFakturou) {
+    const QByteArray puvodni = zprava(QStringLiteral("Faktura 77"), "<puvodni@dodavatel.cz>",
+                                      {Cast{"text/plain; charset=utf-8", {}, "Faktura v příloze."},
+                                       pdf_cast(QStringLiteral("faktura_77.pdf"), QStringLiteral("77"))});
+    struct Pripad {
+        int vnoreni;
+        bool nalezena;
+    };
+    for (const Pripad p : {Pripad{1, true}, Pripad{2, true}, Pripad{nejvicVnorenychZprav, true},
+                           Pripad{nejvicVnorenychZprav + 1, false}}) {
+        SCOPED_TRACE(p.vnoreni);
+        QByteArray z = puvodni;
+        for (int i = 0; i < p.vnoreni; ++i)
+            z = preposlana(z, "<fwd" + QByteArray::number(i) + "@kancelar.cz>");
+        const PrijataZprava r = rozloz_zpravu(z);
+        EXPECT_EQ(r.hlavicka.messageId, QStringLiteral("<fwd%1@kancelar.cz>").arg(p.vnoreni - 1));
+        for (const bool imap : {true, false}) {
+            QTemporaryDir d;
+            ZaznamPrubehu prubeh;
+            const UlozenePrilohy u = imap ? uloz_prilohy_imap(r, d.path(), prubeh) : uloz_prilohy_pop3(r, d.path());
+            if (p.nalezena) {
+                ASSERT_EQ(jmena(u.cesty), QStringList{QStringLiteral("faktura_77.pdf")});
+                EXPECT_EQ(cti(u.cesty[0]), pdf(QStringLiteral("77")));
+                // The forwarded text reaches the e-mail text companion too.
+                EXPECT_TRUE(from_cp1250(cti(d.filePath(QStringLiteral("faktura_77.eml")))).contains(QStringLiteral("Faktura v příloze.")));
+            } else {
+                EXPECT_TRUE(u.cesty.isEmpty());
+            }
+        }
+    }
+}
+
+// Which attachment is what: by its content, not its name alone.
+TEST(Ukladani, PdfPodleObsahu) {
+    const QByteArray dokument = pdf(QStringLiteral("výpis"));
+    const struct {
+        const char* popis;
+        Cast cast;
+        QStringList fronta;      // IMAP queue
+        QStringList odmitnute;   // attachments recorded as no document
+    } pripady[] = {
+        {"a PDF named .txt.PDF is one PDF, never converted", Cast{"application/pdf", "filename=\"vypis.txt.PDF\"", dokument},
+         {QStringLiteral("vypis.txt.PDF")}, {}},
+        {"a PDF named .txt is a PDF", Cast{"text/plain", "filename=\"vypis.txt\"", dokument}, {QStringLiteral("vypis.txt.pdf")}, {}},
+        {"a PDF without extension", Cast{"application/octet-stream", "filename=\"sken\"", dokument}, {QStringLiteral("sken.pdf")}, {}},
+        {"an empty PDF", Cast{"application/pdf", "filename=\"prazdna.pdf\"", QByteArray()}, {}, {QStringLiteral("prazdna.pdf")}},
+        {"an image named .pdf", Cast{"application/pdf", "filename=\"obrazek.pdf\"", QByteArray("\x89PNG\r\n\x1a\n0000", 12)}, {},
+         {QStringLiteral("obrazek.pdf")}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        QTemporaryDir d;
+        ZaznamPrubehu prubeh;
+        const PrijataZprava r = rozloz_zpravu(zprava(QStringLiteral("x"), "<x@test>", {p.cast}));
+        const UlozenePrilohy u = uloz_prilohy_imap(r, d.path(), prubeh);
+        EXPECT_EQ(jmena(u.cesty), p.fronta);
+        for (const QString& c : u.cesty)
+            EXPECT_EQ(cti(c), dokument);
+        QStringList odmitnute;
+        for (const OdmitnutaPriloha& o : u.odmitnute) {
+            odmitnute << o.nazev;
+            EXPECT_TRUE(o.duvod.contains(o.nazev)) << o.duvod.toStdString();
+        }
+        EXPECT_EQ(odmitnute, p.odmitnute);
+        EXPECT_EQ(jmena(uloz_prilohy_pop3(r, d.path()).cesty), p.fronta);
+    }
+}
+
+// An ISDOCX attachment is a document: its PDF under the container's name, its invoice beside it as
+// the companion the loading reads. One without a PDF, or no ZIP at all, is recorded as no document.
+TEST(Ukladani, IsdocxJeDoklad) {
+    const QByteArray faktura = "<Invoice xmlns=\"http://isdoc.cz/namespace/2013\"><ID>FV-1</ID></Invoice>";
+    const QByteArray obraz = pdf(QStringLiteral("ISDOCX"));
+    const QByteArray uplny = isdocx({{QStringLiteral("faktura.isdoc"), faktura}, {QStringLiteral("faktura.pdf"), obraz},
+                                     {QStringLiteral("manifest.xml"), "<manifest/>"}});
+    const QByteArray bezPdf = isdocx({{QStringLiteral("faktura.isdoc"), faktura}});
+    ASSERT_FALSE(uplny.isEmpty());
+    ASSERT_FALSE(bezPdf.isEmpty());
+    const QByteArray z = zprava(QStringLiteral("ISDOCX"), "<isdocx@test>",
+                                {Cast{"application/octet-stream", "filename=\"FV-1.isdocx\"", uplny},
+                                 Cast{"application/octet-stream", "filename=\"bez_pdf.isdocx\"", bezPdf},
+                                 Cast{"application/octet-stream", "filename=\"rozbity.isdocx\"", "neni zip"}});
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        QTemporaryDir d;
+        ZaznamPrubehu prubeh;
+        const PrijataZprava r = rozloz_zpravu(z);
+        const UlozenePrilohy u = imap ? uloz_prilohy_imap(r, d.path(), prubeh) : uloz_prilohy_pop3(r, d.path());
+        ASSERT_EQ(jmena(u.cesty), QStringList{QStringLiteral("FV-1.pdf")});
+        EXPECT_EQ(cti(u.cesty[0]), obraz);
+        EXPECT_EQ(cti(d.filePath(QStringLiteral("FV-1.isdoc"))), faktura);
+        ASSERT_EQ(u.odmitnute.size(), 2);
+        EXPECT_EQ(u.odmitnute[0].nazev, QStringLiteral("bez_pdf.isdocx"));
+        EXPECT_TRUE(u.odmitnute[0].duvod.contains(QStringLiteral(".pdf"))) << u.odmitnute[0].duvod.toStdString();
+        EXPECT_EQ(u.odmitnute[1].nazev, QStringLiteral("rozbity.isdocx"));
+    }
+}
+
+// Subjects and senders keep to the code page of the queue's columns as the file names do.
+TEST(Ukladani, PredmetAOdesilatelVKodoveStrance) {
+    const QByteArray z = zprava(QStringLiteral("счет-фактура № 5 / 請求書"), "<r@test>", {},
+                                "=?UTF-8?B?" + QStringLiteral("Иван").toUtf8().toBase64() + "?= <иван@пример.рф>");
+    const HlavickaZpravy h = rozloz_zpravu(z).hlavicka;
+    EXPECT_EQ(h.predmet, QStringLiteral("sčet-faktura No 5 / ___"));
+    EXPECT_EQ(h.odesilatel, QStringLiteral("ivan@primer.rf"));
+    EXPECT_EQ(from_cp1250(to_cp1250(h.predmet)), h.predmet);
+    EXPECT_EQ(rozloz_hlavicku(z).predmet, h.predmet) << "the header alone says the same";
 }

@@ -130,13 +130,15 @@ TEST_P(VelkaSchranka, NoveMeziZnamymiPresunutyAZnovuNic) {
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), n);
     const bool imap = GetParam().protokol == P::Imap;
     if (imap) {
-        EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 3);
-        EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), n - 3);
+        // The known messages still in INBOX (their documents in the queue) leave it with the new ones.
+        EXPECT_EQ(v.presunutoZnamych, n - 3);
+        EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), n);
+        EXPECT_EQ(pocet_zprav(QStringLiteral("INBOX")), 0);
         EXPECT_EQ(pocet_smazanych(QStringLiteral("INBOX")), 0);
     }
     // The next run: every message known (POP3 by the unique ids seen before), nothing stored twice.
     const VysledekPrijmu v2 = spust();
-    EXPECT_EQ(v2.zprav, imap ? n - 3 : n);
+    EXPECT_EQ(v2.zprav, imap ? 0 : n);
     EXPECT_EQ(v2.novych, 0);
     EXPECT_TRUE(v2.doklady.isEmpty());
     EXPECT_EQ(db.dotaz(QStringLiteral("select count(*) as n from vorna_message"))[0].cele(QStringLiteral("n")), n);
