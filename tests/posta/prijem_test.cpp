@@ -687,6 +687,8 @@ TEST_F(Prijem, MessageWorkingFileIsTheRunsOwn) {
     EXPECT_TRUE(QFileInfo(slozka.cesta(QStringLiteral("_mess.eml"))).isDir());
     EXPECT_TRUE(QFile::exists(QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka()))
                                   .filePath(QStringLiteral("_mess.eml"))));
+}
+
 namespace {
 
 // A run of the fixture's settings in another program folder, with its own transport when given.
