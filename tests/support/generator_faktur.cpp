@@ -533,22 +533,27 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     if (rl.ano(40))
         rl.zamichej(udaje);
 
-    const bool udajeVpravo = strany == 2 || strany == 3;
+    const bool udajeVpravo = (strany == 2 || strany == 3) && !f.jazyk.contains(u'/');
     double xUd = udajeVpravo ? sloupec2 : okraj;
     double yUd = udajeVpravo ? 18 + radek * 3 + rl.cislo(10) : yPoStranach + radek * 1.5;
-    const double sirkaStitku = 38 + rl.cislo(20) + (f.jazyk.contains(u'/') ? 25 : 0);
+    // Widths estimated from the font size (DejaVu: about 0.55 em a character).
+    const auto sirkaTextu = [&](const QString& t, double vel) { return t.size() * vel * 0.3528 * 0.56; };
+    double sirkaStitku = 38 + rl.cislo(20);
+    for (const Udaj& u : udaje)
+        sirkaStitku = std::max(sirkaStitku, sirkaTextu(u.stitek, velikost) + 4);
     if (stylUdaju == 2 && !udajeVpravo) {
         // A row of headings with the values below them (the header in one line).
-        const double krok = (sirka - 2 * okraj) / std::max<qsizetype>(4, std::min<qsizetype>(udaje.size(), 6));
+        const double krok = (sirka - 2 * okraj) / 6;
         double x = okraj;
-        for (qsizetype i = 0; i < udaje.size(); ++i) {
-            if (i > 0 && i % 6 == 0) {
+        for (const Udaj& u : udaje) {
+            const double w = std::max({krok, sirkaTextu(u.stitek, velikost - 1) + 4, sirkaTextu(u.hodnota, velikost) + 4});
+            if (x > okraj && x + w > sirka - okraj) {
                 x = okraj;
-                yUd += radek * 3;
+                yUd += radek * 2.6;
             }
-            p.text(x, yUd, udaje[i].stitek, {}, velikost - 1);
-            p.text(x, yUd + radek, udaje[i].hodnota, udaje[i].pole);
-            x += krok;
+            p.text(x, yUd, u.stitek, {}, velikost - 1);
+            p.text(x, yUd + radek, u.hodnota, u.pole);
+            x += w;
         }
         yUd += radek * 3;
     } else {
@@ -664,7 +669,8 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
             p.text(sirka * 0.45, y, st2 + u": "_s + celkemSMenou, Pole::Celkem, velikost + 1, true);
         } else {
             p.text(sirka * 0.45, y, st2, {}, velikost + 1, true);
-            p.text(sirka * 0.72, y, celkemSMenou, Pole::Celkem, velikost + 1, true);
+            p.text(std::max(sirka * 0.72, sirka * 0.45 + sirkaTextu(st2, velikost + 1) * 1.15 + 4), y, celkemSMenou,
+                   Pole::Celkem, velikost + 1, true);
         }
         y += radek * 1.4;
     }
@@ -726,6 +732,35 @@ QByteArray pravda_json(const GenerovanaFaktura& f) {
     o[u"stran"_s] = f.stran;
     o[u"pole"_s] = pole;
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+} // namespace vorna::test
+
+namespace vorna::test {
+
+Hodnoceni porovnej_s_pravdou(const GenerovanaFaktura& f, const QMap<Pole, QString>& nalezeno) {
+    Hodnoceni h;
+    for (int i = int(Pole::Ico); i <= int(Pole::Mena); ++i) {
+        const Pole p = Pole(i);
+        const QString cekam = f.pravda.value(p);
+        const QString mam = nalezeno.value(p).trimmed();
+        if (!cekam.isEmpty())
+            ++h.ocekavano;
+        if (!cekam.isEmpty() && mam == cekam) {
+            ++h.spravne;
+            continue;
+        }
+        if (mam.isEmpty() && cekam.isEmpty())
+            continue;
+        if (!mam.isEmpty()) {
+            ++h.spatne;
+            if (p == Pole::Ico)
+                ++h.spatneIco;
+        }
+        h.chyby << u"%1 %2: %3 / %4"_s.arg(nazev_druhu(f.druh), nazev_pole(p), mam.isEmpty() ? u"(prázdné)"_s : mam,
+                                          cekam.isEmpty() ? u"(prázdné)"_s : cekam);
+    }
+    return h;
 }
 
 } // namespace vorna::test

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vorna::test {
@@ -85,5 +86,27 @@ QByteArray pravda_json(const GenerovanaFaktura& f);
 
 // A valid Czech company ID (mod-11 check digit) drawn from `n`.
 QString platne_ico(quint64 n);
+
+} // namespace vorna::test
+
+namespace vorna::test {
+
+// How the values found on an invoice compare with its truth, over the fields IČ … currency.
+struct Hodnoceni {
+    int ocekavano = 0; // fields the document holds
+    int spravne = 0;   // of them found with the right value
+    int spatne = 0;    // values found that differ from the truth (or found where there is none)
+    int spatneIco = 0;
+    QStringList chyby; // "column: found / expected" of each miss and each wrong value
+    void pricti(const Hodnoceni& o) {
+        ocekavano += o.ocekavano;
+        spravne += o.spravne;
+        spatne += o.spatne;
+        spatneIco += o.spatneIco;
+        chyby += o.chyby;
+    }
+};
+// `nalezeno` maps a field to the value found (a field not found absent or empty).
+Hodnoceni porovnej_s_pravdou(const GenerovanaFaktura& f, const QMap<Pole, QString>& nalezeno);
 
 } // namespace vorna::test
