@@ -545,10 +545,13 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
             if (danSedi(zaklad, sazba, dan) && soucetSedi)
                 kandidati[sazba] << Sazba{zaklad, dan};
         } else if (c.size() == 1) {
-            // Two lines per rate: "Základ 21 %: …" and "DPH 21 %: …".
-            if (reZakladRadek.match(radek).hasMatch() && !samotneZaklady.contains(sazba))
+            // Two lines per rate: "Základ 21 %: …" and "DPH 21 %: …" (the line of the row that
+            // holds the rate: another text may stand on its row).
+            const qsizetype od = radek.lastIndexOf(u"  "_s, m.capturedStart());
+            const QString cast = od < 0 ? radek : radek.mid(od + 2);
+            if (reZakladRadek.match(cast).hasMatch() && !samotneZaklady.contains(sazba))
                 samotneZaklady[sazba] = c[0];
-            else if (reDphRadek.match(radek).hasMatch() && !samotneDane.contains(sazba))
+            else if (reDphRadek.match(cast).hasMatch() && !samotneDane.contains(sazba))
                 samotneDane[sazba] = c[0];
         }
     }

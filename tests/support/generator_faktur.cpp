@@ -533,14 +533,19 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     if (rl.ano(40))
         rl.zamichej(udaje);
 
-    const bool udajeVpravo = (strany == 2 || strany == 3) && !f.jazyk.contains(u'/');
-    double xUd = udajeVpravo ? sloupec2 : okraj;
-    double yUd = udajeVpravo ? 18 + radek * 3 + rl.cislo(10) : yPoStranach + radek * 1.5;
     // Widths estimated from the font size (DejaVu: about 0.55 em a character).
     const auto sirkaTextu = [&](const QString& t, double vel) { return t.size() * vel * 0.3528 * 0.56; };
     double sirkaStitku = 38 + rl.cislo(20);
-    for (const Udaj& u : udaje)
+    double nejdelsi = 0;
+    for (const Udaj& u : udaje) {
         sirkaStitku = std::max(sirkaStitku, sirkaTextu(u.stitek, velikost) + 4);
+        nejdelsi = std::max(nejdelsi, sirkaTextu(u.stitek + u": "_s + u.hodnota, velikost));
+    }
+    // The data beside the parties only where they fit the page.
+    const bool udajeVpravo = (strany == 2 || strany == 3) && !f.jazyk.contains(u'/') &&
+                             sloupec2 + std::max(sirkaStitku + 40, nejdelsi) < sirka - 8;
+    double xUd = udajeVpravo ? sloupec2 : okraj;
+    double yUd = udajeVpravo ? 18 + radek * 3 + rl.cislo(10) : yPoStranach + radek * 1.5;
     if (stylUdaju == 2 && !udajeVpravo) {
         // A row of headings with the values below them (the header in one line).
         const double krok = (sirka - 2 * okraj) / 6;
@@ -677,9 +682,35 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     if (f.druh == DruhFaktury::Zalohova)
         p.text(okraj, y + radek, u"Tento doklad není daňovým dokladem."_s);
     if (rl.ano(50))
-        p.text(okraj, vyska - 20, sk ? u"Vystavil: Ján Kováč, tel. +421 905 123 456"_s
+        p.text(okraj, std::max(vyska - 20, y + radek * 3), sk ? u"Vystavil: Ján Kováč, tel. +421 905 123 456"_s
                                      : u"Vystavil: Jana Nováková, tel. 777 123 456, e-mail: fakturace@example.cz"_s,
                {}, velikost - 1);
+
+    // Nothing off the page: a text too wide is set smaller, the texts below the bottom margin go
+    // to the next page.
+    for (TextFaktury& t : f.texty) {
+        const double dostupne = sirka - 6 - t.x;
+        const double odhad = t.text.size() * t.velikost * 0.3528 * (t.tucne ? 0.66 : 0.6);
+        if (odhad > dostupne)
+            t.velikost = std::max(5.0, t.velikost * dostupne / odhad);
+    }
+    for (int s = 1; s <= f.stran; ++s) {
+        double prvniPretekly = -1;
+        for (const TextFaktury& t : f.texty)
+            if (t.strana == s && t.y > vyska - 10 && (prvniPretekly < 0 || t.y < prvniPretekly))
+                prvniPretekly = t.y;
+        if (prvniPretekly < 0)
+            continue;
+        for (TextFaktury& t : f.texty) {
+            if (t.strana > s)
+                t.y += 10; // room for what moves over
+            else if (t.strana == s && t.y >= prvniPretekly - radek * 2) {
+                t.strana = s + 1;
+                t.y = t.y - prvniPretekly + radek * 2 + 20;
+            }
+        }
+        f.stran = std::max(f.stran, s + 1);
+    }
 
     f.rozlozeni = u"strany %1%2, údaje %3%4, rekapitulace %5, %6 str., %7"_s
                       .arg(strany)
