@@ -41,6 +41,8 @@ QString znacka_zdroje(Zdroj z) {
         return QStringLiteral("QR");
     case Zdroj::Adresar:
         return QStringLiteral("adresář");
+    case Zdroj::Pamet:
+        return QStringLiteral("paměť");
     case Zdroj::Text:
         return QStringLiteral("text");
     case Zdroj::Ocr:

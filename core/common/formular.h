@@ -34,6 +34,7 @@ enum class Zdroj {
     EFaktura, // a European e-invoice (UBL, CII) beside the PDF or inside it
     Qr,       // a payment QR code
     Adresar,  // the address book (vorna_hla)
+    Pamet,    // the memory of the supplier: where its earlier invoices held the value
     Text,     // found in the PDF's text layer
     Ocr,      // found in the text recognised on a scanned page
 };

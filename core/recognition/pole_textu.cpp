@@ -195,7 +195,7 @@ QString prvni(const QStringList& texty, const RE& vzor) {
 // for another word.
 int mesic_z_nazvu(const QString& slovo) {
     static const QList<QStringList> nazvy = {
-        {u"led"_s, u"január"_s, u"január"_s},      {u"únor"_s, u"úno"_s, u"február"_s, u"február"_s},
+        {u"led"_s, u"január"_s},                    {u"únor"_s, u"úno"_s, u"február"_s},
         {u"břez"_s, u"marec"_s, u"marca"_s},        {u"dub"_s, u"apríl"_s},
         {u"květ"_s, u"máj"_s},                      {u"červen"_s, u"června"_s, u"jún"_s},
         {u"červenec"_s, u"července"_s, u"júl"_s},   {u"srp"_s, u"august"_s},
@@ -210,38 +210,60 @@ int mesic_z_nazvu(const QString& slovo) {
     return 0;
 }
 
-// The first date in a text: "5.3.2024", "05. 03. 2024", "5.3.24", "5. března 2024", "2024-03-05".
-// No date when the first one found does not exist.
-QDate datum_v_textu(const QString& t) {
+} // namespace
+
+QList<DatumVTextu> data_v_textu(const QString& t) {
     static const RE cisla(u"(?<![\\d.])(\\d{1,2})\\.\\s*(\\d{1,2})\\.\\s*(\\d{4}|\\d{2})(?![\\d])"_s);
     static const RE slovem(u"(?<![\\d.])(\\d{1,2})\\.\\s*(\\p{L}{3,})\\s+(\\d{4})(?!\\d)"_s, CI);
     static const RE iso(u"(?<![\\d.])(\\d{4})-(\\d{2})-(\\d{2})(?![\\d])"_s);
-    struct Kandidat {
-        qsizetype pozice;
-        QDate datum;
-    };
-    std::optional<Kandidat> nej;
-    const auto zvaz = [&nej](qsizetype pozice, const QDate& d) {
-        if (!nej || pozice < nej->pozice)
-            nej = Kandidat{pozice, d};
-    };
-    if (const auto m = cisla.match(t); m.hasMatch()) {
+    QList<DatumVTextu> v;
+    for (auto it = cisla.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
         int rok = m.captured(3).toInt();
         if (m.captured(3).size() == 2)
             rok += 2000;
-        zvaz(m.capturedStart(), QDate(rok, m.captured(2).toInt(), m.captured(1).toInt()));
+        v << DatumVTextu{QDate(rok, m.captured(2).toInt(), m.captured(1).toInt()), m.capturedStart(), m.capturedLength()};
     }
-    if (const auto m = slovem.match(t); m.hasMatch()) {
+    for (auto it = slovem.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
         const int mesic = mesic_z_nazvu(m.captured(2));
         if (mesic > 0)
-            zvaz(m.capturedStart(), QDate(m.captured(3).toInt(), mesic, m.captured(1).toInt()));
+            v << DatumVTextu{QDate(m.captured(3).toInt(), mesic, m.captured(1).toInt()), m.capturedStart(),
+                             m.capturedLength()};
     }
-    if (const auto m = iso.match(t); m.hasMatch())
-        zvaz(m.capturedStart(), QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()));
-    if (!nej || !nej->datum.isValid() || nej->datum.year() < 1990 || nej->datum.year() > 2099)
-        return {};
-    return nej->datum;
+    for (auto it = iso.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        v << DatumVTextu{QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), m.capturedStart(),
+                         m.capturedLength()};
+    }
+    for (DatumVTextu& d : v)
+        if (!d.datum.isValid() || d.datum.year() < 1990 || d.datum.year() > 2099)
+            d.datum = QDate();
+    std::stable_sort(v.begin(), v.end(), [](const DatumVTextu& a, const DatumVTextu& b) { return a.od < b.od; });
+    return v;
 }
+
+QDate datum_v_textu(const QString& t) {
+    const QList<DatumVTextu> v = data_v_textu(t);
+    return v.isEmpty() ? QDate() : v.first().datum;
+}
+
+QList<CastkaVTextu> castky_v_textu(const QString& vstup) {
+    const QString t = QString(vstup).replace(u';', u',');
+    static const RE vzor(
+        u"(?<![\\d.,])-?(?:\\d{1,3}(?:[ \u00A0\u202F.,']\\d{3})+|\\d+)(?:[.,]\\d{2}(?![\\d])|,-)"_s);
+    QList<CastkaVTextu> v;
+    auto it = vzor.globalMatch(t);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const auto c = cti_castku(m.captured(0));
+        if (c)
+            v << CastkaVTextu{*c, m.capturedStart(), m.capturedLength()};
+    }
+    return v;
+}
+
+namespace {
 
 QDate datum_z_textu(const QStringList& texty) {
     for (const QString& t : texty) {
@@ -256,16 +278,9 @@ QDate datum_z_textu(const QStringList& texty) {
 // decimals or ",-". A semicolon stands for the decimal comma, as OCR reads a comma with a speck
 // beside it: the checks of the recapitulation decide whether such an amount is taken.
 QList<qint64> castky(const QString& vstup) {
-    const QString t = QString(vstup).replace(u';', u',');
-    static const RE vzor(
-        u"(?<![\\d.,])-?(?:\\d{1,3}(?:[ \u00A0\u202F.,']\\d{3})+|\\d+)(?:[.,]\\d{2}(?![\\d])|,-)"_s);
     QList<qint64> v;
-    auto it = vzor.globalMatch(t);
-    while (it.hasNext()) {
-        const auto c = cti_castku(it.next().captured(0));
-        if (c)
-            v << *c;
-    }
+    for (const CastkaVTextu& c : castky_v_textu(vstup))
+        v << c.halere;
     return v;
 }
 

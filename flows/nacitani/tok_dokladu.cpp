@@ -1,9 +1,11 @@
 #include "flows/nacitani/tok_dokladu.h"
+#include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
 #include "core/database/db.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
+#include "core/document/pamet_dokladu.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
@@ -55,10 +57,42 @@ HledaniDodavatele TokDokladu::hledaniDodavatele() const {
 
 void TokDokladu::zeSlozky() {
     nacti_ze_slozky(m_d, hledaniDodavatele());
+    zPameti();
 }
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
     NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
+    zPameti();
+}
+
+void TokDokladu::zPameti() {
+    m_pdfTextu.clear();
+    m_text.clear();
+    // A record's PDF replaced keeps the record's values. The memory is read over the flow's open
+    // connection; without one (no database yet) the document is loaded without it.
+    if (m_d.pdf().isEmpty() || !m_d.zaznam().isEmpty() || !m_db.pripojeno())
+        return;
+    try {
+        m_text = text_pdf(m_d.pdf());
+        m_pdfTextu = m_d.pdf();
+        pouzij_pamet(m_db, m_d, m_text, vlastni_firma_z_nastaveni());
+    } catch (const Chyba& e) {
+        // The document is loaded; only the memory is missing.
+        message_box(QStringLiteral("Paměť dodavatelů nebyla použita: %1").arg(e.zprava()), titulek_ulozeni(),
+                    DruhDialogu::Varovani, mbOK);
+    }
+}
+
+void TokDokladu::doPameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Zdroj>& zdroje, const QString& pdf,
+                          const QString& ucet) {
+    if (pdf.isEmpty() || pdf != m_pdfTextu)
+        return;
+    try {
+        zapamatuj_dodavatele(m_db, hodnoty, zdroje, m_text, ucet);
+    } catch (const Chyba& e) {
+        message_box(QStringLiteral("Doklad je uložen, paměť dodavatele se ale nepodařilo zapsat: %1").arg(e.zprava()),
+                    titulek_ulozeni(), DruhDialogu::Varovani, mbOK);
+    }
 }
 
 void TokDokladu::vycisti() {
@@ -66,7 +100,19 @@ void TokDokladu::vycisti() {
 }
 
 VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
+    // What the save takes, for the supplier's memory once it is stored.
+    QMap<Pole, QString> hodnoty;
+    QMap<Pole, Zdroj> zdroje;
+    for (int i = int(Pole::Ico); i <= int(Pole::Mena); ++i) {
+        hodnoty[Pole(i)] = m_d.text(Pole(i));
+        zdroje[Pole(i)] = m_d.zdroj(Pole(i));
+    }
+    const QString pdf = m_d.zaznam().isEmpty() ? m_d.pdf() : QString();
+    const int acc = m_d.dataqr().najdi(QStringLiteral("ACC"));
+    const QString ucet = acc >= 0 ? m_d.dataqr()[acc].hodnota : QString();
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
+    if (v.druh == DruhUlozeni::Novy)
+        doPameti(hodnoty, zdroje, pdf, ucet);
     if (v.druh != DruhUlozeni::Odmitnuto) {
         vycisti();
         if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)

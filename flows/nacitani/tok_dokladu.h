@@ -5,6 +5,7 @@
 // what the Doklad signals, the flow signals.
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include "core/recognition/text.h"
 #include "core/register/ulozeni.h"
 #include <QObject>
 #include <QString>
@@ -53,8 +54,16 @@ class TokDokladu : public QObject {
     void obnovitPrehled();
 
   private:
+    // After a load: the text of the loaded PDF, kept for the supplier's memory, which fills the
+    // document now and learns from it when it is saved.
+    void zPameti();
+    void doPameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Zdroj>& zdroje, const QString& pdf,
+                  const QString& ucet);
+
     Doklad& m_d;
     DbSpojeni& m_db;
+    QString m_pdfTextu;
+    QList<RadekTextu> m_text;
 };
 
 } // namespace vorna

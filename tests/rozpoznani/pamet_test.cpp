@@ -1,0 +1,218 @@
+// The memory of each supplier: invoices of one supplier in a layout whose labels the generic search
+// does not know. What the operator types on the first is remembered when it is saved and fills the
+// second (another workstation, its own connection) with the source "paměť"; a remembered place that
+// holds a value failing its check gives nothing.
+#include "core/common/dialogy_test.h"
+#include "core/database/db.h"
+#include "core/document/doklad.h"
+#include "core/document/nacitani.h"
+#include "core/document/pamet_dokladu.h"
+#include "core/recognition/pamet.h"
+#include "core/recognition/text.h"
+#include "flows/nacitani/tok_dokladu.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/generator_faktur.h"
+#include "tests/support/testdb.h"
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vorna;
+using namespace vorna::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const VlastniFirma k_kancelar{{u"27082440"_s}, {u"CZ27082440"_s}};
+
+QMap<Pole, QString> hodnoty(const Nalez& n) {
+    QMap<Pole, QString> v;
+    for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
+        v[it.key()] = it.value().text;
+    return v;
+}
+
+// Without the database: the first invoice teaches, the second is read; for several suppliers and
+// layouts drawn by the generator (fixed seeds).
+TEST(PametDodavatele, DruhaFakturaZeZapamatovanychMist) {
+    ProgramovaSlozka slozka;
+    int doplneno = 0, napsano = 0;
+    for (const quint32 dodavatel : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u}) {
+        SCOPED_TRACE(dodavatel);
+        VolbyGeneratoru volby;
+        volby.neznameStitky = true;
+        volby.dodavatel = dodavatel;
+        const GenerovanaFaktura prvni = vygeneruj_fakturu(dodavatel * 100 + 1, volby);
+        const GenerovanaFaktura druha = vygeneruj_fakturu(dodavatel * 100 + 2, volby);
+        ASSERT_EQ(prvni.pravda.value(Pole::Ico), druha.pravda.value(Pole::Ico));
+        vykresli_fakturu(prvni, slozka.cesta(u"a.pdf"_s));
+        vykresli_fakturu(druha, slozka.cesta(u"b.pdf"_s));
+        const QList<RadekTextu> textA = text_pdf(slozka.cesta(u"a.pdf"_s));
+        const QList<RadekTextu> textB = text_pdf(slozka.cesta(u"b.pdf"_s));
+
+        // The operator types what the search left empty or got wrong on the first invoice.
+        const QMap<Pole, QString> nalezeno = hodnoty(najdi_pole_v_textu(textA, k_kancelar, Zdroj::Text));
+        QMap<Pole, QString> ulozeno;
+        QMap<Pole, Zdroj> zdroje;
+        QList<Pole> napsane;
+        for (int i = int(Pole::Ico); i <= int(Pole::Mena); ++i) {
+            const Pole p = Pole(i);
+            const QString pravda = prvni.pravda.value(p);
+            ulozeno[p] = pravda;
+            zdroje[p] = nalezeno.value(p) == pravda ? Zdroj::Text : Zdroj::Rucne;
+            if (zdroje[p] == Zdroj::Rucne && !pravda.isEmpty())
+                napsane << p;
+        }
+        ASSERT_FALSE(napsane.isEmpty()) << "the layout is one the generic search misses";
+        const std::optional<PametDodavatele> pamet = pamet_z_dokladu(ulozeno, zdroje, textA);
+        ASSERT_TRUE(pamet.has_value());
+        EXPECT_EQ(pamet->klic, prvni.pravda.value(Pole::Ico));
+
+        // The second invoice: the generic search misses the same fields, the memory fills them.
+        const Nalez n = cti_z_pameti(textB, *pamet, k_kancelar);
+        for (const Pole p : napsane) {
+            ++napsano;
+            const QString cekam = druha.pravda.value(p);
+            if (cekam.isEmpty())
+                continue; // the second invoice holds no such value
+            EXPECT_EQ(n.pole.value(p).text.toStdString(), cekam.toStdString()) << nazev_pole(p).toStdString();
+            EXPECT_EQ(n.pole.value(p).zdroj, Zdroj::Pamet);
+            doplneno += n.pole.value(p).text == cekam;
+        }
+        // What the memory gives is right or absent, never another field's value.
+        for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
+            EXPECT_EQ(it->text.toStdString(), druha.pravda.value(it.key()).toStdString()) << nazev_pole(it.key()).toStdString();
+    }
+    std::printf("[ presnost ] paměť dodavatele: %d z %d napsaných polí doplněno na další faktuře\n", doplneno, napsano);
+}
+
+// A remembered place or label that holds a value failing its check on the new invoice gives
+// nothing for that field; the other fields are still read.
+TEST(PametDodavatele, HodnotaNeprosliKontrolouNeniPouzita) {
+    const auto radky = [](const QStringList& texty) {
+        QList<RadekTextu> r;
+        double y = 50;
+        for (const QString& t : texty) {
+            r << RadekTextu{t, 40, y, 40 + 5.0 * t.size(), y + 10, 1};
+            y += 14;
+        }
+        return r;
+    };
+    const QList<RadekTextu> prvni = radky({u"Dodavatel: Vltava s.r.o."_s, u"Reg: 25596641"_s, u"Ref. A: 2026/0001"_s,
+                                           u"Den 1: 02.03.2026"_s, u"Den 3: 16.03.2026"_s, u"Symbol: 260001"_s,
+                                           u"Suma: 1 210,00"_s});
+    QMap<Pole, QString> ulozeno{{Pole::Ico, u"25596641"_s},      {Pole::Evcislo, u"2026/0001"_s},
+                                {Pole::Vystaveno, u"02.03.2026"_s}, {Pole::Splatnost, u"16.03.2026"_s},
+                                {Pole::Varsymbol, u"260001"_s},   {Pole::Celkem, u"1210,00"_s}};
+    QMap<Pole, Zdroj> zdroje;
+    for (auto it = ulozeno.cbegin(); it != ulozeno.cend(); ++it)
+        zdroje[it.key()] = Zdroj::Rucne;
+    const std::optional<PametDodavatele> pamet = pamet_z_dokladu(ulozeno, zdroje, prvni);
+    ASSERT_TRUE(pamet.has_value());
+    ASSERT_EQ(pamet->pole.size(), 6);
+
+    struct Pripad {
+        const char* nazev;
+        QStringList druha;
+        QMap<Pole, QString> cekam; // "" = must stay empty
+    };
+    const QList<Pripad> pripady{
+        {"vše v pořádku",
+         {u"Reg: 25596641"_s, u"Ref. A: 2026/0002"_s, u"Den 1: 01.04.2026"_s, u"Den 3: 15.04.2026"_s,
+          u"Symbol: 260002"_s, u"Suma: 2 420,00"_s},
+         {{Pole::Ico, u"25596641"_s}, {Pole::Evcislo, u"2026/0002"_s}, {Pole::Vystaveno, u"01.04.2026"_s},
+          {Pole::Splatnost, u"15.04.2026"_s}, {Pole::Varsymbol, u"260002"_s}, {Pole::Celkem, u"2420,00"_s}}},
+        {"IČ s chybnou kontrolní číslicí, neexistující datum",
+         {u"Reg: 25596642"_s, u"Ref. A: 2026/0003"_s, u"Den 1: 31.02.2026"_s, u"Symbol: 260003"_s},
+         {{Pole::Ico, u""_s}, {Pole::Vystaveno, u""_s}, {Pole::Evcislo, u"2026/0003"_s}, {Pole::Varsymbol, u"260003"_s}}},
+        {"IČ kanceláře, splatnost před vystavením, VS s písmeny",
+         {u"Reg: 27082440"_s, u"Den 1: 10.04.2026"_s, u"Den 3: 01.04.2026"_s, u"Symbol: AB260004"_s},
+         {{Pole::Ico, u""_s}, {Pole::Splatnost, u""_s}, {Pole::Vystaveno, u"10.04.2026"_s}, {Pole::Varsymbol, u""_s}}},
+        {"na místě nic", {u"Jiný text"_s}, {{Pole::Ico, u""_s}, {Pole::Celkem, u""_s}}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        const Nalez n = cti_z_pameti(radky(p.druha), *pamet, k_kancelar);
+        for (auto it = p.cekam.cbegin(); it != p.cekam.cend(); ++it)
+            EXPECT_EQ(n.pole.value(it.key()).text, it.value()) << nazev_pole(it.key()).toStdString();
+    }
+}
+
+// Through the real database and the document's flow: the table is made when missing, the save of
+// the first invoice (typed values) teaches it, another workstation loading the second invoice of
+// the supplier gets the typed fields from it with the source "paměť".
+class PametVDatabazi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        obnov_schema();
+        ASSERT_TRUE(QDir().mkpath(slozka.cesta(u"vyber_dat"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/razitko"), slozka.cesta(u"razitko"_s)));
+        QFile::setPermissions(slozka.cesta(u"razitko"_s), QFile::permissions(QStringLiteral(VORNA_BIN_DIR "/razitko")));
+        QFile ini(slozka.cesta(u"vornafpdf.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Kancelar]\nICO=27082440\nDIC=CZ27082440\n");
+        ini.close();
+        for (DbSpojeni* db : {&stanice1, &stanice2}) {
+            db->nastavTrace(QString());
+            db->nastav(nastaveni_testdb());
+        }
+        stanice1.prikaz(u"drop table if exists vornafpdf_pamet"_s);
+    }
+    ProgramovaSlozka slozka;
+    DbSpojeni stanice1, stanice2;
+    ZkusebniDialogy dialogy;
+};
+
+TEST_F(PametVDatabazi, UlozeniNauciDalsiStaniceDoplni) {
+    VolbyGeneratoru volby;
+    volby.neznameStitky = true;
+    volby.dodavatel = 4242;
+    volby.druh = DruhFaktury::Faktura;
+    const GenerovanaFaktura prvni = vygeneruj_fakturu(424201, volby);
+    const GenerovanaFaktura druha = vygeneruj_fakturu(424202, volby);
+    const QString pdfA = slozka.cesta(u"prvni.pdf"_s), pdfB = slozka.cesta(u"druha.pdf"_s);
+    vykresli_fakturu(prvni, pdfA);
+    vykresli_fakturu(druha, pdfB);
+
+    // Workstation 1: load, type what is missing, save.
+    QList<Pole> napsane;
+    {
+        Doklad d;
+        d.vycisti(vychozi_formular(u"1"_s));
+        TokDokladu tok(d, stanice1);
+        stanice1.pripoj();
+        tok.nacti(pdfA);
+        for (int i = int(Pole::Ico); i <= int(Pole::Mena); ++i) {
+            const Pole p = Pole(i);
+            const QString pravda = prvni.pravda.value(p);
+            if (d.text(p) != pravda && !pravda.isEmpty()) {
+                d.setText(p, pravda);
+                napsane << p;
+            }
+        }
+        ASSERT_GE(napsane.size(), 4) << "the layout is one the generic search misses";
+        d.setTyp(TypDokladu::Faktura);
+        const VysledekUlozeni v = tok.uloz(false);
+        ASSERT_EQ(v.druh, DruhUlozeni::Novy) << (v.odmitnuti ? v.odmitnuti->zprava.toStdString() : std::string());
+    }
+    EXPECT_EQ(dialogy.neocekavane, 0);
+    const DbVysledek radky = stanice2.dotaz(u"select pole from vornafpdf_pamet where klic = ?"_s,
+                                            {DbHodnota::text(prvni.pravda.value(Pole::Ico))});
+    EXPECT_GE(radky.pocet(), napsane.size());
+
+    // Workstation 2: the second invoice of the supplier.
+    Doklad d;
+    d.vycisti(vychozi_formular(u"1"_s));
+    TokDokladu tok(d, stanice2);
+    stanice2.pripoj();
+    tok.nacti(pdfB);
+    for (const Pole p : napsane) {
+        EXPECT_EQ(d.text(p), druha.pravda.value(p)) << nazev_pole(p).toStdString();
+        EXPECT_EQ(d.zdroj(p), Zdroj::Pamet) << nazev_pole(p).toStdString();
+    }
+    EXPECT_EQ(znacka_zdroje(Zdroj::Pamet), u"paměť"_s);
+    EXPECT_EQ(dialogy.neocekavane, 0);
+}
+
+} // namespace
