@@ -3,10 +3,19 @@
 // is given to the built vornafpdf-inspect (the whole process: start, QR search, text layer, field
 // search), its fields compared with the invoice's truth; in the same run the bare "mutool draw -F
 // stext" of the same file is timed.
-// Counters: per kind and in all the share of fields right ("<kind>_pct", "pct"), the values found
+//
+// The memory of each supplier on invoices of held-out suppliers in a layout whose labels the generic
+// search does not know: the operator types on the first invoice what the search left empty or got
+// wrong; the memory learned from it (as a save does) and the search read the second invoice of the
+// supplier. Counters: "napsano" the fields typed on the first invoices, "doplneno_pct" the share of
+// them filled right on the second, "spatne" the memory's wrong values, "bez_pameti_pct" and
+// "s_pameti_pct" all fields of the second invoices right without and with the memory.
+// Counters of the accuracy: per kind and in all the share of fields right ("<kind>_pct", "pct"), the values found
 // wrong ("spatne") and the wrong IČ ("spatne_ico"), the mean whole-process time per PDF ("ms") and
 // its ratio to the bare tool ("vs_mutool").
 #include "core/common/formular.h"
+#include "core/recognition/pamet.h"
+#include "core/recognition/text.h"
 #include "tests/support/generator_faktur.h"
 #include <QDir>
 #include <QFile>
@@ -121,5 +130,78 @@ void BM_Presnost_TextovaVrstva(benchmark::State& state) {
 }
 // Argument 1 lists every miss (to look at a failure, not to tune on).
 BENCHMARK(BM_Presnost_TextovaVrstva)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QMap<Pole, QString> hodnoty(const Nalez& n) {
+    QMap<Pole, QString> v;
+    for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
+        v[it.key()] = it.value().text;
+    return v;
+}
+
+void BM_Presnost_PametDodavatele(benchmark::State& state) {
+    constexpr quint32 k_odlozeniDodavatele = 2'000'000;
+    constexpr int k_dodavatelu = 60;
+    const VlastniFirma kancelar{{u"27082440"_s}, {u"CZ27082440"_s}};
+    QTemporaryDir d;
+    int napsano = 0, doplneno = 0, spatne = 0;
+    Hodnoceni bez, s;
+    double cas = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < k_dodavatelu; ++i) {
+            VolbyGeneratoru volby;
+            volby.neznameStitky = true;
+            volby.dodavatel = k_odlozeniDodavatele + quint32(i);
+            const GenerovanaFaktura prvni = vygeneruj_fakturu(k_odlozeniDodavatele + 1000 + 2 * quint32(i), volby);
+            const GenerovanaFaktura druha = vygeneruj_fakturu(k_odlozeniDodavatele + 1001 + 2 * quint32(i), volby);
+            const QString a = d.path() + u"/a.pdf"_s, b = d.path() + u"/b.pdf"_s;
+            vykresli_fakturu(prvni, a);
+            vykresli_fakturu(druha, b);
+            const QList<RadekTextu> textA = text_pdf(a), textB = text_pdf(b);
+            const QMap<Pole, QString> nalezenoA = hodnoty(najdi_pole_v_textu(textA, kancelar, Zdroj::Text));
+            QMap<Pole, QString> ulozeno;
+            QMap<Pole, Zdroj> zdroje;
+            QList<Pole> napsane;
+            for (int p = int(Pole::Ico); p <= int(Pole::Mena); ++p) {
+                const QString pravda = prvni.pravda.value(Pole(p));
+                ulozeno[Pole(p)] = pravda;
+                zdroje[Pole(p)] = nalezenoA.value(Pole(p)) == pravda ? Zdroj::Text : Zdroj::Rucne;
+                if (zdroje[Pole(p)] == Zdroj::Rucne && !pravda.isEmpty() && !druha.pravda.value(Pole(p)).isEmpty())
+                    napsane << Pole(p);
+            }
+            const auto t0 = Hodiny::now();
+            const std::optional<PametDodavatele> pamet = pamet_z_dokladu(ulozeno, zdroje, textA);
+            const QMap<Pole, QString> genericky = hodnoty(najdi_pole_v_textu(textB, kancelar, Zdroj::Text));
+            QMap<Pole, QString> sPameti = genericky;
+            if (pamet) {
+                const Nalez n = cti_z_pameti(textB, *pamet, kancelar);
+                for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
+                    if (it.key() != Pole::Mena || genericky.value(Pole::Mena).isEmpty())
+                        sPameti[it.key()] = it->text;
+            }
+            cas += sekundy(t0, Hodiny::now());
+            for (const Pole p : napsane) {
+                ++napsano;
+                if (sPameti.value(p) == druha.pravda.value(p))
+                    ++doplneno;
+                else if (!sPameti.value(p).isEmpty())
+                    ++spatne;
+            }
+            bez.pricti(porovnej_s_pravdou(druha, genericky));
+            s.pricti(porovnej_s_pravdou(druha, sPameti));
+        }
+        state.SetIterationTime(cas);
+    }
+    state.counters["napsano"] = napsano;
+    state.counters["doplneno_pct"] = 100.0 * doplneno / std::max(1, napsano);
+    state.counters["spatne"] = spatne;
+    state.counters["bez_pameti_pct"] = 100.0 * bez.spravne / std::max(1, bez.ocekavano);
+    state.counters["s_pameti_pct"] = 100.0 * s.spravne / std::max(1, s.ocekavano);
+    std::fprintf(stderr, "[ presnost ] paměť dodavatele (%d odložených dodavatelů): %d z %d napsaných polí doplněno "
+                         "na druhé faktuře, špatně %d; všechna pole druhé faktury %.1f %% bez paměti, %.1f %% s ní "
+                         "(špatně %d, špatné IČ %d)\n",
+                 k_dodavatelu, doplneno, napsano, spatne, 100.0 * bez.spravne / std::max(1, bez.ocekavano),
+                 100.0 * s.spravne / std::max(1, s.ocekavano), s.spatne, s.spatneIco);
+}
+BENCHMARK(BM_Presnost_PametDodavatele)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

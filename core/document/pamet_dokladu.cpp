@@ -42,6 +42,14 @@ QList<Pole> pouzij_pamet(DbSpojeni& db, Doklad& d, const QList<RadekTextu>& radk
     if (vyst.isValid() && plneni.isValid() && (plneni > vyst.addDays(31) || plneni < vyst.addYears(-1)))
         nove.remove(Pole::Plneni);
     const auto castka = [&](Pole p) { return cti_castku(hodnota(p)); };
+    // A remembered total rounded to whole crowns beside the recapitulation of the text: the rounding
+    // goes to the base, as the text's search does it.
+    if (nove.contains(Pole::Celkem) && !nove.contains(Pole::Zaklad) && castka(Pole::Zaklad) && castka(Pole::Dph) &&
+        castka(Pole::Celkem) && smi_nahradit_zdroj(d.zdroj(Pole::Zaklad), Zdroj::Pamet)) {
+        const qint64 rozdil = *castka(Pole::Celkem) - *castka(Pole::Zaklad) - *castka(Pole::Dph);
+        if (rozdil != 0 && std::llabs(rozdil) < 100)
+            nove[Pole::Zaklad] = castka_formulare(*castka(Pole::Zaklad) + rozdil);
+    }
     if (castka(Pole::Zaklad) && castka(Pole::Dph) && castka(Pole::Celkem) &&
         std::llabs(*castka(Pole::Zaklad) + *castka(Pole::Dph) - *castka(Pole::Celkem)) > 100) {
         nove.remove(Pole::Zaklad);

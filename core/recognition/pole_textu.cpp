@@ -658,6 +658,10 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
                 break;
         }
     }
+    // A total rounded to whole crowns: the rounding is no taxable supply and goes to the base, so
+    // that base + VAT = total as the accounting system requires.
+    if (rekap && celkem && *celkem != rekap->first + rekap->second)
+        rekap->first += *celkem - (rekap->first + rekap->second);
     if (rekap) {
         v.nastav(Pole::Zaklad, castka_formulare(rekap->first), zdroj);
         v.nastav(Pole::Dph, castka_formulare(rekap->second), zdroj);

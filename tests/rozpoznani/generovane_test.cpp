@@ -2,6 +2,7 @@
 // document, language and layout through the real mutool and the field search. What is found must
 // be right (an empty field rather than a wrong one), IČ never wrong, and nearly every field found.
 #include "core/recognition/text.h"
+#include "core/recognition/vysledek.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/generator_faktur.h"
 #include <QDir>
@@ -41,6 +42,12 @@ TEST(GenerovaneFaktury, TextovaVrstvaVsechDruhu) {
         podleDruhu[nazev_druhu(f.druh)].pricti(h);
         celkem.pricti(h);
         EXPECT_EQ(h.spatneIco, 0) << "semínko " << s;
+        // Base + VAT = total, as the save requires (a rounding to whole crowns goes to the base).
+        const auto z = cti_castku(n.pole.value(Pole::Zaklad).text), d = cti_castku(n.pole.value(Pole::Dph).text),
+                   c = cti_castku(n.pole.value(Pole::Celkem).text);
+        if (z && d && c) {
+            EXPECT_EQ(*z + *d, *c) << "semínko " << s;
+        }
         // A received invoice exactly when IČ, VS and the total were found.
         EXPECT_EQ(n.faktura, n.pole.contains(Pole::Ico) && n.pole.contains(Pole::Varsymbol) &&
                                  n.pole.contains(Pole::Celkem)) << "semínko " << s;
@@ -103,7 +110,7 @@ TEST(SlovniObraty, StitkyAHodnoty) {
          {{Pole::Celkem, u"1210,00"_s}, {Pole::Mena, u"CZK"_s}}},
         {"celé koruny se zaokrouhlením", {u"21 %  1 000,40  210,08  1 210,48"_s, u"Zaokrouhlení: -0,48"_s,
                                           u"Celkem k úhradě: 1 210,- Kč"_s},
-         {{Pole::Zaklad, u"1000,40"_s}, {Pole::Dph, u"210,08"_s}, {Pole::Celkem, u"1210,00"_s}}},
+         {{Pole::Zaklad, u"999,92"_s}, {Pole::Dph, u"210,08"_s}, {Pole::Celkem, u"1210,00"_s}}},
         {"přenesení daňové povinnosti", {u"Daň odvede zákazník."_s, u"21 %  10 000,00  0,00  10 000,00"_s,
                                          u"K úhradě: 10 000,00 Kč"_s},
          {{Pole::Zaklad, u"10000,00"_s}, {Pole::Dph, u"0,00"_s}, {Pole::Celkem, u"10000,00"_s}}},

@@ -392,7 +392,8 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     if (maSplatnost)
         f.pravda[Pole::Splatnost] = splatnost.toString(u"dd.MM.yyyy"_s);
     if (sDani || f.druh == DruhFaktury::PreneseniDph) {
-        f.pravda[Pole::Zaklad] = formular(zaklad);
+        // The rounding to whole crowns goes to the base: base + VAT = the total to pay.
+        f.pravda[Pole::Zaklad] = formular(zaklad + celkem - soucet);
         f.pravda[Pole::Dph] = formular(dph);
     }
     f.pravda[Pole::Celkem] = formular(celkem);
