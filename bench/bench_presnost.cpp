@@ -173,10 +173,12 @@ void BM_Presnost_PametDodavatele(benchmark::State& state) {
             const QMap<Pole, QString> genericky = hodnoty(najdi_pole_v_textu(textB, kancelar, Zdroj::Text));
             QMap<Pole, QString> sPameti = genericky;
             if (pamet) {
-                const Nalez n = cti_z_pameti(textB, *pamet, kancelar);
-                for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
-                    if (it.key() != Pole::Mena || genericky.value(Pole::Mena).isEmpty())
-                        sPameti[it.key()] = it->text;
+                QMap<Pole, Zdroj> zdrojeB;
+                for (auto it = genericky.cbegin(); it != genericky.cend(); ++it)
+                    zdrojeB[it.key()] = Zdroj::Text;
+                const QMap<Pole, QString> nove = doplneni_z_pameti(genericky, zdrojeB, cti_z_pameti(textB, *pamet, kancelar));
+                for (auto it = nove.cbegin(); it != nove.cend(); ++it)
+                    sPameti[it.key()] = it.value();
             }
             cas += sekundy(t0, Hodiny::now());
             for (const Pole p : napsane) {

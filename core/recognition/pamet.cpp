@@ -201,17 +201,33 @@ QString hodnota_pole(Pole p, const QString& t, const VlastniFirma& vlastni) {
 
 } // namespace
 
-QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<Pole, QString>& hodnoty) {
+QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<Pole, QString>& hodnoty,
+                                    const QMap<Pole, QString>& ostatni) {
     QList<ZapamatovanePole> v;
+    // Two dates of one value (issued and supplied the same day) cannot tell their places apart: the
+    // next invoice may have them differ, and a date read at the other's place would be wrong.
+    QSet<Pole> nejiste;
+    QMap<Pole, QString> vsechny = ostatni;
+    for (auto it = hodnoty.cbegin(); it != hodnoty.cend(); ++it)
+        vsechny[it.key()] = it.value();
+    for (auto a = vsechny.cbegin(); a != vsechny.cend(); ++a)
+        for (auto b = std::next(a); b != vsechny.cend(); ++b)
+            if (je_datum(a.key()) && je_datum(b.key()) && !a.value().trimmed().isEmpty() &&
+                a.value().trimmed() == b.value().trimmed())
+                nejiste << a.key() << b.key();
+    // A place taken by one field is another's only when the value stands nowhere else (a VS printed
+    // once as the number too).
+    QSet<std::pair<int, qsizetype>> obsazena;
     for (auto it = hodnoty.cbegin(); it != hodnoty.cend(); ++it) {
         const QString hodnota = it.value().trimmed();
-        if (hodnota.isEmpty())
+        if (hodnota.isEmpty() || nejiste.contains(it.key()))
             continue;
         // Of several places of the value the one with a label the page holds once (a table's
         // heading or an item's rate repeats); then an amount in the larger type (the total to pay
         // after the rows that add up to it), else the first.
         std::optional<ZapamatovanePole> nejlepsi;
-        int nejlepsiSkore = -1;
+        std::pair<int, qsizetype> nejlepsiMisto;
+        int nejlepsiSkore = -100;
         double nejlepsiVyska = 0;
         for (int i = 0; i < radky.size(); ++i) {
             const qsizetype od = misto_hodnoty(radky[i].text, it.key(), hodnota);
@@ -231,7 +247,7 @@ QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<P
             } else if (const int n = soused_svisle(radky, i, true); n >= 0 && ma_pismena(radky[n].text)) {
                 z.stitek = ocisti_stitek(radky[n].text);
             }
-            int skore = 0;
+            int skore = obsazena.contains({i, od}) ? -10 : 0;
             if (!z.stitek.isEmpty()) {
                 ++skore;
                 const QString st = normalni(z.stitek);
@@ -244,10 +260,13 @@ QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<P
             const double vyska = radky[i].y1 - radky[i].y0;
             if (skore > nejlepsiSkore || (skore == nejlepsiSkore && je_castka(it.key()) && vyska > nejlepsiVyska + 0.5)) {
                 nejlepsi = z;
+                nejlepsiMisto = {i, od};
                 nejlepsiSkore = skore;
                 nejlepsiVyska = vyska;
             }
         }
+        if (nejlepsi)
+            obsazena << nejlepsiMisto;
         if (nejlepsi)
             v << *nejlepsi;
     }
@@ -338,6 +357,53 @@ Nalez cti_z_pameti(const QList<RadekTextu>& radky, const PametDodavatele& p, con
     }
     v.faktura = v.pole.contains(Pole::Ico) && v.pole.contains(Pole::Varsymbol) && v.pole.contains(Pole::Celkem);
     return v;
+}
+
+QMap<Pole, QString> doplneni_z_pameti(const QMap<Pole, QString>& hodnoty_, const QMap<Pole, Zdroj>& zdroje,
+                                      const Nalez& pamet) {
+    QMap<Pole, QString> hodnoty;
+    for (auto it = hodnoty_.cbegin(); it != hodnoty_.cend(); ++it)
+        hodnoty[it.key()] = it.value().trimmed();
+    QMap<Pole, QString> nove;
+    for (auto it = pamet.pole.cbegin(); it != pamet.pole.cend(); ++it)
+        // The currency the supplier always had only where the document names none.
+        if (smi_nahradit_zdroj(zdroje.value(it.key(), Zdroj::Zadny), Zdroj::Pamet) && hodnoty.value(it.key()) != it->text &&
+            (it.key() != Pole::Mena || zdroje.value(Pole::Mena, Zdroj::Zadny) == Zdroj::Zadny))
+            nove[it.key()] = it->text;
+    const auto hodnota = [&](Pole p) { return nove.contains(p) ? nove.value(p) : hodnoty.value(p); };
+    const auto datum = [&](Pole p) { return QDate::fromString(hodnota(p), u"dd.MM.yyyy"_s); };
+    const QDate vyst = datum(Pole::Vystaveno), plneni = datum(Pole::Plneni), splat = datum(Pole::Splatnost);
+    if (vyst.isValid() && splat.isValid() && splat < vyst) {
+        nove.remove(Pole::Splatnost);
+        if (datum(Pole::Splatnost) < vyst)
+            nove.remove(Pole::Vystaveno);
+    }
+    if (vyst.isValid() && plneni.isValid() && (plneni > vyst.addDays(31) || plneni < vyst.addYears(-1)))
+        nove.remove(Pole::Plneni);
+    const auto castka = [&](Pole p) { return cti_castku(hodnota(p)); };
+    const auto nesedi = [&] {
+        return castka(Pole::Zaklad) && castka(Pole::Dph) && castka(Pole::Celkem) &&
+               *castka(Pole::Zaklad) + *castka(Pole::Dph) != *castka(Pole::Celkem);
+    };
+    // Amounts that do not add up: a remembered base or VAT goes first (it may stand where the total
+    // does: a base equal to the total), then a rounding to whole crowns goes to the base.
+    if (nesedi() && (nove.contains(Pole::Zaklad) || nove.contains(Pole::Dph))) {
+        nove.remove(Pole::Zaklad);
+        nove.remove(Pole::Dph);
+    }
+    if (nesedi() && nove.contains(Pole::Celkem) && smi_nahradit_zdroj(zdroje.value(Pole::Zaklad, Zdroj::Zadny), Zdroj::Pamet)) {
+        const qint64 rozdil = *castka(Pole::Celkem) - *castka(Pole::Zaklad) - *castka(Pole::Dph);
+        if (std::llabs(rozdil) < 100)
+            nove[Pole::Zaklad] = castka_formulare(*castka(Pole::Zaklad) + rozdil);
+    }
+    if (nesedi())
+        nove.remove(Pole::Celkem);
+    const QString ico = hodnota(Pole::Ico), dic = hodnota(Pole::Dic);
+    if (!ico.isEmpty() && dic.startsWith(u"CZ"_s) && dic.size() == 10 && dic.mid(2) != ico) {
+        nove.remove(Pole::Dic);
+        nove.remove(Pole::Ico);
+    }
+    return nove;
 }
 
 // ---- the table
@@ -464,7 +530,7 @@ std::optional<PametDodavatele> pamet_z_dokladu(const QMap<Pole, QString>& hodnot
         if (pole != Pole::Mena && zdroje.value(pole) == Zdroj::Rucne && !hodnoty.value(pole).trimmed().isEmpty())
             napsane[pole] = hodnoty.value(pole);
     }
-    p.pole = najdi_mista(radky, napsane);
+    p.pole = najdi_mista(radky, napsane, hodnoty);
     const QString mena = hodnoty.value(Pole::Mena).trimmed();
     if (!mena.isEmpty() && zdroje.value(Pole::Mena, Zdroj::Zadny) != Zdroj::Zadny) {
         ZapamatovanePole z;

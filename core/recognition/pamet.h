@@ -37,8 +37,11 @@ struct PametDodavatele {
 };
 
 // The places of the values in the lines: for each field of `hodnoty` (as the form shows them) the
-// first line that holds it, with the text before it. A value found on no line is left out.
-QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<Pole, QString>& hodnoty);
+// line that holds it, with the text before it (a label the page holds once preferred, and a place
+// no other field took). A value found on no line is left out, and so is a date equal to another
+// date of `hodnoty` or `ostatni` (the document's other values): its place is not known.
+QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<Pole, QString>& hodnoty,
+                                    const QMap<Pole, QString>& ostatni = {});
 
 // The IČ (valid check digit) and DIČ printed anywhere in the lines, the office's own left out:
 // the keys under which a supplier's memory may be kept.
@@ -49,6 +52,14 @@ QStringList klice_dodavatele(const QList<RadekTextu>& radky, const VlastniFirma&
 // dates in order, amounts, variable symbol of digits); a value failing its check is left out. The
 // fixed values come as they are. Source Zdroj::Pamet.
 Nalez cti_z_pameti(const QList<RadekTextu>& radky, const PametDodavatele& p, const VlastniFirma& vlastni);
+
+// What a memory's values (`pamet`, from cti_z_pameti) change in a form holding `hodnoty` with the
+// sources `zdroje`: the fields whose source is less trusted than the memory, the currency only where
+// the form has none of the document's own; a remembered value that disagrees with the others (dates
+// out of order, base + VAT other than the total, a Czech DIČ of another IČ) is left out, and a
+// remembered total rounded to whole crowns puts its rounding into the base. Field -> new value.
+QMap<Pole, QString> doplneni_z_pameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Zdroj>& zdroje,
+                                      const Nalez& pamet);
 
 // ---- the table
 

@@ -38,7 +38,7 @@ QMap<Pole, QString> hodnoty(const Nalez& n) {
 TEST(PametDodavatele, DruhaFakturaZeZapamatovanychMist) {
     ProgramovaSlozka slozka;
     int doplneno = 0, napsano = 0;
-    for (const quint32 dodavatel : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u}) {
+    for (quint32 dodavatel = 11; dodavatel < 51; ++dodavatel) {
         SCOPED_TRACE(dodavatel);
         VolbyGeneratoru volby;
         volby.neznameStitky = true;
@@ -70,19 +70,32 @@ TEST(PametDodavatele, DruhaFakturaZeZapamatovanychMist) {
         EXPECT_EQ(pamet->klic, prvni.pravda.value(Pole::Ico));
 
         // The second invoice: the generic search misses the same fields, the memory fills them.
-        const Nalez n = cti_z_pameti(textB, *pamet, k_kancelar);
+        const Nalez generickyB = najdi_pole_v_textu(textB, k_kancelar, Zdroj::Text);
+        QMap<Pole, QString> formB = hodnoty(generickyB);
+        QMap<Pole, Zdroj> zdrojeB;
+        for (auto it = generickyB.pole.cbegin(); it != generickyB.pole.cend(); ++it)
+            zdrojeB[it.key()] = it->zdroj;
+        const QMap<Pole, QString> nove = doplneni_z_pameti(formB, zdrojeB, cti_z_pameti(textB, *pamet, k_kancelar));
+        for (auto it = nove.cbegin(); it != nove.cend(); ++it)
+            formB[it.key()] = it.value();
         for (const Pole p : napsane) {
-            ++napsano;
             const QString cekam = druha.pravda.value(p);
             if (cekam.isEmpty())
                 continue; // the second invoice holds no such value
-            EXPECT_EQ(n.pole.value(p).text.toStdString(), cekam.toStdString()) << nazev_pole(p).toStdString();
-            EXPECT_EQ(n.pole.value(p).zdroj, Zdroj::Pamet);
-            doplneno += n.pole.value(p).text == cekam;
+            ++napsano;
+            // A date equal to another of the first invoice has no known place.
+            bool nejiste = false;
+            for (const Pole q : {Pole::Vystaveno, Pole::Plneni, Pole::Splatnost})
+                nejiste = nejiste || (je_datum(p) && q != p && prvni.pravda.value(q) == prvni.pravda.value(p));
+            if (!nejiste) {
+                EXPECT_EQ(formB.value(p).toStdString(), cekam.toStdString()) << nazev_pole(p).toStdString();
+                EXPECT_TRUE(nove.contains(p)) << nazev_pole(p).toStdString();
+            }
+            doplneno += formB.value(p) == cekam;
         }
-        // What the memory gives is right or absent, never another field's value.
-        for (auto it = n.pole.cbegin(); it != n.pole.cend(); ++it)
-            EXPECT_EQ(it->text.toStdString(), druha.pravda.value(it.key()).toStdString()) << nazev_pole(it.key()).toStdString();
+        // What the memory gives is right, never another field's value.
+        for (auto it = nove.cbegin(); it != nove.cend(); ++it)
+            EXPECT_EQ(it.value().toStdString(), druha.pravda.value(it.key()).toStdString()) << nazev_pole(it.key()).toStdString();
     }
     std::printf("[ presnost ] paměť dodavatele: %d z %d napsaných polí doplněno na další faktuře\n", doplneno, napsano);
 }
