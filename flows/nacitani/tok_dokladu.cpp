@@ -73,7 +73,7 @@ void TokDokladu::zPameti() {
     if (m_d.pdf().isEmpty() || !m_d.zaznam().isEmpty() || !m_db.pripojeno())
         return;
     try {
-        m_text = text_pdf(m_d.pdf());
+        m_text = text_pdf(m_d.pdf(), 15000);
         m_pdfTextu = m_d.pdf();
         pouzij_pamet(m_db, m_d, m_text, vlastni_firma_z_nastaveni());
     } catch (const Chyba& e) {

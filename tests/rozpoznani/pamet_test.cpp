@@ -12,11 +12,15 @@
 #include "flows/nacitani/tok_dokladu.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/generator_faktur.h"
+#include "tests/support/kancelar.h"
 #include "tests/support/testdb.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -227,5 +231,69 @@ TEST_F(PametVDatabazi, UlozeniNauciDalsiStaniceDoplni) {
     EXPECT_EQ(znacka_zdroje(Zdroj::Pamet), u"paměť"_s);
     EXPECT_EQ(dialogy.neocekavane, 0);
 }
+
+} // namespace
+
+namespace {
+
+// Two workstations (on a cluster: two nodes) teach the memory of one supplier at the same moment,
+// the table missing at first: no save of the memory fails, and what is left is the whole of one
+// workstation's last save, never rows of both mixed.
+class PametSoubezne : public ::testing::TestWithParam<DruhServeru> {
+  protected:
+    void SetUp() override {
+        if (kancelar.chybi())
+            GTEST_SKIP() << "VORNA_TEST_GALERA_PORTS is not set: run the tests with scripts/test";
+        kancelar.obnov_schema();
+        DbSpojeni db;
+        kancelar.pripoj(db, 0);
+        db.prikaz(u"drop table if exists vornafpdf_pamet"_s);
+    }
+    Kancelar kancelar{GetParam()};
+};
+
+TEST_P(PametSoubezne, DveStaniceNaraz) {
+    constexpr int k_ulozeni = 15;
+    std::atomic<int> chyb{0};
+    QStringList zpravy;
+    std::mutex zamek;
+    const auto stanice = [&](int cislo) {
+        DbSpojeni db;
+        kancelar.pripoj(db, cislo);
+        for (int i = 0; i < k_ulozeni; ++i) {
+            PametDodavatele p;
+            p.klic = u"25596641"_s;
+            for (const Pole pole : {Pole::Evcislo, Pole::Vystaveno, Pole::Varsymbol, Pole::Celkem})
+                p.pole << ZapamatovanePole{pole, u"Stanice %1"_s.arg(cislo), 1, double(cislo), double(i), {}};
+            try {
+                uloz_pamet(db, p);
+            } catch (const Chyba& e) {
+                ++chyb;
+                const std::lock_guard<std::mutex> z(zamek);
+                zpravy << e.zprava();
+            }
+        }
+    };
+    std::thread a(stanice, 0), b(stanice, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(chyb.load(), 0) << zpravy.join(u'\n').toStdString();
+
+    DbSpojeni kontrola;
+    kancelar.pripoj(kontrola, 2);
+    kancelar.cti_aktualne(kontrola);
+    const std::optional<PametDodavatele> p = nacti_pamet(kontrola, {u"25596641"_s});
+    ASSERT_TRUE(p.has_value());
+    ASSERT_EQ(p->pole.size(), 4);
+    // One save whole: the same workstation and the same round in every row.
+    for (const ZapamatovanePole& z : p->pole) {
+        EXPECT_EQ(z.stitek, p->pole.first().stitek);
+        EXPECT_EQ(z.x, p->pole.first().x);
+        EXPECT_EQ(z.y, double(k_ulozeni - 1)) << "the last save of the workstation that saved last";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servery, PametSoubezne, ::testing::Values(DruhServeru::Jeden, DruhServeru::Galera),
+                         [](const ::testing::TestParamInfo<DruhServeru>& i) { return nazev_serveru(i.param); });
 
 } // namespace
