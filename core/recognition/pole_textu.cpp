@@ -385,8 +385,10 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
 
     // ---- IČ and DIČ of the supplier (a translation after the label: "IČ / Reg. No.:")
     static const RE reIco(
-        u"(?<![\\p{L}])I[ČC]O?(?:\\s*/\\s*[\\p{L}][\\p{L}.\\- ]{0,14}?)?\\s*[:.]?\\s*((?:\\d\\s?){7}\\d)(?!\\d)"_s, CI);
-    static const RE reDic(u"(?<![\\p{L}])DI[ČC](?:\\s*/\\s*[\\p{L}][\\p{L}.\\- ]{0,14}?)?\\s*[:.]?\\s*"
+        u"(?<![\\p{L}])(?:I[ČC]O?|(?<!daňové\\s)identifikační\\s+číslo(?:\\s+osoby)?)(?:\\s*/\\s*[\\p{L}][\\p{L}.\\- ]{0,14}?)?"
+        u"\\s*[:.]?\\s*((?:\\d\\s?){7}\\d)(?!\\d)"_s,
+        CI);
+    static const RE reDic(u"(?<![\\p{L}])(?:DI[ČC]|[Dd]aňové\\s+identifikační\\s+číslo)(?:\\s*/\\s*[\\p{L}][\\p{L}.\\- ]{0,14}?)?\\s*[:.]?\\s*"
                           u"([A-Z]{2}[A-Z]?\\s?(?:[0-9]\\s?){8,10})(?![0-9])"_s,
                           QRegularExpression::UseUnicodePropertiesOption);
     // The Slovak VAT ID: "IČ DPH: SK2020123456".
@@ -465,7 +467,7 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
 
     // ---- number, variable symbol
     static const RE stVs(u"(?<![\\p{L}])(variabilní\\s+symbol|variabilný\\s+symbol|var\\.\\s*symbol|var\\.\\s*symb\\.|"
-                         u"variable\\s+symbol|variables\\s+symbol|VS)(?![\\p{L}])\\s*[:.]?"_s,
+                         u"var\\.\\s*s\\.|variable\\s+symbol|variables\\s+symbol|VS)(?![\\p{L}])\\s*[:.]?"_s,
                          CI);
     // A mark or two that a scan adds before a value (quotes, dashes) does not hide it.
     static const RE hodVs(u"^[^\\p{L}\\d]{0,3}(\\d{1,10})(?![\\d/.,\\-])"_s);
@@ -502,12 +504,13 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
     v.nastav(Pole::Evcislo, cislo, zdroj);
 
     // ---- dates
-    static const RE stVyst(u"(?<![\\p{L}])(datum\\s+vystavení(?:\\s+dokladu)?|vystaveno(?:\\s+dne)?|dne\\s+vystavení|"
+    static const RE stVyst(u"(?<![\\p{L}])(datum\\s+vystavení(?:\\s+dokladu)?|dat\\.\\s*vystavení|datum\\s+vyst\\.|vystaveno(?:\\s+dne)?|dne\\s+vystavení|"
                            u"datum\\s+vyhotovení|dátum\\s+vyhotovenia|dátum\\s+vystavenia|issue\\s+date|"
                            u"date\\s+of\\s+issue|invoice\\s+date|rechnungsdatum|ausstellungsdatum)\\s*[:.]?"_s,
                            CI);
     static const RE stDuzp(
-        u"(?<![\\p{L}])(DUZP|datum\\s+(?:uskutečnění\\s+)?(?:zdanitelného\\s+)?plnění|datum\\s+zdan\\.\\s*plnění|"
+        u"(?<![\\p{L}])(DUZP|datum\\s+(?:uskutečnění\\s+)?(?:zdanitelného\\s+)?plnění|"
+        u"dat(?:um\\s+|\\.\\s*)(?:uskut(?:ečnění\\s+|\\.\\s*))?(?:zdan(?:itelného\\s+|\\.\\s*))?plnění|"
         u"den\\s+uskutečnění\\s+(?:zdanitelného\\s+)?plnění|datum\\s+přijetí\\s+platby|dátum\\s+dodania|"
         u"dátum\\s+zdaniteľného\\s+plnenia|tax\\s+point|date\\s+of\\s+supply|leistungsdatum|lieferdatum)\\s*[:.]?"_s,
         CI);
@@ -577,7 +580,7 @@ Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vla
     // The total to pay: strong labels first; a weaker one ("celkem s DPH", a table's heading too)
     // only when no strong one gives an amount. What is left to pay after a payment is no total.
     static const RE stCelkem(
-        u"(?<![\\p{L}])(celkem\\s+k\\s+úhradě|k\\s+úhradě\\s+celkem|částka\\s+k\\s+úhradě|záloha\\s+k\\s+úhradě|"
+        u"(?<![\\p{L}])(celkem\\s+k\\s+úhradě|celkem\\s+(?:Kč|CZK|EUR)\\s+k\\s+úhradě|k\\s+úhradě\\s+celkem|částka\\s+k\\s+úhradě|záloha\\s+k\\s+úhradě|"
         u"k\\s+úhradě|celkem\\s+k\\s+zaplacení|k\\s+zaplacení|spolu\\s+na\\s+úhradu|suma\\s+na\\s+úhradu|"
         u"celkom\\s+na\\s+úhradu|k\\s+úhrade|na\\s+úhradu|přijatá\\s+platba|celkem\\s+přijato|uhrazeno(?!\\s+zálo)|"
         u"total\\s+due|amount\\s+due|total\\s+amount|gesamtbetrag|zu\\s+zahlen|zahlbetrag)\\s*[:.]?"_s,
