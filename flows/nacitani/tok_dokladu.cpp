@@ -56,11 +56,13 @@ HledaniDodavatele TokDokladu::hledaniDodavatele() const {
 }
 
 void TokDokladu::zeSlozky() {
+    m_pdfTextu.clear();
     nacti_ze_slozky(m_d, hledaniDodavatele());
     zPameti();
 }
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
+    m_pdfTextu.clear();
     NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
     zPameti();
 }
