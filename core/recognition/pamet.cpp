@@ -83,6 +83,13 @@ bool ma_pismena(const QString& s) {
     return r.match(s).hasMatch();
 }
 
+// A text that may be a label: letters, and no value of its own (a date, an amount, a long number:
+// the neighbour in a row of values).
+bool je_stitek(const QString& t) {
+    static const RE cislo(u"\\d{4,}"_s);
+    return ma_pismena(t) && data_v_textu(t).isEmpty() && castky_v_textu(t).isEmpty() && !cislo.match(t).hasMatch();
+}
+
 // The line left of line `i` on its row, nearest first; -1 when none.
 int vlevo_na_radku(const QList<RadekTextu>& r, int i) {
     const RadekTextu& l = r[i];
@@ -242,9 +249,9 @@ QList<ZapamatovanePole> najdi_mista(const QList<RadekTextu>& radky, const QMap<P
             const QString pred = ocisti_stitek(radky[i].text.left(od));
             if (ma_pismena(pred)) {
                 z.stitek = pred;
-            } else if (const int l = vlevo_na_radku(radky, i); l >= 0 && ma_pismena(radky[l].text)) {
+            } else if (const int l = vlevo_na_radku(radky, i); l >= 0 && je_stitek(radky[l].text)) {
                 z.stitek = ocisti_stitek(radky[l].text);
-            } else if (const int n = soused_svisle(radky, i, true); n >= 0 && ma_pismena(radky[n].text)) {
+            } else if (const int n = soused_svisle(radky, i, true); n >= 0 && je_stitek(radky[n].text)) {
                 z.stitek = ocisti_stitek(radky[n].text);
             }
             int skore = obsazena.contains({i, od}) ? -10 : 0;

@@ -296,8 +296,10 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     const Strana dod = dodavatel(rl, sk);
     const bool platce = f.druh != DruhFaktury::Neplatce;
     const bool dicNeplatce = !platce && rl.ano(30);
-    const QString mena = sk ? u"EUR"_s : u"CZK"_s;
-    const QString znakMeny = sk ? rl.z(QStringList{u"EUR"_s, u"€"_s}) : rl.z(QStringList{u"Kč"_s, u"Kč"_s, u"CZK"_s});
+    // A Czech supplier invoicing in euros now and then.
+    const bool vEurech = sk || (rl.ano(10) && f.druh != DruhFaktury::Neplatce);
+    const QString mena = vEurech ? u"EUR"_s : u"CZK"_s;
+    const QString znakMeny = vEurech ? rl.z(QStringList{u"EUR"_s, u"€"_s}) : rl.z(QStringList{u"Kč"_s, u"Kč"_s, u"CZK"_s});
     const int menaUmisteni = rl.cislo(3); // none, after, before (in the table)
     const int stylCastky = f.jazyk == u"cs/en"_s ? rl.z(QList<int>{0, 3, 2}) : rl.z(QList<int>{0, 0, 1, 2});
     const int stylData = rl.cislo(7);
@@ -375,7 +377,7 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
         dph += d;
     }
     const qint64 soucet = zaklad + dph;
-    const bool zaokrouhlit = !sk && f.druh != DruhFaktury::Dobropis && rl.ano(30) && soucet % 100 != 0;
+    const bool zaokrouhlit = !vEurech && f.druh != DruhFaktury::Dobropis && rl.ano(30) && soucet % 100 != 0;
     const qint64 celkem = zaokrouhlit ? ((soucet + 50) / 100) * 100 : soucet;
 
     // ---- the truth
@@ -580,12 +582,25 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
     // Items.
     const double sl[] = {okraj, sirka * 0.40, sirka * 0.56, sirka * 0.68, sirka * 0.82};
     const bool polozkySDph = sDani && rl.ano(40);
+    // Every item with its base, VAT and total after its rate, as the recapitulation's rows are.
+    const bool polozkyPlne = sDani && !polozkySDph && rl.ano(40);
+    const double plne[] = {sirka * 0.30, sirka * 0.40, sirka * 0.52, sirka * 0.62, sirka * 0.74, sirka * 0.86};
+    if (polozkyPlne) {
+        p.text(sl[0], y, sPolozka, {}, 0, true);
+        p.text(plne[0], y, u"Ks"_s, {}, 0, true);
+        p.text(plne[1], y, u"Cena"_s, {}, 0, true);
+        p.text(plne[2], y, u"%"_s, {}, 0, true);
+        p.text(plne[3], y, sk ? u"Bez DPH"_s : u"Bez DPH"_s, {}, 0, true);
+        p.text(plne[4], y, u"DPH"_s, {}, 0, true);
+        p.text(plne[5], y, sk ? u"Spolu"_s : u"Celkem"_s, {}, 0, true);
+    } else {
     p.text(sl[0], y, sPolozka, {}, 0, true);
     p.text(sl[1], y, sKs, {}, 0, true);
     p.text(sl[2], y, sk ? u"Cena/MJ"_s : u"Cena za MJ"_s, {}, 0, true);
     if (platce)
         p.text(sl[3], y, sSazba, {}, 0, true);
     p.text(sl[4], y, polozkySDph ? (sk ? u"Spolu s DPH"_s : u"Celkem s DPH"_s) : (platce ? sZaklad : u"Celkem"_s), {}, 0, true);
+    }
     y += radek * 1.3;
     const int naPrvni = dveStrany ? std::max<int>(1, int(polozky.size()) / 2) : int(polozky.size());
     for (qsizetype i = 0; i < polozky.size(); ++i) {
@@ -600,6 +615,17 @@ GenerovanaFaktura vygeneruj_fakturu(quint32 seminko, const VolbyGeneratoru& volb
         const Polozka& it = polozky[i];
         const qint64 radekBez = it.ks * it.cena;
         const qint64 radekDph = sDani ? (radekBez * it.sazba + (radekBez >= 0 ? 50 : -50)) / 100 : 0;
+        if (polozkyPlne) {
+            p.text(sl[0], y, it.nazev);
+            p.text(plne[0], y, QString::number(it.ks));
+            p.text(plne[1], y, castka(it.cena, stylCastky));
+            p.text(plne[2], y, u"%1 %"_s.arg(it.sazba));
+            p.text(plne[3], y, castka(radekBez, stylCastky));
+            p.text(plne[4], y, castka(radekDph, stylCastky));
+            p.text(plne[5], y, castka(radekBez + radekDph, stylCastky));
+            y += radek;
+            continue;
+        }
         p.text(sl[0], y, it.nazev);
         p.text(sl[1], y, u"%1 ks"_s.arg(it.ks));
         p.text(sl[2], y, castka(it.cena, stylCastky));
