@@ -182,12 +182,20 @@ class PametVDatabazi : public ::testing::Test {
 };
 
 TEST_F(PametVDatabazi, UlozeniNauciDalsiStaniceDoplni) {
+    // The first supplier from seed 4242 on whose invoices a variable symbol is printed (the save
+    // requires one).
     VolbyGeneratoru volby;
     volby.neznameStitky = true;
-    volby.dodavatel = 4242;
     volby.druh = DruhFaktury::Faktura;
-    const GenerovanaFaktura prvni = vygeneruj_fakturu(424201, volby);
-    const GenerovanaFaktura druha = vygeneruj_fakturu(424202, volby);
+    GenerovanaFaktura prvni, druha;
+    for (quint32 dodavatel = 4242; dodavatel < 4300; ++dodavatel) {
+        volby.dodavatel = dodavatel;
+        prvni = vygeneruj_fakturu(dodavatel * 100 + 1, volby);
+        druha = vygeneruj_fakturu(dodavatel * 100 + 2, volby);
+        if (prvni.pravda.contains(Pole::Varsymbol) && druha.pravda.contains(Pole::Varsymbol))
+            break;
+    }
+    ASSERT_TRUE(prvni.pravda.contains(Pole::Varsymbol));
     const QString pdfA = slozka.cesta(u"prvni.pdf"_s), pdfB = slozka.cesta(u"druha.pdf"_s);
     vykresli_fakturu(prvni, pdfA);
     vykresli_fakturu(druha, pdfB);
