@@ -43,6 +43,8 @@ QString znacka_zdroje(Zdroj z) {
         return QStringLiteral("adresář");
     case Zdroj::Ares:
         return QStringLiteral("ARES");
+    case Zdroj::Pamet:
+        return QStringLiteral("paměť");
     case Zdroj::Text:
         return QStringLiteral("text");
     case Zdroj::Ocr:

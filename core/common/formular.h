@@ -35,6 +35,7 @@ enum class Zdroj {
     Qr,       // a payment QR code
     Adresar,  // the address book (vorna_hla)
     Ares,     // the register of economic subjects (ARES), taken by the operator ("doplnit z ARES")
+    Pamet,    // the memory of the supplier: where its earlier invoices held the value
     Text,     // found in the PDF's text layer
     Ocr,      // found in the text recognised on a scanned page
 };

@@ -2,6 +2,7 @@
 // The text of an ordinary PDF invoice: its text layer with positions (mutool's structured text),
 // and the fields found in it by their Czech labels and layouts, each checked before it is taken.
 #include "core/recognition/vysledek.h"
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,5 +46,22 @@ QList<RadekTextu> text_pdf(const QString& pdf, int casMs = 30000);
 // A value that fails its check is left out. `faktura` is set when IČ, variable symbol and total
 // were all found and checked.
 Nalez najdi_pole_v_textu(const QList<RadekTextu>& radky, const VlastniFirma& vlastni, Zdroj zdroj);
+
+// The dates in a text as invoices print them ("5.3.2024", "05. 03. 24", "5. března 2024",
+// "2024-03-05"), in their order, each with its place; a date that does not exist is invalid.
+struct DatumVTextu {
+    QDate datum;
+    qsizetype od = 0, delka = 0;
+};
+QList<DatumVTextu> data_v_textu(const QString& text);
+// The first date of the text; invalid when there is none or it does not exist.
+QDate datum_v_textu(const QString& text);
+// The amounts in a text ("1 210,00", "12.345,50", "1,210.00", "1 210,-"), each in hundredths with
+// its place.
+struct CastkaVTextu {
+    qint64 halere = 0;
+    qsizetype od = 0, delka = 0;
+};
+QList<CastkaVTextu> castky_v_textu(const QString& text);
 
 } // namespace vorna

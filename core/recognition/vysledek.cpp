@@ -10,7 +10,7 @@ bool smi_nahradit_zdroj(Zdroj stary, Zdroj novy) {
         return true;
     if (stary == Zdroj::Rucne || stary == Zdroj::Zaznam)
         return false;
-    // Isdoc, EFaktura, Qr, Adresar, Text, Ocr: declared in the order of trust.
+    // Isdoc, EFaktura, Qr, Adresar, Pamet, Text, Ocr: declared in the order of trust.
     return int(novy) < int(stary);
 }
 

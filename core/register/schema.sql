@@ -2,7 +2,7 @@
 -- (schema "kelmar"). The accounting system owns and creates its tables (vorna_pdf_zasobnik,
 -- vorna_message, vorna_potvrzeni, vorna_osoby, vorna_hla, adresar); the program's own tables
 -- (vorna_pdf_cislovani, vornafpdf_naroky, vornafpdf_registr, vornafpdf_overeni, vornafpdf_adresar,
--- vornafpdf_zprava, vornafpdf_behy, vornafpdf_rozpracovane, further down in this file, and the working
+-- vornafpdf_pamet, vornafpdf_zprava, vornafpdf_behy, vornafpdf_rozpracovane, further down in this file, and the working
 -- table _nmess) are created by the program when they are missing, with
 -- the same definitions; the program never runs this file. Tests and the local demo database are
 -- built from it.
@@ -130,6 +130,26 @@ CREATE TABLE vornafpdf_adresar (
   zapsano DATETIME NOT NULL,
   PRIMARY KEY (ico)
 ) ENGINE=InnoDB DEFAULT CHARACTER SET utf8mb4;
+
+-- The program's own memory of each supplier (not one of the accounting system's): per supplier
+-- (its IČ, else its DIČ) and field of the form, the label and the place on the page where the
+-- operator's typed value stood, or a value fixed for the supplier (the currency); the rows
+-- "neplatce" (A/N: no VAT payer) and "ucet" (the account of its payment code) beside them. Written
+-- right after a new document is saved, read when the next invoice of the supplier is loaded. The
+-- program creates it when it is missing.
+CREATE TABLE vornafpdf_pamet (
+  klic VARCHAR(14) NOT NULL,
+  -- the form's column name (evcislo, vystaveno, ...), or "neplatce", "ucet"
+  pole VARCHAR(12) NOT NULL,
+  stitek VARCHAR(80) NOT NULL DEFAULT '',
+  -- page (from 1) and the top-left corner of the value's line, in points from the page's top-left
+  strana SMALLINT NOT NULL DEFAULT 0,
+  x DECIMAL(7,1) NOT NULL DEFAULT 0,
+  y DECIMAL(7,1) NOT NULL DEFAULT 0,
+  hodnota VARCHAR(60) NOT NULL DEFAULT '',
+  zmeneno DATETIME NOT NULL,
+  PRIMARY KEY (klic, pole)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The e-mail queue: one row per PDF attachment of a received e-mail.
 -- Written back with a new id each time a row is processed (the id comes from AUTO_INCREMENT).

@@ -6,6 +6,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/document/vstup_dokladu.h"
+#include "core/document/pamet_dokladu.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "core/register/stav_okna.h"
 #include "core/register/pripojeni.h"
@@ -100,11 +101,13 @@ TokDokladu::~TokDokladu() {
 void TokDokladu::zeSlozky() {
     if (m_nacitani)
         return;
+    m_pdfTextu.clear();
     if (m_d.nahradaPdf() && !m_d.zaznam().isEmpty()) {
         const QString predtim = m_d.pdf();
         nacti_ze_slozky(m_d, hledaniDodavatele());
         if (m_d.pdf() != predtim)
             upozorniNaDuplicitu();
+        zPameti();
         return;
     }
     if (!smi_nahradit(m_d, titulek_ulozeni()))
@@ -182,6 +185,7 @@ void TokDokladu::dokonciNacitani() {
         // A copy that does not fit is removed and says where and how much room is left.
         zkopiruj_soubor(n->pdf, n->kopie);
         upozorniNaDuplicitu();
+        zPameti();
     } catch (const Chyba& e) {
         general_error(e.zprava());
     } catch (const std::exception& e) {
@@ -199,8 +203,10 @@ void TokDokladu::zrusNacitani() {
 }
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
+    m_pdfTextu.clear();
     NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
     upozorniNaDuplicitu();
+    zPameti();
 }
 
 void TokDokladu::upozorniNaDuplicitu() {
@@ -217,6 +223,36 @@ void TokDokladu::upozorniNaDuplicitu() {
     show_info(QStringLiteral("Pozor: ") + dup->zprava, titulek_ulozeni());
 }
 
+void TokDokladu::zPameti() {
+    m_pdfTextu.clear();
+    m_text.clear();
+    // A record's PDF replaced keeps the record's values. The memory is read over the flow's open
+    // connection; without one (no database yet) the document is loaded without it.
+    if (m_d.pdf().isEmpty() || !m_d.zaznam().isEmpty() || !m_db.pripojeno())
+        return;
+    try {
+        m_text = text_pdf(m_d.pdf(), 15000);
+        m_pdfTextu = m_d.pdf();
+        pouzij_pamet(m_db, m_d, m_text, vlastni_firma_z_nastaveni());
+    } catch (const Chyba& e) {
+        // The document is loaded; only the memory is missing.
+        message_box(QStringLiteral("Paměť dodavatelů nebyla použita: %1").arg(e.zprava()), titulek_ulozeni(),
+                    DruhDialogu::Varovani, mbOK);
+    }
+}
+
+void TokDokladu::doPameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Zdroj>& zdroje, const QString& pdf,
+                          const QString& ucet) {
+    if (pdf.isEmpty() || pdf != m_pdfTextu)
+        return;
+    try {
+        zapamatuj_dodavatele(m_db, hodnoty, zdroje, m_text, ucet);
+    } catch (const Chyba& e) {
+        message_box(QStringLiteral("Doklad je uložen, paměť dodavatele se ale nepodařilo zapsat: %1").arg(e.zprava()),
+                    titulek_ulozeni(), DruhDialogu::Varovani, mbOK);
+    }
+}
+
 void TokDokladu::vycisti() {
     m_d.vycisti(vychozi_formular());
 }
@@ -227,7 +263,19 @@ VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& 
     const QString soubor = QFileInfo(m_d.pdf()).fileName();
     // The ISDOCX or e-invoice XML the loaded PDF was made from, which leaves its folder once saved.
     const QString puvodni = puvodni_soubor(m_d.pdf());
+    // What the save takes, for the supplier's memory once it is stored.
+    QMap<Pole, QString> hodnoty;
+    QMap<Pole, Zdroj> zdroje;
+    for (int i = int(Pole::Ico); i <= int(Pole::Mena); ++i) {
+        hodnoty[Pole(i)] = m_d.text(Pole(i));
+        zdroje[Pole(i)] = m_d.zdroj(Pole(i));
+    }
+    const QString pdf = m_d.zaznam().isEmpty() ? m_d.pdf() : QString();
+    const int acc = m_d.dataqr().najdi(QStringLiteral("ACC"));
+    const QString ucet = acc >= 0 ? m_d.dataqr()[acc].hodnota : QString();
     const VysledekUlozeni v = uloz_doklad(m_db, m_d, n);
+    if (v.druh == DruhUlozeni::Novy)
+        doPameti(hodnoty, zdroje, pdf, ucet);
     if (v.druh == DruhUlozeni::Novy && !puvodni.isEmpty()) {
         try {
             archivuj_puvodni(puvodni, v.archiv);

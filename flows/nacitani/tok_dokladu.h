@@ -5,6 +5,7 @@
 // what the Doklad signals, the flow signals.
 #include "core/common/formular.h"
 #include "core/recognition/dataqr.h"
+#include "core/recognition/text.h"
 #include "core/register/ulozeni.h"
 #include <QObject>
 #include <QString>
@@ -74,10 +75,17 @@ class TokDokladu : public QObject {
     // waits in the e-mail queue is told at once, in the status line and a message, before anything
     // is typed; the save refuses it then.
     void upozorniNaDuplicitu();
+    // After a load: the text of the loaded PDF, kept for the supplier's memory, which fills the
+    // document now and learns from it when it is saved.
+    void zPameti();
+    void doPameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Zdroj>& zdroje, const QString& pdf,
+                  const QString& ucet);
 
     Doklad& m_d;
     DbSpojeni& m_db;
     std::shared_ptr<Nacitani> m_nacitani; // the running load of zeSlozky
+    QString m_pdfTextu;
+    QList<RadekTextu> m_text;
 };
 
 } // namespace vorna

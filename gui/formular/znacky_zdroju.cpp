@@ -20,6 +20,7 @@ QString popis_zdroje(Zdroj z) {
     case Zdroj::Qr: return QStringLiteral("Hodnota z QR kódu");
     case Zdroj::Adresar: return QStringLiteral("Hodnota z adresáře");
     case Zdroj::Ares: return QStringLiteral("Hodnota z registru ekonomických subjektů ARES");
+    case Zdroj::Pamet: return QStringLiteral("Hodnota z místa, kde ji měly dřívější doklady dodavatele – zkontrolujte ji");
     case Zdroj::Text: return QStringLiteral("Hodnota nalezená v textu dokladu – zkontrolujte ji");
     case Zdroj::Ocr: return QStringLiteral("Hodnota rozpoznaná ze skenu (OCR) – zkontrolujte ji");
     case Zdroj::Zadny:
@@ -67,7 +68,7 @@ void ZnackyZdroju::ukaz(Pole p) {
         return;
     l->setText(text);
     l->setToolTip(popis_zdroje(z));
-    const bool hadana = z == Zdroj::Text || z == Zdroj::Ocr;
+    const bool hadana = z == Zdroj::Text || z == Zdroj::Ocr || z == Zdroj::Pamet;
     l->setStyleSheet(hadana ? QStringLiteral("color: #b35900;") : QStringLiteral("color: #4a6a8a;"));
     if (QWidget* pole = m_prvek(p))
         pole->setToolTip(popis_zdroje(z));
