@@ -461,7 +461,7 @@ struct Ukladani {
         try {
             const ObsahIsdocx o = obsah_isdocx(obsah, QStringLiteral("Příloha „%1“").arg(f));
             if (o.pdf.isEmpty()) {
-                odmitnute.append({f, QStringLiteral("Příloha „%1“: archiv ISDOCX neobsahuje PDF dokladu.").arg(f)});
+                odmitnute.append({f, QStringLiteral("Příloha „%1“: archiv ISDOCX neobsahuje soubor .pdf dokladu.").arg(f)});
                 return {};
             }
             pdf = o.pdf;

@@ -906,14 +906,16 @@ TEST_F(Prijem, PlnyDiskUkonciBehAZpravyNechaProDalsi) {
         for (const PrijatyDoklad& d : v.doklady)
             EXPECT_EQ(cti(d.cesta), obsahy.value(d.messId)) << "stored whole";
     }
-    // The working file of the message cannot be written (a folder of that name).
+    // The run's working file of the message cannot be written (a folder of that name).
     obnov_schema();
     vyprazdni_schranku();
     dorucit(zprava(QStringLiteral("A"), "<a@test>", sFakturou(QStringLiteral("a.pdf"), QStringLiteral("a"))));
-    ASSERT_TRUE(QDir().mkpath(slozka.cesta(QStringLiteral("_mess.eml"))));
+    const QString pracovni =
+        QDir(slozka_behu_programu(QStringLiteral("propojeni"), slozka.slozka())).filePath(QStringLiteral("_mess.eml"));
+    ASSERT_TRUE(QDir().mkpath(pracovni));
     EXPECT_THROW(spust(), ChybaZapisu);
     EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), 0);
-    ASSERT_TRUE(QDir(slozka.cesta(QStringLiteral("_mess.eml"))).removeRecursively());
+    ASSERT_TRUE(QDir(pracovni).removeRecursively());
     EXPECT_EQ(spust().doklady.size(), 1);
 }
 
