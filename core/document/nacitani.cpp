@@ -109,7 +109,12 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
     // there are no structured data.
     if (r.isdoc || obsah.efaktura)
         return;
-    const ObsahStran strany = precti_strany(obsah.pdf, r.qr_nalezen, vlastni_firma_z_nastaveni());
+    // The QR search has read every embedded picture; the pages are read only for what is still empty.
+    CteniStran co{r.qr_nalezen, true, {}};
+    for (const Pole p : pole_stran())
+        if (!form.text(p).trimmed().isEmpty() && r.zdroje.value(p, Zdroj::Zadny) != Zdroj::Zadny)
+            co.vyplneno << p;
+    const ObsahStran strany = precti_strany(obsah.pdf, co, vlastni_firma_z_nastaveni());
     const PouzitiStran p = pouzij_strany(strany, form, r.zdroje, data, dodavatel);
     r.qr_nalezen = r.qr_nalezen || p.qr;
     r.faktura = r.faktura || p.faktura;

@@ -3,11 +3,26 @@
 #include "core/recognition/ocr.h"
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <future>
+#include <vector>
 
 namespace vorna {
 
-ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma& vlastni) {
+const QList<Pole>& pole_stran() {
+    static const QList<Pole> p{Pole::Ico,       Pole::Dic,    Pole::Firma,     Pole::Varsymbol,
+                               Pole::Evcislo,   Pole::Vystaveno, Pole::Plneni, Pole::Splatnost,
+                               Pole::Zaklad,    Pole::Dph,    Pole::Celkem,    Pole::Mena};
+    return p;
+}
+
+ObsahStran precti_strany(const ObsahPdf& pdf, const CteniStran& co, const VlastniFirma& vlastni) {
     ObsahStran o;
+    bool nicNechybi = true;
+    for (const Pole p : pole_stran())
+        nicNechybi = nicNechybi && co.vyplneno.contains(p);
+    if (nicNechybi)
+        return o;
     try {
         if (!pdf.precten || pdf.textNaStrance.contains(true))
             o.text = najdi_pole_v_textu(text_pdf(pdf.cesta), vlastni, Zdroj::Text);
@@ -15,7 +30,7 @@ ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma
         for (int i = 0; i < pdf.stran && skeny.size() + kresby.size() < k_nejvicStranOcr; ++i) {
             if (pdf.sken.value(i))
                 skeny << i + 1;
-            else if (pdf.kresbaKodu.value(i) && !qrNalezen)
+            else if (pdf.kresbaKodu.value(i) && !co.qrNalezen)
                 kresby << i + 1;
         }
         if (skeny.isEmpty() && kresby.isEmpty())
@@ -24,20 +39,45 @@ ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma
         const QTemporaryDir slozka;
         if (!slozka.isValid())
             throw Chyba(QStringLiteral("Dočasnou složku pro vykreslené strany nelze vytvořit: ") + slozka.errorString());
-        QList<RadekTextu> precteno;
-        for (int strana : skeny + kresby) {
-            const QString png = vykresli_stranu(pdf.cesta, strana, slozka.path());
-            if (!qrNalezen && o.kody.isEmpty())
-                o.kody = qr_na_obrazku(png);
-            if (skeny.contains(strana))
-                precteno << ocr_obrazku(png, strana);
+        // The pages at once, each in its own tool runs.
+        QList<int> strany = skeny + kresby;
+        std::sort(strany.begin(), strany.end());
+        std::vector<std::future<PrectenySken>> cteni;
+        for (int strana : strany) {
+            const bool jeSken = skeny.contains(strana);
+            // A scan's picture was read for a code by the QR search already; a code drawn as
+            // vector graphics exists only on the rendered page.
+            const bool kody = !co.qrNalezen && (!jeSken || !co.obrazkyPrecteny);
+            const QSizeF velikost = pdf.velikost.value(strana - 1, QSizeF(595, 842));
+            const QString cesta = pdf.cesta, kam = slozka.path();
+            cteni.push_back(std::async(std::launch::async, [=] {
+                return precti_sken(cesta, strana, velikost, kam, kody, jeSken);
+            }));
         }
+        QList<RadekTextu> precteno;
+        QStringList chyby;
+        for (auto& f : cteni) {
+            try {
+                PrectenySken s = f.get();
+                if (o.kody.isEmpty())
+                    o.kody = s.kody;
+                precteno << s.radky;
+                o.upozorneni << s.upozorneni;
+            } catch (const Chyba& e) {
+                chyby << e.zprava();
+            }
+        }
+        o.upozorneni << chyby;
         if (!precteno.isEmpty())
             o.ocr = najdi_pole_v_textu(precteno, vlastni, Zdroj::Ocr);
     } catch (const Chyba& e) {
         o.upozorneni << e.zprava();
     }
     return o;
+}
+
+ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma& vlastni) {
+    return precti_strany(pdf, CteniStran{qrNalezen, false, {}}, vlastni);
 }
 
 QFuture<ObsahStran> precti_strany_na_pozadi(const QString& pdf, bool qrNalezen, const VlastniFirma& vlastni) {

@@ -100,6 +100,19 @@ bool kresba_kodu(QPDFPageObjectHelper& strana) {
     return false;
 }
 
+// The pixels of the page's pictures together: a scanned page is a picture of the whole page, a
+// payment code or a logo on an otherwise empty page a small one.
+double pixely_obrazku(QPDFPageObjectHelper& strana) {
+    double v = 0;
+    for (auto [nazev, obr] : strana.getImages()) {
+        QPDFObjectHandle d = obr.getDict();
+        QPDFObjectHandle w = d.getKey("/Width"), h = d.getKey("/Height");
+        if (w.isNumber() && h.isNumber())
+            v += std::max(0.0, w.getNumericValue()) * std::max(0.0, h.getNumericValue());
+    }
+    return v;
+}
+
 struct Cteni {
     ObsahPdf& obsah;
     std::set<std::string> videne; // attached files already taken (by object id)
@@ -180,10 +193,11 @@ ObsahPdf obsah_pdf(const QString& pdf) {
             obsah.obrazNaStrance << !s.getImages().empty();
             obsah.kresbaKodu << kresba_kodu(s);
             // A6 is 298 × 420 points; a smaller page is a picture of its own (a code, a logo).
-            const QPDFObjectHandle::Rectangle r = s.getMediaBox().getArrayAsRectangle();
+            const QPDFObjectHandle::Rectangle r = s.getCropBox().getArrayAsRectangle();
             const double a = std::abs(r.urx - r.llx), b = std::abs(r.ury - r.lly);
+            obsah.velikost << QSizeF(a, b);
             obsah.sken << (obsah.obrazNaStrance.back() && !obsah.textNaStrance.back() && std::min(a, b) >= 290 &&
-                           std::max(a, b) >= 410);
+                           std::max(a, b) >= 410 && pixely_obrazku(s) >= 0.25 * (a / 72 * 100) * (b / 72 * 100));
             QPDFObjectHandle annots = s.getObjectHandle().getKey("/Annots");
             if (annots.isArray())
                 for (QPDFObjectHandle a : annots.aitems())

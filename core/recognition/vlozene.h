@@ -4,6 +4,7 @@
 // pictures; the ZIP container of an ISDOCX invoice.
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,9 @@ struct ObsahPdf {
     int stran = 0;
     QList<bool> textNaStrance; // per page: fonts in its resources (a text layer)
     QList<bool> obrazNaStrance; // per page: pictures in its resources
-    QList<bool> sken;           // per page: a picture without text, at least A6 (a scanned page)
+    QList<bool> sken;           // per page: a picture without text, at least A6, whose pixels could
+                                // fill the page at 100 dpi or more (a scanned page, not a lone code)
+    QList<QSizeF> velikost;     // per page: its visible box (the crop box) in points
     QList<bool> kresbaKodu;     // per page: so many filled rectangles that a code may be drawn of them
 };
 
