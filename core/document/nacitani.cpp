@@ -96,7 +96,7 @@ class VlozeneIsdoc {
 // The sources after the ISDOC file and the QR code, each applied in the order of trust: the
 // e-invoice; and what the content says of itself (embedded files, messages).
 void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& form, DataQr& data,
-                      const HledaniDodavatele& dodavatel) {
+                      const HledaniDodavatele& dodavatel, bool skenyBezQr) {
     for (const VlozenySoubor& v : obsah.pdf.soubory)
         r.vlozene << v.nazev;
     r.upozorneni << obsah.upozorneni;
@@ -110,7 +110,7 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
     if (r.isdoc || obsah.efaktura)
         return;
     // The QR search has read every embedded picture; the pages are read only for what is still empty.
-    CteniStran co{r.qr_nalezen, true, {}};
+    CteniStran co{r.qr_nalezen, !skenyBezQr, {}};
     for (const Pole p : pole_stran())
         if (!form.text(p).trimmed().isEmpty() && r.zdroje.value(p, Zdroj::Zadny) != Zdroj::Zadny)
             co.vyplneno << p;
@@ -233,6 +233,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         r.zdroje[Pole::Mena] = Zdroj::Zadny;
     ZaznamZdroju zapis(form, r.zdroje);
     const QString isdocSoubor = isdoc.isEmpty() ? vlozene.soubor() : isdoc;
+    bool skenyBezQr = false; // the QR search left the scanned pages' pictures to the pages' reading
     if (!isdocSoubor.isEmpty()) {
         zapis.setZdroj(Zdroj::Isdoc);
         vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
@@ -242,6 +243,17 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
         ukaz_dataqr(data, zapis, dodavatel);
         r.faktura = r.isdoc;
+    } else if (const auto objekty = obsah.efaktura ? std::nullopt : obrazky_mimo_skeny(obsah.pdf)) {
+        // The scanned pages' pictures are read for a code once, on the rendered pages beside their text.
+        r.qr_nalezen = vyber.isEmpty() ? Prohledat_fa(pdffile, data, *objekty) : Prohledat_fa(pdffile, data, vyber, *objekty);
+        skenyBezQr = true;
+        if (r.qr_nalezen) {
+            zapis.setZdroj(Zdroj::Qr);
+            zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
+            ukaz_dataqr(data, zapis, dodavatel);
+            bez_castek_kodu(data, r.zdroje);
+            r.faktura = true;
+        }
     } else {
         r.qr_nalezen = hledej();
         if (r.qr_nalezen) {
@@ -252,7 +264,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
             r.faktura = true;
         }
     }
-    doplnit_z_obsahu(obsah, r, form, data, dodavatel);
+    doplnit_z_obsahu(obsah, r, form, data, dodavatel, skenyBezQr);
     if (r.faktura)
         ukaz_castky(form);
     return r;

@@ -1,6 +1,7 @@
 #include "core/recognition/obsah.h"
 #include "core/common/chyba.h"
 #include "core/recognition/ocr.h"
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -16,6 +17,32 @@ const QList<Pole>& pole_stran() {
     return p;
 }
 
+QList<int> ctene_skeny(const ObsahPdf& pdf) {
+    QList<int> v;
+    for (int i = 0; i < pdf.stran && v.size() < k_nejvicStranOcr; ++i)
+        if (pdf.sken.value(i))
+            v << i + 1;
+    return v;
+}
+
+std::optional<QList<int>> obrazky_mimo_skeny(const ObsahPdf& pdf) {
+    const QList<int> skeny = ctene_skeny(pdf);
+    if (skeny.isEmpty() || pdf.obrazkyStrany.size() != pdf.stran)
+        return std::nullopt;
+    QSet<int> vynechat, jinde;
+    for (int i = 0; i < pdf.stran; ++i)
+        for (const int o : pdf.obrazkyStrany[i])
+            (skeny.contains(i + 1) ? vynechat : jinde) << o;
+    QList<int> v;
+    for (const int o : pdf.obrazky)
+        if (!vynechat.contains(o) || jinde.contains(o))
+            v << o;
+    // A command line of the extractor that stays short on every platform; otherwise all are read.
+    if (v.size() > 2000)
+        return std::nullopt;
+    return v;
+}
+
 ObsahStran precti_strany(const ObsahPdf& pdf, const CteniStran& co, const VlastniFirma& vlastni) {
     ObsahStran o;
     bool nicNechybi = true;
@@ -26,13 +53,12 @@ ObsahStran precti_strany(const ObsahPdf& pdf, const CteniStran& co, const Vlastn
     try {
         if (!pdf.precten || pdf.textNaStrance.contains(true))
             o.text = najdi_pole_v_textu(text_pdf(pdf.cesta), vlastni, Zdroj::Text);
-        QList<int> skeny, kresby;
-        for (int i = 0; i < pdf.stran && skeny.size() + kresby.size() < k_nejvicStranOcr; ++i) {
-            if (pdf.sken.value(i))
-                skeny << i + 1;
-            else if (pdf.kresbaKodu.value(i) && !co.qrNalezen)
+        // The scans first, then pages whose code may be drawn.
+        const QList<int> skeny = ctene_skeny(pdf);
+        QList<int> kresby;
+        for (int i = 0; i < pdf.stran && skeny.size() + kresby.size() < k_nejvicStranOcr; ++i)
+            if (!pdf.sken.value(i) && pdf.kresbaKodu.value(i) && !co.qrNalezen)
                 kresby << i + 1;
-        }
         if (skeny.isEmpty() && kresby.isEmpty())
             return o;
         // A folder of this run alone: two workstations, or two loads, never share rendered pages.

@@ -23,11 +23,18 @@ struct ObsahStran {
 // What the reading of the pages is to do.
 struct CteniStran {
     bool qrNalezen = false;       // payment data were found already: no page is rendered for a code
-    bool obrazkyPrecteny = false; // the QR search has read the pictures embedded in the PDF: the
-                                  // picture of a scanned page is not read for a code again
+    bool obrazkyPrecteny = false; // the QR search has read the pictures of the scanned pages
+                                  // (not so after obrazky_mimo_skeny): they are not read again
     QList<Pole> vyplneno;         // fields the more trusted sources gave: when they are all the
                                   // pages can give, the pages are not read at all
 };
+
+// The scanned pages that precti_strany renders (the first k_nejvicStranOcr scans), numbered from 1.
+QList<int> ctene_skeny(const ObsahPdf& pdf);
+// The pictures the QR search needs to read when the scanned pages' pictures are read on the
+// rendered pages instead (each picture once): every picture of the PDF but those of the pages of
+// ctene_skeny (and not shown on another page). No value when there is no such page.
+std::optional<QList<int>> obrazky_mimo_skeny(const ObsahPdf& pdf);
 
 // The fields that the pages' text can give.
 const QList<Pole>& pole_stran();

@@ -206,6 +206,26 @@ ObsahPdf obsah_pdf(const QString& pdf) {
                         ++priloh;
         }
 
+        if (obsah.sken.contains(true)) {
+            for (QPDFObjectHandle o : q.getAllObjects())
+                if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+                    obsah.obrazky << o.getObjectID();
+            for (QPDFPageObjectHelper& s : strany) {
+                QList<int> cisla;
+                for (auto [nazev, obr] : s.getImages()) {
+                    if (!obr.isIndirect())
+                        continue;
+                    cisla << obr.getObjectID();
+                    for (const char* maska : {"/SMask", "/Mask"}) {
+                        QPDFObjectHandle m = obr.getDict().getKey(maska);
+                        if (m.isStream() && m.isIndirect())
+                            cisla << m.getObjectID();
+                    }
+                }
+                obsah.obrazkyStrany << cisla;
+            }
+        }
+
         QPDFEmbeddedFileDocumentHelper vlozene(q);
         const auto soubory = vlozene.getEmbeddedFiles();
         if (int(soubory.size()) + priloh > k_nejvicVlozenych) {

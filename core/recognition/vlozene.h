@@ -27,6 +27,10 @@ struct ObsahPdf {
     QList<bool> sken;           // per page: a picture without text, at least A6, whose pixels could
                                 // fill the page at 100 dpi or more (a scanned page, not a lone code)
     QList<QSizeF> velikost;     // per page: its visible box (the crop box) in points
+    // Only when a page is a scan: the object numbers of every picture of the file (what the image
+    // extractor writes), and per page those of its own pictures and their masks.
+    QList<int> obrazky;
+    QList<QList<int>> obrazkyStrany;
     QList<bool> kresbaKodu;     // per page: so many filled rectangles that a code may be drawn of them
 };
 
