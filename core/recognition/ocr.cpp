@@ -45,6 +45,8 @@ struct Precteni {
 // page below which none of its words is.
 constexpr double k_nejmensiJistotaSlova = 30;
 constexpr double k_nejmensiKvalitaOcr = 45;
+// A slope Tesseract's lines bear without harm; a smaller one is not worth the blur of turning.
+constexpr double k_nejmensiSklon = 1.0;
 
 struct Slovo {
     std::tuple<int, int, int> radek; // block, paragraph, line
@@ -411,7 +413,7 @@ PrectenySken precti_sken(const QString& pdf, int strana, const QSizeF& velikost,
             const double sklon = sklon_textu(o).stupne;
             v.otoceni = otoceni;
             v.sklon = 0;
-            if (std::abs(sklon) >= 0.3) {
+            if (std::abs(sklon) >= k_nejmensiSklon) {
                 o = otoc_obrazek(o, -sklon);
                 v.sklon = sklon;
             }
