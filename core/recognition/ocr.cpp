@@ -47,6 +47,9 @@ constexpr double k_nejmensiJistotaSlova = 30;
 constexpr double k_nejmensiKvalitaOcr = 45;
 // A slope Tesseract's lines bear without harm; a smaller one is not worth the blur of turning.
 constexpr double k_nejmensiSklon = 1.0;
+// A gap between two words of one line wider than this many word heights parts two columns (a
+// space between words is a third of one).
+constexpr double k_mezeraSloupcu = 1.5;
 
 struct Slovo {
     std::tuple<int, int, int> radek; // block, paragraph, line
@@ -111,7 +114,7 @@ Precteni z_tsv(const QByteArray& tsv, int strana, int dpi) {
         if (s.radek == posledni && !v.radky.isEmpty()) {
             RadekTextu& l = v.radky.last();
             const double mezera = x0 - l.x1;
-            if (mezera < 2.5 * std::max(y1 - y0, l.y1 - l.y0)) {
+            if (mezera < k_mezeraSloupcu * std::max(y1 - y0, l.y1 - l.y0)) {
                 l.text += u' ' + s.text;
                 l.x1 = std::max(l.x1, x1);
                 l.y0 = std::min(l.y0, y0);

@@ -197,7 +197,8 @@ ObsahPdf obsah_pdf(const QString& pdf) {
             const double a = std::abs(r.urx - r.llx), b = std::abs(r.ury - r.lly);
             obsah.velikost << QSizeF(a, b);
             obsah.sken << (obsah.obrazNaStrance.back() && !obsah.textNaStrance.back() && std::min(a, b) >= 290 &&
-                           std::max(a, b) >= 410 && pixely_obrazku(s) >= 0.25 * (a / 72 * 100) * (b / 72 * 100));
+                           std::max(a, b) >= 410 &&
+                           pixely_obrazku(s) >= std::min(0.25 * (a / 72 * 100) * (b / 72 * 100), 1e6));
             QPDFObjectHandle annots = s.getObjectHandle().getKey("/Annots");
             if (annots.isArray())
                 for (QPDFObjectHandle a : annots.aitems())

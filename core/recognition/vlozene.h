@@ -25,7 +25,8 @@ struct ObsahPdf {
     QList<bool> textNaStrance; // per page: fonts in its resources (a text layer)
     QList<bool> obrazNaStrance; // per page: pictures in its resources
     QList<bool> sken;           // per page: a picture without text, at least A6, whose pixels could
-                                // fill the page at 100 dpi or more (a scanned page, not a lone code)
+                                // fill a quarter of the page at 100 dpi, or a million pixels (a
+                                // scanned page, not a lone code)
     QList<QSizeF> velikost;     // per page: its visible box (the crop box) in points
     // Only when a page is a scan: the object numbers of every picture of the file (what the image
     // extractor writes), and per page those of its own pictures and their masks.

@@ -1,6 +1,6 @@
 find_package(ZLIB REQUIRED)
-vorna_test(rozpoznani SOURCES faktury.cpp faktury.h generovane_test.cpp import_test.cpp strukturovana_test.cpp text_test.cpp
-  LIBS vorna_intake vorna_viewer vorna_generator ZLIB::ZLIB Qt6::Gui DB)
+vorna_test(rozpoznani SOURCES faktury.cpp faktury.h generovane_test.cpp import_test.cpp skeny_test.cpp strukturovana_test.cpp text_test.cpp
+  LIBS vorna_intake vorna_viewer vorna_generator vorna_skeny ZLIB::ZLIB Qt6::Gui DB)
 # The inspector and import tests run the built programs (the import with the stamping program
 # beside it, through the import tests' program folder).
 target_sources(test_rozpoznani PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/import/beh.cpp ${CMAKE_CURRENT_SOURCE_DIR}/import/beh.h)
