@@ -94,8 +94,17 @@ ObsahStran precti_strany(const ObsahPdf& pdf, const CteniStran& co, const Vlastn
             }
         }
         o.upozorneni << chyby;
-        if (!precteno.isEmpty())
+        if (!precteno.isEmpty()) {
             o.ocr = najdi_pole_v_textu(precteno, vlastni, Zdroj::Ocr);
+            // A number of one to three characters read by OCR is more often a speck or a piece of
+            // a misread line than an invoice's number: left empty.
+            for (const Pole p : {Pole::Varsymbol, Pole::Evcislo})
+                if (o.ocr->pole.contains(p) && o.ocr->pole.value(p).text.size() < 4) {
+                    o.ocr->pole.remove(p);
+                    if (p == Pole::Varsymbol)
+                        o.ocr->faktura = false;
+                }
+        }
     } catch (const Chyba& e) {
         o.upozorneni << e.zprava();
     }

@@ -1,5 +1,6 @@
 #include "tests/support/skeny.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -68,6 +69,12 @@ void naskenuj(const QString& textovePdf, const QString& pdf, const VolbySkenu& v
               const QString& slozka) {
     const QString dpi = QString::number(v.dpi);
     const QString vzor = QDir(slozka).filePath(u"sken-strana%d.png"_s);
+    // The pages of an earlier document in the folder are no pages of this one.
+    const auto uklid = [&slozka] {
+        for (const QString& n : QDir(slozka).entryList({u"sken-strana*.png"_s, u"sken-hotovo*"_s}, QDir::Files))
+            QFile::remove(QDir(slozka).filePath(n));
+    };
+    uklid();
     spust(u"mutool"_s, {u"draw"_s, u"-q"_s, u"-r"_s, dpi, u"-c"_s, u"gray"_s, u"-o"_s, vzor, textovePdf});
     QStringList strany;
     QRandomGenerator g(seminko);
@@ -120,8 +127,7 @@ void naskenuj(const QString& textovePdf, const QString& pdf, const VolbySkenu& v
     if (strany.isEmpty())
         throw std::runtime_error("mutool rendered no page of " + textovePdf.toStdString());
     spust(u"img2pdf"_s, QStringList{u"-o"_s, pdf} + strany);
-    for (const QString& s : strany)
-        QFile::remove(s);
+    uklid();
 }
 
 } // namespace vorna::test
