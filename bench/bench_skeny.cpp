@@ -1,7 +1,8 @@
 // Scans through the whole process (the built vornafpdf-inspect: start, structured data, QR search,
 // rendering, OCR, field search), each against the bare tools in the same run:
 //  - a one-page 300-dpi scan against the bare "tesseract" on the page rendered by mutool
-//    (counter "vs_tesseract");
+//    (counter "vs_tesseract"; "vs_tesseract_1vlakno" against it with one thread, as the program
+//    runs it: on a busy computer the bare run's threads may spin for seconds);
 //  - a two-page scan: the time per page ("ms_na_stranu");
 //  - a PDF whose only picture is a payment QR code against the bare "mutool extract" and
 //    "zbarimg" (counter "navic_ms": milliseconds more per document, the process start included);
@@ -134,13 +135,16 @@ Prostredi& prostredi() {
 void BM_Proces_Sken(benchmark::State& state) {
     const Prostredi& p = prostredi();
     const QString tesseract = nastroj(u"tesseract"_s);
-    double nase = 0, hole = 0;
+    double nase = 0, hole = 0, jednoVlakno = 0;
     for (auto _ : state) {
         const auto t0 = Hodiny::now();
         const QByteArray json = p.prozkoumej(p.sken);
         const auto t1 = Hodiny::now();
         spust(tesseract, {p.skenPng, u"stdout"_s, u"-l"_s, u"ces"_s, u"tsv"_s});
         const auto t2 = Hodiny::now();
+        // The same with one thread of computation, as the program runs it.
+        spust(u"env"_s, {u"OMP_THREAD_LIMIT=1"_s, tesseract, p.skenPng, u"stdout"_s, u"-l"_s, u"ces"_s, u"tsv"_s});
+        jednoVlakno += sekundy(t2, Hodiny::now());
         if (QJsonDocument::fromJson(json).object().value(u"formular"_s).toObject().value(u"ico"_s).toString().isEmpty())
             state.SkipWithError("the scan was not recognised");
         nase += sekundy(t0, t1);
@@ -148,6 +152,7 @@ void BM_Proces_Sken(benchmark::State& state) {
         state.SetIterationTime(sekundy(t0, t1));
     }
     state.counters["vs_tesseract"] = hole > 0 ? nase / hole : 0;
+    state.counters["vs_tesseract_1vlakno"] = jednoVlakno > 0 ? nase / jednoVlakno : 0;
 }
 
 void BM_Proces_Sken2Strany(benchmark::State& state) {

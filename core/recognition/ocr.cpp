@@ -5,6 +5,7 @@
 #include "core/tools/nastroje.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -49,7 +50,7 @@ constexpr double k_nejmensiKvalitaOcr = 45;
 constexpr double k_nejmensiSklon = 1.0;
 // A gap between two words of one line wider than this many word heights parts two columns (a
 // space between words is a third of one).
-constexpr double k_mezeraSloupcu = 1.5;
+constexpr double k_mezeraSloupcu = 1.2;
 
 struct Slovo {
     std::tuple<int, int, int> radek; // block, paragraph, line
@@ -108,13 +109,39 @@ Precteni z_tsv(const QByteArray& tsv, int strana, int dpi) {
     // Words joined into their lines; a wide gap between two words of a line (two columns that
     // Tesseract read as one line) starts a line of its own, as the text layer gives them.
     const double naBody = 72.0 / dpi;
+    // The page's usual word height: the measure of the gap that parts two columns (the height of
+    // two words alone grows with an accent, a slash or a descender).
+    std::vector<double> vysky;
+    for (const Slovo& s : slova)
+        vysky.push_back(s.y1 - s.y0);
+    double obvykla = 0;
+    if (!vysky.empty()) {
+        std::nth_element(vysky.begin(), vysky.begin() + vysky.size() / 2, vysky.end());
+        obvykla = vysky[vysky.size() / 2] * naBody;
+    }
+    // The usual space between the words of each of Tesseract's lines: two labels set close side
+    // by side are parted by a gap well wider than it, though narrower than a column's.
+    QMap<std::tuple<int, int, int>, double> mezery;
+    {
+        QMap<std::tuple<int, int, int>, std::vector<double>> vsechny;
+        for (qsizetype i = 1; i < slova.size(); ++i)
+            if (slova[i].radek == slova[i - 1].radek)
+                vsechny[slova[i].radek].push_back((slova[i].x0 - slova[i - 1].x1) * naBody);
+        for (auto it = vsechny.begin(); it != vsechny.end(); ++it)
+            if (it->size() >= 3) {
+                std::nth_element(it->begin(), it->begin() + it->size() / 2, it->end());
+                mezery[it.key()] = (*it)[it->size() / 2];
+            }
+    }
     std::tuple<int, int, int> posledni{-1, -1, -1};
     for (const Slovo& s : slova) {
         const double x0 = s.x0 * naBody, y0 = s.y0 * naBody, x1 = s.x1 * naBody, y1 = s.y1 * naBody;
         if (s.radek == posledni && !v.radky.isEmpty()) {
             RadekTextu& l = v.radky.last();
             const double mezera = x0 - l.x1;
-            if (mezera < k_mezeraSloupcu * std::max(y1 - y0, l.y1 - l.y0)) {
+            const double obvyklaMezera = mezery.value(s.radek, 0);
+            const bool dveStitky = obvyklaMezera > 0 && mezera >= 1.7 * obvyklaMezera && mezera >= 0.6 * obvykla;
+            if (!dveStitky && mezera < k_mezeraSloupcu * std::min(obvykla, std::max(y1 - y0, l.y1 - l.y0))) {
                 l.text += u' ' + s.text;
                 l.x1 = std::max(l.x1, x1);
                 l.y0 = std::min(l.y0, y0);
@@ -145,12 +172,13 @@ int orientace(const QString& obrazek, int dpi, QStringList& upozorneni) {
     b.argumenty = {obrazek, u"stdout"_s, u"--dpi"_s, QString::number(dpi), u"--psm"_s, u"0"_s};
     b.casMs = 60000;
     b.co = u"Zjištění otočení naskenované strany"_s;
-    b.dobreKody = {0, 1};
     QByteArray v;
     try {
         v = spust_nastroj(b);
     } catch (const Chyba& e) {
-        upozorneni << e.zprava();
+        // Too little text to tell (a page of a picture, an empty page) is no failure.
+        if (!e.zprava().contains(u"Too few characters"_s))
+            upozorneni << e.zprava();
         return 0;
     }
     static const QRegularExpression otoc(u"Rotate:\\s*(\\d+)"_s);
@@ -428,8 +456,14 @@ PrectenySken precti_sken(const QString& pdf, int strana, const QSizeF& velikost,
         Precteni p = ocr(cteny, strana, dpi, 120000);
         const auto dobre = [](const Precteni& x) { return x.kvalita >= 65 && x.slov >= 5; };
         if (p.otoceni != 0 && dobre(p)) {
-            // Read on its side: the words are upright already.
-            v.otoceni = p.otoceni;
+            // Read on its side: the order of its words tells which way it lies. Turned upright and
+            // straightened it is read again, as an upright page is; the words of the first reading,
+            // turned with the page, are kept when that fails.
+            const int o = p.otoceni;
+            Precteni q = ocr(uprav(o), strana, dpi, 120000);
+            if (q.otoceni == 0 && dobre(q))
+                p = std::move(q);
+            v.otoceni = o;
         } else if (!dobre(p)) {
             // Garbage of low confidence: the page may be upside down.
             const int o = orientace(cteny, dpi, v.upozorneni);
