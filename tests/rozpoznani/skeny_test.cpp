@@ -5,6 +5,8 @@
 // for a code once, OCR only where something is left to find.
 #include "core/common/ini.h"
 #include "core/document/nacitani.h"
+#include "core/common/chyba.h"
+#include "core/recognition/beh_nastroje.h"
 #include "core/recognition/obsah.h"
 #include "core/recognition/ocr.h"
 #include "core/recognition/text.h"
@@ -315,6 +317,62 @@ TEST_F(Skeny, KazdyObrazekJednouAOcrJenKdyzJeCoHledat) {
     const QByteArray volani = m.readAll();
     EXPECT_TRUE(volani.contains("extract")) << volani.toStdString();
     EXPECT_FALSE(volani.contains("draw")) << "nothing rendered for OCR: " << volani.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The recognition's tool runs within their bounds: a tool that does not start, fails, outlives its
+// time, writes without end or wants more memory than k_pametNastroje ends with a Czech message (the
+// tool ended), never a wait without end or a computer that swaps; one read piece by piece is ended
+// as soon as enough has come.
+TEST(BehNastroje, MezeCasuVystupuAPameti) {
+    struct Pripad {
+        const char* nazev;
+        BehNastroje b;
+        QString zprava; // the message's beginning
+    };
+    const auto beh = [](const QString& program, const QStringList& a, int casMs = 10000, qint64 vystup = 1 << 20) {
+        BehNastroje b;
+        b.program = program;
+        b.argumenty = a;
+        b.casMs = casMs;
+        b.co = u"Zkouška"_s;
+        b.nejvicVystupu = vystup;
+        return b;
+    };
+    const QList<Pripad> pripady{
+        {"nespustí se", beh(u"/neexistuje/tesseract"_s, {}), u"Zkouška se nepodařilo: program /neexistuje/tesseract nelze spustit."_s},
+        {"chyba", beh(u"sh"_s, {u"-c"_s, u"echo chyba >&2; exit 3"_s}), u"Zkouška se nepodařilo: chyba"_s},
+        {"čas", beh(u"sleep"_s, {u"60"_s}, 1000), u"Zkouška trvalo déle než 1 s a bylo ukončeno."_s},
+        {"výstup bez konce", beh(u"yes"_s, {}), u"Zkouška se nepodařilo: program vypsal více než 1 MB."_s},
+        {"paměť", beh(u"python3"_s, {u"-c"_s, u"x = bytearray(600 * 1024 * 1024)"_s}), u"Zkouška se nepodařilo: "_s},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        QElapsedTimer t;
+        t.start();
+        try {
+            spust_nastroj(p.b);
+            ADD_FAILURE() << "no error";
+        } catch (const Chyba& e) {
+            EXPECT_TRUE(e.zprava().startsWith(p.zprava)) << e.zprava().toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 8000);
+    }
+    // Read piece by piece: ended as soon as 64 KB have come.
+    BehNastroje b = beh(u"yes"_s, {});
+    qint64 preceteno = 0;
+    b.prubezne = [&preceteno](const QByteArray& kus) {
+        preceteno += kus.size();
+        return preceteno < 64 * 1024;
+    };
+    EXPECT_NO_THROW(spust_nastroj(b));
+    EXPECT_GE(preceteno, 64 * 1024);
+    EXPECT_LT(preceteno, 1 << 20);
+    // One thread of computation for Tesseract's OpenMP.
+    EXPECT_EQ(spust_nastroj(beh(u"sh"_s, {u"-c"_s, u"printf %s \"$OMP_THREAD_LIMIT\""_s})), QByteArray("1"));
 }
 
 } // namespace
