@@ -8,6 +8,8 @@
 //    "zbarimg" (counter "navic_ms": milliseconds more per document, the process start included);
 //  - a page of 14,400 × 14,400 points: the time and the peak memory of the process and its tools
 //    ("max_mb");
+//  - a text layer of some 2 million characters: the time against the bare "mutool draw -F stext"
+//    of it all and the peak memory;
 // and the accuracy of scans and phone photos of invoices of the generator's grammar on held-out
 // seeds (the tests use seeds below 1000): resolution, turn, skew, noise, blur and in one of three a
 // photo (perspective, uneven light, JPEG) drawn from the seed; counters "pct" (fields right),
@@ -213,6 +215,47 @@ void BM_Proces_ObrovskaStrana(benchmark::State& state) {
     state.counters["max_mb"] = nejvic;
 }
 
+// A text layer of some 2 million characters (300 pages of dense text): the whole process reads it up
+// to its bound; counters "max_mb" (the peak memory of the process and its tools) and "vs_mutool"
+// (against the bare "mutool draw -F stext" of the whole file).
+void BM_Proces_DlouhaTextovaVrstva(benchmark::State& state) {
+    const Prostredi& p = prostredi();
+    const QString pdf = p.d.path() + u"/dlouhy.pdf"_s;
+    if (!QFile::exists(pdf)) {
+        QPdfWriter w(pdf);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setResolution(300);
+        QPainter m(&w);
+        QFont f(u"DejaVu Sans"_s);
+        f.setPointSizeF(4);
+        m.setFont(f);
+        const QString radek = QString(u"Položka %1 ........ 1 000,00 Kč  "_s).repeated(4);
+        for (int s = 0; s < 300; ++s) {
+            if (s > 0)
+                w.newPage();
+            for (int i = 0; i < 50; ++i)
+                m.drawText(80, 150 + 65 * i, radek.arg(s * 100 + i));
+        }
+    }
+    const QString mutool = nastroj(u"mutool"_s);
+    double nase = 0, hole = 0, nejvic = 0;
+    for (auto _ : state) {
+        QProcess q;
+        const auto t0 = Hodiny::now();
+        q.start(u"/usr/bin/time"_s, {u"-f"_s, u"%M"_s, p.inspect, u"--slozka"_s, p.program, pdf});
+        q.waitForFinished(300000);
+        const auto t1 = Hodiny::now();
+        spust(mutool, {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"/dev/null"_s, pdf});
+        const auto t2 = Hodiny::now();
+        nejvic = std::max(nejvic, q.readAllStandardError().trimmed().split('\n').last().toDouble() / 1024);
+        nase += sekundy(t0, t1);
+        hole += sekundy(t1, t2);
+        state.SetIterationTime(sekundy(t0, t1));
+    }
+    state.counters["max_mb"] = nejvic;
+    state.counters["vs_mutool"] = hole > 0 ? nase / hole : 0;
+}
+
 QMap<Pole, QString> nalezene(const QByteArray& json) {
     const QJsonObject pole =
         QJsonDocument::fromJson(json).object().value(u"rozpoznani"_s).toObject().value(u"pole"_s).toObject();
@@ -272,5 +315,6 @@ BENCHMARK(BM_Proces_Sken)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Proces_Sken2Strany)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Proces_QrFaktura)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Proces_ObrovskaStrana)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Proces_DlouhaTextovaVrstva)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 // Argument 1 lists every miss (to look at a failure, not to tune on).
 BENCHMARK(BM_Presnost_Skeny)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
