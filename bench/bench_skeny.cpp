@@ -44,7 +44,7 @@ namespace {
 using Hodiny = std::chrono::steady_clock;
 
 constexpr quint32 k_odlozenaSeminka = 2'000'000;
-constexpr int k_odlozenych = 24;
+constexpr int k_odlozenych = 60;
 
 double sekundy(Hodiny::time_point a, Hodiny::time_point b) {
     return std::chrono::duration<double>(b - a).count();
