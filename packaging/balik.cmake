@@ -19,10 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # mupdf and mupdf-tools: the viewer and the image extractor; zbar-tools: the barcode reader; qpdf:
 # joining PDFs; sane-utils: the scanner backends' tools; xdg-utils: the desktop's PDF program;
-# tesseract-ocr with its Czech data: the text of scanned pages; qt6-translations-l10n: Qt's own
+# tesseract-ocr with its Czech data and its orientation detection (osd): the text of scanned pages; qt6-translations-l10n: Qt's own
 # texts in Czech; fonts-dejavu-core: the stamp's font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "mupdf, mupdf-tools, zbar-tools, qpdf, sane-utils, xdg-utils, tesseract-ocr, tesseract-ocr-ces, qt6-translations-l10n, fonts-dejavu-core")
+  "mupdf, mupdf-tools, zbar-tools, qpdf, sane-utils, xdg-utils, tesseract-ocr, tesseract-ocr-ces, tesseract-ocr-osd, qt6-translations-l10n, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -96,7 +96,7 @@ class VlozeneIsdoc {
 // The sources after the ISDOC file and the QR code, each applied in the order of trust: the
 // e-invoice; and what the content says of itself (embedded files, messages).
 void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& form, DataQr& data,
-                      const HledaniDodavatele& dodavatel) {
+                      const HledaniDodavatele& dodavatel, bool skenyBezQr) {
     for (const VlozenySoubor& v : obsah.pdf.soubory)
         r.vlozene << v.nazev;
     r.upozorneni << obsah.upozorneni;
@@ -109,7 +109,12 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
     // there are no structured data.
     if (r.isdoc || obsah.efaktura)
         return;
-    const ObsahStran strany = precti_strany(obsah.pdf, r.qr_nalezen, vlastni_firma_z_nastaveni());
+    // The QR search has read every embedded picture; the pages are read only for what is still empty.
+    CteniStran co{r.qr_nalezen, !skenyBezQr, {}};
+    for (const Pole p : pole_stran())
+        if (!form.text(p).trimmed().isEmpty() && r.zdroje.value(p, Zdroj::Zadny) != Zdroj::Zadny)
+            co.vyplneno << p;
+    const ObsahStran strany = precti_strany(obsah.pdf, co, vlastni_firma_z_nastaveni());
     const PouzitiStran p = pouzij_strany(strany, form, r.zdroje, data, dodavatel);
     r.qr_nalezen = r.qr_nalezen || p.qr;
     r.faktura = r.faktura || p.faktura;
@@ -269,6 +274,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         r.zdroje[Pole::Mena] = Zdroj::Zadny;
     ZaznamZdroju zapis(form, r.zdroje);
     const QString isdocSoubor = isdoc.isEmpty() ? vlozene.soubor() : isdoc;
+    bool skenyBezQr = false; // the QR search left the scanned pages' pictures to the pages' reading
     if (!isdocSoubor.isEmpty()) {
         zapis.setZdroj(Zdroj::Isdoc);
         vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
@@ -276,7 +282,17 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
     }
     // What the ISDOC put into the QR data, to tell afterwards which values the QR code replaced.
     const DataQr zIsdoc = data;
-    r.qr_nalezen = hledej();
+    bool skenyBezQr = false; // the QR search left the scanned pages' pictures to the pages' reading
+    std::optional<QList<int>> objekty;
+    if (isdocSoubor.isEmpty() && !obsah.efaktura)
+        objekty = obrazky_mimo_skeny(obsah.pdf);
+    if (objekty) {
+        // The scanned pages' pictures are read for a code once, on the rendered pages beside their text.
+        r.qr_nalezen = vyber.isEmpty() ? Prohledat_fa(pdffile, data, *objekty) : Prohledat_fa(pdffile, data, vyber, *objekty);
+        skenyBezQr = true;
+    } else {
+        r.qr_nalezen = hledej();
+    }
     if (r.isdoc) {
         zapis.setZdroj(Zdroj::Isdoc);
         zapis.setZdrojPole(Pole::Firma, Zdroj::Adresar);
@@ -291,7 +307,7 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         bez_castek_kodu(data, r.zdroje);
     }
     r.faktura = r.isdoc || r.qr_nalezen;
-    doplnit_z_obsahu(obsah, r, form, data, dodavatel);
+    doplnit_z_obsahu(obsah, r, form, data, dodavatel, skenyBezQr);
     if (r.faktura)
         ukaz_castky(form);
     return r;

@@ -20,10 +20,32 @@ struct ObsahStran {
     QStringList upozorneni;    // Czech messages of a tool that failed or ran too long
 };
 
-// Reads the text layer of pages with text, and renders (at k_dpiStranky) the scanned pages (a
-// picture without text, at least A6) for OCR and their QR codes and, when `qrNalezen` is false,
-// the pages whose code may be drawn as vector graphics; at most k_nejvicStranOcr pages are
-// rendered. Never throws: a failing tool is a message.
+// What the reading of the pages is to do.
+struct CteniStran {
+    bool qrNalezen = false;       // payment data were found already: no page is rendered for a code
+    bool obrazkyPrecteny = false; // the QR search has read the pictures of the scanned pages
+                                  // (not so after obrazky_mimo_skeny): they are not read again
+    QList<Pole> vyplneno;         // fields the more trusted sources gave: when they are all the
+                                  // pages can give, the pages are not read at all
+};
+
+// The scanned pages that precti_strany renders (the first k_nejvicStranOcr scans), numbered from 1.
+QList<int> ctene_skeny(const ObsahPdf& pdf);
+// The pictures the QR search needs to read when the scanned pages' pictures are read on the
+// rendered pages instead (each picture once): every picture of the PDF but those of the pages of
+// ctene_skeny (and not shown on another page). No value when there is no such page.
+std::optional<QList<int>> obrazky_mimo_skeny(const ObsahPdf& pdf);
+
+// The fields that the pages' text can give.
+const QList<Pole>& pole_stran();
+
+// Reads the text layer of pages with text, and renders the scanned pages (a picture of the whole
+// page without text, at least A6; at a resolution chosen from the page's size, k_dpiStranky at
+// most) for OCR and their QR codes and, unless payment data were found, the pages whose code may
+// be drawn as vector graphics; at most k_nejvicStranOcr pages are rendered, read at the same time.
+// Never throws: a failing tool is a message.
+ObsahStran precti_strany(const ObsahPdf& pdf, const CteniStran& co, const VlastniFirma& vlastni);
+// The same for a PDF whose embedded pictures nobody has read (a finished scan).
 ObsahStran precti_strany(const ObsahPdf& pdf, bool qrNalezen, const VlastniFirma& vlastni);
 
 // The same for the PDF at `pdf` on a worker thread of Qt's global pool (obsah_pdf included).

@@ -16,6 +16,10 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vorna {
 
@@ -238,19 +242,10 @@ void precti_obrazky(const QString& slozka, const QStringList& nazvy, Zpracuj&& z
 
 } // namespace
 
-bool Prohledat_fa(const QString& pdff, DataQr& data) {
-    ZpetDoProgramoveSlozky zpet;
-    // A program folder made by copying the programs has no "vyber_dat" yet.
-    const VlastniSlozka slozka(pracovni_slozka(QStringLiteral("vyber_dat")));
-    return Prohledat_fa(pdff, data, slozka.cesta());
-}
+namespace {
 
-
-QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka) {
-    return vyber + u'/' + nazev_slozky_behu(pid, znacka);
-}
-
-bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
+// The search in `slozka`: every picture of the PDF, or those of `objekty` alone.
+bool hledej(const QString& pdff, DataQr& data, const QString& slozka, const std::optional<QList<int>>& objekty) {
     ZpetDoProgramoveSlozky zpet;
     if (!QFileInfo(slozka).isDir())
         throw Chyba(QStringLiteral("Složka vyber_dat neexistuje: ") + QDir::toNativeSeparators(slozka));
@@ -266,6 +261,12 @@ bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
             throw Chyba(QStringLiteral("Nelze přejít do složky ") + QDir::toNativeSeparators(slozka));
         Proces extraktor = prikaz_extraktor(pdff);
         extraktor.slozka = slozka;
+        if (objekty) {
+            if (objekty->isEmpty())
+                return false;
+            for (const int o : *objekty)
+                extraktor.argumenty << QString::number(o);
+        }
         start_process(extraktor, true);
     }
 
@@ -278,5 +279,40 @@ bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
     });
     return nalezeno;
 }
+
+} // namespace
+
+namespace {
+
+bool hledej_ve_slozce_procesu(const QString& pdff, DataQr& data, const std::optional<QList<int>>& objekty) {
+    ZpetDoProgramoveSlozky zpet;
+    // A program folder made by copying the programs has no "vyber_dat" yet.
+    const VlastniSlozka slozka(pracovni_slozka(QStringLiteral("vyber_dat")));
+    return hledej(pdff, data, slozka.cesta(), objekty);
+}
+
+} // namespace
+
+bool Prohledat_fa(const QString& pdff, DataQr& data) {
+    return hledej_ve_slozce_procesu(pdff, data, std::nullopt);
+}
+
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QList<int>& objekty) {
+    return hledej_ve_slozce_procesu(pdff, data, objekty);
+}
+
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka) {
+    return hledej(pdff, data, slozka, std::nullopt);
+}
+
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka, const QList<int>& objekty) {
+    return hledej(pdff, data, slozka, objekty);
+}
+
+
+QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka) {
+    return vyber + u'/' + nazev_slozky_behu(pid, znacka);
+}
+
 
 } // namespace vorna

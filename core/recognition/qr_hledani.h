@@ -20,6 +20,11 @@ bool Prohledat_fa(const QString& pdff, DataQr& data);
 // pictures stay there until the next search in it.
 bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka);
 
+// The same searches over the pictures `objekty` alone (their object numbers in the PDF); with
+// none, nothing is extracted and the result is false.
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QList<int>& objekty);
+bool Prohledat_fa(const QString& pdff, DataQr& data, const QString& slozka, const QList<int>& objekty);
+
 // The name of the folder of process `pid` on this computer below `vyber` ("vyber_dat"), with the
 // mark `znacka` that tells runs with the same process id apart.
 QString slozka_procesu_qr(const QString& vyber, qint64 pid, const QString& znacka);

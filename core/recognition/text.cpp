@@ -2,6 +2,7 @@
 #include "core/common/chyba.h"
 #include "core/common/ini.h"
 #include "core/common/nastaveni.h"
+#include "core/recognition/beh_nastroje.h"
 #include "core/tools/nastroje.h"
 #include <QDir>
 #include <QFileInfo>
@@ -57,39 +58,57 @@ QList<RadekTextu> text_pdf(const QString& pdf, int casMs) {
     QString mutool = cesta_nastroje(Nastroj::Extraktor);
     if (mutool.isEmpty())
         mutool = u"mutool"_s;
-    const QByteArray xml = vystup_programu(mutool, {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"-"_s, pdf},
-                                           casMs, u"Čtení textu PDF %1"_s.arg(QDir::toNativeSeparators(pdf)));
+    // The structured text is read as it comes, piece by piece, and only up to k_nejvicZnakuTextu
+    // characters: a text layer of millions of characters ends the tool there instead of passing
+    // gigabytes of XML through memory.
     QList<RadekTextu> radky;
-    QXmlStreamReader r(xml);
+    QXmlStreamReader r;
     int strana = 0;
+    qsizetype znaku = 0;
     RadekTextu radek;
     bool vRadku = false;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            if (r.name() == u"page"_s) {
-                ++strana;
-            } else if (r.name() == u"line"_s) {
-                const QStringList b = r.attributes().value(u"bbox"_s).toString().split(u' ', Qt::SkipEmptyParts);
-                radek = RadekTextu{};
-                radek.strana = strana;
-                if (b.size() == 4) {
-                    radek.x0 = b[0].toDouble();
-                    radek.y0 = b[1].toDouble();
-                    radek.x1 = b[2].toDouble();
-                    radek.y1 = b[3].toDouble();
+    const auto zpracuj = [&](const QByteArray& kus) {
+        r.addData(kus);
+        while (!r.atEnd()) {
+            const auto t = r.readNext();
+            if (t == QXmlStreamReader::Invalid)
+                break; // the rest of an element comes with the next piece (or a broken end: kept so far)
+            if (t == QXmlStreamReader::StartElement) {
+                if (r.name() == u"page"_s) {
+                    ++strana;
+                } else if (r.name() == u"line"_s) {
+                    const QStringList b = r.attributes().value(u"bbox"_s).toString().split(u' ', Qt::SkipEmptyParts);
+                    radek = RadekTextu{};
+                    radek.strana = strana;
+                    if (b.size() == 4) {
+                        radek.x0 = b[0].toDouble();
+                        radek.y0 = b[1].toDouble();
+                        radek.x1 = b[2].toDouble();
+                        radek.y1 = b[3].toDouble();
+                    }
+                    vRadku = true;
+                } else if (r.name() == u"char"_s && vRadku) {
+                    radek.text += r.attributes().value(u"c"_s).toString();
+                    ++znaku;
                 }
-                vRadku = true;
-            } else if (r.name() == u"char"_s && vRadku) {
-                radek.text += r.attributes().value(u"c"_s).toString();
+            } else if (t == QXmlStreamReader::EndElement && r.name() == u"line"_s) {
+                vRadku = false;
+                radek.text = radek.text.simplified();
+                if (!radek.text.isEmpty())
+                    radky << radek;
+                if (znaku >= k_nejvicZnakuTextu)
+                    return false;
             }
-        } else if (t == QXmlStreamReader::EndElement && r.name() == u"line"_s) {
-            vRadku = false;
-            radek.text = radek.text.simplified();
-            if (!radek.text.isEmpty())
-                radky << radek;
         }
-    }
+        return true;
+    };
+    BehNastroje b;
+    b.program = mutool;
+    b.argumenty = {u"draw"_s, u"-q"_s, u"-F"_s, u"stext"_s, u"-o"_s, u"-"_s, pdf};
+    b.casMs = casMs;
+    b.co = u"Čtení textu PDF %1"_s.arg(QDir::toNativeSeparators(pdf));
+    b.prubezne = zpracuj;
+    spust_nastroj(b);
     std::stable_sort(radky.begin(), radky.end(), [](const RadekTextu& a, const RadekTextu& b) {
         if (a.strana != b.strana)
             return a.strana < b.strana;

@@ -31,7 +31,11 @@ VlastniFirma vlastni_firma_z_nastaveni();
 QByteArray vystup_programu(const QString& program, const QStringList& argumenty, int casMs, const QString& co,
                            const QList<int>& dobreKody = {0});
 
-// The lines of the PDF's text layer (mutool draw -F stext), page by page in reading order.
+// Characters of a text layer read at most: far above the text of any invoice.
+constexpr qsizetype k_nejvicZnakuTextu = 200000;
+
+// The lines of the PDF's text layer (mutool draw -F stext), page by page in reading order, up to
+// the line in which the k_nejvicZnakuTextu-th character stands (the rest is not read).
 // Throws Chyba (Czech) when the tool cannot be started, ends with an error or runs for more than
 // `casMs` milliseconds (it is then ended).
 QList<RadekTextu> text_pdf(const QString& pdf, int casMs = 30000);

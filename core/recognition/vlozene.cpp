@@ -101,6 +101,19 @@ bool kresba_kodu(QPDFPageObjectHelper& strana) {
     return false;
 }
 
+// The pixels of the page's pictures together: a scanned page is a picture of the whole page, a
+// payment code or a logo on an otherwise empty page a small one.
+double pixely_obrazku(QPDFPageObjectHelper& strana) {
+    double v = 0;
+    for (auto [nazev, obr] : strana.getImages()) {
+        QPDFObjectHandle d = obr.getDict();
+        QPDFObjectHandle w = d.getKey("/Width"), h = d.getKey("/Height");
+        if (w.isNumber() && h.isNumber())
+            v += std::max(0.0, w.getNumericValue()) * std::max(0.0, h.getNumericValue());
+    }
+    return v;
+}
+
 struct Cteni {
     ObsahPdf& obsah;
     std::set<std::string> videne; // attached files already taken (by object id)
@@ -181,16 +194,38 @@ ObsahPdf obsah_pdf(const QString& pdf) {
             obsah.obrazNaStrance << !s.getImages().empty();
             obsah.kresbaKodu << kresba_kodu(s);
             // A6 is 298 × 420 points; a smaller page is a picture of its own (a code, a logo).
-            const QPDFObjectHandle::Rectangle r = s.getMediaBox().getArrayAsRectangle();
+            const QPDFObjectHandle::Rectangle r = s.getCropBox().getArrayAsRectangle();
             const double a = std::abs(r.urx - r.llx), b = std::abs(r.ury - r.lly);
+            obsah.velikost << QSizeF(a, b);
             obsah.sken << (obsah.obrazNaStrance.back() && !obsah.textNaStrance.back() && std::min(a, b) >= 290 &&
-                           std::max(a, b) >= 410);
+                           std::max(a, b) >= 410 &&
+                           pixely_obrazku(s) >= std::min(0.25 * (a / 72 * 100) * (b / 72 * 100), 1e6));
             QPDFObjectHandle annots = s.getObjectHandle().getKey("/Annots");
             if (annots.isArray())
                 for (QPDFObjectHandle a : annots.aitems())
                     if (a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/FileAttachment") &&
                         a.getKey("/FS").isDictionary())
                         ++priloh;
+        }
+
+        if (obsah.sken.contains(true)) {
+            for (QPDFObjectHandle o : q.getAllObjects())
+                if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+                    obsah.obrazky << o.getObjectID();
+            for (QPDFPageObjectHelper& s : strany) {
+                QList<int> cisla;
+                for (auto [nazev, obr] : s.getImages()) {
+                    if (!obr.isIndirect())
+                        continue;
+                    cisla << obr.getObjectID();
+                    for (const char* maska : {"/SMask", "/Mask"}) {
+                        QPDFObjectHandle m = obr.getDict().getKey(maska);
+                        if (m.isStream() && m.isIndirect())
+                            cisla << m.getObjectID();
+                    }
+                }
+                obsah.obrazkyStrany << cisla;
+            }
         }
 
         QPDFEmbeddedFileDocumentHelper vlozene(q);

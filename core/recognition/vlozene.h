@@ -4,6 +4,7 @@
 // pictures; the ZIP container of an ISDOCX invoice.
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,14 @@ struct ObsahPdf {
     int stran = 0;
     QList<bool> textNaStrance; // per page: fonts in its resources (a text layer)
     QList<bool> obrazNaStrance; // per page: pictures in its resources
-    QList<bool> sken;           // per page: a picture without text, at least A6 (a scanned page)
+    QList<bool> sken;           // per page: a picture without text, at least A6, whose pixels could
+                                // fill a quarter of the page at 100 dpi, or a million pixels (a
+                                // scanned page, not a lone code)
+    QList<QSizeF> velikost;     // per page: its visible box (the crop box) in points
+    // Only when a page is a scan: the object numbers of every picture of the file (what the image
+    // extractor writes), and per page those of its own pictures and their masks.
+    QList<int> obrazky;
+    QList<QList<int>> obrazkyStrany;
     QList<bool> kresbaKodu;     // per page: so many filled rectangles that a code may be drawn of them
 };
 
