@@ -274,7 +274,6 @@ Rozpoznani rozpoznej_doklad(const QString& pdffile, const QString& isdoc, Formul
         r.zdroje[Pole::Mena] = Zdroj::Zadny;
     ZaznamZdroju zapis(form, r.zdroje);
     const QString isdocSoubor = isdoc.isEmpty() ? vlozene.soubor() : isdoc;
-    bool skenyBezQr = false; // the QR search left the scanned pages' pictures to the pages' reading
     if (!isdocSoubor.isEmpty()) {
         zapis.setZdroj(Zdroj::Isdoc);
         vlozene.cti([&] { CtiXmlIsdoc(isdocSoubor, zapis, data); });
