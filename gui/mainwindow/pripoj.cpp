@@ -18,6 +18,7 @@
 #include "core/register/uklid.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
+#include "gui/dialogs/velikost_okna.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -95,11 +96,10 @@ TForm1::~TForm1() {
 // Controls that the layout cannot describe: menus, grid, pictures, colours.
 
 void TForm1::pripravPrvky() {
-    // A fixed single border, centred on the screen; the outer frame is 1230 x 850.
-    setFixedSize(1224, 821);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    // Resizable: it opens at 1224 x 821 where the screen allows (else as much as fits, the title
+    // bar included), centred; the size the operator gives it is remembered on this workstation.
+    // The extra room goes to the overview and the PDF.
+    ridit_velikost(*this, u"TForm1"_s, QSize(1224, 821));
     pripravMenu();
     pripravPrehled();
     pripravBarvy();
@@ -112,9 +112,11 @@ void TForm1::pripravPrvky() {
     m_prohlizec = std::make_unique<Prohlizec>(
         ProhlizecOkno{ui->Panel8, ui->Button12, [this](const QString& t) { ui->Panel9->setText(t); }});
 
-    // Enter moves on like Tab; the viewer follows the size of its panel.
+    // Enter moves on like Tab; the document is fitted again when the panels beside it are shown
+    // or hidden (the view itself follows the size of its panel).
     qApp->installEventFilter(this);
-    ui->Panel8->installEventFilter(this);
+    ui->JvCaptionPanel8->installEventFilter(this);
+    ui->JvCaptionPanel9->installEventFilter(this);
     ui->JvCaptionPanel2->setFocus();
 }
 
@@ -273,7 +275,8 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     // While an action runs, the user's clicks and keys on this window are dropped.
     if (zahoditVstup(o, e))
         return true;
-    if (o == ui->Panel8 && e->type() == QEvent::Resize) {
+    if ((o == ui->JvCaptionPanel8 || o == ui->JvCaptionPanel9) &&
+        (e->type() == QEvent::Show || e->type() == QEvent::Hide) && !e->spontaneous()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
