@@ -86,7 +86,10 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
         }
     }
     if (!chyba.isEmpty()) {
-        // The document loads without a preview.
+        // The document loads without a preview. The message finds the window drawn anew: the
+        // picture of whatever lay over it (the file dialog just closed) does not stay behind it.
+        if (m_w.panel && m_w.panel->window()->isVisible())
+            m_w.panel->window()->repaint();
         show_error(chyba, k_titulek);
         return;
     }

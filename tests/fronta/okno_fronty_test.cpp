@@ -36,8 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
-
 class DavkaVOkne : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -93,7 +91,7 @@ class DavkaVOkne : public ::testing::Test {
     QVector<Dialog> otazky() const {
         QVector<Dialog> d;
         for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
+            if (!je_zprava_prohlizece(x.text))
                 d << x;
         return d;
     }

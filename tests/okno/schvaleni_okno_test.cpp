@@ -218,7 +218,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), QString());
     EXPECT_TRUE(povoleno(*w, "Button15"));
     for (const Dialog& d : dialogy.zobrazene)
-        EXPECT_TRUE(d.text.startsWith(u"Nepodařilo se spustit mupdf.exe"_s)) << d.text.toStdString();
+        EXPECT_TRUE(je_zprava_prohlizece(d.text)) << d.text.toStdString();
 }
 
 TEST_F(SchvaleniOkno, PersonPanelWithoutSeriesDoesNothing) {
