@@ -13,6 +13,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
+#include "flows/zavreni/zavreni.h"
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
@@ -223,9 +224,12 @@ void TForm1::schvalovaciPohled() {
 }
 
 void TForm1::FormClose() {
-    // An update check still running is dropped: nothing more is shown.
-    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena())
+    // An update check still running is dropped: nothing more is shown. A verified new build
+    // waiting for the end of the program is installed now.
+    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena()) {
         kontrola->zrus();
+        kontrola->instalujPriUkonceni();
+    }
     uvolniSkener();
 }
 
@@ -243,6 +247,17 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    // A loaded document not saved, and what the approval close-down withdraws, are asked first:
+    // "zpět" keeps the window.
+    bool zavrit = true;
+    if (!m_zniceno) {
+        prevezmiStav();
+        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
+    }
+    if (!zavrit) {
+        e->ignore();
+        return;
+    }
     hlidej([this] { FormClose(); });
     e->accept();
 }

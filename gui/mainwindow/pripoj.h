@@ -216,6 +216,12 @@ class TForm1 : public QWidget {
     // The update installer has started: the window closes once no action holds it, so that an
     // action running meanwhile ends first (aktualizace_okna.cpp).
     void zavriPoAktualizaci();
+    // Whether work would be lost by ending now: a document loaded, a record open, an e-mail batch
+    // open or an approval run of this window.
+    bool rozpracovano() const;
+    // The download of a new build, in the status line.
+    void prubehAktualizace(qint64 stazeno, qint64 celkem);
+    QString m_stavPredAktualizaci; // the status line before the download, null when not downloading
 
     // construction (pripoj.cpp)
     void vytvor();

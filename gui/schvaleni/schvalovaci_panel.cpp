@@ -72,6 +72,10 @@ void SchvalovaciPanel::ukonciBeh() {
         m_beh->ukonci();
 }
 
+QString SchvalovaciPanel::idBehu() const {
+    return m_beh ? m_beh->id() : QString();
+}
+
 void SchvalovaciPanel::povol(const OvladaniZaznamu& o) {
     if (o.overuje)
         m_ui.overuje->setEnabled(true);

@@ -81,6 +81,8 @@ class SchvalovaciPanel : public QObject {
     // The approval run of start mode N: registered at the show step, ended with the window.
     void zapisBeh();
     void ukonciBeh();
+    // The id of the approval run of this window, empty when none is recorded.
+    QString idBehu() const;
 
   signals:
     // The workflow is done with the opened record (filed, rejected, cancelled or refused because
