@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -720,3 +722,68 @@ TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
 }
 
 } // namespace
+
+// Closing the approval view lists what its close-down will withdraw and lets the clerk stay:
+// "zpět" (and a question closed without an answer) keeps the window and the records as they are;
+// "zavřít" closes, and the close-down withdraws them.
+TEST_F(SchvaleniOkno, ClosingListsWhatTheCloseDownWithdrawsAndZpetStays) {
+    auto w = rezimN();
+    otevri(*w, u"2024000010"_s);
+    bezOvereni(*w);
+    ASSERT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+    const QString otazka = u"Zavřením okna se vrátí, co tato stanice rozpracovala a nezařadila:\r"
+                           u"2024000010 (Desátá) – schválení bez ověření bude zrušeno\rZavřít okno?"_s;
+    for (const int odpoved : {int(mrNo), int(mrCancel)}) {
+        dialogy.naOtazku[otazka] = odpoved;
+        w->close();
+        EXPECT_TRUE(w->isVisible()) << odpoved;
+        EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+    }
+    ASSERT_EQ(dialogy.s(otazka).size(), 2);
+    EXPECT_EQ(dialogy.s(otazka)[0].captions, (QStringList{u"zavřít"_s, u"zpět"_s}));
+    dialogy.naOtazku[otazka] = mrYes;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    w.reset(); // the program ends: the close-down runs
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    // Records the run never touched are not listed: a run that moved nothing closes without a question.
+    auto w2 = rezimN();
+    dialogy.zobrazene.clear();
+    w2->close();
+    EXPECT_FALSE(w2->isVisible());
+    EXPECT_TRUE(bez_prohlizece(dialogy.zobrazene).isEmpty());
+    EXPECT_EQ(stav(2024000009), u"K|-||bez ověření|0"_s);
+}
+
+// Closing the standalone window with a loaded document that is not saved asks as leaving a row
+// does; "zpět" or a question closed without an answer keeps the document. An empty window closes
+// without a question.
+TEST_F(SchvaleniOkno, ClosingWithALoadedDocumentAsks) {
+    auto w = spust({});
+    QDir().mkpath(slozka.cesta(u"vyber_dat"_s));
+    const QString pdf = slozka.cesta(u"faktura.pdf"_s);
+    {
+        QPdfWriter pw(pdf);
+        QPainter p(&pw);
+        p.fillRect(100, 100, 500, 500, Qt::black);
+    }
+    w->nactiDoklad(pdf);
+    ASSERT_TRUE(w->stav().nacten());
+    const QString otazka = u"Načtený doklad, zavřít okno?"_s;
+    for (const int odpoved : {int(mrNo), int(mrCancel)}) {
+        dialogy.naOtazku[otazka] = odpoved;
+        w->close();
+        EXPECT_TRUE(w->isVisible()) << odpoved;
+        EXPECT_TRUE(w->stav().nacten());
+    }
+    EXPECT_EQ(dialogy.s(otazka).size(), 2);
+    dialogy.naOtazku[otazka] = mrYes;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+
+    auto w2 = spust({});
+    dialogy.zobrazene.clear();
+    w2->close();
+    EXPECT_FALSE(w2->isVisible());
+    EXPECT_TRUE(bez_prohlizece(dialogy.zobrazene).isEmpty());
+}
