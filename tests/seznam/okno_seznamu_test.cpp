@@ -14,6 +14,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QTest>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -255,4 +257,34 @@ TEST_F(OknoSeznamu, PolohaOknaZustavaDoDalsihoBehu) {
     // A new window, as the next run of the program makes it, stands where the last one stood.
     auto s = otevri(false);
     EXPECT_EQ(s->pos(), QPoint(137, 91));
+}
+
+// The keyboard: Tab leaves the list, Enter on it acts as a double-click on the current row (here
+// a processed one, which is refused as the double-click refuses it), Esc closes the window.
+TEST_F(OknoSeznamu, EnterZaradiAktualniRadekTabOpustiSeznam) {
+    auto s = otevri(false);
+    EXPECT_FALSE(s->mrizka()->tabKeyNavigation());
+    s->nastavAktualniRadek(radekId(*s, a));
+    QTest::keyClick(s->mrizka(), Qt::Key_Return);
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nelze zpracovat doklad.\rDoklad ve stavu: ZPRACOVÁN!"_s);
+    EXPECT_TRUE(s->isVisible());
+    QTest::keyClick(s->mrizka(), Qt::Key_Escape);
+    EXPECT_FALSE(s->isVisible());
+}
+
+// "stav" is as wide as its longest state, also after a layout remembered narrower; the room free
+// on the right goes to "odesilatel" and "předmět".
+TEST_F(OknoSeznamu, StavCelyAVolneMistoOdesilateliAPredmetu) {
+    {
+        auto s = otevri(false);
+        s->mrizka()->setColumnWidth(5, 25);
+        s->Button6Click();
+    }
+    auto s = otevri(false);
+    QTableView* g = s->mrizka();
+    const QFontMetrics fm(g->font());
+    for (const QString& t : {StavZpravy::zpracovan.toString(), StavZpravy::odmitnut.toString()})
+        EXPECT_GT(g->columnWidth(5), fm.horizontalAdvance(t)) << t.toStdString();
+    EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width()) << "no free room on the right";
 }
