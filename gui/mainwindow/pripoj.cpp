@@ -118,6 +118,7 @@ void TForm1::pripravPrvky() {
     qApp->installEventFilter(this);
     ui->JvCaptionPanel8->installEventFilter(this);
     ui->JvCaptionPanel9->installEventFilter(this);
+    pripravKlavesnici();
     ui->JvCaptionPanel2->setFocus();
 }
 
@@ -305,7 +306,7 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut)
         opousteniPole(o, static_cast<QFocusEvent*>(e));
-    if (enterJakoTab(o, e))
+    if (enterVPrehledu(o, e) || enterJakoTab(o, e))
         return true;
     return QWidget::eventFilter(o, e);
 }

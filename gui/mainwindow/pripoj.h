@@ -26,6 +26,8 @@
 #include <vector>
 
 class QMenu;
+class QAbstractButton;
+class QKeySequence;
 class QAction;
 class QTimer;
 class QFocusEvent;
@@ -234,6 +236,11 @@ class TForm1 : public QWidget {
     void schvalovaciPohled();
     // Whether a user's input event on this window is dropped because an action runs.
     bool zahoditVstup(QObject* o, QEvent* e) const;
+    // The Tab order, the overview's keys and the buttons' function keys (klavesnice_okna.cpp).
+    void pripravKlavesnici();
+    void klavesa(QAbstractButton* b, const QKeySequence& k, const QString& text = QString());
+    // Enter on the overview opens its current row as a double-click does; true when it was that.
+    bool enterVPrehledu(QObject* o, QEvent* e);
     // Enter moves on like Tab (not in multi-line texts and on buttons); true when it did.
     bool enterJakoTab(QObject* o, QEvent* e);
     // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.

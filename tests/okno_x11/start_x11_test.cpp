@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <QTableView>
+#include <QCheckBox>
+#include <QDir>
+#include <QTest>
 #include <QApplication>
 #include <QTimer>
 #include <QFile>
@@ -166,4 +169,95 @@ TEST_F(OknoNaDispleji, ClosingTheProgramEndsItsLoop) {
     zaruka.start(20000);
     EXPECT_EQ(QApplication::exec(), 0);
     w.reset();
+}
+
+namespace {
+
+// The name of the form's control that holds the focus (a date field's or list's own editor is
+// its control).
+QString v_ohnisku(QWidget* okno) {
+    for (QWidget* w = QApplication::focusWidget(); w && w != okno; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && w->objectName() != u"editor"_s && !w->objectName().startsWith(u"qt_"_s))
+            return w->objectName();
+    return QString();
+}
+
+} // namespace
+
+// The keyboard of the window under the window manager: Tab through the form in reading order to
+// "uložit", Tab out of the overview, Enter on the overview opens its row, the function keys.
+TEST_F(OknoNaDispleji, KeyboardDrivesTheWindow) {
+    sql(u"insert into vorna_pdf_zasobnik (porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, "
+        u"firma, mena, poznamka, vlozeno, pdf) values (2024000006, NULL, 'N', '', '2024-03-06', '1', '66778899', "
+        u"'1006', 'Zéta', 'CZK', '', '2024-03-06 09:00:00', (select pdf from vorna_pdf_zasobnik z where porsken = "
+        u"2024000005))"_s);
+    auto w = std::make_unique<TForm1>(std::make_unique<vorna::Aplikace>(QStringList{}));
+    w->show();
+    test::cekej_na_prehled(*w);
+    w->activateWindow();
+    ASSERT_TRUE(dockej([&] { return w->isActiveWindow(); })) << "the window manager gives the window the focus";
+    auto* grid = w->findChild<QTableView*>(u"DBGrid1"_s);
+    ASSERT_TRUE(grid);
+
+    // The tooltips name the keys; the captions stay.
+    const struct {
+        const char* tlacitko;
+        const char* text;
+    } klavesy[] = {{"Button1", "ze složky (F2)"}, {"Button8", "z e-mailu (F3)"}, {"Button2", "ze skenu (F4)"},
+                   {"Button7", "ověřuje (F5)"},   {"Button15", "bez ověření (F6)"}, {"Button13", "zařadit (F7)"},
+                   {"Button16", "odmítnout (F8)"}, {"Button4", "uložit (F9)"},     {"Button3", "vyčistit (F10)"},
+                   {"Button12", "PDF šířka / PDF strana (F11)"}};
+    for (const auto& k : klavesy)
+        EXPECT_EQ(w->findChild<QPushButton*>(QString::fromLatin1(k.tlacitko))->toolTip(), QString::fromUtf8(k.text));
+    EXPECT_EQ(w->findChild<QPushButton*>(u"Button1"_s)->text(), u"ze složky"_s);
+
+    // Enter on the overview opens the current record.
+    ASSERT_GE(PristupKOknu::prehled(*w).rowCount(), 1);
+    grid->setFocus();
+    ASSERT_TRUE(dockej([&] { return grid->hasFocus(); }));
+    w->nastavAktualniRadek(0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(dockej([&] { return !w->stav().otevreny_zaznam.isEmpty() && !w->zaneprazdneno(); }));
+    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000006"_s);
+    // Tab leaves the overview.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_NE(v_ohnisku(w.get()), u"DBGrid1"_s);
+    // F10: "vyčistit".
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    ASSERT_TRUE(dockej([&] { return w->stav().otevreny_zaznam.isEmpty(); }));
+
+    // A document loaded and taken as an invoice: Tab from the type boxes through the form to "uložit".
+    QDir().mkpath(slozka.cesta(u"vyber_dat"_s));
+    const QString pdf = slozka.cesta(u"faktura.pdf"_s);
+    ASSERT_TRUE(QFile::copy(slozka.cesta(u"strana.pdf"_s), pdf));
+    w->nactiDoklad(pdf);
+    w->findChild<QCheckBox*>(u"CheckBox3"_s)->setChecked(true);
+    ASSERT_TRUE(w->findChild<QWidget*>(u"Edit3"_s)->isEnabled());
+    w->findChild<QWidget*>(u"CheckBox3"_s)->setFocus();
+    ASSERT_TRUE(dockej([&] { return v_ohnisku(w.get()) == u"CheckBox3"_s; }));
+    QStringList cesta{v_ohnisku(w.get())};
+    for (int i = 0; i < 17; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        cesta << v_ohnisku(w.get());
+    }
+    EXPECT_EQ(cesta, (QStringList{u"CheckBox3"_s, u"CheckBox4"_s, u"Edit10"_s, u"Edit3"_s, u"Edit1"_s, u"Edit2"_s,
+                                  u"Edit4"_s, u"Edit5"_s, u"JvDateEdit1"_s, u"JvDateEdit2"_s, u"JvDateEdit3"_s,
+                                  u"Edit6"_s, u"Edit7"_s, u"Edit8"_s, u"Edit9"_s, u"Button4"_s, u"Button3"_s,
+                                  u"DBGrid1"_s}))
+        << cesta.join(u" "_s).toStdString();
+    // F11 switches the fit of the PDF, also after its caption changed.
+    auto* b12 = w->findChild<QPushButton*>(u"Button12"_s);
+    const QString predtim = b12->text();
+    EXPECT_TRUE(b12->isEnabled() && b12->isVisible()) << b12->isEnabled() << b12->isVisible();
+    int kliku = 0;
+    QObject::connect(b12, &QPushButton::clicked, [&] { ++kliku; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    dockej([&] { return kliku > 0; }, 2000);
+    EXPECT_EQ(kliku, 1) << v_ohnisku(w.get()).toStdString() << " " << b12->text().toStdString();
+    EXPECT_TRUE(dockej([&] { return b12->text() != predtim; })); // the button's press is animated
+    // F2: "ze složky" asks first for the loaded document, then opens the file dialog.
+    dialogy.odpovez(mrOk); // "Načtený doklad, pokračovat?": "pokračuj"
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    EXPECT_TRUE(dockej([&] { return dialogy.souborove.size() == 1; }));
 }
