@@ -222,6 +222,8 @@ void SchvalovaciPanel::zrusZaznam() {
     if (!z)
         return;
     m_stav.rusi = true;
+    // The overview keeps its place: the row of the record (or the one now in its place).
+    const int radek = m_prehled.aktualniRadek();
     const auto konec = qScopeGuard([this] {
         m_stav.aktualni_pdf.clear();
         m_stav.rusi = false;
@@ -233,14 +235,28 @@ void SchvalovaciPanel::zrusZaznam() {
         return;
     if (!potvrzeno(u"Opravdu označit záznam jako zrušený?"_s, u"označit"_s, u"zpět"_s))
         return;
+    const qint64 cislo = otevrenyPorsken();
+    const auto naMisto = [this, radek, cislo](const ZaneprazdneniOkna&) {
+        const PrehledModel& m = m_prehled.model();
+        int kam = -1;
+        for (int i = 0; i < m.rowCount() && kam < 0; ++i)
+            if (m.radek(i).cele(u"porsken"_s) == cislo)
+                kam = i;
+        if (kam < 0)
+            kam = qMin(radek, m.rowCount() - 1);
+        if (kam >= 0)
+            m_prehled.nastavAktualniRadek(kam);
+    };
     try {
         zrus_zaznam(m_db, otevreny());
     } catch (const ZaznamZmenen& e) {
         m_prehled.otevri();
+        m_prehled.poNacteni(naMisto);
         show_error(e.zprava() + obnovenPrehled, titulek);
         return;
     }
     m_prehled.otevri();
+    m_prehled.poNacteni(naMisto);
 }
 
 bool SchvalovaciPanel::hlidaRadek() const {

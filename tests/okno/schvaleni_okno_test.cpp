@@ -30,7 +30,9 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -786,4 +788,53 @@ TEST_F(SchvaleniOkno, ClosingWithALoadedDocumentAsks) {
     w2->close();
     EXPECT_FALSE(w2->isVisible());
     EXPECT_TRUE(bez_prohlizece(dialogy.zobrazene).isEmpty());
+}
+
+// A cancelled record opened in the approval view (the filter "zrušena, odmítnuta" on) is shown
+// read-only: its four workflow buttons are disabled, also after an active record had them enabled.
+TEST_F(SchvaleniOkno, CancelledRecordDisablesTheWorkflowButtons) {
+    auto w = rezimN();
+    otevri(*w, u"2024000010"_s);
+    ASSERT_TRUE(povoleno(*w, "Button13"));
+    prvek<QCheckBox>(*w, u"CheckBox1"_s)->setChecked(true);
+    cekej_na_prehled(*w);
+    ASSERT_TRUE(porsken(*w).contains(u"2024000005"_s));
+    w->nastavAktualniRadek(int(porsken(*w).indexOf(u"2024000005"_s)));
+    w->DBGrid1DblClick();
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000005"_s);
+    for (const char* b : {"Button7", "Button15", "Button13", "Button16"})
+        EXPECT_FALSE(povoleno(*w, b)) << b; // their own state, not only the panel's
+}
+
+// A right click acts on the row under the pointer: it becomes the current row before the menu
+// opens. After "označit záznam jako zrušený" the overview keeps its place.
+TEST_F(SchvaleniOkno, RightClickSelectsTheRowAndCancellingKeepsThePlace) {
+    for (int i = 11; i <= 14; ++i)
+        sql(u"insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, "
+            u"firma, mena, poznamka, vlozeno, pdf) select %1, 20240000%1, NULL, 'N', '', '2024-03-%1', '1', '1111', "
+            u"'%1', 'Další', 'CZK', '', '2024-03-%1 09:00:00', pdf from vorna_pdf_zasobnik where porsken = 2024000010"_s
+                .arg(i));
+    auto w = spust({});
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const QStringList radky = porsken(*w);
+    ASSERT_GE(radky.size(), 3);
+    w->nastavAktualniRadek(0);
+    const QPoint bod = grid->visualRect(grid->model()->index(2, 1)).center();
+    QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activePopupWidget())
+            m->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, bod, grid->viewport()->mapToGlobal(bod));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    EXPECT_EQ(w->aktualniRadek(), 2);
+
+    const QString cislo = radky[1];
+    w->nastavAktualniRadek(1);
+    dialogy.naOtazku[u"Opravdu označit záznam jako zrušený?"_s] = mrYes;
+    w->zruitzznam1Click();
+    cekej_na_prehled(*w);
+    const QStringList potom = porsken(*w);
+    ASSERT_FALSE(potom.isEmpty());
+    EXPECT_EQ(w->aktualniRadek(), potom.contains(cislo) ? int(potom.indexOf(cislo)) : qMin(1, int(potom.size()) - 1));
+    EXPECT_NE(w->aktualniRadek(), 0) << "not back on the first row";
 }
