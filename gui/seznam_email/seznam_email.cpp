@@ -206,6 +206,9 @@ void Tseznam::reject() {
 }
 
 void Tseznam::FormShow() {
+    // A remembered size larger than this screen's free area is fitted to it.
+    if (QScreen* s = screen())
+        resize(vorna::velikost_na_obrazovce(size(), minimumSizeHint(), s->availableGeometry(), QMargins(8, 40, 8, 8)));
     const PoctyZprav p = pocty_zprav(m_db);
     m_label1->setText(text_celkem(p));
     m_label2->setText(text_prijato(p));
