@@ -236,7 +236,8 @@ void SchvalovaciPanel::zrusZaznam() {
     if (!potvrzeno(u"Opravdu označit záznam jako zrušený?"_s, u"označit"_s, u"zpět"_s))
         return;
     const qint64 cislo = otevrenyPorsken();
-    const auto naMisto = [this, radek, cislo](const ZaneprazdneniOkna&) {
+    // Once the reopened overview is in (without holding the window meanwhile).
+    const auto naMisto = [this, radek, cislo] {
         const PrehledModel& m = m_prehled.model();
         int kam = -1;
         for (int i = 0; i < m.rowCount() && kam < 0; ++i)
@@ -250,13 +251,22 @@ void SchvalovaciPanel::zrusZaznam() {
     try {
         zrus_zaznam(m_db, otevreny());
     } catch (const ZaznamZmenen& e) {
+        poNovemPrehledu(naMisto);
         m_prehled.otevri();
-        m_prehled.poNacteni(naMisto);
         show_error(e.zprava() + obnovenPrehled, titulek);
         return;
     }
+    poNovemPrehledu(naMisto);
     m_prehled.otevri();
-    m_prehled.poNacteni(naMisto);
+}
+
+void SchvalovaciPanel::poNovemPrehledu(std::function<void()> akce) {
+    auto spojeni = std::make_shared<QMetaObject::Connection>();
+    *spojeni = connect(&m_prehled, &PrehledZaznamu::nacteno, this, [spojeni, akce](bool uspech) {
+        QObject::disconnect(*spojeni);
+        if (uspech)
+            akce();
+    });
 }
 
 bool SchvalovaciPanel::hlidaRadek() const {

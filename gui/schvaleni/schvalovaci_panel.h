@@ -84,6 +84,12 @@ class SchvalovaciPanel : public QObject {
     // The id of the approval run of this window, empty when none is recorded.
     QString idBehu() const;
 
+  private:
+    // Runs `akce` once, when the overview's next reopening has all its rows.
+    void poNovemPrehledu(std::function<void()> akce);
+
+  public:
+
   signals:
     // The workflow is done with the opened record (filed, rejected, cancelled or refused because
     // it changed elsewhere): the window clears itself.
