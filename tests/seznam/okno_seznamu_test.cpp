@@ -14,7 +14,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include "gui/dialogs/velikost_okna.h"
 #include <QFontMetrics>
+#include <QScreen>
 #include <QTest>
 #include <QHeaderView>
 #include <QLabel>
@@ -287,4 +289,29 @@ TEST_F(OknoSeznamu, StavCelyAVolneMistoOdesilateliAPredmetu) {
     for (const QString& t : {StavZpravy::zpracovan.toString(), StavZpravy::odmitnut.toString()})
         EXPECT_GT(g->columnWidth(5), fm.horizontalAdvance(t)) << t.toStdString();
     EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width()) << "no free room on the right";
+}
+
+// The window's size is the operator's, remembered on this workstation (the user's configuration,
+// not the program folder shared by the office).
+TEST_F(OknoSeznamu, VelikostOknaZustavaNaStanici) {
+    QFile::remove(soubor_velikosti_oken());
+    {
+        auto s = otevri(false);
+        s->resize(700, 500);
+        s->Button6Click();
+    }
+    ASSERT_TRUE(zapamatovana_velikost(u"seznam"_s).has_value());
+    const QSize ulozena = *zapamatovana_velikost(u"seznam"_s);
+    EXPECT_EQ(ulozena.height(), 500);
+    EXPECT_FALSE(soubor_velikosti_oken().startsWith(slozka.slozka())) << soubor_velikosti_oken().toStdString();
+    auto s = otevri(false);
+    EXPECT_EQ(s->height(), 500);
+    EXPECT_GE(s->width(), ulozena.width()); // wider only when its columns need it
+    // a remembered size larger than the screen is fitted to it
+    s->resize(5000, 5000);
+    s->Button6Click();
+    s = otevri(false);
+    EXPECT_LE(s->width(), s->screen()->availableGeometry().width());
+    EXPECT_LE(s->height(), s->screen()->availableGeometry().height());
+    QFile::remove(soubor_velikosti_oken());
 }
