@@ -36,11 +36,12 @@ void TForm1::klavesa(QAbstractButton* b, const QKeySequence& k, const QString& t
 }
 
 void TForm1::pripravKlavesnici() {
-    // Reading order of the form, then "uložit" and "vyčistit"; the overview and the PDF after them.
+    // Reading order of the form, then "uložit" and "vyčistit"; the overview after them (the PDF's
+    // view, made with the first document, comes last).
     QWidget* poradi[] = {ui->CheckBox3, ui->CheckBox4, ui->Edit10,      ui->Edit3,       ui->Edit1,
                          ui->Edit2,     ui->Edit4,     ui->Edit5,       ui->JvDateEdit1, ui->JvDateEdit2,
                          ui->JvDateEdit3, ui->Edit6,   ui->Edit7,       ui->Edit8,       ui->Edit9,
-                         ui->Button4,   ui->Button3,   ui->DBGrid1,     m_prohlizec->pohled()};
+                         ui->Button4,   ui->Button3,   ui->DBGrid1};
     for (size_t i = 0; i + 1 < std::size(poradi); ++i)
         if (poradi[i] && poradi[i + 1])
             setTabOrder(poradi[i], poradi[i + 1]);

@@ -39,8 +39,11 @@ QString zprava_poskozeneho_pdf(const QString& pdffile) {
         .arg(QFileInfo(pdffile).fileName(), QFileInfo(pdffile).absoluteFilePath());
 }
 
-Prohlizec::Prohlizec(ProhlizecOkno okno) : m_w(std::move(okno)) {
-    if (!m_w.panel)
+Prohlizec::Prohlizec(ProhlizecOkno okno) : m_w(std::move(okno)) {}
+
+void Prohlizec::vytvorPohled() {
+    // Made with the first document: the window's start does not wait for the PDF library.
+    if (m_pohled || !m_w.panel)
         return;
     m_pohled = new QPdfView(m_w.panel);
     m_pohled->setObjectName(QStringLiteral("pdfView"));
@@ -66,6 +69,7 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
     const QByteArray data = precti_cely(pdffile, prilisVelky);
     if (m_w.titulek)
         m_w.titulek(QStringLiteral("Počet stran: ") + page_count_of(data));
+    vytvorPohled();
     if (!m_pohled)
         return;
     QString chyba;

@@ -42,13 +42,14 @@ class Prohlizec {
     void Button12Click();
     // FormResize: the panel changed its size; a document shown is fitted as a whole page.
     void FormResize();
-    // The view inside the panel (the window's keyboard order and the tests).
+    // The view inside the panel, made with the first document (nullptr before).
     QPdfView* pohled() const { return m_pohled; }
 
     // The largest file shown; a larger one loads without a preview.
     static constexpr qint64 k_nejvetsi = qint64(512) * 1024 * 1024;
 
   private:
+    void vytvorPohled();
     void prepniTlacitko();
 
     ProhlizecOkno m_w;

@@ -69,6 +69,8 @@ struct HlavniOkno {
     QPdfView* pohled() const { return prohlizec->pohled(); }
     // The dark pixels of the view as painted on the screen: the page's black bars.
     int tmavych() const {
+        if (!pohled())
+            return 0;
         const QImage img = pohled()->grab().toImage();
         int n = 0;
         for (int y = 0; y < img.height(); y += 2)
