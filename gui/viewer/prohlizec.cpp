@@ -100,6 +100,16 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
     m_pohled->pageNavigator()->jump(0, QPointF(), m_pohled->zoomFactor());
     m_pohled->show();
     Button12Click();
+    // A file cut short (a copy or a download that broke off) may still show its first pages:
+    // the operator is told that the document is not whole.
+    if (!m_data.right(2048).contains("%%EOF")) {
+        if (m_w.panel->window()->isVisible())
+            m_w.panel->window()->repaint();
+        show_error(QStringLiteral("Soubor „%1“ je poškozený nebo neúplný (chybí jeho konec); náhled nemusí ukazovat "
+                                  "celý doklad.\r%2")
+                       .arg(QFileInfo(pdffile).fileName(), QFileInfo(pdffile).absoluteFilePath()),
+                   k_titulek);
+    }
 }
 
 void Prohlizec::zavri() {

@@ -22,7 +22,7 @@ namespace vorna::test {
 // The viewer's notice that a file cannot be shown (the tests' records hold made-up PDFs).
 inline bool je_zprava_prohlizece(const QString& text) {
     return text.startsWith(QStringLiteral("Soubor „")) &&
-           text.contains(QStringLiteral("je poškozený nebo neúplný a nelze jej zobrazit."));
+           text.contains(QStringLiteral("je poškozený nebo neúplný"));
 }
 
 // The dialogs shown, without the viewer's notice.

@@ -293,7 +293,22 @@ TEST_F(Nahled, UnreadableOrDamagedFiles) {
         EXPECT_FALSE(d.text.contains(u"mupdf"_s)) << d.text.toStdString();
         EXPECT_FALSE(otevreno(soubor));
     }
-    // a good document after them is shown again
+    // a good document after them is shown again, without a message
+    m_dialogy.zobrazene.clear();
     h.prohlizec->UkazPDF(uplny);
     EXPECT_TRUE(h.prohlizec->zobrazen());
+    EXPECT_TRUE(m_dialogy.zobrazene.isEmpty());
+    // cut short behind its first page: what can be read is shown, and the message says that the
+    // file is not whole
+    const QString useknuty = m_slozka.cesta(u"doklady/přerušené stažení.pdf"_s);
+    const QString tristrany = dokument(u"tři strany.pdf"_s, 3);
+    QFile t(tristrany);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QByteArray cely = t.readAll();
+    test::zapis(useknuty, cely.left(cely.size() * 2 / 3));
+    h.prohlizec->UkazPDF(useknuty);
+    ASSERT_EQ(m_dialogy.zobrazene.size(), 1);
+    EXPECT_TRUE(m_dialogy.zobrazene[0].text.contains(u"přerušené stažení.pdf"_s)) << m_dialogy.zobrazene[0].text.toStdString();
+    EXPECT_TRUE(m_dialogy.zobrazene[0].text.contains(u"poškozený"_s));
+    EXPECT_FALSE(m_dialogy.zobrazene[0].text.contains(u"mupdf"_s));
 }
