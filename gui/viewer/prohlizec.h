@@ -4,13 +4,14 @@
 // open while saving stamps or moves it; the pages are drawn off the window thread.
 #include "core/viewer/proces_prohlizece.h"
 #include <QByteArray>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QBuffer;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
 class QWidget;
 
@@ -53,8 +54,8 @@ class Prohlizec {
     void prepniTlacitko();
 
     ProhlizecOkno m_w;
-    QPdfView* m_pohled = nullptr;     // child of the panel
-    QPdfDocument* m_dokument = nullptr; // child of the view
+    QPointer<QPdfView> m_pohled;       // child of the panel
+    QPointer<QPdfDocument> m_dokument; // child of the view
     std::unique_ptr<QBuffer> m_buffer; // the document's bytes while it is shown
     QByteArray m_data;
 };
