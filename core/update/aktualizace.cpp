@@ -9,7 +9,11 @@
 #include "core/platform/platforma.h"
 #include "core/tools/nastroje.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -38,7 +42,8 @@ void smaz(const QString& cesta) {
 // One FTP session: connect and log in once, then download files from the server folder.
 class Ftp {
   public:
-    Ftp(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) : m_n(n), m_zrus(zrus) {
+    Ftp(const NastaveniAktualizace& n, const std::atomic<bool>* zrus, PrubehStahovani prubeh = {})
+        : m_n(n), m_zrus(zrus), m_prubeh(std::move(prubeh)) {
         static std::once_flag init;
         std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         m_c = curl_easy_init();
@@ -59,16 +64,22 @@ class Ftp {
             return CURLE_WRITE_ERROR;
         m_soubor = &f;
         m_zapsano = 0;
+        m_nahlaseno = 0;
         m_limit = limit;
         nastav(nazev);
-        const CURLcode r = proved();
+        CURLcode r = proved();
         m_soubor = nullptr;
+        if (r == CURLE_OK && !f.flush())
+            r = CURLE_WRITE_ERROR;
+        if (r == CURLE_OK && m_prubeh && m_hlasitPrubeh && m_nahlaseno != m_zapsano)
+            m_prubeh(m_zapsano, m_zapsano); // the whole file is in
         f.close();
         if (r != CURLE_OK)
             QFile::remove(cil);
         return r;
     }
     const QString& chyba() const { return m_chyba; }
+    const NastaveniAktualizace& nastaveni() const { return m_n; }
     // The last download ended because the file is larger than its limit.
     bool prilisVelky() const { return m_prilisVelky; }
 
@@ -131,15 +142,30 @@ class Ftp {
             return 0; // ends the transfer
         }
         f->m_zapsano += qint64(n);
-        return size_t(f->m_soubor->write(data, qint64(n)));
+        if (f->m_soubor->write(data, qint64(n)) != qint64(n))
+            return 0; // a write error of this computer ends the transfer (CURLE_WRITE_ERROR)
+        return n;
     }
-    static int prubeh(void* ja, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        const Ftp* f = static_cast<Ftp*>(ja);
+    static int prubeh(void* ja, curl_off_t celkem, curl_off_t stazeno, curl_off_t, curl_off_t) {
+        Ftp* f = static_cast<Ftp*>(ja);
+        // told at most every 256 KB and at the end
+        if (f->m_prubeh && f->m_hlasitPrubeh &&
+            (stazeno - f->m_nahlaseno >= 256 * 1024 || (celkem > 0 && stazeno == celkem && stazeno != f->m_nahlaseno))) {
+            f->m_nahlaseno = stazeno;
+            f->m_prubeh(qint64(stazeno), qint64(celkem));
+        }
         return f->m_zrus && f->m_zrus->load() ? 1 : 0;
     }
 
     const NastaveniAktualizace& m_n;
     const std::atomic<bool>* m_zrus;
+    PrubehStahovani m_prubeh;
+    curl_off_t m_nahlaseno = 0;
+
+  public:
+    bool m_hlasitPrubeh = false; // the download of the installer tells its progress
+
+  private:
     CURL* m_c = nullptr;
     QString m_chyba;
     QFile* m_soubor = nullptr;
@@ -218,8 +244,62 @@ NastaveniAktualizace NastaveniAktualizace::nacti() {
     return nacti(IniSoubor(program_folder() + QStringLiteral("vornafpdf.ini")));
 }
 
+namespace {
+
+const QString k_zamekBehu = QStringLiteral(".aktualizace.lock");
+
+// The run's working folder of one program folder; its lock is held while the process runs.
+struct SlozkaBehu {
+    QString programova;
+    QString cesta;
+    std::unique_ptr<QLockFile> zamek;
+};
+
+} // namespace
+
+QString slozka_behu_aktualizace() {
+    static std::mutex zamek;
+    static SlozkaBehu beh;
+    const std::lock_guard<std::mutex> drz(zamek);
+    if (beh.programova == program_folder() && QFileInfo(beh.cesta).isDir())
+        return beh.cesta;
+    const QString koren = program_folder() + QStringLiteral("aktualizace");
+    const auto chyba = [&] {
+        return Chyba(QStringLiteral("Pracovní složku aktualizace nelze ve složce %1 vytvořit (je disk plný, nebo "
+                                    "chybí právo zápisu?).")
+                         .arg(QDir::toNativeSeparators(koren)));
+    };
+    if (!QDir().mkpath(koren))
+        throw chyba();
+    uklid_opustenych_slozek(koren, k_zamekBehu);
+    QString cesta;
+    for (int pokus = 0; pokus < 100 && cesta.isEmpty(); ++pokus) {
+        const QString c = koren + u'/' + nazev_pocitace() + u'-' + QString::number(QCoreApplication::applicationPid()) +
+                          u'-' + QString::number(QRandomGenerator::global()->generate(), 36);
+        if (QDir().mkdir(c))
+            cesta = c;
+        else if (!QFileInfo::exists(c))
+            break;
+    }
+    if (cesta.isEmpty())
+        throw chyba();
+    auto lock = std::make_unique<QLockFile>(cesta + u'/' + k_zamekBehu);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        QDir(cesta).removeRecursively();
+        throw chyba();
+    }
+    beh.programova = program_folder();
+    beh.cesta = cesta;
+    beh.zamek = std::move(lock);
+    return cesta;
+}
+
 QString cesta_souboru_verze() {
-    return program_folder() + QStringLiteral("setupvornafa.ver");
+    return slozka_behu_aktualizace() + QStringLiteral("/setupvornafa.ver");
+}
+QString cesta_instalatoru_behu() {
+    return slozka_behu_aktualizace() + u'/' + QFileInfo(cesta_instalatoru()).fileName();
 }
 QString cesta_verze_log() {
     return program_folder() + QStringLiteral("verze.log");
@@ -271,6 +351,7 @@ VysledekKontroly odmitnuto(VysledekKontroly v, const QString& duvod) {
 }
 
 VysledekKontroly chyba_serveru(VysledekKontroly v, const QString& chyba) {
+    zapis_log(QDateTime::currentDateTime(), QStringLiteral("chyba: ") + chyba);
     v.stav = VysledekKontroly::Chyba;
     v.chyba = chyba;
     return v;
@@ -286,7 +367,9 @@ std::optional<VysledekKontroly> porovnej_verze(Ftp& ftp, VysledekKontroly& v) {
         return odmitnuto(v, QStringLiteral("Soubor verze na serveru je větší než %1 KB; nebyl přijat.")
                                 .arg(k_limitSouboruVerze / 1024));
     if (r == CURLE_REMOTE_ACCESS_DENIED) // the folder is missing on the server
-        return chyba_serveru(v, ftp.chyba());
+        return chyba_serveru(v, zprava_ftp(r, ftp.nastaveni(), QStringLiteral("setupvornafa.ver")));
+    if (r == CURLE_WRITE_ERROR) // this computer's fault: the working folder
+        return chyba_serveru(v, zprava_ftp(r, ftp.nastaveni(), ver));
     if (r != CURLE_OK)
         return ticho(v, spojeni_selhalo(r) ? QStringLiteral("Server nedostupný: ") + ftp.chyba()
                                            : QStringLiteral("Soubor verze nelze stáhnout: ") + ftp.chyba());
@@ -312,19 +395,22 @@ std::optional<VysledekKontroly> porovnej_verze(Ftp& ftp, VysledekKontroly& v) {
 // checks its signature; an installer that fails the check is deleted.
 VysledekKontroly stahni_instalator(Ftp& ftp, const NastaveniAktualizace& n, const std::atomic<bool>* zrus,
                                    VysledekKontroly v) {
-    const QString instalator = cesta_instalatoru();
+    const QString instalator = cesta_instalatoru_behu();
     const QString podpis = oddeleny_podpis_programu(instalator);
     smaz(instalator);
     if (!podpis.isEmpty())
         smaz(podpis);
-    if (ftp.stahni(QFileInfo(instalator).fileName(), instalator, n.limitInstalatoru) != CURLE_OK) {
+    ftp.m_hlasitPrubeh = true;
+    const CURLcode r = ftp.stahni(QFileInfo(instalator).fileName(), instalator, n.limitInstalatoru);
+    ftp.m_hlasitPrubeh = false;
+    if (r != CURLE_OK) {
         if (ftp.prilisVelky())
             return odmitnuto(v, QStringLiteral("Instalační soubor na serveru je větší než %1 MB (SetupMaxMB); "
                                                "nebyl stažen.")
                                     .arg(n.limitInstalatoru / (1024 * 1024)));
         if (zrus && zrus->load())
             return ticho(v, QStringLiteral("Přerušeno."));
-        return chyba_serveru(v, ftp.chyba());
+        return chyba_serveru(v, zprava_ftp(r, n, r == CURLE_WRITE_ERROR ? instalator : QFileInfo(instalator).fileName()));
     }
     if (!podpis.isEmpty())
         ftp.stahni(QFileInfo(podpis).fileName(), podpis, k_limitSouboruVerze * 4); // missing = unsigned
@@ -333,20 +419,49 @@ VysledekKontroly stahni_instalator(Ftp& ftp, const NastaveniAktualizace& n, cons
         smaz(instalator);
         if (!podpis.isEmpty())
             smaz(podpis);
-        return ticho(v, QStringLiteral("Instalace odmítnuta: ") + duvod);
+        // logged: an administrator learns why updates never install
+        return odmitnuto(v, QStringLiteral("Instalace odmítnuta: ") + duvod);
     }
     zapis_log(QDateTime::currentDateTime(), QStringLiteral("NOVÁ VERZE programu"));
     v.stav = VysledekKontroly::NovaVerze;
+    v.instalator = instalator;
     return v;
 }
 
 } // namespace
 
-VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+QString zprava_ftp(int kodCurl, const NastaveniAktualizace& n, const QString& soubor) {
+    const QString server = n.host + u':' + QString::number(n.port);
+    switch (CURLcode(kodCurl)) {
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("Složka „%1“ na serveru aktualizací %2 neexistuje nebo do ní uživatel „%3“ nemá přístup. "
+                              "Opravte klíč FTPdir v sekci [LogOn] souboru vornafpdf.ini.")
+            .arg(n.slozka, server, n.uzivatel);
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("Soubor „%1“ na serveru aktualizací %2 ve složce „%3“ není.").arg(soubor, server, n.slozka);
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("Soubor %1 nelze zapsat (je disk plný, nebo chybí právo zápisu?); aktualizace se "
+                              "nestáhla.")
+            .arg(QDir::toNativeSeparators(soubor));
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Server aktualizací %1 odmítl přihlášení uživatele „%2“ (FTPuser, FTPpassword).")
+            .arg(server, n.uzivatel);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Server aktualizací %1 přestal odpovídat; stažení souboru „%2“ bylo přerušeno.")
+            .arg(server, soubor);
+    default:
+        return QStringLiteral("Stažení souboru „%1“ ze serveru aktualizací %2 se nezdařilo (chyba FTP %3).")
+            .arg(soubor, server)
+            .arg(kodCurl);
+    }
+}
+
+VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus,
+                                        const PrubehStahovani& prubeh) {
     VysledekKontroly v;
     if (n.host.trimmed().isEmpty())
         return ticho(v, QStringLiteral("Není nastaven server aktualizací."));
-    Ftp ftp(n, zrus);
+    Ftp ftp(n, zrus, prubeh);
     if (const std::optional<VysledekKontroly> konec = porovnej_verze(ftp, v))
         return *konec;
     return stahni_instalator(ftp, n, zrus, v);
@@ -362,9 +477,16 @@ bool dokonci_aktualizaci(const VysledekKontroly& v) {
     show_info(QStringLiteral("Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a "
                              "spuštěna instalace."),
               QStringLiteral("Zásobník PDF dokladů"));
-    const QString instalator = cesta_instalatoru();
-    QFile::setPermissions(instalator, QFile::permissions(instalator) | QFileDevice::ExeOwner);
-    return start_process(prikaz_instalator(), popis_nastroje(Nastroj::Instalator).cekat);
+    return spust_instalator(v);
+}
+
+bool spust_instalator(const VysledekKontroly& v) {
+    if (v.instalator.isEmpty() || !QFileInfo(v.instalator).isFile())
+        return false;
+    QFile::setPermissions(v.instalator, QFile::permissions(v.instalator) | QFileDevice::ExeOwner);
+    Proces p = prikaz_instalator();
+    p.program = v.instalator;
+    return start_process(p, popis_nastroje(Nastroj::Instalator).cekat);
 }
 
 KontrolaAktualizace::KontrolaAktualizace(QObject* parent) : QObject(parent) {
@@ -395,10 +517,11 @@ bool KontrolaAktualizace::spust() {
 namespace {
 
 // The check on a thread of the pool: every failure becomes the result the window shows.
-VysledekKontroly kontrola_na_pozadi(const NastaveniAktualizace& n, const std::atomic<bool>* zrus) {
+VysledekKontroly kontrola_na_pozadi(const NastaveniAktualizace& n, const std::atomic<bool>* zrus,
+                                    const PrubehStahovani& prubeh) {
     VysledekKontroly v;
     try {
-        v = zkontroluj_aktualizaci(n, zrus);
+        v = zkontroluj_aktualizaci(n, zrus, prubeh);
     } catch (const Chyba& e) {
         v.stav = VysledekKontroly::Chyba;
         v.chyba = e.zprava();
@@ -419,7 +542,19 @@ bool KontrolaAktualizace::spust(const NastaveniAktualizace& n) {
         return false;
     m_spusteno = true;
     m_bezi = true;
-    m_hlidac.setFuture(QtConcurrent::run([n, zrus = m_zrus] { return kontrola_na_pozadi(n, zrus.get()); }));
+    // The progress reaches the window thread queued; a check outliving this object tells nobody.
+    QPointer<KontrolaAktualizace> ja(this);
+    PrubehStahovani prubeh = [ja](qint64 stazeno, qint64 celkem) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [ja, stazeno, celkem] {
+                if (ja)
+                    emit ja->stahovani(stazeno, celkem);
+            },
+            Qt::QueuedConnection);
+    };
+    m_hlidac.setFuture(QtConcurrent::run(
+        [n, zrus = m_zrus, prubeh] { return kontrola_na_pozadi(n, zrus.get(), prubeh); }));
     return true;
 }
 
@@ -429,10 +564,39 @@ void KontrolaAktualizace::zrus() {
 
 void KontrolaAktualizace::konec(const VysledekKontroly& v) {
     m_bezi = false;
-    const bool ukonci = dokonci_aktualizaci(v);
+    if (v.stav != VysledekKontroly::NovaVerze) {
+        dokonci_aktualizaci(v);
+        emit hotovo(v);
+        return;
+    }
+    // The installer starts at the program's end, after the closing's own questions.
+    m_cekajici = v;
+    const QString titulek = QStringLiteral("Zásobník PDF dokladů");
+    bool ted = true;
+    if (m_rozpracovano && m_rozpracovano()) {
+        // Work would be lost by ending now: the operator chooses. A question closed without an
+        // answer waits for the end of the program.
+        ted = ask_buttons(titulek,
+                          QStringLiteral("Nalezena nová verze aplikace Evidence PDF dokladů!\rRozpracovanou práci "
+                                         "lze dokončit a novou verzi nainstalovat při ukončení programu."),
+                          DruhDialogu::Potvrzeni,
+                          {QStringLiteral("Nainstalovat nyní"), QStringLiteral("Při ukončení programu")},
+                          mbYes | mbNo) == mrYes;
+    } else {
+        show_info(QStringLiteral("Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a "
+                                 "spuštěna instalace."),
+                  titulek);
+    }
     emit hotovo(v);
-    if (ukonci)
+    if (ted)
         emit ukoncit();
+}
+
+bool KontrolaAktualizace::instalujPriUkonceni() {
+    if (m_cekajici.instalator.isEmpty())
+        return false;
+    const VysledekKontroly v = std::exchange(m_cekajici, VysledekKontroly());
+    return spust_instalator(v);
 }
 
 } // namespace vorna

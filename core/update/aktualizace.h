@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vorna {
@@ -39,8 +40,15 @@ struct NastaveniAktualizace {
     static NastaveniAktualizace nacti();
 };
 
-// Files of the check in the program folder.
-QString cesta_souboru_verze();  // "setupvornafa.ver"
+// The working folder of this run's check: "aktualizace/<computer>-<process>-<mark>" in the program
+// folder, locked while the program runs; folders of ended runs of this computer are removed when it
+// is made. Workstations sharing a program folder never share the version file or the installer.
+// Throws Chyba naming the folder when it cannot be made.
+QString slozka_behu_aktualizace();
+// Files of the check: the version file and the installer in the run's working folder, the logs in
+// the program folder.
+QString cesta_souboru_verze();  // "setupvornafa.ver" in slozka_behu_aktualizace()
+QString cesta_instalatoru_behu(); // the installer in slozka_behu_aktualizace()
 QString cesta_verze_log();      // "verze.log"
 QString cesta_updlog();         // "../updlog/vornafpdf.log" beside the program folder
 QString cesta_programu();       // the running program's file: "vornafpdf.exe" / "vornafpdf"
@@ -73,16 +81,27 @@ struct VysledekKontroly {
     QString lokalni; // the local version stamp (empty when the check stopped before)
     QString server;  // the server's version stamp
     QString duvod;   // why the check stopped silently (for tests and diagnostics; no secrets)
+    QString instalator; // the verified installer downloaded (NovaVerze)
 };
+
+// The progress of a download: bytes received and the whole size (0 while unknown). Called on the
+// thread of the check.
+using PrubehStahovani = std::function<void(qint64 stazeno, qint64 celkem)>;
+
+// The Czech message of a failed transfer of `soubor` from the server (no client's English text).
+QString zprava_ftp(int kodCurl, const NastaveniAktualizace& n, const QString& soubor);
 
 // Steps of the check up to the update log, blocking (off the window thread): connect, version
 // file, "verze.log", installer and its signature, the update log. `zrus` ends it early.
-VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr);
+VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr,
+                                        const PrubehStahovani& prubeh = {});
 
 // On the window thread: an error in the general error dialog; a new build: the message, the
 // installer started with "/DIR=" + the program folder (not waited for). True when the program is
 // to end now; the window then closes through its normal end steps.
 bool dokonci_aktualizaci(const VysledekKontroly& v);
+// Starts the verified installer of `v` with "/DIR=" + the program folder (not waited for).
+bool spust_instalator(const VysledekKontroly& v);
 
 // The check run off the window thread; the application object keeps one (Aplikace::aktualizace)
 // and the window starts it from Timer1Timer.
@@ -100,12 +119,24 @@ class KontrolaAktualizace : public QObject {
     bool bezi() const { return m_bezi; }
     // Ends a running check early (the window is closing).
     void zrus();
+    // Whether work would be lost by ending now (a document loaded, a batch open, an approval run):
+    // a new build then asks "Nainstalovat nyní" / "Při ukončení programu" instead of telling that
+    // the program ends.
+    void nastavRozpracovano(std::function<bool()> rozpracovano) { m_rozpracovano = std::move(rozpracovano); }
+    // A verified installer waits for the program's end.
+    bool instalaceCeka() const { return !m_cekajici.instalator.isEmpty(); }
+    // The normal end of the program: starts the waiting installer (once). False when none waits
+    // or it could not be started.
+    bool instalujPriUkonceni();
 
   signals:
-    // The check has ended and dokonci_aktualizaci has run on the window thread.
+    // The check has ended and its result has been handled on the window thread.
     void hotovo(const vorna::VysledekKontroly& v);
-    // The installer was started: end the application (the normal end steps run).
+    // A new build is to be installed now: end the application (the normal end steps run, the
+    // closing's questions first; the installer starts at the end, instalujPriUkonceni).
     void ukoncit();
+    // The download of the installer goes on (on the window thread).
+    void stahovani(qint64 stazeno, qint64 celkem);
 
   private:
     void konec(const VysledekKontroly& v);
@@ -113,6 +144,8 @@ class KontrolaAktualizace : public QObject {
     std::shared_ptr<std::atomic<bool>> m_zrus = std::make_shared<std::atomic<bool>>(false);
     bool m_spusteno = false;
     bool m_bezi = false;
+    std::function<bool()> m_rozpracovano;
+    VysledekKontroly m_cekajici; // the verified build waiting for the end of the program
 };
 
 } // namespace vorna

@@ -179,7 +179,10 @@ QString read_page_count(const QString& pdf) {
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly))
         throw Chyba(QStringLiteral("Nelze otevřít soubor ") + pdf + QStringLiteral(": ") + f.errorString());
-    const QByteArray obsah = f.readAll();
+    return page_count_of(f.readAll());
+}
+
+QString page_count_of(const QByteArray& obsah) {
     const qsizetype kde = obsah.indexOf("/Count");
     if (kde < 0)
         return {};

@@ -2,6 +2,7 @@
 // The viewer's process without any window of this program: starting it and finding its window,
 // the page count shown above it, and the record of the viewers this program folder started.
 #include "core/platform/platforma.h"
+#include <QByteArray>
 #include <QString>
 
 namespace vorna {
@@ -17,6 +18,8 @@ OknoId find_process_window(qint64 pid);
 // The page count text as read from the first "/Count" of the file; empty when the file holds
 // no "/Count". Throws Chyba when unreadable.
 QString read_page_count(const QString& pdf);
+// The same of the file's bytes.
+QString page_count_of(const QByteArray& obsah);
 
 // The viewers started from one program folder, with the program that started each: a small
 // file in the user's runtime folder, one per program folder. A viewer is known by its process

@@ -82,11 +82,14 @@ void TokEmailu::dalsiZEmailu() {
         dalsiDoklad();
         return;
     }
-    // The document on screen has not been decided: keep it for later or reject it.
+    // The document on screen has not been decided: keep it for later or reject it. The question
+    // closed without an answer (Esc, the close box) is a cancel: nothing changes.
     const int volba = ask_buttons(titulekFronty, u"Načtený a rozpracovaný doklad!"_s, DruhDialogu::Potvrzeni,
-                                  {u"ponechat"_s, u"odmítnout"_s}, mbOK | mbCancel);
+                                  {u"ponechat"_s, u"odmítnout"_s}, mbYes | mbNo);
+    if (volba != mrYes && volba != mrNo)
+        return;
     const DokladFronty d = doklad_fronty(m_doklad.messId(), m_doklad.pdf());
-    if (volba == mrOk) {
+    if (volba == mrYes) {
         zaznamenej_rozhodnuti(m_db, d, StavZpravy::ceka.toString(), QString());
     } else {
         const std::optional<QString> duvod = zeptej_duvod();

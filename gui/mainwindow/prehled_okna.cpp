@@ -162,7 +162,10 @@ void TForm1::ukazPdfZaznamu(const QString& pdf) {
 void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
     barvaPorcis();
     if (o.zamknoutPole) {
+        // read-only (cancelled, or being cancelled): no workflow action applies to it
         zamkniPole(true);
+        for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
+            b->setEnabled(false);
         return;
     }
     ui->Button4->setEnabled(o.ulozit);

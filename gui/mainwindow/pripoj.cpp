@@ -13,11 +13,13 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
+#include "flows/zavreni/zavreni.h"
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
+#include "gui/dialogs/velikost_okna.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -95,11 +97,10 @@ TForm1::~TForm1() {
 // Controls that the layout cannot describe: menus, grid, pictures, colours.
 
 void TForm1::pripravPrvky() {
-    // A fixed single border, centred on the screen; the outer frame is 1230 x 850.
-    setFixedSize(1224, 821);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    // Resizable: it opens at 1224 x 821 where the screen allows (else as much as fits, the title
+    // bar included), centred; the size the operator gives it is remembered on this workstation.
+    // The extra room goes to the overview and the PDF.
+    ridit_velikost(*this, u"TForm1"_s, QSize(1224, 821));
     pripravMenu();
     pripravPrehled();
     pripravBarvy();
@@ -112,9 +113,12 @@ void TForm1::pripravPrvky() {
     m_prohlizec = std::make_unique<Prohlizec>(
         ProhlizecOkno{ui->Panel8, ui->Button12, [this](const QString& t) { ui->Panel9->setText(t); }});
 
-    // Enter moves on like Tab; the viewer follows the size of its panel.
+    // Enter moves on like Tab; the document is fitted again when the panels beside it are shown
+    // or hidden (the view itself follows the size of its panel).
     qApp->installEventFilter(this);
-    ui->Panel8->installEventFilter(this);
+    ui->JvCaptionPanel8->installEventFilter(this);
+    ui->JvCaptionPanel9->installEventFilter(this);
+    pripravKlavesnici();
     ui->JvCaptionPanel2->setFocus();
 }
 
@@ -222,9 +226,12 @@ void TForm1::schvalovaciPohled() {
 }
 
 void TForm1::FormClose() {
-    // An update check still running is dropped: nothing more is shown.
-    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena())
+    // An update check still running is dropped: nothing more is shown. A verified new build
+    // waiting for the end of the program is installed now.
+    if (KontrolaAktualizace* kontrola = m_aplikace.aktualizaceJeVytvorena()) {
         kontrola->zrus();
+        kontrola->instalujPriUkonceni();
+    }
     uvolniSkener();
 }
 
@@ -242,6 +249,17 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    // A loaded document not saved, and what the approval close-down withdraws, are asked first:
+    // "zpět" keeps the window.
+    bool zavrit = true;
+    if (!m_zniceno) {
+        prevezmiStav();
+        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
+    }
+    if (!zavrit) {
+        e->ignore();
+        return;
+    }
     hlidej([this] { FormClose(); });
     e->accept();
 }
@@ -279,7 +297,8 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
         m_vykresleno = true;
         QTimer::singleShot(0, this, [] { hlidej([] { ukonci_stare_prohlizece(); }); });
     }
-    if (o == ui->Panel8 && e->type() == QEvent::Resize) {
+    if ((o == ui->JvCaptionPanel8 || o == ui->JvCaptionPanel9) &&
+        (e->type() == QEvent::Show || e->type() == QEvent::Hide) && !e->spontaneous()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -293,7 +312,7 @@ bool TForm1::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusOut)
         opousteniPole(o, static_cast<QFocusEvent*>(e));
-    if (enterJakoTab(o, e))
+    if (enterVPrehledu(o, e) || enterJakoTab(o, e))
         return true;
     return QWidget::eventFilter(o, e);
 }

@@ -26,6 +26,8 @@
 #include <vector>
 
 class QMenu;
+class QAbstractButton;
+class QKeySequence;
 class QAction;
 class QTimer;
 class QFocusEvent;
@@ -218,6 +220,12 @@ class TForm1 : public QWidget {
     // The update installer has started: the window closes once no action holds it, so that an
     // action running meanwhile ends first (aktualizace_okna.cpp).
     void zavriPoAktualizaci();
+    // Whether work would be lost by ending now: a document loaded, a record open, an e-mail batch
+    // open or an approval run of this window.
+    bool rozpracovano() const;
+    // The download of a new build, in the status line.
+    void prubehAktualizace(qint64 stazeno, qint64 celkem);
+    QString m_stavPredAktualizaci; // the status line before the download, null when not downloading
 
     // construction (pripoj.cpp)
     void vytvor();
@@ -230,6 +238,11 @@ class TForm1 : public QWidget {
     void schvalovaciPohled();
     // Whether a user's input event on this window is dropped because an action runs.
     bool zahoditVstup(QObject* o, QEvent* e) const;
+    // The Tab order, the overview's keys and the buttons' function keys (klavesnice_okna.cpp).
+    void pripravKlavesnici();
+    void klavesa(QAbstractButton* b, const QKeySequence& k, const QString& text = QString());
+    // Enter on the overview opens its current row as a double-click does; true when it was that.
+    bool enterVPrehledu(QObject* o, QEvent* e);
     // Enter moves on like Tab (not in multi-line texts and on buttons); true when it did.
     bool enterJakoTab(QObject* o, QEvent* e);
     // Runs the leave handler of "IČ" or "Vystaveno" when the focus leaves one of them.

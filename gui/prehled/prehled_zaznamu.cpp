@@ -109,6 +109,14 @@ void PrehledZaznamu::pripravKontextoveMenu() {
     m_oddelovac->setObjectName(u"N1"_s);
     m_menu->addAction(m_ui.pripojit);
     connect(m_ui.grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& kde) {
+        // The menu acts on the current row: in single selection the row under the pointer
+        // becomes it first (through the row guard); a row that may not be left keeps the menu shut.
+        const QModelIndex pod = m_ui.grid->indexAt(kde);
+        if (m_start.rezim.isEmpty() && pod.isValid() && !vicenasobnyVyber() && pod.row() != aktualniRadek()) {
+            nastavAktualniRadek(pod.row());
+            if (aktualniRadek() != pod.row())
+                return;
+        }
         bool otevrit = false;
         hlidej([&] { otevrit = pripravMenu(); });
         if (otevrit)

@@ -73,6 +73,10 @@ void SchvalovaciPanel::ukonciBeh() {
         m_beh->ukonci();
 }
 
+QString SchvalovaciPanel::idBehu() const {
+    return m_beh ? m_beh->id() : QString();
+}
+
 void SchvalovaciPanel::povol(const OvladaniZaznamu& o) {
     if (o.overuje)
         m_ui.overuje->setEnabled(true);
@@ -238,6 +242,8 @@ void SchvalovaciPanel::zrusZaznam() {
     if (!z)
         return;
     m_stav.rusi = true;
+    // The overview keeps its place: the row of the record (or the one now in its place).
+    const int radek = m_prehled.aktualniRadek();
     const auto konec = qScopeGuard([this] {
         m_stav.aktualni_pdf.clear();
         m_stav.rusi = false;
@@ -249,14 +255,38 @@ void SchvalovaciPanel::zrusZaznam() {
         return;
     if (!potvrzeno(u"Opravdu označit záznam jako zrušený?"_s, u"označit"_s, u"zpět"_s))
         return;
+    const qint64 cislo = otevrenyPorsken();
+    // Once the reopened overview is in (without holding the window meanwhile).
+    const auto naMisto = [this, radek, cislo] {
+        const PrehledModel& m = m_prehled.model();
+        int kam = -1;
+        for (int i = 0; i < m.rowCount() && kam < 0; ++i)
+            if (m.radek(i).cele(u"porsken"_s) == cislo)
+                kam = i;
+        if (kam < 0)
+            kam = qMin(radek, m.rowCount() - 1);
+        if (kam >= 0)
+            m_prehled.nastavAktualniRadek(kam);
+    };
     try {
         zrus_zaznam(m_db, otevreny());
     } catch (const ZaznamZmenen& e) {
+        poNovemPrehledu(naMisto);
         m_prehled.otevri();
         show_error(e.zprava() + obnovenPrehled, titulek);
         return;
     }
+    poNovemPrehledu(naMisto);
     m_prehled.otevri();
+}
+
+void SchvalovaciPanel::poNovemPrehledu(std::function<void()> akce) {
+    auto spojeni = std::make_shared<QMetaObject::Connection>();
+    *spojeni = connect(&m_prehled, &PrehledZaznamu::nacteno, this, [spojeni, akce](bool uspech) {
+        QObject::disconnect(*spojeni);
+        if (uspech)
+            akce();
+    });
 }
 
 bool SchvalovaciPanel::hlidaRadek() const {

@@ -81,6 +81,14 @@ class SchvalovaciPanel : public QObject {
     // The approval run of start mode N: registered at the show step, ended with the window.
     void zapisBeh();
     void ukonciBeh();
+    // The id of the approval run of this window, empty when none is recorded.
+    QString idBehu() const;
+
+  private:
+    // Runs `akce` once, when the overview's next reopening has all its rows.
+    void poNovemPrehledu(std::function<void()> akce);
+
+  public:
 
   signals:
     // The workflow is done with the opened record (filed, rejected, cancelled or refused because

@@ -1,6 +1,11 @@
 // The e-mail documents window: layout, counters, sort order, column layout file, remembered
 // position, context menu and the busy panel while a batch is prepared.
 #include "gui/seznam_email/seznam_email.h"
+#include "gui/dialogs/velikost_okna.h"
+#include "core/register/stavy.h"
+#include <QKeyEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include "core/common/dialogy.h"
 
 #include <QCloseEvent>
@@ -60,7 +65,8 @@ Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
     setObjectName(u"seznam"_s);
     setWindowTitle(u"Vorna - zasobník PDF"_s);
     setModal(true);
-    resize(632, 614);
+    // Resizable; the size the operator gave it is remembered on this workstation.
+    resize(vorna::zapamatovana_velikost(u"seznam"_s).value_or(QSize(632, 614)));
 
     auto* hlavni = new QVBoxLayout(this);
     hlavni->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +164,9 @@ Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
     connect(titulky, &QHeaderView::sectionClicked, this,
             [this](int i) { hlidej([this, i] { DBGrid1TitleClick(i); }); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, hlidane([this] { DBGrid1DblClick(); }));
+    // Tab leaves the list; Enter queues the current document.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->installEventFilter(this);
     connect(y1, &QAction::triggered, this, hlidane([this] { y1Click(); }));
     connect(vse, &QAction::triggered, this, hlidane([this] { zaaditvechnynezpracovan1Click(); }));
     connect(nahled, &QAction::triggered, this, hlidane([this] { zobrazitPDFdokladu1Click(); }));
@@ -187,6 +196,7 @@ void Tseznam::closeEvent(QCloseEvent* e) {
         return;
     }
     ulozPolohu();
+    vorna::zapamatuj_velikost(*this, u"seznam"_s);
     QDialog::closeEvent(e);
 }
 
@@ -196,6 +206,9 @@ void Tseznam::reject() {
 }
 
 void Tseznam::FormShow() {
+    // A remembered size larger than this screen's free area is fitted to it.
+    if (QScreen* s = screen())
+        resize(vorna::velikost_na_obrazovce(size(), minimumSizeHint(), s->availableGeometry(), QMargins(8, 40, 8, 8)));
     const PoctyZprav p = pocty_zprav(m_db);
     m_label1->setText(text_celkem(p));
     m_label2->setText(text_prijato(p));
@@ -205,6 +218,7 @@ void Tseznam::FormShow() {
     if (!obnovRozlozeni())
         sloupcePodleObsahu();
     sirkaPodleSloupcu();
+    dorovnejSloupce();
 
     // The position of the last run; the first time centred on the main window.
     if (const std::optional<QPoint> poloha = poloha_seznamu())
@@ -327,6 +341,7 @@ void Tseznam::Button6Click() {
     ulozRozlozeni();
     m_model->nastav({});
     ulozPolohu();
+    vorna::zapamatuj_velikost(*this, u"seznam"_s);
     done(QDialog::Accepted);
 }
 
@@ -364,6 +379,36 @@ void Tseznam::sirkaPodleSloupcu() {
     const int sirka = qMin(qMax(width(), potreba), screen()->availableGeometry().width());
     if (sirka != width())
         resize(sirka, height());
+}
+
+bool Tseznam::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_grid && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            if (aktualniRadek() >= 0)
+                hlidej([this] { DBGrid1DblClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tseznam::dorovnejSloupce() {
+    const int stav = 5; // "stav"
+    const QFontMetrics fm(m_grid->font());
+    int nejdelsi = m_grid->horizontalHeader()->sectionSizeHint(stav);
+    for (QStringView t : {StavZpravy::ceka, StavZpravy::zpracovan, StavZpravy::odmitnut})
+        nejdelsi = qMax(nejdelsi, fm.horizontalAdvance(t.toString()) + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12);
+    if (m_grid->columnWidth(stav) < nejdelsi)
+        m_grid->setColumnWidth(stav, nejdelsi);
+    if (layout())
+        layout()->activate();
+    const int volno = m_grid->viewport()->width() - m_grid->horizontalHeader()->length();
+    if (volno <= 0)
+        return;
+    // "odesilatel" and "předmět" are the columns cut first: they share what is free.
+    m_grid->setColumnWidth(3, m_grid->columnWidth(3) + volno / 2);
+    m_grid->setColumnWidth(4, m_grid->columnWidth(4) + volno - volno / 2);
 }
 
 void Tseznam::ulozPolohu() {

@@ -53,8 +53,13 @@ class Tseznam : public QDialog {
   protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Enter on the list queues the current document, as a double-click does.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // "stav" at least as wide as its longest state; the free room on the right to "odesilatel"
+    // and "předmět".
+    void dorovnejSloupce();
     void otevriSeznam();
     void vratNaRadek(qint64 id);
     void pripravDavku(bool vsechny);

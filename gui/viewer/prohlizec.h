@@ -1,23 +1,25 @@
 #pragma once
-// The embedded PDF viewer: an external viewer process whose top-level window is
-// made a child of a panel of the main window.
+// The PDF viewer inside the main window: Qt's PDF widget (QtPdf, PDFium) in a panel of the window.
+// The document is read into memory and the file closed again at once, so the file is never held
+// open while saving stamps or moves it; the pages are drawn off the window thread.
 #include "core/viewer/proces_prohlizece.h"
-#include <QSize>
+#include <QByteArray>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QObject;
-class QWidget;
+class QBuffer;
 class QPushButton;
-class QLabel;
+class QWidget;
 
 namespace vorna {
 
 // What the viewer needs of the main window.
 struct ProhlizecOkno {
-    QWidget* panel = nullptr;        // Panel8: the viewer window becomes its child
+    QWidget* panel = nullptr;        // Panel8: the view fills it
     QPushButton* tlacitko = nullptr; // Button12: "PDF šířka" / "PDF strana", tag in property "tag"
     std::function<void(const QString&)> titulek; // Panel9 caption
 };
@@ -25,50 +27,40 @@ struct ProhlizecOkno {
 class Prohlizec {
   public:
     explicit Prohlizec(ProhlizecOkno okno);
-    ~Prohlizec(); // closes the viewer and ends the viewers started here that still run
+    ~Prohlizec();
 
-    // UkazPDF: shows the PDF, replacing any viewer shown before. Shows
-    // "Nepodařilo se spustit mupdf.exe" when no viewer window appears (where other programs'
-    // windows cannot be embedded, no viewer is started and the message says so on a second line).
-    // Throws Chyba when the PDF cannot be read (page count).
+    // UkazPDF: shows the PDF, replacing the one shown before, and fits it by the button's tag
+    // (Button12Click). A file that cannot be shown (damaged, cut short, not a PDF, too large)
+    // loads without a preview and a message names it. Throws Chyba when the file cannot be read.
     void UkazPDF(const QString& pdffile);
-    // Closes the embedded viewer (close request, waits for it); nothing when none is shown.
-    // A viewer whose process still runs while its window is gone or no longer its own is
-    // ended; one that does not end on the request too. A viewer that ended by itself is
-    // forgotten here, in Button12Click and FormResize: its window is then neither closed,
-    // resized nor sent keys.
+    // Stops showing the document; the panel shows its placeholder again.
     void zavri();
-    bool zobrazen() const { return m_okno != 0; }
-    OknoId mHWnd() const { return m_okno; }
-    qint64 pid() const { return m_pid; }
-    // Button12Click: sends Shift+W / Shift+Z by the button's tag and switches tag and caption.
-    // With a viewer shown, tag and caption switch only when the keys were sent; while the main
-    // window is not on the screen yet (the first document at start-up) they are sent, and the
-    // caption switched, once it is shown.
+    bool zobrazen() const;
+    // The pages of the document shown, 0 when none is shown.
+    int pocetStran() const;
+    // Button12Click: fits the page width (tag 0) or the whole page (tag 1), then switches tag and
+    // caption. Without a document only the caption switches.
     void Button12Click();
-    // Whether a fit waits for the main window to be shown.
-    bool prizpusobeniCeka() const { return m_ceka; }
-    // FormResize: call when the panel changed its size; re-embeds the viewer and fits the whole page.
+    // FormResize: the panel changed its size; a document shown is fitted as a whole page.
     void FormResize();
+    // The view inside the panel, made with the first document (nullptr before).
+    QPdfView* pohled() const { return m_pohled; }
+
+    // The largest file shown; a larger one loads without a preview.
+    static constexpr qint64 k_nejvetsi = qint64(512) * 1024 * 1024;
 
   private:
-    // Whether the viewer shown is still the one started here: its process runs and the window
-    // is its own. Otherwise the viewer is forgotten (no viewer shown) and false returned.
-    bool nas();
-    void vloz();
-    void uklid_pozdni();
-    bool posliPrizpusobeni();
+    void vytvorPohled();
     void prepniTlacitko();
-    void cekejNaZobrazeni();
-    void dosliCekajici(int pokus);
 
     ProhlizecOkno m_w;
-    OknoId m_okno = 0;
-    qint64 m_pid = 0;
-    QSize m_velikost;             // the size the viewer window was last given
-    std::vector<qint64> m_pozdni; // viewers started whose window did not appear in time
-    bool m_ceka = false;          // a fit waits for the main window to be shown
-    std::unique_ptr<QObject> m_hlidac; // watches for the main window to be shown
+    QPointer<QPdfView> m_pohled;       // child of the panel
+    QPointer<QPdfDocument> m_dokument; // child of the view
+    std::unique_ptr<QBuffer> m_buffer; // the document's bytes while it is shown
+    QByteArray m_data;
 };
+
+// The message for a file the viewer cannot show.
+QString zprava_poskozeneho_pdf(const QString& pdffile);
 
 } // namespace vorna

@@ -8,6 +8,7 @@
 #include "core/platform/platforma.h"
 #include "tests/support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -205,7 +206,12 @@ TEST_F(AktualizaceTest, NovejsiOSekunduSeStahneOveriZaznamenaASpusti) {
         EXPECT_EQ(v.lokalni, k_lokalniText);
         EXPECT_EQ(v.server, u"2026-03-04 09:05:08"_s);
         EXPECT_EQ(verzeLog(), u"Verze programu: 2026-03-04 09:05:07\r\nVerze internet: 2026-03-04 09:05:08\r\n"_s);
-        QFile a(server + u"setupvornafa.run"_s), b(slozka.cesta(u"setupvornafa.run"_s));
+        // downloaded into this run's working folder, never beside the shared program
+        EXPECT_EQ(v.instalator, cesta_instalatoru_behu());
+        EXPECT_TRUE(v.instalator.startsWith(slozka.cesta(u"aktualizace/"_s))) << v.instalator.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.ver"_s)));
+        QFile a(server + u"setupvornafa.run"_s), b(v.instalator);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());
         const QStringList log = split_lines(updlog());
@@ -225,7 +231,7 @@ TEST_F(AktualizaceTest, NovejsiOSekunduSeStahneOveriZaznamenaASpusti) {
         EXPECT_EQ(d.zobrazene[0].text, u"Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena "
                                        u"a spuštěna instalace."_s);
         EXPECT_EQ(d.zobrazene[0].druh, DruhDialogu::Informace);
-        const QString vystup = slozka.cesta(u"instalace.txt"_s);
+        const QString vystup = slozka_behu_aktualizace() + u"/instalace.txt"_s;
         for (int i = 0; i < 200 && !QFileInfo(vystup).size(); ++i)
             QThread::msleep(20);
         QFile f(vystup);
@@ -253,7 +259,7 @@ TEST_F(AktualizaceTest, StejnaRazitkaNeboRadekJenNaPrvniRadceNic) {
         EXPECT_EQ(v.stav, VysledekKontroly::Nic);
         EXPECT_EQ(v.server, p.server);
         EXPECT_EQ(verzeLog(), u"Verze programu: "_s + k_lokalniText + u"\r\nVerze internet: "_s + p.server + u"\r\n"_s);
-        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu()));
         EXPECT_TRUE(updlog().isEmpty());
         ZkusebniDialogy d;
         EXPECT_FALSE(dokonci_aktualizaci(v));
@@ -283,9 +289,13 @@ TEST_F(AktualizaceTest, NepodepsanyCiziPozmenenyOdmitnutASmazan) {
         const VysledekKontroly v = zkontroluj_aktualizaci(n);
         EXPECT_EQ(v.stav, VysledekKontroly::Nic);
         EXPECT_TRUE(v.duvod.startsWith(u"Instalace odmítnuta"_s)) << v.duvod.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
-        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run.p7s"_s)));
-        EXPECT_TRUE(updlog().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu()));
+        EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu() + u".p7s"_s));
+        // each refusal is logged with its reason: the administrator learns why nothing installs
+        const QStringList log = split_lines(updlog());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(u" - odmítnuto: "_s + v.duvod)) << log.last().toStdString();
+        QFile::remove(QDir::cleanPath(slozka.slozka() + u"../updlog/vornafpdf.log"_s));
         ZkusebniDialogy d;
         EXPECT_FALSE(dokonci_aktualizaci(v));
         EXPECT_TRUE(d.zobrazene.isEmpty());
@@ -346,14 +356,17 @@ TEST_F(AktualizaceTest, ChybiSlozkaNeboSouborVerze) {
     zapis_text(server + u"setupvornafa.ver"_s, "");
     EXPECT_EQ(zkontroluj_aktualizaci(n).stav, VysledekKontroly::Nic);
     EXPECT_TRUE(verzeLog().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.ver"_s)) &&
-                 QFileInfo(slozka.cesta(u"setupvornafa.ver"_s)).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(cesta_souboru_verze()) && QFileInfo(cesta_souboru_verze()).size() > 0);
 
     // The folder missing on the server: the FTP client's error in the general error dialog.
     n.slozka = u"neni/takova"_s;
     const VysledekKontroly v = zkontroluj_aktualizaci(n);
     ASSERT_EQ(v.stav, VysledekKontroly::Chyba);
-    EXPECT_FALSE(v.chyba.isEmpty());
+    // in Czech, naming the folder and the key to correct (not the client's English text)
+    EXPECT_TRUE(v.chyba.startsWith(u"Složka „neni/takova“ na serveru aktualizací "_s)) << v.chyba.toStdString();
+    EXPECT_TRUE(v.chyba.contains(u"FTPdir"_s)) << v.chyba.toStdString();
+    EXPECT_FALSE(v.chyba.contains(u"denied"_s)) << v.chyba.toStdString();
+    EXPECT_TRUE(updlog().contains(u" - chyba: "_s + v.chyba));
     ZkusebniDialogy d;
     EXPECT_FALSE(dokonci_aktualizaci(v));
     ASSERT_EQ(d.zobrazene.size(), 1);
@@ -375,6 +388,8 @@ TEST_F(AktualizaceTest, NaPozadiSignalyANastaveni) {
         smycka.quit();
     });
     QObject::connect(&k, &KontrolaAktualizace::ukoncit, [&] { konec = true; });
+    QVector<qint64> prubeh;
+    QObject::connect(&k, &KontrolaAktualizace::stahovani, [&](qint64 stazeno, qint64) { prubeh << stazeno; });
     ASSERT_TRUE(k.spust(n));
     EXPECT_FALSE(k.spust(n)); // once per start
     QTimer::singleShot(60000, &smycka, &QEventLoop::quit);
@@ -382,7 +397,16 @@ TEST_F(AktualizaceTest, NaPozadiSignalyANastaveni) {
     EXPECT_EQ(vysledek.stav, VysledekKontroly::NovaVerze);
     EXPECT_TRUE(konec);
     EXPECT_EQ(d.zobrazene.size(), 1);
-    const QString vystup = slozka.cesta(u"instalace.txt"_s);
+    // the installer waits for the end of the program; nothing runs it before
+    EXPECT_TRUE(k.instalaceCeka());
+    const QString vystup = slozka_behu_aktualizace() + u"/instalace.txt"_s;
+    EXPECT_FALSE(QFileInfo::exists(vystup));
+    EXPECT_TRUE(k.instalujPriUkonceni());
+    EXPECT_FALSE(k.instalaceCeka());
+    EXPECT_FALSE(k.instalujPriUkonceni()) << "once";
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prubeh.isEmpty()) << "the download told its progress";
+    EXPECT_EQ(prubeh.last(), QFileInfo(server + u"setupvornafa.run"_s).size());
     for (int i = 0; i < 200 && !QFileInfo(vystup).size(); ++i)
         QThread::msleep(20);
     EXPECT_TRUE(QFileInfo(vystup).size() > 0);
@@ -441,7 +465,7 @@ TEST_F(AktualizaceTest, PrilisVelkySouborVerzeSeNeprijme) {
         EXPECT_EQ(v.duvod, u"Soubor verze na serveru je větší než 16 KB; nebyl přijat."_s);
         EXPECT_FALSE(QFileInfo::exists(cesta_souboru_verze()));
         EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"verze.log"_s)));
-        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu()));
         EXPECT_TRUE(updlog().contains(u" - odmítnuto: Soubor verze na serveru je větší než 16 KB"_s))
             << updlog().toStdString();
         ZkusebniDialogy d;
@@ -476,7 +500,7 @@ TEST_F(AktualizaceTest, NemozneNeboBudouciRazitkoSeOdmitne) {
         EXPECT_EQ(v.stav, VysledekKontroly::Nic);
         EXPECT_TRUE(v.duvod.contains(p.duvod)) << v.duvod.toStdString();
         EXPECT_TRUE(v.duvod.contains(p.razitko)) << v.duvod.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+        EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu()));
         EXPECT_EQ(verzeLog(), u"Verze programu: "_s + k_lokalniText + u"\r\nVerze internet: "_s + p.razitko + u"\r\n"_s);
         EXPECT_TRUE(updlog().contains(u" - odmítnuto: Razítko verze na serveru „"_s + p.razitko))
             << updlog().toStdString();
@@ -501,7 +525,7 @@ TEST_F(AktualizaceTest, PrilisVelkyInstalatorSeNestahne) {
     const VysledekKontroly v = zkontroluj_aktualizaci(n);
     EXPECT_EQ(v.stav, VysledekKontroly::Nic);
     EXPECT_EQ(v.duvod, u"Instalační soubor na serveru je větší než 1 MB (SetupMaxMB); nebyl stažen."_s);
-    EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"setupvornafa.run"_s)));
+    EXPECT_FALSE(QFileInfo::exists(cesta_instalatoru_behu()));
     EXPECT_TRUE(updlog().contains(u" - odmítnuto: Instalační soubor na serveru je větší než 1 MB"_s))
         << updlog().toStdString();
     EXPECT_FALSE(updlog().contains(u"NOVÁ VERZE"_s));

@@ -38,8 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zpravaProhlizece = u"Nepodařilo se spustit mupdf.exe"_s;
-
 class DavkaVOkne : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,7 +93,7 @@ class DavkaVOkne : public ::testing::Test {
     QVector<Dialog> otazky() const {
         QVector<Dialog> d;
         for (const Dialog& x : dialogy.zobrazene)
-            if (!x.text.startsWith(zpravaProhlizece))
+            if (!je_zprava_prohlizece(x.text))
                 d << x;
         return d;
     }
@@ -150,7 +148,7 @@ TEST_F(DavkaVOkne, DavkaJednohoDokladuHotovaHnedPoRozhodnuti) {
     EXPECT_TRUE(povoleno("GroupBox1"));
     EXPECT_TRUE(povoleno("Button4"));
 
-    dialogy.odpovez(mrOk); // "ponechat"
+    dialogy.odpovez(mrYes); // "ponechat"
     w->Button9Click();
     ASSERT_EQ(otazky().size(), 1);
     EXPECT_EQ(otazky()[0].caption, u"Zásobník PDF dokladů"_s);
@@ -175,7 +173,7 @@ TEST_F(DavkaVOkne, DavkaJednohoDokladuHotovaHnedPoRozhodnuti) {
 TEST_F(DavkaVOkne, PonechatOtevreDalsiDoklad) {
     w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s), doklad(u"<b@test>"_s, u"b.pdf"_s),
                         doklad(u"<c@test>"_s, u"c.pdf"_s)}));
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     w->Button9Click();
     EXPECT_EQ(label("Label17"), u"2 / 3"_s);
     EXPECT_EQ(label("Label16"), u"dodavatel@firma.cz b.pdf"_s);
@@ -187,12 +185,28 @@ TEST_F(DavkaVOkne, PonechatOtevreDalsiDoklad) {
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
 }
 
+// Esc or the close box on "Načtený a rozpracovaný doklad!" is a cancel: no reason dialog, nothing
+// written, the document stays in the window.
+TEST_F(DavkaVOkne, OtazkaZavrenaBezOdpovediNicNezmeni) {
+    w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s), doklad(u"<b@test>"_s, u"b.pdf"_s)}));
+    const qint64 stare = idRadku(u"<a@test>"_s, u"a.pdf"_s);
+    const QString predtim = aktualni();
+    dialogy.odpovez(mrCancel); // closed without an answer
+    w->Button9Click();
+    EXPECT_EQ(dialogy.dotazyNaDuvod, 0);
+    EXPECT_EQ(idRadku(u"<a@test>"_s, u"a.pdf"_s), stare);
+    EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf||"_s});
+    EXPECT_EQ(aktualni(), predtim);
+    EXPECT_TRUE(povoleno("Button4"));
+    EXPECT_EQ(dialogy.neocekavane, 0);
+}
+
 TEST_F(DavkaVOkne, OdmitnutiSeZrusenymDuvodemNicNezapise) {
     w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s), doklad(u"<b@test>"_s, u"b.pdf"_s)}));
     const qint64 stare = idRadku(u"<a@test>"_s, u"a.pdf"_s);
     const DbVysledek nmess = db.dotaz(u"select id, stav, duvod from _nmess order by id"_s);
 
-    dialogy.odpovez(mrCancel);                // "odmítnout"
+    dialogy.odpovez(mrNo);                 // "odmítnout"
     dialogy.odpovezDuvod(std::nullopt);      // the reason dialog cancelled
     w->Button9Click();
     EXPECT_EQ(dialogy.dotazyNaDuvod, 1);
@@ -207,7 +221,7 @@ TEST_F(DavkaVOkne, OdmitnutiSeZrusenymDuvodemNicNezapise) {
     EXPECT_EQ(label("Label17"), u"1 / 2"_s);
 
     // With a reason: rejected, the next document opens.
-    dialogy.odpovez(mrCancel);
+    dialogy.odpovez(mrNo); // "odmítnout"
     dialogy.odpovezDuvod(u"není pro nás"_s);
     w->Button9Click();
     EXPECT_EQ(radky_zpravy(db, u"<a@test>"_s), QStringList{u"a.pdf|odmítnut|není pro nás"_s});
@@ -256,7 +270,7 @@ TEST_F(DavkaVOkne, CekajiciDokladZeSeznamuZnovuAOdmitnuty) {
     EXPECT_EQ(cti_soubor(aktualni()), pdf(u"znovu"_s));
     EXPECT_FALSE(povoleno("Button3"));
 
-    dialogy.odpovez(mrCancel);
+    dialogy.odpovez(mrNo); // "odmítnout"
     dialogy.odpovezDuvod(u"duplicitní"_s);
     w->Button9Click();
     const DbVysledek v = db.dotaz(u"select id, stav, duvod from vorna_message where mess_id = '<a@test>'"_s);
@@ -270,7 +284,7 @@ TEST_F(DavkaVOkne, CekajiciDokladZeSeznamuZnovuAOdmitnuty) {
 TEST_F(DavkaVOkne, NezpracovaneSNactenymDoklademSeNejdrivPtaji) {
     w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s)}));
     // The batch ends with the document kept; then a document from a folder is loaded.
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     w->Button9Click();
     w->Button9Click();
     ASSERT_FALSE(panelFronty());
@@ -322,7 +336,7 @@ TEST_F(DavkaVOkne, ZEmailuPrijmeZpravyAOtevreDavku) {
     EXPECT_EQ(ini.readString(u"POP3"_s, u"Passtype"_s), u"C"_s);
 
     // Nothing new the second time: the information box, "z e-mailu" enabled again.
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     w->Button9Click();
     w->Button9Click();
     dialogy.zobrazene.clear();
@@ -348,7 +362,7 @@ TEST_F(DavkaVOkne, ChybaZapisuRozhodnutiNechaDoklad) {
     w->zpracujfa(davka({doklad(u"<a@test>"_s, u"a.pdf"_s), doklad(u"<b@test>"_s, u"b.pdf"_s)}));
     // The working table is gone (another workstation's retrieval dropped it meanwhile).
     db.prikaz(u"drop table _nmess"_s);
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     prvek<QPushButton>("Button9")->click();
     ASSERT_EQ(otazky().size(), 2);
     EXPECT_TRUE(otazky()[1].obecnaChyba);

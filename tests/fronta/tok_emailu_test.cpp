@@ -133,14 +133,14 @@ TEST_F(TokEmailuTest, SignalyDavkyOdPrvnihoDokladuPoHotovo) {
 
     // Kept: recorded from the document's message id and PDF, cleared, the next one opened.
     zaznam.clear();
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     tok->dalsiZEmailu();
     EXPECT_EQ(zaznam, (QStringList{u"vyčištěn"_s, u"2 / 2 dodavatel@firma.cz b.pdf"_s, u"načten b.pdf"_s}));
     EXPECT_EQ(radky_zpravy(db, u"<m@test>"_s), (QStringList{u"a.pdf||"_s, u"b.pdf||"_s}));
 
     // Rejected with a reason: the batch is done at once, the panel stays until "hotovo".
     zaznam.clear();
-    dialogy.odpovez(mrCancel);
+    dialogy.odpovez(mrNo); // "odmítnout"
     dialogy.odpovezDuvod(u"není naše"_s);
     tok->dalsiZEmailu();
     EXPECT_EQ(zaznam, (QStringList{u"vyčištěn"_s, u"hotovo"_s}));
@@ -166,9 +166,9 @@ TEST_F(TokEmailuTest, SeznamySeBehemDavkyOdmitnouANeulozenyDoklad) {
     EXPECT_TRUE(zaznam.isEmpty()) << zaznam.join(u", "_s).toStdString();
 
     // Without a batch an unsaved document asks first; "zpět" leaves it.
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     tok->dalsiZEmailu();
-    dialogy.odpovez(mrOk);
+    dialogy.odpovez(mrYes); // "ponechat"
     tok->dalsiZEmailu();
     tok->dalsiZEmailu();
     doklad.nacti(slozka.cesta(u"davka/001/a.pdf"_s), QString(), {});

@@ -7,6 +7,7 @@
 #include "tests/fronta/pomoc.h"
 #include "tests/intake/doklady.h"
 #include "tests/okno/pristup_okna.h"
+#include "tests/support/okno.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
@@ -67,11 +68,11 @@ TEST(UlozeniVDavce, DveFakturyJedneZpravyJednaUlozenaDruhaPonechana) {
     EXPECT_EQ(w->stav().aktualni_pdf, slozka.cesta(u"davka/001/druha.pdf"_s));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik where mess_id = '<m@test>'"_s)[0].cele(u"n"_s), 1);
 
-    dialogy.odpovez(mrOk); // "ponechat"
+    dialogy.odpovez(mrYes); // "ponechat"
     w->findChild<QPushButton*>(u"Button9"_s)->click();
     EXPECT_EQ(radky_zpravy(db, u"<m@test>"_s), (QStringList{u"druha.pdf||"_s, u"prvni.pdf|zpracován|"_s}));
     EXPECT_EQ(w->findChild<QPushButton*>(u"Button9"_s)->text(), u"hotovo"_s);
     for (const Dialog& d : dialogy.zobrazene)
-        EXPECT_TRUE(d.text == u"Načtený a rozpracovaný doklad!"_s || d.text.startsWith(u"Nepodařilo se spustit"_s))
+        EXPECT_TRUE(d.text == u"Načtený a rozpracovaný doklad!"_s || je_zprava_prohlizece(d.text))
             << d.text.toStdString();
 }

@@ -17,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,27 +198,43 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
     dialogy.zobrazene.clear();
     dialogy.neocekavane = 0; // the viewer's notice that nothing is embedded offscreen
 
-    dialogy.odpovez(mrOk); // the message
+    // The scan left its document in the window: the operator is asked when to install; "now"
+    // closes the window through its questions (the document first), and the installer starts at
+    // the end, once the action running at that moment has ended.
+    {
+        QDir().mkpath(cesta(u"vyber_dat"_s));
+        const QString pdf = cesta(u"faktura.pdf"_s);
+        QPdfWriter pw(pdf);
+        QPainter p(&pw);
+        p.fillRect(100, 100, 500, 500, Qt::black);
+        p.end();
+        w->nactiDoklad(pdf);
+    }
+    ASSERT_TRUE(w->stav().nacten());
+    dialogy.zobrazene.clear();
+    dialogy.odpovez(mrYes); // "Nainstalovat nyní"
+    dialogy.odpovez(mrYes); // "Načtený doklad, zavřít okno?": "zavřít"
     timer->start();
-    // An action that holds the window when the installer starts ends before the window closes.
     std::optional<ZaneprazdneniOkna> akce(w->zaneprazdni());
     ASSERT_TRUE(*akce);
     ASSERT_TRUE(kontrolaSkoncila());
     EXPECT_FALSE(timer->isActive()); // once per start
-    const QString vystup = cesta(u"instalace.txt"_s);
-    ASSERT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
+    const QString vystup = slozka_behu_aktualizace() + u"/instalace.txt"_s;
     cekej([] { return false; }, 300);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(vystup)) << "nothing is installed while the window works";
     EXPECT_TRUE(PristupKOknu::sken(*w) && PristupKOknu::sken(*w)->maSkener());
     akce.reset();
     ASSERT_TRUE(cekej([this] { return !w->isVisible(); }));
+    ASSERT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
 
     const QVector<Dialog> d = dialogyBezProhlizece();
-    ASSERT_EQ(d.size(), 1);
+    ASSERT_EQ(d.size(), 2);
     EXPECT_EQ(d[0].caption, u"Zásobník PDF dokladů"_s);
-    EXPECT_EQ(d[0].text, u"Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a spuštěna "
-                         u"instalace."_s);
-    EXPECT_EQ(d[0].druh, DruhDialogu::Informace);
+    EXPECT_TRUE(d[0].text.startsWith(u"Nalezena nová verze aplikace Evidence PDF dokladů!\r"_s)) << d[0].text.toStdString();
+    EXPECT_EQ(d[0].captions, (QStringList{u"Nainstalovat nyní"_s, u"Při ukončení programu"_s}));
+    EXPECT_EQ(d[1].text, u"Načtený doklad, zavřít okno?"_s);
+    EXPECT_EQ(d[1].captions, (QStringList{u"zavřít"_s, u"zpět"_s}));
     EXPECT_EQ(dialogy.neocekavane, 0);
 
     EXPECT_EQ(QString::fromUtf8(test::spust(u"cat"_s, {vystup})), u"/DIR="_s + slozka() + u'\n');
@@ -223,6 +242,74 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
     EXPECT_TRUE(read_text_file(cesta(u"verze.log"_s)).contains(u"Verze internet: 2026-05-06 07:08:10"_s));
     EXPECT_TRUE(read_text_file(QDir::cleanPath(slozka() + u"../updlog/vornafpdf.log"_s))
                     .contains(u" - NOVÁ VERZE programu"_s));
+    // the working files lay in this run's folder, none beside the shared program
+    EXPECT_FALSE(QFileInfo::exists(cesta(u"setupvornafa.run"_s)));
+    EXPECT_FALSE(QFileInfo::exists(cesta(u"setupvornafa.ver"_s)));
+}
+
+// With nothing worked on, the new build is announced as before and installed as the window
+// closes. With a document loaded, "Při ukončení programu" keeps working: the status line showed
+// the download, the installer waits, and "zpět" of the closing keeps the window and the installer
+// waiting; the closing that goes through installs it.
+TEST_F(AktualizaceOkna, InstalacePriUkonceniCekaNaPraci) {
+    nastaveni(env("VORNA_TEST_FTP_PORT").toInt());
+    novaVerze();
+    for (const bool sDokladem : {false, true}) {
+        SCOPED_TRACE(sDokladem ? "a document loaded" : "nothing worked on");
+        dialogy.zobrazene.clear();
+        spust();
+        timer->stop();
+        const QString vystup = slozka_behu_aktualizace() + u"/instalace.txt"_s;
+        QFile::remove(vystup);
+        QStringList stavy;
+        QObject::connect(&PristupKOknu::vytvorAktualizaci(*w), &KontrolaAktualizace::stahovani, w.get(),
+                         [&] { stavy << w->findChild<QLabel*>(u"Panel2"_s)->text(); }, Qt::QueuedConnection);
+        bool skoncila = false;
+        QObject::connect(&PristupKOknu::vytvorAktualizaci(*w), &KontrolaAktualizace::hotovo, w.get(),
+                         [&] { skoncila = true; });
+        if (sDokladem) {
+            QDir().mkpath(cesta(u"vyber_dat"_s));
+            const QString pdf = cesta(u"faktura.pdf"_s);
+            {
+                QPdfWriter pw(pdf);
+                QPainter p(&pw);
+                p.fillRect(100, 100, 500, 500, Qt::black);
+            }
+            w->nactiDoklad(pdf);
+            ASSERT_TRUE(w->stav().nacten());
+            dialogy.odpovez(mrNo); // "Při ukončení programu"
+        } else {
+            dialogy.odpovez(mrOk); // the message
+        }
+        timer->start();
+        ASSERT_TRUE(cekej([&] { return skoncila; }, 60000));
+        if (!sDokladem) {
+            ASSERT_TRUE(cekej([this] { return !w->isVisible(); }));
+            EXPECT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
+            const QVector<Dialog> d = dialogyBezProhlizece();
+            ASSERT_EQ(d.size(), 1);
+            EXPECT_EQ(d[0].text, u"Nalezena nová verze aplikace Evidence PDF dokladů!\rAplikace bude ukončena a "
+                                 u"spuštěna instalace."_s);
+            w.reset();
+            continue;
+        }
+        cekej([] { return false; }, 300);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(vystup));
+        EXPECT_TRUE(PristupKOknu::aktualizace(*w)->instalaceCeka());
+        ASSERT_FALSE(stavy.isEmpty());
+        EXPECT_TRUE(stavy.last().startsWith(u"Stahuji novou verzi programu: "_s)) << stavy.last().toStdString();
+        dialogy.odpovez(mrNo); // "Načtený doklad, zavřít okno?": "zpět"
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(PristupKOknu::aktualizace(*w)->instalaceCeka());
+        dialogy.odpovez(mrYes); // "zavřít"
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(cekej([&] { return QFileInfo(vystup).size() > 0; }, 5000));
+        EXPECT_EQ(dialogy.neocekavane, 0);
+        w.reset();
+    }
 }
 
 // The server down: nothing is shown and the window goes on; the check does not run again.

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <condition_variable>
+#include "gui/dialogs/velikost_okna.h"
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -167,10 +169,18 @@ QAction* akce(const TForm1& w, const char* nazev) {
 TEST_F(OknoTest, NavrhOknaNesePojmenovaneOvladaceSTexty) {
     auto w = spust({});
     EXPECT_EQ(w->windowTitle(), u"Vorna - zásobník PDF"_s);
-    EXPECT_EQ(w->size(), QSize(1224, 821));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize()); // not resizable
+    // Resizable: the original 1224 x 821 where the screen allows, else what fits (the offscreen
+    // screen is smaller), never below a minimum that fits 1280 x 720 with a title bar.
+    const QRect obrazovka = w->screen()->availableGeometry();
+    const QRect g = w->geometry(), f = w->frameGeometry();
+    const QMargins ramecek(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    EXPECT_EQ(w->size(), velikost_na_obrazovce(QSize(1224, 821), w->minimumSize(), obrazovka,
+                                               ramecek.isNull() ? QMargins(8, 40, 8, 8) : ramecek));
+    EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_LE(w->minimumSizeHint().expandedTo(w->minimumSize()).width(), 1280 - 16);
+    EXPECT_LE(w->minimumSizeHint().expandedTo(w->minimumSize()).height(), 720 - 48);
     EXPECT_EQ(prvek<QWidget>(*w, u"Panel3"_s)->width(), 618);
-    EXPECT_EQ(prvek<QWidget>(*w, u"Panel4"_s)->width(), 1224 - 618);
+    EXPECT_EQ(prvek<QWidget>(*w, u"Panel4"_s)->width(), w->width() - 618);
 
     const struct {
         const char* nazev;
@@ -1051,8 +1061,8 @@ TEST_F(OknoTest, OknoSePrekresliPredZpravou) {
 
     otevriZaznam(*w, u"2024000002"_s);
 
-    ASSERT_EQ(svedek.pri_zprave.size(), 1); // the viewer's notice offscreen
-    EXPECT_EQ(svedek.zobrazene[0].text.left(zprava_prohlizece.size()), zprava_prohlizece);
+    ASSERT_EQ(svedek.pri_zprave.size(), 1); // the viewer's notice: the record's made-up PDF
+    EXPECT_TRUE(je_zprava_prohlizece(svedek.zobrazene[0].text)) << svedek.zobrazene[0].text.toStdString();
     EXPECT_TRUE(svedek.pri_zprave[0].first);
     EXPECT_GT(svedek.pri_zprave[0].second, 0);
     w->removeEventFilter(&pocitadlo);

@@ -30,4 +30,5 @@ struct PristupKOknu {
     static vorna::TokEmailu& tokEmailu(TForm1& w) { return *w.m_tokEmailu; }
     static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
     static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aplikace.aktualizaceJeVytvorena(); }
+    static vorna::KontrolaAktualizace& vytvorAktualizaci(TForm1& w) { return w.m_aplikace.aktualizace(); }
 };

@@ -26,9 +26,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -218,7 +222,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), QString());
     EXPECT_TRUE(povoleno(*w, "Button15"));
     for (const Dialog& d : dialogy.zobrazene)
-        EXPECT_TRUE(d.text.startsWith(u"Nepodařilo se spustit mupdf.exe"_s)) << d.text.toStdString();
+        EXPECT_TRUE(je_zprava_prohlizece(d.text)) << d.text.toStdString();
 }
 
 TEST_F(SchvaleniOkno, PersonPanelWithoutSeriesDoesNothing) {
@@ -747,3 +751,117 @@ TEST_F(SchvaleniOkno, ActionsDoNothingWhileTheWindowIsBusy) {
 }
 
 } // namespace
+
+// Closing the approval view lists what its close-down will withdraw and lets the clerk stay:
+// "zpět" (and a question closed without an answer) keeps the window and the records as they are;
+// "zavřít" closes, and the close-down withdraws them.
+TEST_F(SchvaleniOkno, ClosingListsWhatTheCloseDownWithdrawsAndZpetStays) {
+    auto w = rezimN();
+    otevri(*w, u"2024000010"_s);
+    bezOvereni(*w);
+    ASSERT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+    const QString otazka = u"Zavřením okna se vrátí, co tato stanice rozpracovala a nezařadila:\r"
+                           u"2024000010 (Desátá) – schválení bez ověření bude zrušeno\rZavřít okno?"_s;
+    for (const int odpoved : {int(mrNo), int(mrCancel)}) {
+        dialogy.naOtazku[otazka] = odpoved;
+        w->close();
+        EXPECT_TRUE(w->isVisible()) << odpoved;
+        EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
+    }
+    ASSERT_EQ(dialogy.s(otazka).size(), 2);
+    EXPECT_EQ(dialogy.s(otazka)[0].captions, (QStringList{u"zavřít"_s, u"zpět"_s}));
+    dialogy.naOtazku[otazka] = mrYes;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    w.reset(); // the program ends: the close-down runs
+    EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
+    // Records the run never touched are not listed: a run that moved nothing closes without a question.
+    auto w2 = rezimN();
+    dialogy.zobrazene.clear();
+    w2->close();
+    EXPECT_FALSE(w2->isVisible());
+    EXPECT_TRUE(bez_prohlizece(dialogy.zobrazene).isEmpty());
+    EXPECT_EQ(stav(2024000009), u"K|-||bez ověření|0"_s);
+}
+
+// Closing the standalone window with a loaded document that is not saved asks as leaving a row
+// does; "zpět" or a question closed without an answer keeps the document. An empty window closes
+// without a question.
+TEST_F(SchvaleniOkno, ClosingWithALoadedDocumentAsks) {
+    auto w = spust({});
+    QDir().mkpath(slozka.cesta(u"vyber_dat"_s));
+    const QString pdf = slozka.cesta(u"faktura.pdf"_s);
+    {
+        QPdfWriter pw(pdf);
+        QPainter p(&pw);
+        p.fillRect(100, 100, 500, 500, Qt::black);
+    }
+    w->nactiDoklad(pdf);
+    ASSERT_TRUE(w->stav().nacten());
+    const QString otazka = u"Načtený doklad, zavřít okno?"_s;
+    for (const int odpoved : {int(mrNo), int(mrCancel)}) {
+        dialogy.naOtazku[otazka] = odpoved;
+        w->close();
+        EXPECT_TRUE(w->isVisible()) << odpoved;
+        EXPECT_TRUE(w->stav().nacten());
+    }
+    EXPECT_EQ(dialogy.s(otazka).size(), 2);
+    dialogy.naOtazku[otazka] = mrYes;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+
+    auto w2 = spust({});
+    dialogy.zobrazene.clear();
+    w2->close();
+    EXPECT_FALSE(w2->isVisible());
+    EXPECT_TRUE(bez_prohlizece(dialogy.zobrazene).isEmpty());
+}
+
+// A cancelled record opened in the approval view (the filter "zrušena, odmítnuta" on) is shown
+// read-only: its four workflow buttons are disabled, also after an active record had them enabled.
+TEST_F(SchvaleniOkno, CancelledRecordDisablesTheWorkflowButtons) {
+    auto w = rezimN();
+    otevri(*w, u"2024000010"_s);
+    ASSERT_TRUE(povoleno(*w, "Button13"));
+    prvek<QCheckBox>(*w, u"CheckBox1"_s)->setChecked(true);
+    cekej_na_prehled(*w);
+    ASSERT_TRUE(porsken(*w).contains(u"2024000005"_s));
+    w->nastavAktualniRadek(int(porsken(*w).indexOf(u"2024000005"_s)));
+    w->DBGrid1DblClick();
+    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000005"_s);
+    for (const char* b : {"Button7", "Button15", "Button13", "Button16"})
+        EXPECT_FALSE(povoleno(*w, b)) << b; // their own state, not only the panel's
+}
+
+// A right click acts on the row under the pointer: it becomes the current row before the menu
+// opens. After "označit záznam jako zrušený" the overview keeps its place.
+TEST_F(SchvaleniOkno, RightClickSelectsTheRowAndCancellingKeepsThePlace) {
+    for (int i = 11; i <= 14; ++i)
+        sql(u"insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, doslodne, rada, ico, varsymbol, "
+            u"firma, mena, poznamka, vlozeno, pdf) select %1, 20240000%1, NULL, 'N', '', '2024-03-%1', '1', '1111', "
+            u"'%1', 'Další', 'CZK', '', '2024-03-%1 09:00:00', pdf from vorna_pdf_zasobnik where porsken = 2024000010"_s
+                .arg(i));
+    auto w = spust({});
+    auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
+    const QStringList radky = porsken(*w);
+    ASSERT_GE(radky.size(), 3);
+    w->nastavAktualniRadek(0);
+    const QPoint bod = grid->visualRect(grid->model()->index(2, 1)).center();
+    QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activePopupWidget())
+            m->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, bod, grid->viewport()->mapToGlobal(bod));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    EXPECT_EQ(w->aktualniRadek(), 2);
+
+    const QString cislo = radky[1];
+    w->nastavAktualniRadek(1);
+    dialogy.naOtazku[u"Opravdu označit záznam jako zrušený?"_s] = mrYes;
+    w->zruitzznam1Click();
+    cekej_na_prehled(*w);
+    const QStringList potom = porsken(*w);
+    ASSERT_FALSE(potom.isEmpty());
+    EXPECT_EQ(w->aktualniRadek(), potom.contains(cislo) ? int(potom.indexOf(cislo)) : qMin(1, int(potom.size()) - 1));
+    EXPECT_NE(w->aktualniRadek(), 0) << "not back on the first row";
+}

@@ -165,8 +165,10 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
     EXPECT_EQ(pocet_stran_pdf(doklad), 2);
     EXPECT_TRUE(povoleno("Button4"));
 
-    // Closing the window releases the scanner.
+    // Closing the window releases the scanner (the scanned document not saved: "zavřít").
+    dialogy.odpovez(mrYes);
     w->close();
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(PristupKOknu::sken(*w), nullptr);
 }
 

@@ -151,6 +151,11 @@ TEST_F(Okna, ProcessOfAWindow) {
 }
 
 TEST_F(Okna, ViewerEmbeddedResizedFittedAndClosed) {
+    // Under a window manager another program's top-level window cannot be taken into one's own
+    // (the manager keeps its focus and mapping); the window no longer embeds a viewer for that
+    // reason, and this embedding is checked only on a display without one.
+    if (test::spravce_oken_bezi())
+        GTEST_SKIP() << "a window manager runs on this display";
     const OknoId okno = spustProhlizec(vysokaStranka());
     ASSERT_NE(okno, OknoId(0));
     // the viewer's own window, as X-Resource names its client

@@ -151,6 +151,29 @@ class X11Pohled {
 };
 
 // Waits (processing window events) until the condition holds, at most `ms`; returns the condition.
+// Whether a window manager manages the display (_NET_SUPPORTING_WM_CHECK on the root window).
+inline bool spravce_oken_bezi() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    const Atom a = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    bool je = false;
+    if (a != None) {
+        Atom typ = 0;
+        int format = 0;
+        unsigned long n = 0, zbyva = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), a, 0, 1, False, XA_WINDOW, &typ, &format, &n, &zbyva, &data) ==
+                Success &&
+            data) {
+            je = n > 0;
+            XFree(data);
+        }
+    }
+    XCloseDisplay(d);
+    return je;
+}
+
 inline bool dockej(const std::function<bool()>& podminka, int ms = 10000) {
     QElapsedTimer t;
     t.start();

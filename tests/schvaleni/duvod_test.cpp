@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,30 @@ TEST(Duvod, ShownCentredWithTheFocusInTheMemo) {
         EXPECT_LE((d.frameGeometry().center() - s->availableGeometry().center()).manhattanLength(), 1);
     }
     d.hide();
+}
+
+// The keyboard: Tab leaves the reason for the buttons (no TAB is typed into it), Shift+Tab comes
+// back; Esc closes the dialog as "zpět".
+TEST(Duvod, TabMovesTheFocusAndEscGoesBack) {
+    Tfduvod d;
+    d.show();
+    d.activateWindow();
+    QCoreApplication::processEvents();
+    d.Memo1->setFocus();
+    QTest::keyClicks(d.Memo1, u"duplicita"_s);
+    QTest::keyClick(d.Memo1, Qt::Key_Tab);
+    EXPECT_EQ(d.Memo1->toPlainText(), u"duplicita"_s);
+    EXPECT_EQ(d.focusWidget(), d.Button1);
+    QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.Button2);
+    QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(d.focusWidget(), d.Memo1);
+    QTest::keyClick(d.Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    // no minimise or maximise box
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST(Duvod, ConfirmingNeedsAReasonButDoesNotTrimIt) {

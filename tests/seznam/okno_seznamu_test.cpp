@@ -15,6 +15,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include "gui/dialogs/velikost_okna.h"
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTest>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -256,4 +260,59 @@ TEST_F(OknoSeznamu, PolohaOknaZustavaDoDalsihoBehu) {
     // A new window, as the next run of the program makes it, stands where the last one stood.
     auto s = otevri(false);
     EXPECT_EQ(s->pos(), QPoint(137, 91));
+}
+
+// The keyboard: Tab leaves the list, Enter on it acts as a double-click on the current row (here
+// a processed one, which is refused as the double-click refuses it), Esc closes the window.
+TEST_F(OknoSeznamu, EnterZaradiAktualniRadekTabOpustiSeznam) {
+    auto s = otevri(false);
+    EXPECT_FALSE(s->mrizka()->tabKeyNavigation());
+    s->nastavAktualniRadek(radekId(*s, a));
+    QTest::keyClick(s->mrizka(), Qt::Key_Return);
+    ASSERT_EQ(dialogy.zobrazene.size(), 1);
+    EXPECT_EQ(dialogy.zobrazene[0].text, u"Nelze zpracovat doklad.\rDoklad ve stavu: ZPRACOVÁN!"_s);
+    EXPECT_TRUE(s->isVisible());
+    QTest::keyClick(s->mrizka(), Qt::Key_Escape);
+    EXPECT_FALSE(s->isVisible());
+}
+
+// "stav" is as wide as its longest state, also after a layout remembered narrower; the room free
+// on the right goes to "odesilatel" and "předmět".
+TEST_F(OknoSeznamu, StavCelyAVolneMistoOdesilateliAPredmetu) {
+    {
+        auto s = otevri(false);
+        s->mrizka()->setColumnWidth(5, 25);
+        s->Button6Click();
+    }
+    auto s = otevri(false);
+    QTableView* g = s->mrizka();
+    const QFontMetrics fm(g->font());
+    for (const QString& t : {StavZpravy::zpracovan.toString(), StavZpravy::odmitnut.toString()})
+        EXPECT_GT(g->columnWidth(5), fm.horizontalAdvance(t)) << t.toStdString();
+    EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width()) << "no free room on the right";
+}
+
+// The window's size is the operator's, remembered on this workstation (the user's configuration,
+// not the program folder shared by the office).
+TEST_F(OknoSeznamu, VelikostOknaZustavaNaStanici) {
+    QFile::remove(soubor_velikosti_oken());
+    {
+        auto s = otevri(false);
+        s->resize(700, 500);
+        s->Button6Click();
+    }
+    ASSERT_TRUE(zapamatovana_velikost(u"seznam"_s).has_value());
+    const QSize ulozena = *zapamatovana_velikost(u"seznam"_s);
+    EXPECT_EQ(ulozena.height(), 500);
+    EXPECT_FALSE(soubor_velikosti_oken().startsWith(slozka.slozka())) << soubor_velikosti_oken().toStdString();
+    auto s = otevri(false);
+    EXPECT_EQ(s->height(), 500);
+    EXPECT_GE(s->width(), ulozena.width()); // wider only when its columns need it
+    // a remembered size larger than the screen is fitted to it
+    s->resize(5000, 5000);
+    s->Button6Click();
+    s = otevri(false);
+    EXPECT_LE(s->width(), s->screen()->availableGeometry().width());
+    EXPECT_LE(s->height(), s->screen()->availableGeometry().height());
+    QFile::remove(soubor_velikosti_oken());
 }

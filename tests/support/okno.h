@@ -19,14 +19,17 @@
 
 namespace vorna::test {
 
-// The start of the viewer's notice that no viewer can be embedded offscreen.
-inline const QString zprava_prohlizece = QStringLiteral("Nepodařilo se spustit mupdf.exe");
+// The viewer's notice that a file cannot be shown (the tests' records hold made-up PDFs).
+inline bool je_zprava_prohlizece(const QString& text) {
+    return text.startsWith(QStringLiteral("Soubor „")) &&
+           text.contains(QStringLiteral("je poškozený nebo neúplný"));
+}
 
 // The dialogs shown, without the viewer's notice.
 inline QVector<Dialog> bez_prohlizece(const QVector<Dialog>& zobrazene) {
     QVector<Dialog> d;
     for (const Dialog& x : zobrazene)
-        if (!x.text.startsWith(zprava_prohlizece))
+        if (!je_zprava_prohlizece(x.text))
             d << x;
     return d;
 }

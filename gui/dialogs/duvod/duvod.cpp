@@ -41,6 +41,8 @@ Tfduvod::Tfduvod(QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setGeometry(8, 33, 420, 89);
+    // Tab moves to the buttons (a TAB typed into the reason would be saved with it).
+    Memo1->setTabChangesFocus(true);
 
     Button1 = new QPushButton(u"potvrdit"_s, this);
     Button1->setObjectName(u"Button1"_s);
