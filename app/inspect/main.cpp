@@ -140,6 +140,37 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
     };
 }
 
+QJsonValue json_dph(const std::optional<OvereniDph>& o, const QString& zprava) {
+    if (!o)
+        return QJsonValue();
+    const OvereniDph& d = *o;
+    QJsonObject dph{{u"stav"_s, nazev_stavu(d.stav)},
+                    {u"ucet_zverejnen"_s, d.ucetZverejnen ? QJsonValue(*d.ucetZverejnen) : QJsonValue()},
+                    {u"overeno"_s, d.overeno.isValid() && d.stav != StavDph::Nedostupny
+                                       ? QJsonValue(d.overeno.toUTC().toString(Qt::ISODate))
+                                       : QJsonValue()}};
+    if (!d.ucet.isEmpty())
+        dph.insert(u"ucet"_s, d.ucet);
+    if (d.stav == StavDph::Nedostupny)
+        dph.insert(u"zprava"_s, zprava.isEmpty() ? d.zprava : zprava);
+    return dph;
+}
+
+QJsonValue json_ares(const std::optional<OdpovedAres>& o, const QString& zprava) {
+    if (!o)
+        return QJsonValue();
+    const OdpovedAres& a = *o;
+    QJsonObject ares{{u"stav"_s, nazev_stavu(a.stav)}};
+    if (a.stav == StavAres::Nalezen || a.stav == StavAres::Zanikl) {
+        ares.insert(u"nazev"_s, a.subjekt.nazev);
+        ares.insert(u"dic"_s, a.subjekt.dic);
+        ares.insert(u"adresa"_s, a.subjekt.adresa);
+    }
+    if (a.stav == StavAres::Nedostupny)
+        ares.insert(u"zprava"_s, zprava.isEmpty() ? a.zprava : zprava);
+    return ares;
+}
+
 // What the public registries say of the supplier: the VAT register for a Czech VAT ID (reliable,
 // whether the account to pay to is published), ARES for a valid IČ. A register that does not answer
 // gives "nedostupny"; a setting that names no usable address gives the same with its reason.
@@ -162,37 +193,7 @@ QJsonObject json_overeni(const Formular& form, const DataQr& data, DbSpojeni* db
         if (ico_platne(form.text(Pole::Ico).trimmed()))
             o.ares = OdpovedAres{};
     }
-    QJsonObject v;
-    if (o.dph) {
-        const OvereniDph& d = *o.dph;
-        QJsonObject dph{{u"stav"_s, nazev_stavu(d.stav)},
-                        {u"ucet_zverejnen"_s, d.ucetZverejnen ? QJsonValue(*d.ucetZverejnen) : QJsonValue()},
-                        {u"overeno"_s, d.overeno.isValid() && d.stav != StavDph::Nedostupny
-                                           ? QJsonValue(d.overeno.toUTC().toString(Qt::ISODate))
-                                           : QJsonValue()}};
-        if (!d.ucet.isEmpty())
-            dph.insert(u"ucet"_s, d.ucet);
-        if (d.stav == StavDph::Nedostupny)
-            dph.insert(u"zprava"_s, zprava.isEmpty() ? d.zprava : zprava);
-        v.insert(u"dph"_s, dph);
-    } else {
-        v.insert(u"dph"_s, QJsonValue());
-    }
-    if (o.ares) {
-        const OdpovedAres& a = *o.ares;
-        QJsonObject ares{{u"stav"_s, nazev_stavu(a.stav)}};
-        if (a.stav == StavAres::Nalezen || a.stav == StavAres::Zanikl) {
-            ares.insert(u"nazev"_s, a.subjekt.nazev);
-            ares.insert(u"dic"_s, a.subjekt.dic);
-            ares.insert(u"adresa"_s, a.subjekt.adresa);
-        }
-        if (a.stav == StavAres::Nedostupny)
-            ares.insert(u"zprava"_s, zprava.isEmpty() ? a.zprava : zprava);
-        v.insert(u"ares"_s, ares);
-    } else {
-        v.insert(u"ares"_s, QJsonValue());
-    }
-    return v;
+    return QJsonObject{{u"dph"_s, json_dph(o.dph, zprava)}, {u"ares"_s, json_ares(o.ares, zprava)}};
 }
 
 int spust(const Parametry& p) {

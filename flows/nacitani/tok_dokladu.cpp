@@ -38,6 +38,17 @@ QString vyber_pdf() {
     return dialogy().otevritSoubor(sd);
 }
 
+// The run's working copy `kopie` removed, then the file chosen "ze složky" prepared: a PDF as it
+// is, an ISDOCX's PDF taken out, an e-invoice XML's PDF drawn. Nothing when nothing was chosen.
+std::optional<PripravenyDoklad> vyber_doklad(const QString& kopie) {
+    if (QFileInfo::exists(kopie))
+        QFile::remove(kopie);
+    const QString vybrany = vyber_pdf();
+    if (vybrany.isEmpty())
+        return std::nullopt;
+    return priprav_soubor_procesu(vybrany);
+}
+
 } // namespace
 
 void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
@@ -51,13 +62,10 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     }
 
     const QString kopie = soubory_pripojeni().doklad;
-    if (QFileInfo::exists(kopie))
-        QFile::remove(kopie);
-
-    const QString vybrany = vyber_pdf();
-    if (vybrany.isEmpty())
+    const std::optional<PripravenyDoklad> vybrany = vyber_doklad(kopie);
+    if (!vybrany)
         return;
-    const PripravenyDoklad pripraveny = priprav_soubor_procesu(vybrany);
+    const PripravenyDoklad& pripraveny = *vybrany;
     const QString pdf = pripraveny.pdf;
 
     if (nahrada)
@@ -114,12 +122,10 @@ void TokDokladu::zeSlozky() {
         return;
     m_d.vycisti(vychozi_formular());
     const QString kopie = soubory_pripojeni().doklad;
-    if (QFileInfo::exists(kopie))
-        QFile::remove(kopie);
-    const QString vybrany = vyber_pdf();
-    if (vybrany.isEmpty())
+    const std::optional<PripravenyDoklad> vybrany = vyber_doklad(kopie);
+    if (!vybrany)
         return;
-    const PripravenyDoklad pripraveny = priprav_soubor_procesu(vybrany);
+    const PripravenyDoklad& pripraveny = *vybrany;
     const QString pdf = pripraveny.pdf;
     if (!pripraveny.upozorneni.isEmpty())
         show_info(pripraveny.upozorneni, titulek_ulozeni());

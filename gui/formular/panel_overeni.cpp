@@ -70,55 +70,64 @@ void PanelOvereni::doplnZAres() {
         m_d.nastav(Pole::Dic, a->subjekt.dic, Zdroj::Ares);
 }
 
+namespace {
+
+// What the line says of the VAT register's check, and the details for its tooltip.
+void popis_dph(const OvereniDph& d, QStringList& casti, QStringList& tip) {
+    switch (d.stav) {
+    case StavDph::Nespolehlivy:
+        casti << barevne(u"nespolehlivý plátce"_s, k_cervena, true);
+        break;
+    case StavDph::Nenalezen:
+        casti << barevne(u"DIČ není v registru plátců DPH"_s, k_oranzova);
+        break;
+    case StavDph::Nedostupny:
+        casti << barevne(u"registr DPH nedostupný"_s, k_seda);
+        tip << d.zprava;
+        break;
+    case StavDph::Spolehlivy:
+        break;
+    }
+    if (d.ucetZverejnen == false)
+        casti << barevne(u"účet %1 není zveřejněn"_s.arg(d.ucet), k_cervena, true);
+    if (d.stav == StavDph::Spolehlivy || d.stav == StavDph::Nespolehlivy) {
+        const bool vporadku = d.stav == StavDph::Spolehlivy && d.ucetZverejnen != false;
+        casti << barevne(u"ověřeno %1"_s.arg(datum(d.overeno)), vporadku ? k_zelena : k_seda);
+        const QString u = upozorneni_overeni(d);
+        if (!u.isEmpty())
+            tip << u.split(u'\r');
+    }
+}
+
+// What the line says of ARES's answer, and the details for its tooltip.
+void popis_ares(const OdpovedAres& a, QStringList& casti, QStringList& tip) {
+    switch (a.stav) {
+    case StavAres::Nenalezen:
+        casti << barevne(u"IČ %1 není v registru ARES"_s.arg(a.ico), k_oranzova);
+        break;
+    case StavAres::Zanikl:
+        casti << barevne(u"firma zanikla %1 (ARES)"_s.arg(a.subjekt.zanik.toString(u"dd.MM.yyyy"_s)), k_oranzova, true);
+        break;
+    case StavAres::Nedostupny:
+        casti << barevne(u"ARES nedostupný"_s, k_seda);
+        tip << a.zprava;
+        break;
+    case StavAres::Nalezen:
+        tip << u"ARES: %1, %2"_s.arg(a.subjekt.nazev, a.subjekt.adresa);
+        break;
+    }
+}
+
+} // namespace
+
 void PanelOvereni::ukaz() {
     QStringList casti;
     QStringList tip;
     const OvereniDokladu& o = m_d.overeni();
-    if (o.dph) {
-        const OvereniDph& d = *o.dph;
-        switch (d.stav) {
-        case StavDph::Nespolehlivy:
-            casti << barevne(u"nespolehlivý plátce"_s, k_cervena, true);
-            break;
-        case StavDph::Nenalezen:
-            casti << barevne(u"DIČ není v registru plátců DPH"_s, k_oranzova);
-            break;
-        case StavDph::Nedostupny:
-            casti << barevne(u"registr DPH nedostupný"_s, k_seda);
-            tip << d.zprava;
-            break;
-        case StavDph::Spolehlivy:
-            break;
-        }
-        if (d.ucetZverejnen == false)
-            casti << barevne(u"účet %1 není zveřejněn"_s.arg(d.ucet), k_cervena, true);
-        if (d.stav == StavDph::Spolehlivy || d.stav == StavDph::Nespolehlivy) {
-            casti << barevne(u"ověřeno %1"_s.arg(datum(d.overeno)), d.stav == StavDph::Spolehlivy && d.ucetZverejnen != false
-                                                                       ? k_zelena
-                                                                       : k_seda);
-            const QString u = upozorneni_overeni(d);
-            if (!u.isEmpty())
-                tip << u.split(u'\r');
-        }
-    }
-    if (o.ares) {
-        const OdpovedAres& a = *o.ares;
-        switch (a.stav) {
-        case StavAres::Nenalezen:
-            casti << barevne(u"IČ %1 není v registru ARES"_s.arg(a.ico), k_oranzova);
-            break;
-        case StavAres::Zanikl:
-            casti << barevne(u"firma zanikla %1 (ARES)"_s.arg(a.subjekt.zanik.toString(u"dd.MM.yyyy"_s)), k_oranzova, true);
-            break;
-        case StavAres::Nedostupny:
-            casti << barevne(u"ARES nedostupný"_s, k_seda);
-            tip << a.zprava;
-            break;
-        case StavAres::Nalezen:
-            tip << u"ARES: %1, %2"_s.arg(a.subjekt.nazev, a.subjekt.adresa);
-            break;
-        }
-    }
+    if (o.dph)
+        popis_dph(*o.dph, casti, tip);
+    if (o.ares)
+        popis_ares(*o.ares, casti, tip);
     if (m_d.overeniBezi())
         casti << barevne(u"ověřuji v registrech…"_s, k_seda);
     m_text->setText(casti.join(u" · "_s));
