@@ -35,7 +35,7 @@ PanelOvereni::PanelOvereni(Doklad& d, QWidget* parent) : QWidget(parent), m_d(d)
     m_text = new QLabel(this);
     m_text->setObjectName(u"overeniText"_s);
     m_text->setTextFormat(Qt::RichText);
-    m_text->setWordWrap(true);
+    m_text->setWordWrap(false);
     m_ares = new QPushButton(u"doplnit z ARES"_s, this);
     m_ares->setObjectName(u"doplnitZAres"_s);
     m_ares->setToolTip(u"Doplní dodavatele a DIČ z registru ekonomických subjektů ARES"_s);

@@ -22,10 +22,10 @@ void TForm1::pripravDoklad() {
     m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
-    // the document.
+    // the document (the band the intake panel keeps for it).
     m_aplikace.overeniDodavatele();
-    auto* overeni = new PanelOvereni(*m_doklad, ui->Label18->parentWidget());
-    overeni->setGeometry(32, 193, 566, 42);
+    auto* overeni = new PanelOvereni(*m_doklad, ui->JvCaptionPanel2);
+    overeni->setGeometry(32, 195, 566, 24);
 
     connect(m_doklad, &Doklad::vycisten, this, [this] { vycisteno(); });
     connect(m_doklad, &Doklad::zmenaPdf, this, [this] { ukazPdfDokladu(); });

@@ -252,7 +252,8 @@ TEST_F(OknoTest, NavrhOknaNesePojmenovaneOvladaceSTexty) {
     EXPECT_EQ(prvek<QWidget>(*w, u"GroupBox1"_s)->geometry(), QRect(203, 164, 395, 28));
     EXPECT_EQ(prvek<QWidget>(*w, u"Edit5"_s)->geometry(), QRect(175, 161, 418, 26));
     EXPECT_EQ(prvek<QWidget>(*w, u"Button3"_s)->geometry(), QRect(329, 5, 276, 69));
-    EXPECT_EQ(prvek<QWidget>(*w, u"JvCaptionPanel2"_s)->height(), 200);
+    // 20 px more than the original for the line of the registries' answers under "Typ dokladu".
+    EXPECT_EQ(prvek<QWidget>(*w, u"JvCaptionPanel2"_s)->height(), 220);
     EXPECT_EQ(prvek<QWidget>(*w, u"JvCaptionPanel3"_s)->height(), 303);
     EXPECT_EQ(prvek<QWidget>(*w, u"JvCaptionPanel5"_s)->height(), 88);
 

@@ -136,3 +136,52 @@ TEST_F(TokOvereni, ZmenaDicPoNacteni) {
 }
 
 } // namespace
+
+// The main window: a loaded document's supplier checked in the background, its answer on the
+// form's line under the type of the document (visible in the window).
+#include "app/aplikace/aplikace.h"
+#include "core/common/dialogy_test.h"
+#include "core/common/ini.h"
+#include "gui/mainwindow/pripoj.h"
+#include "tests/intake/doklady.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/okno.h"
+
+namespace {
+
+TEST(OknoOvereni, RadekFormulareUkazeOdpovedRegistru) {
+    test::Registry registr(true);
+    test::ProgramovaSlozka slozka;
+    test::obnov_schema();
+    test::zapis_nastaveni_testdb(slozka.cesta(u"vorna.ini"_s));
+    IniSoubor ini(slozka.cesta(u"vornafpdf.ini"_s));
+    QFile::copy(registr.nastaveni().ca, slozka.cesta(u"registr-ca.pem"_s));
+    ini.writeString(u"Registry"_s, u"DphUrl"_s, registr.nastaveni().dphUrl);
+    ini.writeString(u"Registry"_s, u"AresUrl"_s, registr.nastaveni().aresUrl);
+    ini.writeString(u"Registry"_s, u"RegistryCA"_s, u"registr-ca.pem"_s);
+    QDir().mkpath(slozka.cesta(u"doklady"_s));
+    const QString pdf = slozka.cesta(u"doklady/faktura.pdf"_s);
+    test::pdf_s_qr(pdf, "SPD*1.0*ACC:CZ7555000000000000351361*AM:480.50*CC:CZK*X-VS:222*DT:20240320*"
+                        "VII:CZ26835746*INI:26835746");
+    ZkusebniDialogy dialogy;
+    auto w = test::spust_okno();
+    w->nactiDoklad(pdf);
+    auto* panel = w->findChild<PanelOvereni*>();
+    ASSERT_TRUE(panel);
+    QElapsedTimer t;
+    t.start();
+    while (!panel->text().contains(u"nespolehlivý plátce"_s) && t.elapsed() < 10000) {
+        QEventLoop l;
+        QTimer::singleShot(20, &l, &QEventLoop::quit);
+        l.exec();
+    }
+    EXPECT_TRUE(panel->text().contains(u"nespolehlivý plátce"_s)) << panel->text().toStdString();
+    EXPECT_TRUE(panel->isVisible());
+    // On the form, under the type of the document, whole inside the panel that holds it (a
+    // line cut off by its panel's edge is not seen).
+    EXPECT_TRUE(QRect(QPoint(0, 0), panel->parentWidget()->size()).contains(panel->geometry()));
+    const QRect kde(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(kde)) << kde.x() << "," << kde.y();
+}
+
+} // namespace
