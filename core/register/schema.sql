@@ -219,9 +219,16 @@ CREATE TABLE vornafpdf_zprava (
   id INT UNSIGNED NOT NULL AUTO_INCREMENT,
   mess_id VARCHAR(255) NOT NULL,
   ulozeno DATETIME NULL DEFAULT NULL,
+  -- the whole message of rows stored by older versions (newer ones keep it in vorna_message.eml)
   eml LONGBLOB NULL,
+  -- the size the mailbox listed and the SHA-256 of the message (line ends normalised)
+  velikost BIGINT NULL DEFAULT NULL,
+  otisk CHAR(64) NULL DEFAULT NULL,
+  -- a message stored under a derived id: the Message-ID it came with
+  puvodni_id VARCHAR(255) NULL DEFAULT NULL,
   PRIMARY KEY (id),
-  UNIQUE KEY vornafpdf_zprava_mess_id (mess_id)
+  UNIQUE KEY vornafpdf_zprava_mess_id (mess_id),
+  KEY vornafpdf_zprava_puvodni_id (puvodni_id)
 ) ENGINE=InnoDB DEFAULT CHARACTER SET cp1250;
 
 -- The approval runs (start mode N) going on: series, workstation, process, last sign of life.
