@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -91,19 +92,27 @@ class Slozka {
     QString m_predchozi;
 };
 
-void BM_StartOkna(benchmark::State& state) {
+// The benchmarks' demo database made afresh; nothing (and the benchmark skipped) without a server.
+std::optional<DbNastaveni> databaze_startu(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
         state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
-        return;
+        return std::nullopt;
     }
     const DbNastaveni n = bench::nastaveni(kDatabaze);
     try {
         pripravDatabazi(n);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return std::nullopt;
     }
-    Slozka slozka(n);
+    return n;
+}
+
+void BM_StartOkna(benchmark::State& state) {
+    const std::optional<DbNastaveni> n = databaze_startu(state);
+    if (!n)
+        return;
+    Slozka slozka(*n);
     ZkusebniDialogy dialogy; // a dialog would block the run: every one is recorded and declined
     int radku = 0;
     for (auto _ : state) {
@@ -156,18 +165,10 @@ class PrvniVykresleni : public QObject {
 // window built and shown (its overview's rows may still be coming). "okno_ms" the same per
 // iteration; BM_PrvniVykresleniQt is the reference in the same run.
 void BM_PrvniVykresleniOkna(benchmark::State& state) {
-    if (qEnvironmentVariableIsEmpty("VORNA_TEST_DB_PORT")) {
-        state.SkipWithError("VORNA_TEST_DB_PORT is not set (start a server with scripts/testdb.sh)");
+    const std::optional<DbNastaveni> n = databaze_startu(state);
+    if (!n)
         return;
-    }
-    const DbNastaveni n = bench::nastaveni(kDatabaze);
-    try {
-        pripravDatabazi(n);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    Slozka slozka(n);
+    Slozka slozka(*n);
     ZkusebniDialogy dialogy;
     for (auto _ : state) {
         QElapsedTimer t;

@@ -117,7 +117,7 @@ QJsonObject json_rozpoznani(const Rozpoznani& r, const Formular& form) {
 }
 
 QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const QString& isdoc, const Rozpoznani& r,
-                          bool databaze, const DataQr& data, const Formular& form, const Overeni& overeni) {
+                          bool databaze, const DataQr& data, const Formular& form, const QJsonObject& overeni) {
     QJsonArray polozky;
     for (int i = 0; i < DataQr::pocet; ++i)
         polozky.append(QJsonObject{
@@ -136,7 +136,7 @@ QJsonObject json_vysledku(const QString& pdf, const QString& pocetStran, const Q
         {u"formular"_s, formular},
         {u"txq"_s, QJsonArray::fromStringList(text_qdata(data))},
         {u"rozpoznani"_s, json_rozpoznani(r, form)},
-        {u"overeni"_s, overeni.json()},
+        {u"overeni"_s, overeni},
     };
 }
 
@@ -196,6 +196,22 @@ QJsonObject json_overeni(const Formular& form, const DataQr& data, DbSpojeni* db
     return QJsonObject{{u"dph"_s, json_dph(o.dph, zprava)}, {u"ares"_s, json_ares(o.ares, zprava)}};
 }
 
+// What the file was: "pdf", "isdocx" (its PDF the document), "xml" (the PDF drawn from the XML),
+// and what of it was refused, before the recognition's own notes.
+void json_vstupu(QJsonObject& vysledek, const QString& vstup, const PripravenyDoklad& pripraveny) {
+    vysledek.insert(u"vstup"_s, pripraveny.pdf == vstup ? u"pdf"_s
+                                : druh_souboru(vstup) == DruhVstupu::Isdocx ? u"isdocx"_s
+                                                                            : u"xml"_s);
+    vysledek.insert(u"vykresleno"_s, pripraveny.vykresleno);
+    if (!pripraveny.upozorneni.isEmpty()) {
+        QJsonObject rozpoznani = vysledek[u"rozpoznani"_s].toObject();
+        QJsonArray upozorneni = rozpoznani[u"upozorneni"_s].toArray();
+        upozorneni.prepend(pripraveny.upozorneni);
+        rozpoznani.insert(u"upozorneni"_s, upozorneni);
+        vysledek.insert(u"rozpoznani"_s, rozpoznani);
+    }
+}
+
 int spust(const Parametry& p) {
     const QString vstup = QFileInfo(p.pdf).absoluteFilePath();
     // An ISDOCX or an e-invoice XML: its PDF (taken out, or drawn from the XML) and companion in a
@@ -227,43 +243,21 @@ int spust(const Parametry& p) {
     // shows the default one, in the window and here alike.
     Doklad doklad;
     doklad.vycisti({{Pole::Mena, vychozi_mena()}});
-    Rozpoznani r;
+    QJsonObject vysledek;
     try {
-        r = rozpoznej_doklad(pdf, isdoc, doklad, dodavatel, vyber.path());
-    } catch (const DbChyba& e) {
-        throw Chyba(u"Chyba databáze: "_s + e.zprava());
-    }
-    // The document as loading leaves it (the PDF and its ISDOC), for the checks against the inbox.
-    doklad.nacti(pdf, QString(), {}, isdoc);
-    Overeni overeni;
-    try {
-        overeni = over_doklad(db, doklad);
-    } catch (const DbChyba& e) {
-        throw Chyba(u"Chyba databáze: "_s + e.zprava());
-    }
-    QJsonObject vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni);
-    // What the file was: "pdf", "isdocx" (its PDF the document), "xml" (the PDF drawn from the XML).
-    vysledek.insert(u"vstup"_s, pripraveny.pdf == vstup ? u"pdf"_s
-                                : druh_souboru(vstup) == DruhVstupu::Isdocx ? u"isdocx"_s
-                                                                            : u"xml"_s);
-    vysledek.insert(u"vykresleno"_s, pripraveny.vykresleno);
-    if (!pripraveny.upozorneni.isEmpty()) {
-        QJsonObject rozpoznani = vysledek[u"rozpoznani"_s].toObject();
-        QJsonArray upozorneni = rozpoznani[u"upozorneni"_s].toArray();
-        upozorneni.prepend(pripraveny.upozorneni);
-        rozpoznani.insert(u"upozorneni"_s, upozorneni);
-        vysledek.insert(u"rozpoznani"_s, rozpoznani);
-    }
-    try {
-        // The registries' answers beside the inbox's own checks, in one block.
-        QJsonObject blok = vysledek[u"overeni"_s].toObject();
+        const Rozpoznani r = rozpoznej_doklad(pdf, isdoc, doklad, dodavatel, vyber.path());
+        // The document as loading leaves it (the PDF and its ISDOC), for the checks against the
+        // inbox; the registries' answers beside them in one block.
+        doklad.nacti(pdf, QString(), {}, isdoc);
+        QJsonObject overeni = over_doklad(db, doklad).json();
         const QJsonObject registry = json_overeni(doklad, doklad.dataqr(), db);
         for (auto it = registry.begin(); it != registry.end(); ++it)
-            blok.insert(it.key(), it.value());
-        vysledek.insert(u"overeni"_s, blok);
+            overeni.insert(it.key(), it.value());
+        vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni);
     } catch (const DbChyba& e) {
         throw Chyba(u"Chyba databáze: "_s + e.zprava());
     }
+    json_vstupu(vysledek, vstup, pripraveny);
     vypis_vysledek(QJsonDocument(vysledek).toJson(QJsonDocument::Indented));
     return 0;
 }

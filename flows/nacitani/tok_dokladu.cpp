@@ -113,9 +113,9 @@ void TokDokladu::zeSlozky() {
     if (m_d.nahradaPdf() && !m_d.zaznam().isEmpty()) {
         const QString predtim = m_d.pdf();
         nacti_ze_slozky(m_d, hledaniDodavatele());
+        // (the replacement keeps the record's values: the supplier's memory is not asked)
         if (m_d.pdf() != predtim)
             upozorniNaDuplicitu();
-        zPameti();
         return;
     }
     if (!smi_nahradit(m_d, titulek_ulozeni()))
