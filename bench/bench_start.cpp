@@ -1,6 +1,7 @@
 // The standalone start of the main window: from constructing TForm1 (stray viewers ended,
 // settings read, connection set up, style applied) to the window shown with its overview
-// loaded, offscreen; and the overview's start at 1,000 to 1,000,000 records beside the bare
+// loaded, offscreen; the program's start as a process from its exec to its first paint beside a
+// minimal Qt window started the same way; and the overview's start at 1,000 to 1,000,000 records beside the bare
 // mariadb client. The database "vorna_start" is built from core/register/schema.sql and filled with
 // core/register/demo.sql by the mariadb client; the server comes from VORNA_TEST_DB_HOST/PORT/USER/PASSWORD.
 #include "bench/bench_db.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <time.h>
+#include <vector>
 
 using namespace vorna;
 using namespace Qt::StringLiterals;
@@ -221,6 +225,124 @@ void BM_PrvniVykresleniQt(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- the start as a process
+
+// One start of a program measured by the preloaded library (bench/mereni_startu.cpp), in ms from
+// just before the process was started: to its main (the executable and its libraries loaded,
+// relocated and initialised), to its first window shown and to that window painted.
+struct CasyStartu {
+    double main = 0, zobrazeno = 0, vykresleno = 0;
+};
+
+QProcessEnvironment prostredi_startu(const QString& vystup) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LD_PRELOAD"_s, QStringLiteral(VORNA_MERENI_STARTU));
+    env.insert(u"VORNA_MERENI_STARTU"_s, vystup);
+    // On a display both windows go the way of a desktop's (the window manager maps them).
+    if (!env.value(u"DISPLAY"_s).isEmpty())
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    return env;
+}
+
+long long monotonni_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+CasyStartu zmer_start(const QString& program, const QStringList& argumenty, const QString& vystup) {
+    QFile::remove(vystup);
+    QProcess p;
+    p.setProcessEnvironment(prostredi_startu(vystup));
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const long long t0 = monotonni_ns();
+    p.start(program, argumenty);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished();
+        throw std::runtime_error(QString(program + u" did not reach its first paint"_s).toStdString());
+    }
+    const QList<QByteArray> t = obsah(vystup).trimmed().split(' ');
+    if (t.size() != 3)
+        throw std::runtime_error("no times of the start");
+    auto ms = [t0](const QByteArray& ns) { return double(ns.toLongLong() - t0) / 1e6; };
+    return {ms(t[0]), ms(t[1]), ms(t[2])};
+}
+
+// The dynamic loader's own count of its start (LD_DEBUG=statistics): its cycles, in millions.
+double cykly_zavadece(const QString& program, const QStringList& argumenty, const QString& vystup) {
+    QProcess p;
+    QProcessEnvironment env = prostredi_startu(vystup);
+    env.insert(u"LD_DEBUG"_s, u"statistics"_s);
+    p.setProcessEnvironment(env);
+    p.start(program, argumenty);
+    p.waitForFinished(30000);
+    static const QRegularExpression radek(u"total startup time in dynamic loader: *([0-9]+)"_s);
+    const QRegularExpressionMatch m = radek.match(QString::fromLocal8Bit(p.readAllStandardError()));
+    return m.hasMatch() ? m.captured(1).toDouble() / 1e6 : 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The window's start from the exec of "vornafpdf" to its first paint (the demo database's
+// settings in its program folder), and the reference bench_okno_qt started the same way, the two
+// alternating in one run (ABBA). The iteration's time is the program's; the counters are medians:
+// "okno_ms" and "qt_ms" the whole start, "pomer" their ratio; "zavedeni" to main (loading and
+// relocation), "sestaveni" from main to the window shown (the application and the window built),
+// "kresleni" from shown to painted, each for the program and with "qt_" for the reference;
+// "ld_Mcyklu" the dynamic loader's start by its own count.
+void BM_StartProcesuDoVykresleni(benchmark::State& state) {
+    const std::optional<DbNastaveni> n = databaze_startu(state);
+    if (!n)
+        return;
+    Slozka slozka(*n);
+    const QString program = QStringLiteral(VORNA_BIN_DIR "/vornafpdf");
+    const QStringList argumenty{u"--slozka"_s, program_folder()};
+    const QString reference = QStringLiteral(VORNA_OKNO_QT);
+    QTemporaryDir dir;
+    const QString vystup = dir.filePath(u"casy"_s);
+    std::vector<CasyStartu> okno, qt;
+    try {
+        for (auto _ : state) {
+            const bool programPrvni = okno.size() % 2 == 0;
+            if (!programPrvni)
+                qt.push_back(zmer_start(reference, {}, vystup));
+            okno.push_back(zmer_start(program, argumenty, vystup));
+            if (programPrvni)
+                qt.push_back(zmer_start(reference, {}, vystup));
+            state.SetIterationTime(okno.back().vykresleno / 1e3);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    auto casti = [&](const std::vector<CasyStartu>& v, const char* predpona) {
+        std::vector<double> zav, ses, kre, vse;
+        for (const CasyStartu& c : v) {
+            zav.push_back(c.main);
+            ses.push_back(c.zobrazeno - c.main);
+            kre.push_back(c.vykresleno - c.zobrazeno);
+            vse.push_back(c.vykresleno);
+        }
+        const std::string p = predpona;
+        state.counters[p + "zavedeni_ms"] = median(zav);
+        state.counters[p + "sestaveni_ms"] = median(ses);
+        state.counters[p + "kresleni_ms"] = median(kre);
+        return median(vse);
+    };
+    const double o = casti(okno, "");
+    const double q = casti(qt, "qt_");
+    state.counters["okno_ms"] = o;
+    state.counters["qt_ms"] = q;
+    state.counters["pomer"] = q > 0 ? o / q : 0;
+    state.counters["ld_Mcyklu"] = cykly_zavadece(program, argumenty, vystup);
+    state.counters["qt_ld_Mcyklu"] = cykly_zavadece(reference, {}, vystup);
+}
+
 // ---------------------------------------------------------------- the overview at office size
 
 // The resident memory of this process (VmRSS), in MiB.
@@ -391,6 +513,7 @@ void velikosti(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_StartOkna)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrvniVykresleniOkna)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrvniVykresleniQt)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartProcesuDoVykresleni)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtevreniPrehledu)->Apply(velikosti)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NacitaniPrehledu)
     ->ArgsProduct({{1000, 100000, 1000000}, {0}, {0, 1}})
