@@ -14,7 +14,39 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QTimer>
+#include <functional>
 #include <memory>
+
+namespace {
+
+// Runs `co` once, from the event loop, after `okno` was first painted.
+class PoVykresleni : public QObject {
+  public:
+    PoVykresleni(QWidget& okno, std::function<void()> co) : QObject(&okno), m_co(std::move(co)) {
+        okno.installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            o->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_co();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> m_co;
+};
+
+void po_prvnim_vykresleni(QWidget& okno, std::function<void()> co) {
+    new PoVykresleni(okno, std::move(co));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (vorna::vypis_verzi(argc, argv, "vornafpdf") || vorna::vypis_napovedu(argc, argv))
@@ -46,10 +78,15 @@ int main(int argc, char** argv) {
         vorna::general_error(e.zprava());
         return 1;
     }
-    Tfduvod fduvod;
-    // Closing the main window ends the program, also while another window is open. The e-mail
-    // documents window belongs to the main window, which makes it when first asked for.
-    fduvod.setAttribute(Qt::WA_QuitOnClose, false);
+    // The rejection reason dialog is made once the window has been painted: the start does not wait
+    // for it (asked before, the dialogs seam makes one of its own). Closing the main window ends
+    // the program, also while another window is open. The e-mail documents window belongs to the
+    // main window, which makes it when first asked for.
+    std::unique_ptr<Tfduvod> fduvod;
+    po_prvnim_vykresleni(*form1, [&fduvod] {
+        fduvod = std::make_unique<Tfduvod>();
+        fduvod->setAttribute(Qt::WA_QuitOnClose, false);
+    });
     form1->show();
     const int rc = QApplication::exec();
     // The main window is destroyed first: its destroy handler runs the shutdown clean-up.

@@ -8,6 +8,7 @@
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
+#include "core/knihovny/gmime.h"
 #include "core/recognition/vlozene.h"
 #include <QCollator>
 #include <QCryptographicHash>
@@ -30,7 +31,12 @@ namespace {
 
 void inicializujGmime() {
     static std::once_flag jednou;
-    std::call_once(jednou, [] { g_mime_init(); });
+    std::call_once(jednou, [] {
+        if (gmime_k_dispozici())
+            g_mime_init();
+    });
+    if (!gmime_k_dispozici())
+        throw Chyba(QStringLiteral("Knihovna GMime pro čtení e-mailů není nainstalována."));
 }
 
 QString zUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }

@@ -2,6 +2,7 @@
 // event filter (Enter as Tab, the busy window dropping input).
 #include "gui/mainwindow/pripoj.h"
 #include "app/aplikace/aplikace.h"
+#include "gui/mainwindow/ikony.h"
 #include "gui/mainwindow/jvcaptionpanel.h"
 #include "gui/mainwindow/jvdateedit.h"
 #include "gui/mainwindow/obsluha.h"
@@ -132,11 +133,11 @@ void TForm1::pripravMenu() {
     ui->JvTransparentButton1->setMenu(m_popup2);
 
     // Pictures of the tool strip.
-    ui->Button11->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-    ui->Button10->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    ui->Button14->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    ui->Button11->setIcon(ikona_nastroje(IkonaNastroje::Poznamka));
+    ui->Button10->setIcon(ikona_nastroje(IkonaNastroje::TextEmailu));
+    ui->Button14->setIcon(ikona_nastroje(IkonaNastroje::Seznam));
+    ui->Button12->setIcon(ikona_nastroje(IkonaNastroje::SirkaPdf));
+    ui->JvTransparentButton1->setIcon(ikona_nastroje(IkonaNastroje::Nabidka));
     ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
 }
 
