@@ -1,6 +1,6 @@
 // Control states of the main window: clearing ("vyčistit"), the document type switch, the phone
 // QR icon and the panel toggles.
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/formular/formular_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
