@@ -23,7 +23,9 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::vycisteno() {
+    // The emptied window shows no viewer: its page count goes with it.
     m_prohlizec->zavri();
+    ui->Panel9->clear();
     m_formularDokladu->vycisti();
     ui->Label15->clear();
     for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
