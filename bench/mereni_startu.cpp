@@ -70,7 +70,8 @@ Q_COREAPP_STARTUP_FUNCTION(sleduj)
 extern "C" int __libc_start_main(int (*hlavni)(int, char**, char**), int argc, char** argv, void (*init)(),
                                  void (*fini)(), void (*rtld_fini)(), void* stack_end) {
     g_main = ted();
-    using Puvodni = int (*)(int (*)(int, char**, char**), int, char**, void (*)(), void (*)(), void (*)(), void*);
+    using Puvodni =
+        int (*)(int (*)(int, char**, char**), int, char**, void (*)(), void (*)(), void (*)(), void*);
     auto puvodni = reinterpret_cast<Puvodni>(dlsym(RTLD_NEXT, "__libc_start_main"));
     return puvodni(hlavni, argc, argv, init, fini, rtld_fini, stack_end);
 }

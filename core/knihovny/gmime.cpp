@@ -28,16 +28,17 @@ bool gmime_k_dispozici() {
 
 // A function of GMime by its declaration in GMime's headers: the original, resolved once. Only
 // called after gmime_k_dispozici() said yes (mime.cpp starts GMime only then).
-#define VORNA_GMIME(vraci, jmeno, parametry, argumenty)                                                         \
-    vraci jmeno parametry {                                                                                   \
-        static const auto puvodni = reinterpret_cast<vraci(*) parametry>(gmime().funkce(#jmeno));\
-        return puvodni argumenty;\
+#define VORNA_GMIME(vraci, jmeno, parametry, argumenty)                                                      \
+    vraci jmeno parametry {                                                                                  \
+        static const auto puvodni = reinterpret_cast<vraci(*) parametry>(gmime().funkce(#jmeno));            \
+        return puvodni argumenty;                                                                            \
     }
 
 extern "C" {
 VORNA_GMIME(void, g_mime_init, (void), ())
 VORNA_GMIME(const char*, g_mime_content_type_get_parameter, (GMimeContentType * t, const char* n), (t, n))
-VORNA_GMIME(gboolean, g_mime_content_type_is_type, (GMimeContentType * t, const char* a, const char* b), (t, a, b))
+VORNA_GMIME(gboolean, g_mime_content_type_is_type, (GMimeContentType * t, const char* a, const char* b),
+            (t, a, b))
 VORNA_GMIME(ssize_t, g_mime_data_wrapper_write_to_stream, (GMimeDataWrapper * w, GMimeStream* s), (w, s))
 VORNA_GMIME(const char*, g_mime_header_get_raw_value, (GMimeHeader * h), (h))
 VORNA_GMIME(GMimeHeader*, g_mime_header_list_get_header, (GMimeHeaderList * l, const char* n), (l, n))

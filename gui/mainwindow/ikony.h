@@ -6,11 +6,11 @@
 namespace vorna {
 
 enum class IkonaNastroje {
-    Poznamka, // the document's note: a page with an "i"
+    Poznamka,   // the document's note: a page with an "i"
     TextEmailu, // the e-mail's text: a page of lines
-    Seznam, // the list of unprocessed records: rows with bullets
-    SirkaPdf, // the PDF fitted to its width: a page between two arrows
-    Nabidka, // the drop-down menu: a chevron pointing down
+    Seznam,     // the list of unprocessed records: rows with bullets
+    SirkaPdf,   // the PDF fitted to its width: a page between two arrows
+    Nabidka,    // the drop-down menu: a chevron pointing down
 };
 
 QIcon ikona_nastroje(IkonaNastroje ikona);
