@@ -1,5 +1,5 @@
 #include "core/pdf/pdf.h"
-#include "core/pdf/jadro.h"
+#include "core/pdf/modul.h"
 
 namespace vorna {
 
@@ -19,24 +19,24 @@ auto s_chybou(F f) {
 } // namespace
 
 int pocet_stran_pdf(const QString& pdf) {
-    return s_chybou([&] { return pdf::pocet_stran(utf8(pdf)); });
+    return s_chybou([&] { return modul_pdf().pocet_stran(utf8(pdf)); });
 }
 
 VelikostStrany velikost_strany(const QString& pdf, int strana) {
     return s_chybou([&] {
-        const pdf::Velikost v = pdf::velikost_strany(utf8(pdf), strana);
+        const pdf::Velikost v = modul_pdf().velikost_strany(utf8(pdf), strana);
         return VelikostStrany{v.sirka, v.vyska, v.otoceni};
     });
 }
 
 QString cesta_orazitkovaneho(const QString& pdf) {
-    return QString::fromStdString(pdf::cesta_orazitkovaneho(utf8(pdf)));
+    return QString::fromStdString(modul_pdf().cesta_orazitkovaneho(utf8(pdf)));
 }
 
 void orazitkuj_pdf(const QString& pdf, const QString& obrazek, double x, double y, int strana,
                    const QString& vystup) {
     s_chybou([&] {
-        pdf::orazitkuj(utf8(pdf), utf8(obrazek), x, y, strana, utf8(vystup));
+        modul_pdf().orazitkuj(utf8(pdf), utf8(obrazek), x, y, strana, utf8(vystup));
         return 0;
     });
 }

@@ -44,9 +44,6 @@ constexpr qint64 k_nejvetsiVlozeny = 8 * 1024 * 1024;  // decoded bytes of one i
 // whose decoded data exceed the limit, is left out; each such case adds a message to upozorneni.
 ObsahPdf obsah_pdf(const QString& pdf);
 
-// Whether the name is a plain file name: no folder, no drive, no "..", no control character.
-bool jen_nazev_souboru(const QString& nazev);
-
 // The invoice of an ISDOCX container (a ZIP holding one ".isdoc" beside its attachments): the
 // bytes of the one ".isdoc" entry at the root of the archive. Throws Chyba (Czech, naming `popis`)
 // for what is no readable ZIP, more than 1000 entries, an entry whose name leaves the archive

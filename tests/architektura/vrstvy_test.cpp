@@ -48,14 +48,14 @@ TEST(Vrstvy, NastrojeBezOkenNelinkujiQtWidgets) {
     }
 }
 
-// The window starts without the libraries that only the mail, the registries and the update use:
-// they are loaded at their first use (core/knihovny). The headless import fetches mail as well and
-// is held to the same.
+// The window starts without the libraries that only the mail, the registries and the update use,
+// nor qpdf: they are loaded at their first use (core/knihovny, the PDF module core/pdf/modul.h).
+// The headless tools are held to the same.
 TEST(Vrstvy, StartNenacitaKnihovnyPostyARegistru) {
     for (const char* nazev : {"vornafpdf", "vornafpdf-import", "vornafpdf-inspect"}) {
         const QString vypis = knihovny(k_programy + u'/' + QString::fromLatin1(nazev));
         ASSERT_TRUE(vypis.contains(QStringLiteral("libQt6Core"))) << nazev << ": " << vypis.toStdString();
-        for (const char* knihovna : {"libcurl", "libgmime"})
+        for (const char* knihovna : {"libcurl", "libgmime", "libqpdf"})
             EXPECT_FALSE(vypis.contains(QString::fromLatin1(knihovna))) << nazev << " loads " << knihovna << " at its start";
     }
 }

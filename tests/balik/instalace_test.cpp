@@ -47,6 +47,8 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
         EXPECT_TRUE(QFileInfo(i.cesta(u"lib/vornafpdf/"_s + p)).isExecutable()) << p.toStdString();
         EXPECT_FALSE(QFileInfo::exists(i.cesta(u"bin/"_s + p))) << p.toStdString();
     }
+    // the PDF module the programs load at its first use lies with the helpers
+    EXPECT_TRUE(QFileInfo(i.cesta(u"lib/vornafpdf/vornafpdf-pdf.so"_s)).isFile());
     EXPECT_EQ(obsah(i.cesta(u"share/vornafpdf/vornafpdf.ini"_s)), referencni_nastaveni());
 
     const QString desktop = i.cesta(u"share/applications/cz.vorna.vornafpdf.desktop"_s);

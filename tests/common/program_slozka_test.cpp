@@ -19,6 +19,7 @@ TEST(ProgramovaSlozka, HoldsNoTestsAndNoBenchmark) {
     EXPECT_EQ(QDir(programovaSlozka).entryList({u"test_*"_s, u"bench_*"_s}, QDir::Files), QStringList());
     for (const char* program : {"vornafpdf", "vornafpdf-import", "vornafpdf-inspect", "razitko"})
         EXPECT_TRUE(QFileInfo(programovaSlozka + u'/' + QString::fromLatin1(program)).isExecutable()) << program;
+    EXPECT_TRUE(QFileInfo(programovaSlozka + u"/vornafpdf-pdf.so"_s).isFile());
 }
 
 TEST(ProgramovaSlozka, TheProgramTargetBuildsOnlyTheProgramFolder) {
@@ -39,8 +40,9 @@ TEST(ProgramovaSlozka, TheProgramTargetBuildsOnlyTheProgramFolder) {
         }
     }
     vstupy.sort();
+    // the programs, the stamping helper and the PDF module the programs load
     EXPECT_EQ(vstupy, (QStringList{u"bin/razitko"_s, u"bin/vornafpdf"_s, u"bin/vornafpdf-import"_s,
-                                   u"bin/vornafpdf-inspect"_s}));
+                                   u"bin/vornafpdf-inspect"_s, u"bin/vornafpdf-pdf.so"_s}));
     // nothing of the tests or the benchmark is compiled for it
     const QString vse = QString::fromUtf8(
         vorna::test::spust(u"ninja"_s, {u"-C"_s, sestaveni, u"-t"_s, u"inputs"_s, u"program"_s}));

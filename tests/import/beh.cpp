@@ -12,7 +12,7 @@ namespace vorna::test {
 Slozka::Slozka() {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
-    for (const char* program : {VORNA_IMPORT, VORNA_BIN_DIR "/razitko"}) {
+    for (const char* program : {VORNA_IMPORT, VORNA_BIN_DIR "/razitko", VORNA_BIN_DIR "/vornafpdf-pdf.so"}) {
         const QString z = QString::fromUtf8(program);
         const QString cil = m_dir.filePath(QFileInfo(z).fileName());
         if (!QFile::copy(z, cil))

@@ -34,6 +34,7 @@ class Inspektor : public ::testing::Test {
         ASSERT_TRUE(program.isValid() && doklady.isValid());
         // Its own program folder, apart from other tests.
         ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-pdf.so"), program.filePath(u"vornafpdf-pdf.so"_s)));
     }
 
     Beh spust(const QStringList& argumenty,

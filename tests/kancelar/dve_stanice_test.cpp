@@ -267,7 +267,7 @@ TEST(HolaSlozkaProgramu, InspectAndImportWorkFromAFolderOfOnlyThePrograms) {
     obnov_schema();
     QTemporaryDir program, doklady;
     ASSERT_TRUE(program.isValid() && doklady.isValid());
-    for (const char* z : {VORNA_IMPORT, VORNA_INSPECT, VORNA_BIN_DIR "/razitko"}) {
+    for (const char* z : {VORNA_IMPORT, VORNA_INSPECT, VORNA_BIN_DIR "/razitko", VORNA_BIN_DIR "/vornafpdf-pdf.so"}) {
         const QString zdroj = QString::fromUtf8(z);
         const QString cil = program.filePath(QFileInfo(zdroj).fileName());
         ASSERT_TRUE(QFile::copy(zdroj, cil));

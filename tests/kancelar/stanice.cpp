@@ -19,6 +19,7 @@
 #include "core/common/soubory.h"
 #include "core/database/db.h"
 #include "core/mail/seznam.h"
+#include "core/pdf/modul.h"
 #include "gui/mainwindow/pripoj.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     set_program_folder(argumenty.takeFirst());
+    nastav_slozku_modulu_pdf(QStringLiteral(VORNA_BIN_DIR)); // the build's PDF module
     QDir::setCurrent(program_folder());
     ZkusebniDialogy dialogy;
     auto w = std::make_unique<TForm1>(std::make_unique<Aplikace>(argumenty));

@@ -2,6 +2,7 @@
 # process of its own (vorna_stanice: the real main window offscreen, driven over its standard input).
 add_executable(vorna_stanice ${CMAKE_CURRENT_SOURCE_DIR}/kancelar/stanice.cpp)
 target_link_libraries(vorna_stanice PRIVATE vorna_app)
+target_compile_definitions(vorna_stanice PRIVATE VORNA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 vorna_test(kancelar SOURCES dve_stanice_test.cpp LIBS vorna_app DB)
 target_sources(test_kancelar PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/fronta/pomoc.cpp ${CMAKE_CURRENT_SOURCE_DIR}/fronta/pomoc.h

@@ -21,6 +21,7 @@ class InspekceOvereni : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-pdf.so"), program.filePath(u"vornafpdf-pdf.so"_s)));
         ini.setPath(program.filePath(u"vornafpdf.ini"_s));
         QFile::copy(registr.nastaveni().ca, program.filePath(u"registr-ca.pem"_s));
         ini.writeString(u"Registry"_s, u"DphUrl"_s, registr.nastaveni().dphUrl);

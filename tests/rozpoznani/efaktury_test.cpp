@@ -514,6 +514,7 @@ TEST_F(EFaktury, InspektorIsdocxAXml) {
     QTemporaryDir program;
     ASSERT_TRUE(program.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-pdf.so"), program.filePath(u"vornafpdf-pdf.so"_s)));
     DataFaktury d;
     const QString kontejner =
         isdocx(u"faktura.isdocx"_s, {{u"faktura.isdoc"_s, isdoc(d)}, {u"faktura.pdf"_s, pdf(u"Faktura"_s)}});

@@ -368,6 +368,7 @@ TEST_F(Strukturovana, InspektorUkazeZdrojeAVlozeneSoubory) {
     QTemporaryDir program;
     ASSERT_TRUE(program.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_INSPECT), program.filePath(u"vornafpdf-inspect"_s)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORNA_BIN_DIR "/vornafpdf-pdf.so"), program.filePath(u"vornafpdf-pdf.so"_s)));
     DataFaktury d;
     d.mena = u"EUR"_s;
     const QString pdf = vlozeny(*this, u"factur-x.xml"_s, cii(d));

@@ -1,5 +1,6 @@
 // Test runner: one QApplication for the whole executable (window tests drive real widgets).
 #include "gui/dialogs/qt_dialogy.h"
+#include "core/pdf/modul.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfigurace.path()));
     QApplication app(argc, argv);
     vorna::pouzij_qt_dialogy(); // as in the program; tests answer through ZkusebniDialogy
+    vorna::nastav_slozku_modulu_pdf(QStringLiteral(VORNA_BIN_DIR)); // the build's PDF module
     return RUN_ALL_TESTS();
 }
