@@ -42,8 +42,14 @@ class PoVykresleni : public QObject {
     std::function<void()> m_co;
 };
 
-void po_prvnim_vykresleni(QWidget& okno, std::function<void()> co) {
-    new PoVykresleni(okno, std::move(co));
+// The rejection reason dialog, made once the window has been painted: the start does not wait for
+// it (asked before, the dialogs seam makes one of its own). Closing the main window ends the
+// program, also while this dialog is open.
+void dialog_duvodu_po_vykresleni(QWidget& okno, std::unique_ptr<Tfduvod>& dialog) {
+    new PoVykresleni(okno, [&dialog] {
+        dialog = std::make_unique<Tfduvod>();
+        dialog->setAttribute(Qt::WA_QuitOnClose, false);
+    });
 }
 
 } // namespace
@@ -78,15 +84,9 @@ int main(int argc, char** argv) {
         vorna::general_error(e.zprava());
         return 1;
     }
-    // The rejection reason dialog is made once the window has been painted: the start does not wait
-    // for it (asked before, the dialogs seam makes one of its own). Closing the main window ends
-    // the program, also while another window is open. The e-mail documents window belongs to the
-    // main window, which makes it when first asked for.
+    // The e-mail documents window belongs to the main window, which makes it when first asked for.
     std::unique_ptr<Tfduvod> fduvod;
-    po_prvnim_vykresleni(*form1, [&fduvod] {
-        fduvod = std::make_unique<Tfduvod>();
-        fduvod->setAttribute(Qt::WA_QuitOnClose, false);
-    });
+    dialog_duvodu_po_vykresleni(*form1, fduvod);
     form1->show();
     const int rc = QApplication::exec();
     // The main window is destroyed first: its destroy handler runs the shutdown clean-up.
