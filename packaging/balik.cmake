@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # joining PDFs; sane-utils: the scanner backends' tools; xdg-utils: the desktop's PDF program;
 # tesseract-ocr with its Czech data and its orientation detection (osd): the text of scanned pages; qt6-translations-l10n: Qt's own
 # texts in Czech; fonts-dejavu-core: the stamp's font; libcurl4 and libgmime-3.0-0: loaded by the
-# programs at their first use (core/knihovny), which dpkg-shlibdeps does not see.
+# programs at their first use (core/platform/knihovna.h), which dpkg-shlibdeps does not see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "mupdf, mupdf-tools, zbar-tools, qpdf, sane-utils, xdg-utils, tesseract-ocr, tesseract-ocr-ces, tesseract-ocr-osd, qt6-translations-l10n, fonts-dejavu-core, libcurl4, libgmime-3.0-0")
 set(CPACK_STRIP_FILES ON)

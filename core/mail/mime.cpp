@@ -8,7 +8,7 @@
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
-#include "core/knihovny/gmime.h"
+#include "core/platform/gmime.h"
 #include "core/recognition/vlozene.h"
 #include <QCollator>
 #include <QCryptographicHash>

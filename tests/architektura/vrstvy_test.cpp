@@ -50,7 +50,7 @@ TEST(Vrstvy, NastrojeBezOkenNelinkujiQtWidgets) {
 }
 
 // The window starts without the libraries that only the mail, the registries and the update use,
-// nor qpdf: they are loaded at their first use (core/knihovny, the PDF module core/pdf/modul.h).
+// nor qpdf: they are loaded at their first use (core/platform/knihovna.h, the PDF module core/pdf/modul.h).
 // The headless tools are held to the same.
 TEST(Vrstvy, StartNenacitaKnihovnyPostyARegistru) {
     for (const char* nazev : {"vornafpdf", "vornafpdf-import", "vornafpdf-inspect"}) {

@@ -1,8 +1,8 @@
 // Libraries loaded at their first use: nothing of them is in the process before, the first call
 // loads the library and reaches its original, and a library that is missing leaves the
 // functions answering as a library that cannot start.
-#include "core/knihovny/gmime.h"
-#include "core/knihovny/knihovna.h"
+#include "core/platform/gmime.h"
+#include "core/platform/knihovna.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "core/knihovny/knihovna.h"
+#include "core/platform/knihovna.h"
 
 namespace vorna {
 

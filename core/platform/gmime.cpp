@@ -2,8 +2,8 @@
 // which the window's event loop loads anyway, stay linked.
 #include <gmime/gmime.h>
 
-#include "core/knihovny/gmime.h"
-#include "core/knihovny/knihovna.h"
+#include "core/platform/gmime.h"
+#include "core/platform/knihovna.h"
 
 namespace {
 

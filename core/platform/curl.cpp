@@ -1,5 +1,5 @@
 // libcurl loaded at the first call of one of its functions (mail, registries, update).
-#include "core/knihovny/knihovna.h"
+#include "core/platform/knihovna.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,5 @@
-// The module "vornafpdf-pdf": the table of its functions (modul.h).
+// The module "vornafpdf-pdf": the table of its functions (core/pdf/modul.h), here because it holds
+// the recognition's reading of a PDF.
 #include "core/pdf/modul.h"
 #include "core/recognition/vlozene.h"
 
