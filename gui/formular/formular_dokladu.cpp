@@ -1,6 +1,6 @@
 #include "gui/formular/formular_dokladu.h"
 #include "gui/formular/znacky_zdroju.h"
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvdateedit.h"
 #include "core/database/db.h"
 #include "core/document/doklad.h"
 #include "core/recognition/dataqr.h"

@@ -9,7 +9,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
 #include "gui/mainwindow/pripoj.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/obsluha.h"
 #include "ui_pripoj.h"
 
 #include <QApplication>
