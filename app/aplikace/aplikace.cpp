@@ -4,6 +4,7 @@
 #include "core/common/ini.h"
 #include "core/common/soubory.h"
 #include "flows/overeni/overeni_dodavatele.h"
+#include "flows/sledovani/tok_slozky.h"
 
 #include <QDir>
 
@@ -39,6 +40,12 @@ OvereniDodavatele& Aplikace::overeniDodavatele() {
         }, this);
     }
     return *m_overeni;
+}
+
+TokSlozky& Aplikace::tokSlozky() {
+    if (!m_tokSlozky)
+        m_tokSlozky = new TokSlozky(*m_doklad, m_souborNastaveni, program_folder(), this);
+    return *m_tokSlozky;
 }
 
 KontrolaAktualizace& Aplikace::aktualizace() {

@@ -300,8 +300,12 @@ std::optional<PrevzatySoubor> SledovanaSlozka::prevezmi(bool sPonechanymi, const
         videne.insert(s, p);
     }
     m_videne = videne;
+    m_cekajici.clear();
+    for (const QString& s : soubory)
+        if (!vynechat.contains(s) && m_videne.contains(s) && ted - m_videne.value(s).od < m_klid)
+            m_cekajici.insert(s);
     for (const QString& s : soubory) {
-        if (vynechat.contains(s) || !m_videne.contains(s) || ted - m_videne.value(s).od < m_klid)
+        if (vynechat.contains(s) || !m_videne.contains(s) || m_cekajici.contains(s))
             continue;
         vysledek = zkus_prevzit(s);
         if (!vysledek)
@@ -312,6 +316,7 @@ std::optional<PrevzatySoubor> SledovanaSlozka::prevezmi(bool sPonechanymi, const
         if (fi.size() != p.velikost || fi.lastModified().toMSecsSinceEpoch() != p.zmena) {
             m_prevzate.remove(vysledek->soubor);
             presun_se_spolecniky(vysledek->soubor, QFileInfo(s).absolutePath(), QFileInfo(s).fileName());
+            m_cekajici.insert(QFileInfo(s).absolutePath() + u'/' + QFileInfo(s).fileName());
             vysledek.reset();
             continue;
         }
@@ -321,16 +326,16 @@ std::optional<PrevzatySoubor> SledovanaSlozka::prevezmi(bool sPonechanymi, const
 }
 
 int SledovanaSlozka::cekajici() const {
-    return int(m_videne.size());
+    return int(m_cekajici.size());
 }
 
 qint64 SledovanaSlozka::zbyvaMs() const {
-    if (m_videne.isEmpty())
+    if (m_cekajici.isEmpty())
         return -1;
     const qint64 ted = m_hodiny();
     qint64 nejdrive = m_klid;
-    for (const Pozorovani& p : m_videne)
-        nejdrive = std::min(nejdrive, std::max<qint64>(0, p.od + m_klid - ted));
+    for (const QString& s : m_cekajici)
+        nejdrive = std::min(nejdrive, std::max<qint64>(0, m_videne.value(s).od + m_klid - ted));
     return nejdrive;
 }
 

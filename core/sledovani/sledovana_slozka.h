@@ -86,8 +86,8 @@ class SledovanaSlozka {
     // when none is ready. A file another run takes meanwhile is passed over. Throws Chyba when the
     // folder cannot be read or a rename is refused (no right).
     std::optional<PrevzatySoubor> prevezmi(bool sPonechanymi = false, const QSet<QString>& vynechat = {});
-    // Files seen at the last look and not ready yet, and the milliseconds until the first of them
-    // may be (-1 without any).
+    // Files seen at the last look (but those of `vynechat`) and not ready yet, and the
+    // milliseconds until the first of them may be (-1 without any).
     int cekajici() const;
     qint64 zbyvaMs() const;
 
@@ -119,6 +119,7 @@ class SledovanaSlozka {
     Hodiny m_hodiny;
     std::unique_ptr<QLockFile> m_zamek;
     QHash<QString, Pozorovani> m_videne;
+    QSet<QString> m_cekajici; // seen at the last look, not quiet long enough
     QHash<QString, PrevzatySoubor> m_prevzate; // by the claimed path
 };
 
