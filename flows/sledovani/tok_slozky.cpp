@@ -38,6 +38,10 @@ QString TokSlozky::aktualni() const {
     return m_aktualni ? m_aktualni->puvodni : QString();
 }
 
+bool TokSlozky::nastavena() const {
+    return !NastaveniSledovani::nacti(IniSoubor(m_souborNastaveni), m_programovaSlozka).slozka.isEmpty();
+}
+
 // The folder of the setting, watched from the first batch on for the rest of the run: the quiet
 // time of the files seen then goes on counting between batches.
 bool TokSlozky::otevriSlozku() {

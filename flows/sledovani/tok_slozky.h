@@ -43,6 +43,8 @@ class TokSlozky : public QObject, public DavkaDokladu {
     // Gives back the files still taken.
     ~TokSlozky() override;
     void setOkoli(OkoliTokuSlozky okoli) { m_okoli = std::move(okoli); }
+    // The settings name a watched folder.
+    bool nastavena() const;
 
     // "ze sledované složky": asks before an unsaved document is dropped, clears it and opens the
     // first document of the folder; files still being written are waited for without holding the

@@ -269,6 +269,7 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
+    void propojSledovani();
     // The batch moves on after a decided document (attaching).
     void dalsiZFronty();
 
