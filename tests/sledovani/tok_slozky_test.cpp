@@ -8,6 +8,7 @@
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "flows/sledovani/tok_slozky.h"
+#include "gui/sledovani/panel_sledovani.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,39 @@ TEST_F(TokSlozkyTest, AnEmptyFolderAndAMissingSettingOpenNoBatch) {
     EXPECT_FALSE(tok->otevrena());
     ASSERT_EQ(dialogy.zobrazene.size(), 2);
     EXPECT_TRUE(dialogy.zobrazene[1].text.startsWith(u"Sledovaná složka není nastavena."_s));
+}
+
+// The panel alone over the flow: the button starts the batch, moves it on and ends it, through
+// the window's handler; the intake buttons are off while the batch is open.
+TEST_F(TokSlozkyTest, ThePanelStartsMovesOnAndEndsTheBatchAndHoldsTheIntakeButtons) {
+    faktura(u"a"_s, u"301"_s);
+    QPushButton zEmailu, zeSlozky;
+    int obsluh = 0;
+    PanelSledovani panel(*tok, {&zEmailu, &zeSlozky}, [&obsluh](const std::function<void()>& akce) {
+        ++obsluh;
+        akce();
+    });
+    EXPECT_FALSE(panel.isHidden()) << "the setting names a folder";
+    auto* tlacitko = panel.findChild<QPushButton*>(u"tlacitko"_s);
+    ASSERT_TRUE(tlacitko);
+    EXPECT_EQ(tlacitko->text(), u"ze sledované složky"_s);
+    tlacitko->click();
+    EXPECT_EQ(obsluh, 1);
+    ASSERT_TRUE(tok->otevrena());
+    EXPECT_EQ(tlacitko->text(), u"další ze složky"_s);
+    EXPECT_EQ(tlacitko->toolTip(), u"1. doklad ze složky: a.pdf"_s);
+    EXPECT_FALSE(zEmailu.isEnabled() || zeSlozky.isEnabled());
+    dokladu.uloz();
+    EXPECT_EQ(tlacitko->text(), u"hotovo"_s);
+    tlacitko->click();
+    EXPECT_FALSE(tok->otevrena());
+    EXPECT_EQ(tlacitko->text(), u"ze sledované složky"_s);
+    EXPECT_TRUE(zEmailu.isEnabled() && zeSlozky.isEnabled());
+    EXPECT_EQ(zaznamu(u"301"_s), 1);
+
+    zapis(slozka.cesta(u"vornafpdf.ini"_s), "[POP3]\r\n");
+    PanelSledovani bezNastaveni(*tok, {}, [](const std::function<void()>& akce) { akce(); });
+    EXPECT_TRUE(bezNastaveni.isHidden());
 }
 
 } // namespace
