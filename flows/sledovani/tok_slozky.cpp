@@ -2,6 +2,7 @@
 #include "core/common/chyba.h"
 #include "core/common/dialogy.h"
 #include "core/common/ini.h"
+#include "core/common/soubory.h"
 #include "core/document/doklad.h"
 #include "core/document/vstup_dokladu.h"
 #include "core/sledovani/sledovana_slozka.h"
@@ -38,14 +39,18 @@ QString TokSlozky::aktualni() const {
     return m_aktualni ? m_aktualni->puvodni : QString();
 }
 
+QString TokSlozky::programovaSlozka() const {
+    return m_programovaSlozka.isEmpty() ? program_folder() : m_programovaSlozka;
+}
+
 bool TokSlozky::nastavena() const {
-    return !NastaveniSledovani::nacti(IniSoubor(m_souborNastaveni), m_programovaSlozka).slozka.isEmpty();
+    return !NastaveniSledovani::nacti(IniSoubor(m_souborNastaveni), programovaSlozka()).slozka.isEmpty();
 }
 
 // The folder of the setting, watched from the first batch on for the rest of the run: the quiet
 // time of the files seen then goes on counting between batches.
 bool TokSlozky::otevriSlozku() {
-    const NastaveniSledovani n = NastaveniSledovani::nacti(IniSoubor(m_souborNastaveni), m_programovaSlozka);
+    const NastaveniSledovani n = NastaveniSledovani::nacti(IniSoubor(m_souborNastaveni), programovaSlozka());
     if (n.slozka.isEmpty()) {
         show_error(u"Sledovaná složka není nastavena.\rZapište ji klíčem Sledovana do sekce [Slozka] souboru %1."_s.arg(
                        QDir::toNativeSeparators(m_souborNastaveni)),

@@ -38,7 +38,7 @@ class TokSlozky : public QObject, public DavkaDokladu {
 
   public:
     // `souborNastaveni`: vornafpdf.ini with the section [Slozka]; `programovaSlozka` the folder a
-    // relative watched folder is taken against.
+    // relative watched folder is taken against (empty: the program folder).
     TokSlozky(const Doklad& doklad, QString souborNastaveni, QString programovaSlozka, QObject* parent = nullptr);
     // Gives back the files still taken.
     ~TokSlozky() override;
@@ -78,6 +78,7 @@ class TokSlozky : public QObject, public DavkaDokladu {
     void konec();
 
   private:
+    QString programovaSlozka() const;
     bool otevriSlozku();
     void otevriDalsi();
     void uvolniAktualni();
