@@ -6,6 +6,7 @@
 #include "core/document/doklad.h"
 #include "core/document/vstup_dokladu.h"
 #include "core/sledovani/sledovana_slozka.h"
+#include "flows/davka/rozhodnuti.h"
 #include "flows/doklad/otazky.h"
 
 #include <QDir>
@@ -158,21 +159,9 @@ void TokSlozky::dalsi() {
         dalsiDoklad();
         return;
     }
-    // The document on screen has not been decided: keep it for later or reject it. The question
-    // closed without an answer is a cancel: nothing changes.
-    const int volba = ask_buttons(k_titulek, u"Načtený a rozpracovaný doklad!"_s, DruhDialogu::Potvrzeni,
-                                  {u"ponechat"_s, u"odmítnout"_s}, mbYes | mbNo);
-    if (volba != mrYes && volba != mrNo)
-        return;
-    if (volba == mrYes) {
-        ponech();
-    } else {
-        const std::optional<QString> duvod = zeptej_duvod();
-        if (!duvod)
-            return;
-        odmitni(*duvod);
-    }
-    dalsiDoklad();
+    // The document on screen has not been decided: keep it for later or reject it.
+    if (rozhodni_nedokonceny(*this, k_titulek))
+        dalsiDoklad();
 }
 
 void TokSlozky::ponech() {
