@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -139,6 +140,46 @@ TEST(SlozkaDokladuJedna, RefusedFilesGoIntoTheSubfoldersWithTheirLines) {
     EXPECT_TRUE(QFileInfo::exists(sledovana.filePath(u"odmitnute/znovu.isdoc"_s)));
     EXPECT_EQ(obsah(sledovana.filePath(u"odmitnute/znovu.pdf.duvod.txt"_s)).trimmed(),
               b.radky[0][u"zprava"_s].toString().toUtf8());
+}
+
+// An import killed in the middle of the folder: the next run gives its taken files back and saves
+// them; every document is stored once (one saved twice over the kill is refused as a duplicate and
+// rejected), none is lost, and no claim is left.
+TEST(SlozkaDokladuJedna, AKilledRunsFilesAreGivenBackAndSavedByTheNextRun) {
+    constexpr int kDokladu = 10;
+    obnov_schema();
+    QTemporaryDir sledovana;
+    for (int i = 0; i < kDokladu; ++i)
+        vloz_fakturu(sledovana.path(), u"f%1"_s.arg(i), QString::number(9100 + i));
+    const std::unique_ptr<Slozka> s = stanice(sledovana.path(), 0);
+    const QStringList argumenty{u"--rada"_s, u"1"_s, u"--slozka-dokladu"_s};
+    QProcess* zabity = s->spust(argumenty, s->cesta());
+    ASSERT_TRUE(zabity->waitForStarted());
+    while (!zabity->canReadLine() && zabity->state() == QProcess::Running)
+        zabity->waitForReadyRead(100);
+    zabity->kill();
+    zabity->waitForFinished();
+    const QByteArray predZabitim = zabity->readAll();
+    delete zabity;
+    ASSERT_EQ(QDir(sledovana.filePath(u"prevzate"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+        << "the killed run's claim folder";
+    const Beh b = dokonci(s->spust(argumenty, s->cesta()));
+    SCOPED_TRACE(predZabitim.toStdString() + b.vystup.toStdString() + b.chyby.toStdString());
+    DbSpojeni db;
+    db.nastav(nastaveni_testdb());
+    db.nastavTrace({});
+    const DbVysledek r = db.dotaz(u"select count(*) as n, count(distinct varsymbol) as vs from vorna_pdf_zasobnik"_s);
+    EXPECT_EQ(r[0].cele(u"n"_s), kDokladu);
+    EXPECT_EQ(r[0].cele(u"vs"_s), kDokladu);
+    // Nothing in the folder but what was refused as a duplicate of a record stored before the kill.
+    for (const QString& f : soubory(sledovana.path()))
+        EXPECT_TRUE(f.startsWith(u"odmitnute/"_s)) << f.toStdString();
+    for (const QJsonObject& radek : b.radky) {
+        if (radek[u"vysledek"_s].toString() != u"ulozeno"_s) {
+            EXPECT_TRUE(radek.contains(u"duplicita"_s)) << radek[u"zprava"_s].toString().toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(sledovana.filePath(u"prevzate"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(SlozkaDokladuJedna, WithoutTheSettingOrTheFolderItIsASetupError) {
