@@ -67,6 +67,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QThread>
 #include <cstdio>
 #include <exception>
@@ -269,10 +270,14 @@ int importuj_slozku(const Parametry& p) {
     SledovanaSlozka slozka(n.slozka, qint64(n.klidSekund) * 1000);
     Doklad doklad;
     bool vse = true;
-    // The first look starts the quiet time of every file seen; after one wait the quiet ones are taken.
+    // The first look starts the quiet time of every file seen; after one wait the quiet ones are
+    // taken. A file given back is not taken again by this run.
+    QSet<QString> hotove;
     for (int kolo = 0; kolo < 2; ++kolo) {
-        while (const std::optional<PrevzatySoubor> f = slozka.prevezmi())
+        while (const std::optional<PrevzatySoubor> f = slozka.prevezmi(false, hotove)) {
+            hotove.insert(f->puvodni);
             vypis_radek(importuj_prevzaty(aplikace->db(), doklad, p.rada, slozka, *f, vse));
+        }
         if (kolo == 0 && slozka.cekajici() > 0)
             QThread::msleep(quint64(slozka.zbyvaMs()));
     }
