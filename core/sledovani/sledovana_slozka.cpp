@@ -5,14 +5,12 @@
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -154,15 +152,7 @@ SledovanaSlozka::SledovanaSlozka(const QString& slozka, qint64 klidMs, Hodiny ho
     for (const char16_t* p : {k_prevzate, k_ponechane, k_odmitnute})
         pripravit_slozku(QDir(m_slozka).filePath(QString::fromUtf16(p)));
     vrat_opustene();
-    for (int pokus = 0; pokus < 100 && m_prevzeti.isEmpty(); ++pokus) {
-        const QString c = prevzate + u'/' +
-                          nazev_slozky_behu(QCoreApplication::applicationPid(),
-                                            QString::number(QRandomGenerator::global()->generate(), 36));
-        if (QDir().mkdir(c))
-            m_prevzeti = c;
-        else if (!QFileInfo::exists(c))
-            break;
-    }
+    m_prevzeti = nova_slozka_behu(prevzate);
     if (m_prevzeti.isEmpty())
         throw chyba_prava(m_slozka, u"vytvořit složku převzatých souborů"_s);
     m_zamek = std::make_unique<QLockFile>(m_prevzeti + u'/' + QString::fromUtf16(k_zamekBehu));
