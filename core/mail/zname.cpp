@@ -17,12 +17,14 @@ QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identif
         if (identifikatory[i].isEmpty())
             continue;
         const DbHodnota id = DbHodnota::text(identifikatory[i]);
+        // Each question an index look-up: vorna_message by mess_id, vornafpdf_zprava by mess_id
+        // and by puvodni_id (the two asked apart, as one condition with "or" scans the table).
         casti.append(QStringLiteral(
             "select ? as i, exists(select 1 from vorna_message where mess_id = ?) as znama, "
             "(exists(select 1 from vorna_message where mess_id = ? and (nazev_pdf <> '' or eml is not null)) and not "
             "exists(select 1 from vornafpdf_zprava where mess_id = ? and ulozeno > now() - interval ? minute)) as presun, "
-            "exists(select 1 from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and otisk is not null) "
-            "as overit from dual"));
+            "(exists(select 1 from vornafpdf_zprava where mess_id = ? and otisk is not null) or "
+            "exists(select 1 from vornafpdf_zprava where puvodni_id = ? and otisk is not null)) as overit from dual"));
         parametry << DbHodnota::cele(i) << id << id << id << DbHodnota::cele(minutNezPresunuti) << id << id;
     }
     if (casti.isEmpty())
@@ -40,9 +42,10 @@ QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identif
 }
 
 bool znamy_obsah(DbSpojeni& db, const QString& identifikator, const QString& otisk) {
-    return !db.dotaz(QStringLiteral("select 1 as j from vornafpdf_zprava where (mess_id = ? or puvodni_id = ?) and "
-                                    "otisk = ? limit 1"),
-                     {DbHodnota::text(identifikator), DbHodnota::text(identifikator), DbHodnota::text(otisk)})
+    return !db.dotaz(QStringLiteral("select 1 as j from vornafpdf_zprava where mess_id = ? and otisk = ? union all "
+                                    "select 1 from vornafpdf_zprava where puvodni_id = ? and otisk = ? limit 1"),
+                     {DbHodnota::text(identifikator), DbHodnota::text(otisk), DbHodnota::text(identifikator),
+                      DbHodnota::text(otisk)})
                 .prazdny();
 }
 
