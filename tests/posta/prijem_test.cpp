@@ -91,6 +91,8 @@ protected:
         return p.spust();
     }
 
+    void ZpravaCelaNeboVubec(const QString& tabulka);
+
     DbVysledek radky(const QString& tabulka) {
         return db.dotaz(QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by id"));
     }
@@ -445,19 +447,31 @@ QStringList davkyVe(const QString& slozka) {
 
 } // namespace
 
-// A message whose second document the database refuses: none of its documents is stored, it is
-// recorded once as rejected and stays in the mailbox, the run goes on with the next message, and
-// later runs skip it.
+// A message whose second document the database refuses (its queue row, or its working copy in
+// _nmess, which the group copies in one statement): none of its documents is stored, it is
+// recorded once as rejected and stays in the mailbox, the run goes on with the next message of
+// its group, and later runs skip it.
 TEST_F(Prijem, ZpravaCelaNeboVubecABehPokracuje) {
+    for (const QString& tabulka : {QStringLiteral("vorna_message"), QStringLiteral("_nmess")}) {
+        SCOPED_TRACE(tabulka.toStdString());
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        ZpravaCelaNeboVubec(tabulka);
+    }
+}
+
+void Prijem::ZpravaCelaNeboVubec(const QString& tabulka) {
     dorucit(zprava(QStringLiteral("Dva doklady"), "<dva@test>",
                    {pdf_cast(QStringLiteral("prvni.pdf"), QStringLiteral("1")),
                     pdf_cast(QStringLiteral("druhy.pdf"), QStringLiteral("2"))}));
     dorucit(zprava(QStringLiteral("Další"), "<dalsi@test>", sFakturou(QStringLiteral("dalsi.pdf"), QStringLiteral("3"))));
-    sql(QStringLiteral("delimiter //\ncreate trigger odmitni before insert on vorna_message for each row "
-                       "if new.nazev_pdf = 'druhy.pdf' then signal sqlstate '45000' set message_text = 'zapis odmitnut'; "
-                       "end if; //\ndelimiter ;\n"));
+    zajisti_tabulky_fronty(db); // _nmess, which the run makes, gets its trigger first
+    sql(QStringLiteral("delimiter //\ncreate trigger odmitni before insert on ") + tabulka +
+        QStringLiteral(" for each row if new.nazev_pdf = 'druhy.pdf' then signal sqlstate '45000' set message_text = "
+                       "'zapis odmitnut'; end if; //\ndelimiter ;\n"));
     nastavImap(false);
-    const VysledekPrijmu v = spust();
+    const VysledekPrijmu v = spust(0, QDateTime::currentDateTime().addDays(tabulka == QStringLiteral("_nmess") ? 1 : 0));
     ASSERT_EQ(v.doklady.size(), 1);
     EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<dalsi@test>"));
     ASSERT_EQ(v.neprijate.size(), 1);
