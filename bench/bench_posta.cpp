@@ -7,8 +7,12 @@
 //     counter "na_zpravu" of each, and "opakovani", the message stores run again after a collision;
 //   - beside each, the bare curl tool doing the least the same run needs of the server in one
 //     process and connection (known: the header fields of every message in slices of 20, or UIDL
-//     and LIST; new: every message fetched whole), so the counter "na_zpravu" (time a message) of a run and
-//     curl give the ratio of the run to the server's floor.
+//     and LIST; new: every message fetched whole, and with IMAP also moved to the read folder in
+//     slices as the run moves them), so the counter "na_zpravu" (time a message) of a run and curl
+//     give the ratio of the run to the server's floor;
+//   - each over TLS and plain. Run the program and curl alternating, medians of a few repetitions:
+//     --benchmark_filter='Posta(Zname|Nove)|Curl' --benchmark_repetitions=3
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // The messages are put straight into the test user's maildir. The saver's pauses (500 ms after
 // each caption) are not waited for; their sum is reported as the counter "pauzy_s".
 #include "bench/bench_db.h"
@@ -255,6 +259,30 @@ void BM_CurlNove(benchmark::State& state) {
     vyprazdni();
 }
 BENCHMARK(BM_CurlNove)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// IMAP: the new messages leave INBOX too, a slice at a time as the run moves them: curl fetching
+// each message of a slice of 50, then moving the slice (sequence numbers: the next slice is again
+// 1:50).
+void BM_CurlNoveSPresunem(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool tls = state.range(0) == 1;
+    constexpr int kZprav = 1000, kSlice = 50;
+    dorucit(kZprav, true);
+    QStringList z;
+    for (int od = 0; od < kZprav; od += kSlice) {
+        for (int i = 1; i <= kSlice; ++i)
+            z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"")
+                     .arg(url(true, tls, QStringLiteral("INBOX/;MAILINDEX=%1").arg(i)));
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"MOVE 1:%2 Prectene\"")
+                 .arg(url(true, tls, QStringLiteral("INBOX")))
+                 .arg(kSlice);
+    }
+    curlNaServer(state, true, tls, z, kZprav);
+    state.SetLabel("curl " + popis(true, tls) + " s presunem");
+    vyprazdni();
+}
+BENCHMARK(BM_CurlNoveSPresunem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // 1,000 new messages with one PDF each: fetched, saved, stored in _nmess and vorna_message.
 void BM_PostaNove(benchmark::State& state) {
