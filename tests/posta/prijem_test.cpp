@@ -969,3 +969,59 @@ TEST_F(Prijem, PracovniTabulkuPrizpusobiDvaBehyNaraz) {
               pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
                                        "database() and table_name = 'vorna_message'")));
 }
+
+namespace {
+
+struct OcekavaZnama {
+    const char* popis;
+    QString id;
+    bool znama, presunout, overit;
+};
+
+} // namespace
+
+// What the queue knows of a slice of the list, from the two statements over the whole list: the
+// server's comparison (another case, trailing blanks), a message only recorded as refused, one
+// stored just now, a digest kept under the id itself or under the original of a derived id, an id
+// asked twice, an empty one.
+TEST_F(Prijem, ZnameZpravyZaCelySeznam) {
+    zajisti_tabulky_fronty(db);
+    sql(QStringLiteral(
+        "insert into vorna_message (mess_id, nazev_pdf, stav, eml) values ('<a@test>', 'a.pdf', '', null), "
+        "('<b@test>', 'b.pdf', '', null), ('<c@test>', '', 'odmítnut', null), ('<f@test>', 'f.pdf', '', null), "
+        "('<g@test>', '', 'odmítnut', 'From: x');\n"
+        "insert into vornafpdf_zprava (mess_id, ulozeno, otisk, puvodni_id) values "
+        "('<a@test>', now() - interval 1 hour, repeat('a', 64), null), ('<b@test>', now(), null, null), "
+        "('<c@test>', now() - interval 1 hour, null, null), ('<e-odvozene@jiny-obsah>', now(), repeat('e', 64), '<e@test>'), "
+        "('<f-odvozene@jiny-obsah>', now() - interval 1 hour, repeat('f', 64), '<f@test>'), "
+        "('<g@test>', null, null, null);\n"));
+    const QVector<OcekavaZnama> pripady{
+        {"stored long ago, digest kept", QStringLiteral("<a@test>"), true, true, true},
+        {"another case", QStringLiteral("<B@TEST>"), true, false, false},
+        {"stored just now: left to its run", QStringLiteral("<b@test>"), true, false, false},
+        {"only recorded as refused", QStringLiteral("<c@test>"), true, false, false},
+        {"unknown", QStringLiteral("<d@test>"), false, false, false},
+        {"empty", QString(), false, false, false},
+        {"only a derived id stored under it", QStringLiteral("<e@test>"), false, false, false},
+        {"digest under a derived id", QStringLiteral("<f@test>"), true, true, true},
+        {"refused, the whole message kept", QStringLiteral("<g@test>"), true, true, false},
+        {"asked twice", QStringLiteral("<a@test>"), true, true, true},
+        {"a trailing blank", QStringLiteral("<a@test> "), true, true, true},
+    };
+    QVector<QString> seznam;
+    for (const OcekavaZnama& p : pripady)
+        seznam.append(p.id);
+    const QVector<ZnamaZprava> zname = zname_zpravy(db, seznam);
+    ASSERT_EQ(zname.size(), pripady.size());
+    for (int i = 0; i < pripady.size(); ++i) {
+        SCOPED_TRACE(pripady[i].popis);
+        EXPECT_EQ(zname[i].znama, pripady[i].znama);
+        EXPECT_EQ(zname[i].presunout, pripady[i].presunout);
+        EXPECT_EQ(zname[i].overitObsah, pripady[i].overit);
+        // The same answer as a look-up of that message alone.
+        const ZnamaZprava sama = zname_zpravy(db, {pripady[i].id}).value(0);
+        EXPECT_EQ(sama.znama, zname[i].znama);
+        EXPECT_EQ(sama.presunout, zname[i].presunout);
+        EXPECT_EQ(sama.overitObsah, zname[i].overitObsah);
+    }
+}
