@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <exception>
+#include <future>
 
 namespace vorna {
 
@@ -228,6 +229,9 @@ struct PrijemPosty::Beh {
     QVector<ZpravaSchranky> presunout; // IMAP: stored messages that leave INBOX with the next move
     QVector<Pripravena> skupina;       // prepared messages not stored yet, in mailbox order
     qint64 bajtuSkupiny = 0;
+    quint64 maxPaket = 0;              // the server's packet limit, read before the messages
+    QVector<Pripravena> ukladana;      // the group being stored in the background
+    std::future<int> ukladani;         // its store: the repetitions after collisions
 };
 
 QString PrijemPosty::slozkaZpravy(Beh& beh) {
@@ -346,8 +350,8 @@ constexpr qint64 kBajtuSkupiny = 8 * 1024 * 1024;
 
 } // namespace
 
-bool PrijemPosty::ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach) {
-    for (Pripravena& p : beh.skupina)
+bool PrijemPosty::ulozRadkySkupiny(QVector<Pripravena>& skupina, const QString& sloupce, bool& kopiePoZpravach) {
+    for (Pripravena& p : skupina)
         p.vysledek = Ulozeni::Pripravena;
     // Without autocommit, so that no statement of a transaction that a cluster node rolled back
     // under it is stored on its own.
@@ -355,7 +359,7 @@ bool PrijemPosty::ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach) {
     DbTransakce t(m_db);
     QVector<QPair<QString, qint64>> zabery;
     QVector<DbHodnota> kopie;
-    for (Pripravena& p : beh.skupina) {
+    for (Pripravena& p : skupina) {
         if (!p.chybaZaznamu.isEmpty())
             continue; // left to the next run
         const bool odmitnuta = !p.neprijata.duvod.isEmpty();
@@ -385,7 +389,7 @@ bool PrijemPosty::ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach) {
                 vlozRadek(m_db, b.messId, b.doslo, b.adresa, b.predmet, QString(), QStringLiteral("odmítnut"), b.duvod,
                           p.zprava.eml);
             if (kopiePoZpravach)
-                kopirujRadky(m_db, beh.sloupce, radky);
+                kopirujRadky(m_db, sloupce, radky);
             else
                 kopie += radky;
             p.vysledek = p.doklady.isEmpty() ? Ulozeni::BezDokladu : Ulozeni::Ulozena;
@@ -405,7 +409,7 @@ bool PrijemPosty::ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach) {
         }
     }
     try {
-        kopirujRadky(m_db, beh.sloupce, kopie);
+        kopirujRadky(m_db, sloupce, kopie);
     } catch (const DbChyba& e) {
         if (chybaSpojeniNeboServeru(e))
             throw;
@@ -419,20 +423,38 @@ bool PrijemPosty::ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach) {
 }
 
 void PrijemPosty::ulozSkupinu(Beh& beh) {
+    zahajUlozeni(beh);
+    dokonciUlozeni(beh);
+}
+
+void PrijemPosty::zahajUlozeni(Beh& beh) {
+    dokonciUlozeni(beh);
     if (beh.skupina.isEmpty())
         return;
-    const auto prazdna = qScopeGuard([&] {
-        beh.skupina.clear();
-        beh.bajtuSkupiny = 0;
-    });
-    try {
+    beh.ukladana = std::move(beh.skupina);
+    beh.skupina.clear();
+    beh.bajtuSkupiny = 0;
+    // The database connection is the store's alone until dokonciUlozeni: the run meanwhile reads
+    // the next messages from the mail server and saves their files.
+    beh.ukladani = std::async(std::launch::async, [this, &beh] {
+        int opakovani = 0;
         bool kopiePoZpravach = false;
         for (bool ulozena = false; !ulozena;)
-            beh.v.opakovani +=
-                proved_zmenu(m_db, [&] { ulozena = ulozRadkySkupiny(beh, kopiePoZpravach); });
+            opakovani += proved_zmenu(
+                m_db, [&] { ulozena = ulozRadkySkupiny(beh.ukladana, beh.sloupce, kopiePoZpravach); });
+        return opakovani;
+    });
+}
+
+void PrijemPosty::dokonciUlozeni(Beh& beh) {
+    if (!beh.ukladani.valid())
+        return;
+    const auto prazdna = qScopeGuard([&] { beh.ukladana.clear(); });
+    try {
+        beh.v.opakovani += beh.ukladani.get();
     } catch (...) {
         // Nothing of the group is stored: its messages come with the next run, their files go.
-        for (const Pripravena& p : beh.skupina)
+        for (const Pripravena& p : beh.ukladana)
             if (!p.slozka.isEmpty())
                 QDir(p.slozka).removeRecursively();
         throw;
@@ -440,7 +462,7 @@ void PrijemPosty::ulozSkupinu(Beh& beh) {
     // Committed: first what the run keeps of each message (the moves, the POP3 ids), then the
     // reports, which may end the run at a file of this computer.
     const Pripravena* bezZaznamu = nullptr;
-    for (Pripravena& p : beh.skupina) {
+    for (Pripravena& p : beh.ukladana) {
         if (!p.chybaZaznamu.isEmpty()) {
             if (!bezZaznamu)
                 bezZaznamu = &p;
@@ -459,7 +481,7 @@ void PrijemPosty::ulozSkupinu(Beh& beh) {
         if ((p.vysledek == Ulozeni::Jinde || p.vysledek == Ulozeni::Neprijata) && !p.slozka.isEmpty())
             QDir(p.slozka).removeRecursively();
     }
-    for (Pripravena& p : beh.skupina)
+    for (Pripravena& p : beh.ukladana)
         if (p.chybaZaznamu.isEmpty())
             dokonciZpravu(p, beh);
     if (bezZaznamu)
@@ -537,7 +559,7 @@ PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const Zprava
     };
     try {
         // Refused before it is read: the whole message goes into one row of the database.
-        const quint64 max = m_db.maxPaket();
+        const quint64 max = beh.maxPaket;
         if (quint64(z.velikost) + rezervaPaketu > max) {
             podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
             znamaHlavicka = true;
@@ -689,7 +711,7 @@ VysledekPrijmu PrijemPosty::spust() {
     v.zprav = zpravy.size();
     m_prubeh.rozsah(v.zprav);
 
-    Beh beh{v, prubeh, 1, {}, sloupce_fronty(m_db), pop3, nullptr, {}, {}, 0};
+    Beh beh{v, prubeh, 1, {}, sloupce_fronty(m_db), pop3, nullptr, {}, {}, 0, m_db.maxPaket(), {}, {}};
     PametUidl pamet(pop3 ? m_pamet : QString(),
                     QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
     const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
@@ -719,12 +741,15 @@ VysledekPrijmu PrijemPosty::spust() {
     try {
         for (int i = 0; i < zpravy.size(); ++i) {
             if (i % kDavkaZnamych == 0) {
-                ulozSkupinu(beh);
+                // The group before last is stored by now and leaves INBOX; the last one is
+                // stored while this slice is read.
+                dokonciUlozeni(beh);
                 presun(*schranka, beh.presunout, n.slozkaPrectene);
                 beh.presunout.clear();
                 const QVector<ZpravaSchranky> davka = zpravy.mid(i, kDavkaZnamych);
                 identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet, zPameti);
                 zname = zname_zpravy(m_db, identifikatory);
+                zahajUlozeni(beh);
             }
             const ZpravaSchranky& z = zpravy[i];
             m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
@@ -749,6 +774,8 @@ VysledekPrijmu PrijemPosty::spust() {
                 continue;
             }
             noveVBehu.insert(id);
+            if (zn.znama)
+                dokonciUlozeni(beh); // its content is compared with what the database holds
             Pripravena p;
             const Ulozeni ulozeni = pripravZpravu(*schranka, z, id, zn.znama, pop3, beh, p);
             if (ulozeni == Ulozeni::Zmizela) {
@@ -769,16 +796,21 @@ VysledekPrijmu PrijemPosty::spust() {
                 beh.bajtuSkupiny += d.size();
             beh.skupina.append(std::move(p));
             if (beh.bajtuSkupiny >= kBajtuSkupiny)
-                ulozSkupinu(beh);
+                zahajUlozeni(beh);
         }
         ulozSkupinu(beh);
     } catch (...) {
         // The run ends (the mail server, a file of this computer, the database): what it has read
         // and prepared is stored first, when the database still can.
-        try {
-            ulozSkupinu(beh);
-        } catch (...) {
-            // the run's own error is the one to report
+        for (int krok = 0; krok < 2; ++krok) {
+            try {
+                if (krok == 0)
+                    dokonciUlozeni(beh);
+                else
+                    ulozSkupinu(beh);
+            } catch (...) {
+                // the run's own error is the one to report
+            }
         }
         throw;
     }

@@ -168,9 +168,13 @@ private:
     // then reports them in their order. Throws DbChyba (nothing of the group stored, its files
     // removed).
     void ulozSkupinu(Beh& beh);
+    // The same in two halves: the store starts in the background (after the one before it ended),
+    // and ends, reported, in dokonciUlozeni. No other statement runs on the connection meanwhile.
+    void zahajUlozeni(Beh& beh);
+    void dokonciUlozeni(Beh& beh);
     // One attempt at the group's transaction; false when a message's rows were refused (it is then
     // marked to be recorded as not stored, and the group is stored again).
-    bool ulozRadkySkupiny(Beh& beh, bool& kopiePoZpravach);
+    bool ulozRadkySkupiny(QVector<Pripravena>& skupina, const QString& sloupce, bool& kopiePoZpravach);
     void dokonciZpravu(Pripravena& p, Beh& beh);
     void zapisProtokol(const QVector<PrijatyDoklad>& doklady, Beh& beh);
     QString slozkaZpravy(Beh& beh);

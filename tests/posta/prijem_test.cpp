@@ -513,6 +513,49 @@ void Prijem::ZpravaCelaNeboVubec(const QString& tabulka) {
     EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<dva@test>' and stav = ''")), 2);
 }
 
+// The connection drops in the third group of the list: the two groups before it are stored (the
+// first in the background while the second was read), and so is what the third had read before
+// the cut; the next run brings the rest, nothing twice.
+TEST_F(Prijem, PreruseneSpojeniVeTretiSkupineNicNeztrati) {
+    const int pred = 2 * zprav_ve_skupine + 3;
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        QVector<QByteArray> zpravy;
+        for (int i = 0; i < pred; ++i)
+            zpravy.append(zprava(QStringLiteral("Z%1").arg(i), QStringLiteral("<z%1@test>").arg(i).toUtf8(),
+                                 sFakturou(QStringLiteral("z%1.pdf").arg(i), QString::number(i))));
+        zpravy.append(zprava(QStringLiteral("Velká"), "<velka@test>",
+                             {pdf_cast(QStringLiteral("velka.pdf"), QStringLiteral("velká")),
+                              Cast{"application/octet-stream", "filename=\"data.bin\"", QByteArray(3000000, 'v')}}));
+        dorucit_primo(zpravy);
+        if (imap)
+            nastavImap(false);
+        else
+            nastavPop3(false);
+        {
+            Proxy proxy(imap ? posta().imap : posta().pop3, 1500000);
+            try {
+                spust(proxy.port());
+                ADD_FAILURE() << "a cut run ended as a success";
+            } catch (const SchrankaChyba& e) {
+                EXPECT_EQ(e.druh(), SchrankaChyba::Druh::Preruseno) << e.zprava().toStdString();
+            }
+        }
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where stav = ''")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id) as n from vorna_message")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<velka@test>'")), 0);
+        const VysledekPrijmu v = spust(imap ? posta().imap : posta().pop3);
+        ASSERT_EQ(v.doklady.size(), 1);
+        EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<velka@test>"));
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), pred + 1);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id) as n from vorna_message")), pred + 1);
+    }
+}
+
 // A message too large for the server's packet is refused before it is read; a run that stored
 // nothing leaves no batch folder.
 TEST_F(Prijem, PrilisVelkaZpravaNeblokujeDalsi) {
