@@ -188,7 +188,7 @@ void BM_PostaZname(benchmark::State& state) {
         benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     vyprazdni();
 }
-BENCHMARK(BM_PostaZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PostaZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The curl tool over one connection: `zadani` holds the config lines of its transfers.
 void curlNaServer(benchmark::State& state, bool imap, bool tls, const QStringList& zadani, int zprav) {
@@ -243,7 +243,7 @@ void BM_CurlZname(benchmark::State& state) {
     curlNaServer(state, imap, tls, z, kZprav);
     vyprazdni();
 }
-BENCHMARK(BM_CurlZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CurlZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_CurlNove(benchmark::State& state) {
     if (!mameServery(state))
