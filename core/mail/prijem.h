@@ -138,11 +138,12 @@ public:
     // ChybaZapisu (a file of this computer), Chyba; whatever was stored before the error stays stored
     // and waiting.
     //
-    // A message is stored exactly once, also by runs at once on several nodes of a cluster: its
-    // store is one transaction with autocommit off that first writes the message's row of
-    // vornafpdf_zprava (the row every run storing it writes, so a cluster certifies them against
-    // each other), reads that row back just before the commit, and runs again whole after a
-    // collision (1213); the repetition finds the other run's row and leaves the message to it.
+    // A message is stored exactly once, also by runs at once on several nodes of a cluster: the
+    // store of its group is one transaction with autocommit off that first writes each message's
+    // row of vornafpdf_zprava before that message's queue rows (the row every run storing it
+    // writes, so a cluster certifies them against each other), reads those rows back just before
+    // the commit, and runs again whole after a collision (1213); the repetition finds the other
+    // run's rows and leaves those messages to it.
     //
     // Known means the same message: a message under a Message-ID already stored is read and compared
     // by a digest of its content (the bytes after the header; not for a POP3 message whose unique id
