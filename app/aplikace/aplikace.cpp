@@ -4,6 +4,7 @@
 #include "core/common/ini.h"
 #include "core/common/soubory.h"
 #include "flows/overeni/overeni_dodavatele.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 
 #include <QDir>
 
@@ -22,9 +23,11 @@ Aplikace::Aplikace(const VolbyAplikace& volby, QObject* parent)
 Aplikace::Aplikace(const QStringList& argumenty, QObject* parent)
     : Aplikace(VolbyAplikace{argumenty, QString(), true}, parent) {}
 
-// The update check's thread ends (it is cancelled and joined) before the connection goes.
+// The update check's thread ends (it is cancelled and joined) and the approval run stops its
+// refreshing before the connection goes.
 Aplikace::~Aplikace() {
     delete std::exchange(m_aktualizace, nullptr);
+    delete std::exchange(m_schvaleni, nullptr);
 }
 
 bool Aplikace::maDatabazi() const {
@@ -39,6 +42,12 @@ OvereniDodavatele& Aplikace::overeniDodavatele() {
         }, this);
     }
     return *m_overeni;
+}
+
+TokSchvaleni& Aplikace::schvaleni() {
+    if (!m_schvaleni)
+        m_schvaleni = new TokSchvaleni(*m_doklad, *m_db, m_start, this);
+    return *m_schvaleni;
 }
 
 KontrolaAktualizace& Aplikace::aktualizace() {

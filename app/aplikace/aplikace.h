@@ -22,6 +22,7 @@ namespace vorna {
 class Doklad;
 class KontrolaAktualizace;
 class OvereniDodavatele;
+class TokSchvaleni;
 
 // How a program starts its application object.
 struct VolbyAplikace {
@@ -77,6 +78,9 @@ class Aplikace : public QObject {
     // The supplier of the document checked in the VAT register and ARES in the background, made at
     // its first use (the window's; the headless tools check as they go).
     OvereniDodavatele& overeniDodavatele();
+    // Verification and approval of the opened record and the approval run of start mode N, made at
+    // its first use (the window's approval panel).
+    TokSchvaleni& schvaleni();
 
   private:
     QStringList m_argumenty;
@@ -87,6 +91,7 @@ class Aplikace : public QObject {
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
     OvereniDodavatele* m_overeni = nullptr;       // a child
+    TokSchvaleni* m_schvaleni = nullptr;          // a child
 };
 
 } // namespace vorna

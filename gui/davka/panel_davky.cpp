@@ -84,7 +84,7 @@ void PanelDavky::zacniPrijem() {
     busy->resize(busy->width(), busy->height() + m_zrusit->sizeHint().height());
     busy->setCaption(titulekZaneprazdneni);
     busy->move(m_okno->width() / 2 - busy->width() / 2, m_okno->height() / 2 - busy->height() / 2);
-    m_barvaTitulku(busy, ui->JvCaptionPanel1->captionColor());
+    m_barvaTitulku(busy, ui->JvCaptionPanel2->captionColor());
     busy->show();
     busy->raise();
     ui->JvSpecialProgress2->start();
@@ -143,7 +143,7 @@ Tseznam& PanelDavky::seznam() {
 
 bool PanelDavky::ukazSeznam(bool jennezpracovane) {
     Tseznam& s = seznam();
-    s.nastavBarvu(ui->JvCaptionPanel1->captionColor());
+    s.nastavBarvu(ui->JvCaptionPanel2->captionColor());
     s.jennezpracovane = jennezpracovane;
     s.exec();
     s.jennezpracovane = false;

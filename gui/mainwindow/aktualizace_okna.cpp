@@ -4,6 +4,7 @@
 #include "app/aplikace/aplikace.h"
 #include "core/update/aktualizace.h"
 #include "flows/davka/tok_emailu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 
@@ -32,7 +33,7 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::rozpracovano() const {
     return m_stav.nacten() || m_stav.zaznamOtevren() || (m_tokEmailu && m_tokEmailu->otevrena()) ||
-           !m_schvaleni->idBehu().isEmpty();
+           !m_aplikace.schvaleni().idBehu().isEmpty();
 }
 
 void TForm1::prubehAktualizace(qint64 stazeno, qint64 celkem) {

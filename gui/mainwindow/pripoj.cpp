@@ -13,6 +13,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/zavreni/zavreni.h"
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
@@ -88,8 +89,10 @@ TForm1::~TForm1() {
     m_prehled->zastav();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
-    // The approval panel goes before the overview: the overview's row guard no longer asks it.
+    // The approval flow outlives the window: the overview's row guard no longer asks it, and it
+    // no longer reads the window's opened record.
     m_prehled->nastavStraz({}, {});
+    tokSchvaleni().nastavZdroj({});
     qApp->removeEventFilter(this);
 }
 
@@ -238,7 +241,7 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    m_schvaleni->ukonciBeh();
+    tokSchvaleni().ukonciBeh();
     m_prohlizec->zavri();
 }
 
@@ -254,7 +257,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     bool zavrit = true;
     if (!m_zniceno) {
         prevezmiStav();
-        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
+        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, tokSchvaleni().idBehu(), u"Zásobník PDF dokladů"_s); });
     }
     if (!zavrit) {
         e->ignore();

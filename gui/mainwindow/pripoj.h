@@ -48,6 +48,7 @@ struct OtevrenyZaznam;
 class Doklad;
 class FormularDokladu;
 class TokDokladu;
+class TokSchvaleni;
 class SkenovaniDokladu;
 class PripojeniDokladu;
 class PrehledModel;
@@ -275,6 +276,12 @@ class TForm1 : public QWidget {
     // verification and approval (schvaleni_okna.cpp)
     void pripravSchvaleni();
     void propojSchvaleni();
+    vorna::TokSchvaleni& tokSchvaleni();
+    // The cancel entry: once the reopened overview is in, its current row is the record `porsken`,
+    // else the row `radek` (or the last).
+    void naMisto(int radek, qint64 porsken);
+    // Runs `akce` once, when the overview's next reopening has all its rows.
+    void poNovemPrehledu(std::function<void()> akce);
     // The approval run of start mode N (registered at the show step).
     void zapisBehZarazeni();
 
@@ -308,9 +315,9 @@ class TForm1 : public QWidget {
     QTimer* m_timer1 = nullptr;
     std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
     bool m_zniceno = false;
-    // The feature parts: the overview and the approval panel (which asks the overview's guard).
+    // The feature parts: the overview and the approval panel (whose flow answers the overview's guard).
     std::unique_ptr<vorna::PrehledZaznamu> m_prehled;
-    std::unique_ptr<vorna::SchvalovaciPanel> m_schvaleni;
+    vorna::SchvalovaciPanel* m_schvaleni = nullptr; // a child widget in the form
 
     // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
     // The window's Doklad for the flows, with what the window keeps of the opened record taken in

@@ -48,10 +48,10 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
 void TForm1::barvyStylu(int index) {
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
     for (JvCaptionPanel* p :
-         {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
+         {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
           ui->JvCaptionPanel5, ui->JvCaptionPanel6, ui->JvCaptionPanel7, ui->JvCaptionPanel8,
           ui->JvCaptionPanel9, ui->JvCaptionPanel10})
-        barvaTitulku(p, p == ui->JvCaptionPanel10 ? ui->JvCaptionPanel1->captionColor() : akcent);
+        barvaTitulku(p, p == ui->JvCaptionPanel10 ? m_schvaleni->panelOsob()->captionColor() : akcent);
     ui->Shape1->setPenColor(akcent);
     for (QLabel* l : {ui->Label1, ui->Label2}) {
         QPalette p = l->palette();
@@ -83,7 +83,7 @@ void TForm1::pripravBarvy() {
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);
     barvaPorcis();
-    barvaTitulku(ui->JvCaptionPanel10, ui->JvCaptionPanel1->captionColor());
+    barvaTitulku(ui->JvCaptionPanel10, m_schvaleni->panelOsob()->captionColor());
 }
 
 void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {

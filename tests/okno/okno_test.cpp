@@ -564,7 +564,7 @@ void ocekavejVycisteno(const TForm1& w) {
     EXPECT_FALSE(s.jen_cteni);
     EXPECT_FALSE(s.rusi);
     EXPECT_FALSE(s.nahrada_pdf);
-    EXPECT_FALSE(s.zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(w));
     EXPECT_FALSE(s.cisti);
 }
 
@@ -574,7 +574,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     otevriZaznam(*w, u"2024000002"_s);
     ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
     prvek<QLabel>(*w, u"mess_id"_s)->setText(u"<abc@example.org>"_s);
-    PristupKOknu::stav(*w).zarazeni_ceka = true;
+    PristupKOknu::ceka(*w) = true;
     PristupKOknu::stav(*w).nahrada_pdf = true;
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));

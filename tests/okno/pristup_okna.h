@@ -7,6 +7,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "flows/davka/tok_emailu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "tests/support/okno.h"
 #include "gui/viewer/prohlizec.h"
@@ -14,6 +15,8 @@
 
 struct PristupKOknu {
     static vorna::StavOkna& stav(TForm1& w) { return w.m_stav; }
+    // The filing pending mark of the approval flow (start mode N).
+    static bool& ceka(const TForm1& w) { return w.m_aplikace.schvaleni().m_ceka; }
     static vorna::DataQr& dataqr(TForm1& w) { return w.m_doklad->dataqr(); }
     // The overview once its reopening has ended (see cekej_na_prehled).
     static vorna::PrehledModel& prehled(const TForm1& w) {
