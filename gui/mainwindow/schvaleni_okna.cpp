@@ -3,8 +3,8 @@
 // signals shown on the window's controls, and the overview's cancel entry around record opening.
 #include "core/register/prehled_model.h"
 #include "flows/schvaleni/tok_schvaleni.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "app/aplikace/aplikace.h"
 #include "ui_pripoj.h"

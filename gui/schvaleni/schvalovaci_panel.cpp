@@ -1,7 +1,9 @@
 #include "gui/schvaleni/schvalovaci_panel.h"
 #include "core/common/dialogy.h"
-#include "core/register/stav_okna.h"
 #include "flows/schvaleni/tok_schvaleni.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/obsluha.h"
+#include "core/register/stav_okna.h"
 #include "ui_schvalovaci_panel.h"
 
 #include <QListWidget>
@@ -37,7 +39,7 @@ JvCaptionPanel* SchvalovaciPanel::panelOsob() const {
 void SchvalovaciPanel::propoj() {
     // A handler's error goes to the general error dialog.
     const auto spoj = [this](QPushButton* b, void (SchvalovaciPanel::*akce)()) {
-        connect(b, &QPushButton::clicked, this, [this, akce] { hlidej([this, akce] { (this->*akce)(); }); });
+        connect(b, &QPushButton::clicked, this, obsluha([this, akce] { (this->*akce)(); }));
     };
     spoj(ui->Button7, &SchvalovaciPanel::ukazOsoby);
     spoj(ui->Button5, &SchvalovaciPanel::ulozOsoby);

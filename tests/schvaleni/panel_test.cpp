@@ -7,7 +7,7 @@
 #include "core/register/stav_okna.h"
 #include "core/register/zaznam.h"
 #include "flows/schvaleni/tok_schvaleni.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/schvaleni/schvalovaci_panel.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
