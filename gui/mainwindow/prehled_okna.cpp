@@ -6,6 +6,7 @@
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
+#include "gui/davka/panel_davky.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>
@@ -23,7 +24,7 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.zrusit = ui->zruitzznam1;
     o.pripojit = ui->novpipojenPDFfaktury1;
     o.jinyDoklad = ui->CheckBox4;
-    o.zpracovaniEmailu = ui->JvCaptionPanel7;
+    o.zpracovaniEmailu = m_panelDavky.get();
     o.busy = ui->JvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
     o.porcis = ui->Edit11;

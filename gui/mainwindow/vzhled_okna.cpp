@@ -5,6 +5,7 @@
 #include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
+#include "gui/davka/panel_davky.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
@@ -49,7 +50,7 @@ void TForm1::barvyStylu(int index) {
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
     for (JvCaptionPanel* p :
          {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
-          ui->JvCaptionPanel5, ui->JvCaptionPanel6, ui->JvCaptionPanel7, ui->JvCaptionPanel8,
+          ui->JvCaptionPanel5, ui->JvCaptionPanel6, static_cast<JvCaptionPanel*>(m_panelDavky.get()), ui->JvCaptionPanel8,
           ui->JvCaptionPanel9, ui->JvCaptionPanel10})
         barvaTitulku(p, p == ui->JvCaptionPanel10 ? m_schvaleni->panelOsob()->captionColor() : akcent);
     ui->Shape1->setPenColor(akcent);
@@ -73,12 +74,9 @@ void TForm1::pripravBarvy() {
         p.setColor(QPalette::WindowText, Qt::red);
         w->setPalette(p);
     }
-    for (QWidget* w : {static_cast<QWidget*>(ui->CheckBox2), static_cast<QWidget*>(ui->Label17)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
-        w->setPalette(p);
-    }
-    ui->Label17->setAlignment(Qt::AlignCenter);
+    QPalette zelena = ui->CheckBox2->palette();
+    zelena.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    ui->CheckBox2->setPalette(zelena);
     for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);
