@@ -1,5 +1,4 @@
 #include "gui/schvaleni/schvalovaci_panel.h"
-#include "core/common/dialogy.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"

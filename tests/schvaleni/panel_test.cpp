@@ -12,7 +12,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -22,16 +21,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray pdfBajty = "%PDF-1.4\n1 0 obj << /Type /Pages /Count 1 /Kids [] >> endobj\n%%EOF\n";
-
-// Series 1 unfiled: 2024000010 (N, nobody assigned), 2024000009 (K, approved without verification).
+// Series 1 unfiled: 2024000010 (N, nobody assigned), 2024000009 (K, approved without verification);
+// two persons verify series 1, one does not.
 const QString zaznamy = uR"(
 insert into vorna_osoby (id, jmeno, rady) values (1, 'Žaneta Černá', '135'), (2, 'Adam Beneš', '2'),
  (3, 'Čeněk Dvořák', '13');
-insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, rada, firma, poznamka, pdf) values
- (10, 2024000010, NULL, 'N', '', '1', 'Desátá', '', x'%1'),
- (9, 2024000009, NULL, 'K', '', '1', 'Devátá', 'bez ověření', x'%1');
-)"_s.arg(QString::fromLatin1(pdfBajty.toHex()));
+insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, rada, firma, poznamka) values
+ (10, 2024000010, NULL, 'N', '', '1', 'Desátá', ''),
+ (9, 2024000009, NULL, 'K', '', '1', 'Devátá', 'bez ověření');
+)"_s;
 
 class PanelSchvaleni : public ::testing::Test {
   protected:
