@@ -231,6 +231,49 @@ TEST_F(PanelSchvaleni, ARecordChangedElsewhereIsRefused) {
     EXPECT_EQ(dialogy.neocekavane, 0);
 }
 
+// "označit záznam jako zrušený" of the flow: "zpět" leaves the record and the overview alone; once
+// confirmed, the overview is refreshed after the change and before any message, also when the
+// change is refused because the record was filed elsewhere meanwhile.
+TEST_F(PanelSchvaleni, CancellingRefreshesTheOverviewBeforeItsMessage) {
+    const struct {
+        const char* nazev;
+        int odpoved;
+        bool zarazenJinde;
+        bool zruseno;
+        int obnoveni;
+        QString potom;
+    } pripady[] = {
+        {"zpět", mrNo, false, false, 0, u"N|-|||0"_s},
+        {"označit", mrYes, false, true, 1, u"N|0|Z||0"_s},
+        {"filed elsewhere", mrYes, true, false, 1, u"N|2024000010|||0"_s},
+    };
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(c.nazev);
+        test::sql(u"update vorna_pdf_zasobnik set porcis = NULL, odmitnuta = '' where porsken = 2024000010"_s);
+        otevri(2024000010);
+        if (c.zarazenJinde)
+            test::sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000010"_s);
+        dialogy.zobrazene.clear();
+        dialogy.odpovez(c.odpoved);
+        if (c.zarazenJinde)
+            dialogy.odpovez(mrOk);
+        int obnoveni = 0;
+        qsizetype dialoguPriObnoveni = -1;
+        EXPECT_EQ(tok.zrusZaznam([&] {
+                      ++obnoveni;
+                      dialoguPriObnoveni = dialogy.zobrazene.size();
+                  }),
+                  c.zruseno);
+        EXPECT_EQ(obnoveni, c.obnoveni);
+        if (c.obnoveni) {
+            EXPECT_EQ(dialoguPriObnoveni, 1) << "only the question came before the refresh";
+        }
+        EXPECT_EQ(stav(2024000010), c.potom);
+        EXPECT_EQ(texty(DruhDialogu::Chyba).size(), c.zarazenJinde ? 1 : 0);
+    }
+    EXPECT_EQ(dialogy.neocekavane, 0);
+}
+
 TEST_F(PanelSchvaleni, ActionsDoNothingWhileTheWindowIsBusy) {
     otevri(2024000010);
     const ZaneprazdneniOkna drzeno = zaneprazdneni.zaber();
