@@ -8,10 +8,12 @@
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "gui/prvky/jvdateedit.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 
 using namespace vorna;
@@ -19,7 +21,10 @@ using namespace vorna;
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
     m_tok = new TokDokladu(*m_doklad, *m_db, this);
-    m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
+    m_formularDokladu = new FormularDokladu(*m_doklad, *m_db, [this] { return samostatny(); }, okoliFormulare(),
+                                            ui->JvCaptionPanel3);
+    // Under the approval buttons and the persons line that share its panel.
+    m_formularDokladu->lower();
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
     // the document (the band the intake panel keeps for it).
@@ -42,6 +47,22 @@ void TForm1::pripravDoklad() {
     connect(m_tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
     connect(m_tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
     connect(m_tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+}
+
+OkoliFormulare TForm1::okoliFormulare() const {
+    OkoliFormulare o;
+    o.panel = ui->JvCaptionPanel3;
+    o.typ = ui->GroupBox1;
+    o.faktura = ui->CheckBox3;
+    o.jinyDoklad = ui->CheckBox4;
+    o.textEmailu = ui->Memo2;
+    o.poznamka = ui->Memo3;
+    o.panelPoznamky = ui->JvCaptionPanel9;
+    o.tlacitkoEmailu = ui->Button10;
+    o.tlacitkoPoznamky = ui->Button11;
+    o.stavovyRadek = ui->Panel2;
+    o.messId = ui->mess_id;
+    return o;
 }
 
 // While "ze složky" recognises in the background the window paints and holds its busy token (no
@@ -115,9 +136,9 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
     // A menu or another window taking the focus for a while is no leaving of the field.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (o == ui->Edit3)
+    if (o == m_formularDokladu->prvek(Pole::Ico))
         hlidej([this] { Edit3Exit(); });
-    else if (o == ui->JvDateEdit1->editor())
+    else if (o == m_formularDokladu->datum(Pole::Vystaveno)->editor())
         hlidej([this] { JvDateEdit1Exit(); });
 }
 

@@ -62,10 +62,11 @@ void TForm1::obnovPismena() {
     ui->JvCaptionPanel3->setEnabled(true);
     ui->JvCaptionPanel3->show();
     ui->JvCaptionPanel3->repaint();
-    if (!ui->JvDateEdit4->isEnabled()) {
-        ui->JvDateEdit4->setEnabled(true);
-        ui->JvDateEdit4->repaint();
-        ui->JvDateEdit4->setEnabled(false);
+    QWidget* prijato = m_formularDokladu->prvek(Pole::Doslodne);
+    if (!prijato->isEnabled()) {
+        prijato->setEnabled(true);
+        prijato->repaint();
+        prijato->setEnabled(false);
     }
     QCoreApplication::processEvents();
 }

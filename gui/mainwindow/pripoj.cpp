@@ -17,6 +17,7 @@
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/dialogs/velikost_okna.h"
@@ -137,7 +138,7 @@ void TForm1::pripravMenu() {
     ui->Button14->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
-    ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
+    m_formularDokladu->telefon()->setIcon(QIcon(obrazek_telefonu()));
 }
 
 void TForm1::propojUdalosti() {
@@ -159,7 +160,7 @@ void TForm1::propojAkce() {
     connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
     connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
-    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    connect(m_formularDokladu->telefon(), &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
     connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
     connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
@@ -215,7 +216,7 @@ void TForm1::FormShow() {
 
 void TForm1::schvalovaciPohled() {
     ui->Panel6->show();
-    ui->tlfok->hide();
+    m_formularDokladu->telefon()->hide();
     ui->JvCaptionPanel2->hide();
     ui->JvCaptionPanel5->hide();
     ui->JvCaptionPanel6->show();

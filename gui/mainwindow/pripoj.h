@@ -42,6 +42,7 @@ class TForm1;
 namespace vorna {
 class BehZarazeni;
 class PanelDavky;
+struct OkoliFormulare;
 struct OkoliPaneluDavky;
 class TokEmailu;
 class KontrolaAktualizace;
@@ -270,6 +271,8 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
+    // The window's controls of the document that the form drives.
+    vorna::OkoliFormulare okoliFormulare() const;
     // The window's controls that the batch panel switches.
     vorna::OkoliPaneluDavky okoliPaneluDavky();
     // The batch moves on after a decided document (attaching).

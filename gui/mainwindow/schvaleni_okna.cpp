@@ -3,7 +3,10 @@
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
+
+#include <QComboBox>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
@@ -20,7 +23,7 @@ void TForm1::pripravSchvaleni() {
     o.seznamOsob = ui->CheckListBox1;
     o.panelOsob = ui->JvCaptionPanel1;
     o.levaPolovina = ui->Panel3;
-    o.rada = ui->Edit10;
+    o.rada = qobject_cast<QComboBox*>(m_formularDokladu->prvek(Pole::Rada));
     o.osoby = ui->Label15;
     m_schvaleni = std::make_unique<SchvalovaciPanel>(o, *m_db, m_stav, m_start, *m_prehled,
                                                      [this] { return zaneprazdni(); });

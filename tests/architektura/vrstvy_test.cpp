@@ -1,5 +1,6 @@
-// The layers kept: the headless programs link no Qt Widgets, and the core, the flows and the
-// application object neither include a widget or window header nor run a nested event loop.
+// The layers kept: the headless programs link no Qt Widgets; the core, the flows and the
+// application object neither include a widget or window header nor run a nested event loop; the
+// feature folders of gui/ include nothing of the main window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,10 +66,16 @@ QString bez_komentaru(QString text) {
     return text.remove(blok).remove(radek);
 }
 
+// An include line: its bracket (1) and its path (2).
+const QRegularExpression& re_vlozeni() {
+    static const QRegularExpression r(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
+                                      QRegularExpression::MultilineOption);
+    return r;
+}
+
 // What of the rules the source breaks, one text per broken rule.
 QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
-    static const QRegularExpression vlozeni(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
-                                            QRegularExpression::MultilineOption);
+    const QRegularExpression& vlozeni = re_vlozeni();
     static const QRegularExpression smycka(QStringLiteral("\\b(processEvents|QEventLoop)\\b"));
     QStringList p;
     const QString kod = bez_komentaru(text);
@@ -84,6 +91,18 @@ QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
     for (auto it = smycka.globalMatch(kod); it.hasNext();)
         p << QStringLiteral("runs a nested event loop (") + it.next().captured(1) + u')';
     p.removeDuplicates();
+    return p;
+}
+
+// What of the main window a source of a feature folder of gui/ includes: its headers or its
+// layout (ui_pripoj.h). A feature is a widget of its own that the window places.
+QStringList vlozene_okno(const QString& text) {
+    QStringList p;
+    for (auto it = re_vlozeni().globalMatch(bez_komentaru(text)); it.hasNext();) {
+        const QString cesta = it.next().captured(2);
+        if (cesta.startsWith(QStringLiteral("gui/mainwindow/")) || cesta == QStringLiteral("ui_pripoj.h"))
+            p << QStringLiteral("includes ") + cesta;
+    }
     return p;
 }
 
@@ -108,6 +127,37 @@ TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(poruseni(QString::fromUtf8(c.zdroj), w).size(), c.poruseni) << c.zdroj;
+
+    const Pripad okno[] = {
+        {"#include \"gui/mainwindow/pripoj.h\"\n", 1},
+        {"#include \"ui_pripoj.h\"\n", 1},
+        {"#include \"gui/mainwindow/vzhled.h\"\n#include \"ui_pripoj.h\"\n", 2},
+        {"#include \"gui/prvky/jvcaptionpanel.h\"\n#include \"ui_panel_davky.h\"\n", 0},
+        {"// the window (gui/mainwindow/pripoj.h) places it\n", 0},
+    };
+    for (const Pripad& c : okno)
+        EXPECT_EQ(vlozene_okno(QString::fromUtf8(c.zdroj)).size(), c.poruseni) << c.zdroj;
+}
+
+TEST(Vrstvy, FunkceOknaNevkladajiHlavniOkno) {
+    QStringList prohledane, chyby;
+    QDirIterator it(k_zdroje + QStringLiteral("/gui"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString cesta = it.next();
+        const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
+        if (relativni.startsWith(QStringLiteral("gui/mainwindow/")))
+            continue;
+        QFile f(cesta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
+        prohledane << relativni;
+        const QStringList p = vlozene_okno(QString::fromUtf8(f.readAll()));
+        if (!p.isEmpty())
+            chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
+    }
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/formular/formular_dokladu.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/davka/panel_davky.cpp")));
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
 TEST(Vrstvy, JadroAToky) {
