@@ -127,8 +127,8 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
 // Writes back the e-mail queue row of the document in the window (the row of _nmess with the
 // message id `messId` and the file name of `aktualniPdf`) with the state `stav` and an empty
 // reason, in one transaction. Without a message id (a document from a folder or the scanner) it
-// runs no statement. Throws Chyba/DbChyba as zapis_zpravu_zpet (core/mail/fronta.h); the queue is
-// then as it was.
+// runs no statement. Throws Chyba/DbChyba as zapis_zpravu_zpet (core/register/fronta_zprav.h);
+// the queue is then as it was.
 void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktualniPdf, const QString& stav);
 
 // The name of the archive copy of the loaded PDF in "archiv" at the time `cas`: a scan (je_sken) as yymmddhhmmss + "_sken_" + variable symbol + ".pdf", any other

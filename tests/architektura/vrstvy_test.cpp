@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include "tests/architektura/zdroje.h"
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -58,28 +59,12 @@ QSet<QString> hlavicky_widgetu() {
     return h;
 }
 
-// The text of a source without its comments (a rule named in a comment breaks nothing).
-QString bez_komentaru(QString text) {
-    static const QRegularExpression blok(QStringLiteral("/\\*.*?\\*/"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression radek(QStringLiteral("//[^\\n]*"));
-    return text.remove(blok).remove(radek);
-}
-
-// An include line: its bracket (1) and its path (2).
-const QRegularExpression& re_vlozeni() {
-    static const QRegularExpression r(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
-                                      QRegularExpression::MultilineOption);
-    return r;
-}
-
 // What of the rules the source breaks, one text per broken rule.
 QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
-    const QRegularExpression& vlozeni = re_vlozeni();
     static const QRegularExpression smycka(QStringLiteral("\\b(processEvents|QEventLoop)\\b"));
     QStringList p;
-    const QString kod = bez_komentaru(text);
-    for (auto it = vlozeni.globalMatch(kod); it.hasNext();) {
+    const QString kod = vorna::test::bez_komentaru(text);
+    for (auto it = vorna::test::vlozeni().globalMatch(kod); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString cesta = m.captured(2);
         if (cesta.startsWith(QStringLiteral("gui/")))
@@ -98,7 +83,7 @@ QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
 // layout (ui_pripoj.h). A feature is a widget of its own that the window places.
 QStringList vlozene_okno(const QString& text) {
     QStringList p;
-    for (auto it = re_vlozeni().globalMatch(bez_komentaru(text)); it.hasNext();) {
+    for (auto it = vorna::test::vlozeni().globalMatch(vorna::test::bez_komentaru(text)); it.hasNext();) {
         const QString cesta = it.next().captured(2);
         if (cesta.startsWith(QStringLiteral("gui/mainwindow/")) || cesta == QStringLiteral("ui_pripoj.h"))
             p << QStringLiteral("includes ") + cesta;
