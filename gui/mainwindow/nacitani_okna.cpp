@@ -20,7 +20,6 @@ using namespace vorna;
 
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
-    m_tok = new TokDokladu(*m_doklad, *m_db, this);
     m_formularDokladu = new FormularDokladu(*m_doklad, *m_db, [this] { return samostatny(); }, okoliFormulare(),
                                             ui->JvCaptionPanel3);
     // Under the approval buttons and the persons line that share its panel.
@@ -44,9 +43,10 @@ void TForm1::pripravDoklad() {
         else
             ukazFakturu();
     });
-    connect(m_tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
-    connect(m_tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
-    connect(m_tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+    TokDokladu* tok = &tokDokladu();
+    connect(tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
+    connect(tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
+    connect(tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
 }
 
 OkoliFormulare TForm1::okoliFormulare() const {
@@ -79,6 +79,10 @@ void TForm1::nacitaniBezi(bool bezi) {
     }
 }
 
+TokDokladu& TForm1::tokDokladu() {
+    return m_aplikace.tokDokladu();
+}
+
 Formular& TForm1::formular() {
     return *m_formular;
 }
@@ -99,7 +103,7 @@ void TForm1::ukazPdfDokladu() {
 }
 
 void TForm1::nactiDoklad(const QString& pdf, const QString& datum, const QString& messId) {
-    m_tok->nacti(pdf, datum, messId);
+    tokDokladu().nacti(pdf, datum, messId);
 }
 
 // ----------------------------------------------------------------------------
@@ -112,9 +116,10 @@ void TForm1::Button1Click() {
     if (!z)
         return;
     prevezmiStav();
-    const bool bylo = m_tok->nacita();
-    m_tok->zeSlozky();
-    if (!bylo && m_tok->nacita())
+    TokDokladu& tok = tokDokladu();
+    const bool bylo = tok.nacita();
+    tok.zeSlozky();
+    if (!bylo && tok.nacita())
         m_drzenoNacitanim = std::make_unique<ZaneprazdneniOkna>(std::move(z));
 }
 
@@ -143,5 +148,5 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
 }
 
 bool TForm1::nacitaDoklad() const {
-    return m_tok->nacita();
+    return m_aplikace.tokDokladu().nacita();
 }
