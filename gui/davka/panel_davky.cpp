@@ -19,12 +19,10 @@ const QString titulekZaneprazdneni = u"...zpracování, strpení..."_s;
 } // namespace
 
 PanelDavky::PanelDavky(TokEmailu& tok, DbSpojeni& db, bool& zarchivu, OkoliPaneluDavky okoli, QWidget* parent)
-    : JvCaptionPanel(parent), ui(std::make_unique<Ui::PanelDavky>()), m_tok(tok), m_db(db), m_zarchivu(zarchivu),
-      m_okoli(std::move(okoli)) {
+    : JvCaptionPanel(parent), ui(std::make_unique<Ui::PanelDavky>()), m_tok(tok), m_db(db),
+      m_zarchivu(zarchivu), m_okoli(std::move(okoli)) {
     ui->setupUi(this);
-    QPalette zelena = ui->Label17->palette();
-    zelena.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    ui->Label17->setPalette(zelena);
+    barva_textu(ui->Label17, QColor(0, 128, 0));
     hide();
     pripravZruseni();
     propoj();

@@ -34,8 +34,8 @@ struct OkoliPaneluDavky {
     QPushButton* zeSlozky = nullptr;
     QPushButton* zeSkenu = nullptr;
     QPushButton* vycistit = nullptr;
-    QWidget* typDokladu = nullptr;    // the box of the document type, enabled when a batch opens
-    JvCaptionPanel* busy = nullptr;   // the busy panel of a retrieval run
+    QWidget* typDokladu = nullptr;  // the box of the document type, enabled when a batch opens
+    JvCaptionPanel* busy = nullptr; // the busy panel of a retrieval run
     QBoxLayout* rozvrzeniBusy = nullptr;
     JvSectorRing* ukazatel = nullptr; // its busy ring
     QProgressBar* prubeh = nullptr;   // the run's progress bar in the status line
@@ -52,7 +52,8 @@ class PanelDavky : public JvCaptionPanel {
   public:
     // `zarchivu`: the value the e-mail documents window sets when it has prepared a batch. The
     // panel starts hidden; a batch shows it.
-    PanelDavky(TokEmailu& tok, DbSpojeni& db, bool& zarchivu, OkoliPaneluDavky okoli, QWidget* parent = nullptr);
+    PanelDavky(TokEmailu& tok, DbSpojeni& db, bool& zarchivu, OkoliPaneluDavky okoli,
+               QWidget* parent = nullptr);
     ~PanelDavky() override;
 
     // "další z emailu" / "hotovo".

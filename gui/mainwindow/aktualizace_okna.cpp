@@ -3,7 +3,7 @@
 // ends normally, after the closing's own questions (at once when nothing is being worked on).
 #include "app/aplikace/aplikace.h"
 #include "core/update/aktualizace.h"
-#include "flows/davka/tok_emailu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
@@ -32,7 +32,7 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::rozpracovano() const {
-    return m_stav.nacten() || m_stav.zaznamOtevren() || (m_tokEmailu && m_tokEmailu->otevrena()) ||
+    return m_stav.nacten() || m_stav.zaznamOtevren() || m_aplikace.tokDokladu().otevrenaDavka() ||
            !m_aplikace.schvaleni().idBehu().isEmpty();
 }
 

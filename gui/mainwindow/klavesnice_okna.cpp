@@ -4,6 +4,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "core/common/dialogy.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QAbstractButton>
@@ -38,13 +39,14 @@ void TForm1::klavesa(QAbstractButton* b, const QKeySequence& k, const QString& t
 void TForm1::pripravKlavesnici() {
     // Reading order of the form, then "uložit" and "vyčistit"; the overview after them (the PDF's
     // view, made with the first document, comes last).
-    QWidget* poradi[] = {ui->CheckBox3, ui->CheckBox4, ui->Edit10,      ui->Edit3,       ui->Edit1,
-                         ui->Edit2,     ui->Edit4,     ui->Edit5,       ui->JvDateEdit1, ui->JvDateEdit2,
-                         ui->JvDateEdit3, ui->Edit6,   ui->Edit7,       ui->Edit8,       ui->Edit9,
-                         ui->Button4,   ui->Button3,   ui->DBGrid1};
-    for (size_t i = 0; i + 1 < std::size(poradi); ++i)
-        if (poradi[i] && poradi[i + 1])
-            setTabOrder(poradi[i], poradi[i + 1]);
+    // "Přijato dne" takes no Tab.
+    std::vector<QWidget*> poradi{ui->CheckBox3, ui->CheckBox4};
+    for (const Pole p : k_vsechnaPole)
+        if (p != Pole::Doslodne)
+            poradi.push_back(m_formularDokladu->prvek(p));
+    poradi.insert(poradi.end(), {ui->Button4, ui->Button3, ui->DBGrid1});
+    for (size_t i = 0; i + 1 < poradi.size(); ++i)
+        setTabOrder(poradi[i], poradi[i + 1]);
     // Tab leaves the overview instead of moving from cell to cell; Enter opens its current row.
     ui->DBGrid1->setTabKeyNavigation(false);
 

@@ -8,18 +8,22 @@
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "gui/prvky/jvdateedit.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 
 using namespace vorna;
 
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
-    m_tok = new TokDokladu(*m_doklad, *m_db, this);
-    m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
+    m_formularDokladu = new FormularDokladu(*m_doklad, *m_db, [this] { return samostatny(); }, okoliFormulare(),
+                                            ui->JvCaptionPanel3);
+    // Under the approval buttons and the persons line that share its panel.
+    m_formularDokladu->lower();
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
     // the document (the band the intake panel keeps for it).
@@ -39,9 +43,26 @@ void TForm1::pripravDoklad() {
         else
             ukazFakturu();
     });
-    connect(m_tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
-    connect(m_tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
-    connect(m_tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+    TokDokladu* tok = &tokDokladu();
+    connect(tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
+    connect(tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
+    connect(tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+}
+
+OkoliFormulare TForm1::okoliFormulare() const {
+    OkoliFormulare o;
+    o.panel = ui->JvCaptionPanel3;
+    o.typ = ui->GroupBox1;
+    o.faktura = ui->CheckBox3;
+    o.jinyDoklad = ui->CheckBox4;
+    o.textEmailu = ui->Memo2;
+    o.poznamka = ui->Memo3;
+    o.panelPoznamky = ui->JvCaptionPanel9;
+    o.tlacitkoEmailu = ui->Button10;
+    o.tlacitkoPoznamky = ui->Button11;
+    o.stavovyRadek = ui->Panel2;
+    o.messId = ui->mess_id;
+    return o;
 }
 
 // While "ze složky" recognises in the background the window paints and holds its busy token (no
@@ -56,6 +77,10 @@ void TForm1::nacitaniBezi(bool bezi) {
         QGuiApplication::restoreOverrideCursor();
         m_drzenoNacitanim.reset();
     }
+}
+
+TokDokladu& TForm1::tokDokladu() {
+    return m_aplikace.tokDokladu();
 }
 
 Formular& TForm1::formular() {
@@ -78,7 +103,7 @@ void TForm1::ukazPdfDokladu() {
 }
 
 void TForm1::nactiDoklad(const QString& pdf, const QString& datum, const QString& messId) {
-    m_tok->nacti(pdf, datum, messId);
+    tokDokladu().nacti(pdf, datum, messId);
 }
 
 // ----------------------------------------------------------------------------
@@ -91,9 +116,10 @@ void TForm1::Button1Click() {
     if (!z)
         return;
     prevezmiStav();
-    const bool bylo = m_tok->nacita();
-    m_tok->zeSlozky();
-    if (!bylo && m_tok->nacita())
+    TokDokladu& tok = tokDokladu();
+    const bool bylo = tok.nacita();
+    tok.zeSlozky();
+    if (!bylo && tok.nacita())
         m_drzenoNacitanim = std::make_unique<ZaneprazdneniOkna>(std::move(z));
 }
 
@@ -115,12 +141,12 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
     // A menu or another window taking the focus for a while is no leaving of the field.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (o == ui->Edit3)
+    if (o == m_formularDokladu->prvek(Pole::Ico))
         hlidej([this] { Edit3Exit(); });
-    else if (o == ui->JvDateEdit1->editor())
+    else if (o == m_formularDokladu->datum(Pole::Vystaveno)->editor())
         hlidej([this] { JvDateEdit1Exit(); });
 }
 
 bool TForm1::nacitaDoklad() const {
-    return m_tok->nacita();
+    return m_aplikace.tokDokladu().nacita();
 }

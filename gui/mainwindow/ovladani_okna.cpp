@@ -16,10 +16,7 @@ using namespace vorna;
 void TForm1::Button3Click() {
     // A load still recognising in the background is cancelled; either way the Doklad is emptied
     // and the window follows its signal (vycisteno).
-    if (m_tok->nacita())
-        m_tok->zrusNacitani();
-    else
-        m_tok->vycisti();
+    tokDokladu().vycisti();
 }
 
 void TForm1::vycisteno() {
@@ -60,10 +57,11 @@ void TForm1::obnovPismena() {
     ui->JvCaptionPanel3->setEnabled(true);
     ui->JvCaptionPanel3->show();
     ui->JvCaptionPanel3->repaint();
-    if (!ui->JvDateEdit4->isEnabled()) {
-        ui->JvDateEdit4->setEnabled(true);
-        ui->JvDateEdit4->repaint();
-        ui->JvDateEdit4->setEnabled(false);
+    QWidget* prijato = m_formularDokladu->prvek(Pole::Doslodne);
+    if (!prijato->isEnabled()) {
+        prijato->setEnabled(true);
+        prijato->repaint();
+        prijato->setEnabled(false);
     }
     QCoreApplication::processEvents();
 }

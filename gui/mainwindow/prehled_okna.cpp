@@ -7,6 +7,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/davka/panel_davky.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>
@@ -27,7 +28,7 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.zpracovaniEmailu = m_panelDavky.get();
     o.busy = ui->JvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
-    o.porcis = ui->Edit11;
+    o.porcis = m_formularDokladu->porcis();
     o.schvaleni = ui->Memo1;
     o.panelSchvaleni = ui->JvCaptionPanel6;
     o.textEmailu = ui->Memo2;
@@ -171,7 +172,7 @@ void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
     ui->Button4->setEnabled(o.ulozit);
     if (o.bezUlozeni) {
         zamkniPole(true);
-        ui->Edit9->setEnabled(false); // "Měna" too: nothing of the form can be saved here
+        m_formularDokladu->prvek(Pole::Mena)->setEnabled(false); // "Měna" too: nothing of the form can be saved here
     }
     m_schvaleni->povol(o);
     if (o.zakazatVstup) {
@@ -193,8 +194,8 @@ void TForm1::zobrazeniZaznamu() {
 }
 
 void TForm1::zamkniPole(bool zamknout) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->JvDateEdit4, ui->Edit10, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5,
-             ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(!zamknout);
+    // Every field but "Měna".
+    for (const Pole p : k_vsechnaPole)
+        if (p != Pole::Mena)
+            m_formularDokladu->prvek(p)->setEnabled(!zamknout);
 }

@@ -10,6 +10,8 @@
 #include "flows/davka/tok_emailu.h"
 #include "core/document/doklad.h"
 #include "core/update/aktualizace.h"
+#include "flows/nacitani/tok_dokladu.h"
+#include "flows/sken/rozpoznani_skenu.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
@@ -18,6 +20,7 @@
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/dialogs/velikost_okna.h"
@@ -79,6 +82,8 @@ void TForm1::vytvor() {
     ui->setupUi(this);
     pripravDoklad();
     propojFrontu();
+    propojPripojeni();
+    propojSkenovani();
     pripravPrvky();
     propojUdalosti();
     FormCreate();
@@ -94,6 +99,18 @@ TForm1::~TForm1() {
     m_prehled->nastavStraz({}, {});
     tokSchvaleni().nastavZdroj({});
     qApp->removeEventFilter(this);
+    odpojOdAplikace();
+}
+
+// The application's document and flows outlive the window: nothing of theirs reaches it any more.
+void TForm1::odpojOdAplikace() {
+    m_aplikace.pripojOkno({});
+    const QList<QObject*> zdroje{m_doklad, &m_aplikace.tokDokladu(), &m_aplikace.tokEmailu(),
+                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(),
+                                 m_aplikace.skenovaniJeVytvoreno()};
+    for (QObject* z : zdroje)
+        if (z)
+            disconnect(z, nullptr, this, nullptr);
 }
 
 // ----------------------------------------------------------------------------
@@ -140,7 +157,7 @@ void TForm1::pripravMenu() {
     ui->Button14->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
-    ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
+    m_formularDokladu->telefon()->setIcon(QIcon(obrazek_telefonu()));
 }
 
 void TForm1::propojUdalosti() {
@@ -162,7 +179,7 @@ void TForm1::propojAkce() {
     connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
     connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
-    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    connect(m_formularDokladu->telefon(), &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
     connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
     connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
@@ -218,7 +235,7 @@ void TForm1::FormShow() {
 
 void TForm1::schvalovaciPohled() {
     ui->Panel6->show();
-    ui->tlfok->hide();
+    m_formularDokladu->telefon()->hide();
     ui->JvCaptionPanel2->hide();
     ui->JvCaptionPanel5->hide();
     ui->JvCaptionPanel6->show();

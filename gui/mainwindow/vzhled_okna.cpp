@@ -6,6 +6,7 @@
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
 #include "gui/davka/panel_davky.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
@@ -48,17 +49,12 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
 
 void TForm1::barvyStylu(int index) {
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
-    for (JvCaptionPanel* p :
-         {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
-          ui->JvCaptionPanel5, ui->JvCaptionPanel6, static_cast<JvCaptionPanel*>(m_panelDavky.get()), ui->JvCaptionPanel8,
-          ui->JvCaptionPanel9, ui->JvCaptionPanel10})
+    JvCaptionPanel* davka = m_panelDavky.get();
+    for (JvCaptionPanel* p : {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
+                              ui->JvCaptionPanel5, ui->JvCaptionPanel6, davka, ui->JvCaptionPanel8,
+                              ui->JvCaptionPanel9, ui->JvCaptionPanel10})
         barvaTitulku(p, p == ui->JvCaptionPanel10 ? m_schvaleni->panelOsob()->captionColor() : akcent);
-    ui->Shape1->setPenColor(akcent);
-    for (QLabel* l : {ui->Label1, ui->Label2}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, akcent);
-        l->setPalette(p);
-    }
+    m_formularDokladu->nastavAkcent(akcent);
 }
 
 void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
@@ -67,16 +63,9 @@ void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
 }
 
 void TForm1::pripravBarvy() {
-    // Colours of the layout: the key labels and the filter boxes.
-    for (QWidget* w : {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-                       static_cast<QWidget*>(ui->CheckBox1)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        w->setPalette(p);
-    }
-    QPalette zelena = ui->CheckBox2->palette();
-    zelena.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    ui->CheckBox2->setPalette(zelena);
+    // Colours of the layout: the filter boxes (the form colours its own labels).
+    barva_textu(ui->CheckBox1, Qt::red);
+    barva_textu(ui->CheckBox2, QColor(0, 128, 0));
     for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);
@@ -91,9 +80,5 @@ void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {
 }
 
 void TForm1::barvaPorcis() {
-    QPalette p = ui->Edit11->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::red);
-    p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
-    ui->Edit11->setPalette(p);
+    m_formularDokladu->barvaPorcis();
 }

@@ -51,6 +51,11 @@ class JvSectorRing : public QWidget {
     QColor m_barva{QColor(0, 84, 147)};
 };
 
+namespace vorna {
+// The widget's text in that colour.
+void barva_textu(QWidget* w, const QColor& barva);
+} // namespace vorna
+
 // Vertical header of a grid that marks the current row with a triangle and shows no numbers.
 class UkazatelRadku : public QHeaderView {
     Q_OBJECT

@@ -117,7 +117,8 @@ TEST_F(PanelDavkyTest, PrijemUkazeZaneprazdneniACekaniNaServer) {
     EXPECT_TRUE(zrusit()->isVisible());
     EXPECT_TRUE(zrusit()->isEnabled());
     EXPECT_EQ(busy->height(), vyska + zrusit()->sizeHint().height());
-    EXPECT_EQ(busy->pos(), QPoint(okno.width() / 2 - busy->width() / 2, okno.height() / 2 - busy->height() / 2));
+    EXPECT_EQ(busy->pos(),
+              QPoint(okno.width() / 2 - busy->width() / 2, okno.height() / 2 - busy->height() / 2));
     EXPECT_EQ(busy->captionColor(), QColor(10, 20, 30));
     EXPECT_EQ(busy->caption(), u"...zpracování, strpení..."_s);
     EXPECT_TRUE(ukazatel->active());
