@@ -19,7 +19,6 @@ using namespace vorna;
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
     m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
-    m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
     // the document (the band the intake panel keeps for it).
     m_aplikace.overeniDodavatele();
@@ -62,19 +61,8 @@ TokDokladu& TForm1::tokDokladu() {
     return m_aplikace.tokDokladu();
 }
 
-Formular& TForm1::formular() {
-    return *m_formular;
-}
-
-void TForm1::prevezmiStav() {
-    m_doklad->setZaznam(m_stav.otevreny_zaznam);
-    m_doklad->setNahradaPdf(m_stav.nahrada_pdf);
-    m_doklad->setNeulozen(ui->Button4->isEnabled());
-}
-
 void TForm1::ukazPdfDokladu() {
     const QString pdf = m_doklad->pdf();
-    m_stav.aktualni_pdf = pdf;
     if (pdf.isEmpty())
         return;
     m_prohlizec->UkazPDF(pdf);
@@ -94,7 +82,6 @@ void TForm1::Button1Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    prevezmiStav();
     TokDokladu& tok = tokDokladu();
     const bool bylo = tok.nacita();
     tok.zeSlozky();

@@ -36,7 +36,6 @@ void TForm1::propojFrontu() {
 void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
-    dokladToku();
     tokEmailu().zpracujfa(protokol);
 }
 
@@ -46,7 +45,6 @@ void TForm1::Button8Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     if (tokEmailu().zEmailu())
         m_zaneprazdneniPrijmu = std::move(z);
 }
@@ -55,7 +53,6 @@ void TForm1::Button9Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().dalsi();
 }
 
@@ -63,7 +60,6 @@ void TForm1::Button14Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(true);
 }
 
@@ -71,6 +67,5 @@ void TForm1::zobrazitodmtnut1Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(false);
 }
