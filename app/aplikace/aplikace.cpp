@@ -5,6 +5,7 @@
 #include "core/common/soubory.h"
 #include "flows/davka/tok_emailu.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 #include "flows/overeni/overeni_dodavatele.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
@@ -43,6 +44,7 @@ void Aplikace::propojToky() {
             davka->dalsiDoklad();
     });
     m_rozpoznaniSkenu = std::make_unique<RozpoznaniSkenu>(*m_doklad, *m_db);
+    m_otevreni = std::make_unique<OtevreniZaznamu>(*m_doklad, *m_db);
 }
 
 void Aplikace::pripojOkno(OknoAplikace okno) {
@@ -89,6 +91,7 @@ Aplikace::~Aplikace() {
     delete std::exchange(m_schvaleni, nullptr);
     m_sken.reset();
     m_rozpoznaniSkenu.reset();
+    m_otevreni.reset();
     m_pripojeni.reset();
     m_tokEmailu.reset();
     m_tokDokladu.reset();
@@ -110,7 +113,7 @@ OvereniDodavatele& Aplikace::overeniDodavatele() {
 
 TokSchvaleni& Aplikace::schvaleni() {
     if (!m_schvaleni)
-        m_schvaleni = new TokSchvaleni(*m_doklad, *m_db, m_start, this);
+        m_schvaleni = new TokSchvaleni(*m_doklad, *m_db, *m_otevreni, m_start, this);
     return *m_schvaleni;
 }
 

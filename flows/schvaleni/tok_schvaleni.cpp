@@ -5,6 +5,7 @@
 #include "core/register/blob.h"
 #include "core/register/stav_okna.h"
 #include "core/register/uklid.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 #include "core/registry/overeni.h"
 
 using namespace Qt::StringLiterals;
@@ -25,19 +26,18 @@ bool potvrzeno(const QString& otazka, const QString& ano, const QString& ne) {
 
 } // namespace
 
-TokSchvaleni::TokSchvaleni(Doklad& d, DbSpojeni& db, const StartParametry& start, QObject* parent)
-    : QObject(parent), m_d(d), m_db(db), m_start(start) {}
+TokSchvaleni::TokSchvaleni(Doklad& d, DbSpojeni& db, const OtevreniZaznamu& otevreni,
+                           const StartParametry& start, QObject* parent)
+    : QObject(parent), m_d(d), m_db(db), m_otevreni(otevreni), m_start(start) {}
 
 TokSchvaleni::~TokSchvaleni() = default;
 
 bool TokSchvaleni::zaznamOtevren() const {
-    return m_zdroj && m_zdroj().has_value();
+    return !m_d.zaznam().isEmpty();
 }
 
 OtevrenyZaznam TokSchvaleni::otevreny() const {
-    OtevrenyZaznam z = m_zdroj ? m_zdroj().value_or(OtevrenyZaznam{}) : OtevrenyZaznam{};
-    z.beh = idBehu();
-    return z;
+    return otevreny_zaznam(m_d.zaznam().toLongLong(), m_otevreni.zaznam(), idBehu());
 }
 
 bool TokSchvaleni::akceZaznamu(const std::function<void()>& akce) {

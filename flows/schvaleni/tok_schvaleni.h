@@ -6,9 +6,9 @@
 // and uklid.h; the questions and messages go through the dialogs seam; what changed is told by the
 // results and the signals. Errors nobody expects are thrown to the caller (its general error dialog).
 //
-// The actions work on the opened record as record opening read it (see nastavZdroj): the overview's
-// current row may have moved since, while the form, the persons line and the working PDF still
-// belong to the opened record.
+// The actions work on the opened record: the one the Doklad names, as record opening read it. The
+// overview's current row may have moved since, while the form, the persons line and the working PDF
+// still belong to the opened record.
 #include "core/common/nastaveni.h"
 #include "core/register/schvaleni.h"
 
@@ -25,19 +25,19 @@ namespace vorna {
 class BehZarazeni;
 class DbSpojeni;
 class Doklad;
+class OtevreniZaznamu;
 
 class TokSchvaleni : public QObject {
     Q_OBJECT
 
   public:
-    // `d` (its series) and `db` outlive the flow; `start` is the run's start mode and series.
-    TokSchvaleni(Doklad& d, DbSpojeni& db, const StartParametry& start, QObject* parent = nullptr);
+    // `d` (its opened record and series), `db` and `otevreni` (the row it read) outlive the flow;
+    // `start` is the run's start mode and series.
+    TokSchvaleni(Doklad& d, DbSpojeni& db, const OtevreniZaznamu& otevreni, const StartParametry& start,
+                 QObject* parent = nullptr);
     ~TokSchvaleni() override;
 
-    // The opened record as record opening read it (its `beh` is filled in here); nothing when no
-    // record is opened. Without a source no record is opened.
-    using ZdrojZaznamu = std::function<std::optional<OtevrenyZaznam>()>;
-    void nastavZdroj(ZdrojZaznamu zdroj) { m_zdroj = std::move(zdroj); }
+    // The Doklad names an opened record.
     bool zaznamOtevren() const;
 
     // ---- the person list
@@ -99,8 +99,8 @@ class TokSchvaleni : public QObject {
 
     Doklad& m_d;
     DbSpojeni& m_db;
+    const OtevreniZaznamu& m_otevreni;
     const StartParametry m_start;
-    ZdrojZaznamu m_zdroj;
     std::unique_ptr<BehZarazeni> m_beh;
     bool m_ceka = false;
 };

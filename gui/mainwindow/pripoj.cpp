@@ -94,10 +94,8 @@ TForm1::~TForm1() {
     m_prehled->zastav();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
-    // The approval flow outlives the window: the overview's row guard no longer asks it, and it
-    // no longer reads the window's opened record.
+    // The approval flow outlives the window: the overview's row guard no longer asks it.
     m_prehled->nastavStraz({}, {});
-    tokSchvaleni().nastavZdroj({});
     qApp->removeEventFilter(this);
     odpojOdAplikace();
 }
@@ -106,7 +104,7 @@ TForm1::~TForm1() {
 void TForm1::odpojOdAplikace() {
     m_aplikace.pripojOkno({});
     const QList<QObject*> zdroje{m_doklad, &m_aplikace.tokDokladu(), &m_aplikace.tokEmailu(),
-                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(),
+                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(), &m_aplikace.schvaleni(),
                                  m_aplikace.skenovaniJeVytvoreno()};
     for (QObject* z : zdroje)
         if (z)
@@ -273,7 +271,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
     // "zpět" keeps the window.
     bool zavrit = true;
     if (!m_zniceno) {
-        prevezmiStav();
         hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, tokSchvaleni().idBehu(), u"Zásobník PDF dokladů"_s); });
     }
     if (!zavrit) {

@@ -1,6 +1,7 @@
 // Verification and approval in the main window: the approval panel (gui/schvaleni) in its place of
-// the form, the application's approval flow (flows/schvaleni) told where the opened record is, its
-// signals shown on the window's controls, and the overview's cancel entry around record opening.
+// the form, the signals of the application's approval flow (flows/schvaleni) shown on the window's
+// controls, and the overview's cancel entry around record opening.
+#include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/prvky/jvcaptionpanel.h"
@@ -20,14 +21,7 @@ TokSchvaleni& TForm1::tokSchvaleni() {
 }
 
 void TForm1::pripravSchvaleni() {
-    TokSchvaleni& tok = tokSchvaleni();
-    // The opened record as record opening read it.
-    tok.nastavZdroj([this]() -> std::optional<OtevrenyZaznam> {
-        if (!m_stav.zaznamOtevren())
-            return std::nullopt;
-        return otevreny_zaznam(m_stav.otevreny_zaznam.toLongLong(), m_prehled->zaznam(), QString());
-    });
-    m_schvaleni = new SchvalovaciPanel(tok, [this] { return zaneprazdni(); }, this, ui->PanelSchvaleni);
+    m_schvaleni = new SchvalovaciPanel(tokSchvaleni(), [this] { return zaneprazdni(); }, this, ui->PanelSchvaleni);
     ui->rozvrzeniPanelSchvaleni->addWidget(m_schvaleni);
     // Every move of the overview's current row asks the approval flow first.
     m_prehled->nastavStraz([this] { return tokSchvaleni().hlidaRadek(); },
@@ -98,15 +92,14 @@ void TForm1::zruitzznam1Click() {
     // The overview keeps its place: the row of the record (or the one now in its place).
     const int radek = m_prehled->aktualniRadek();
     const auto konec = qScopeGuard([this] {
-        m_stav.aktualni_pdf.clear();
         m_stav.rusi = false;
         m_stav.jen_cteni = false;
         Button3Click();
     });
     m_prehled->otevriZaznam(z);
-    if (!m_stav.zaznamOtevren())
+    if (m_doklad->zaznam().isEmpty())
         return;
-    const qint64 cislo = m_stav.otevreny_zaznam.toLongLong();
+    const qint64 cislo = m_doklad->zaznam().toLongLong();
     tokSchvaleni().zrusZaznam([this, radek, cislo] {
         poNovemPrehledu([this, radek, cislo] { naMisto(radek, cislo); });
         m_prehled->otevri();

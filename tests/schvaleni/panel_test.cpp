@@ -6,6 +6,7 @@
 #include "core/document/doklad.h"
 #include "core/register/stav_okna.h"
 #include "core/register/zaznam.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/schvaleni/schvalovaci_panel.h"
@@ -39,26 +40,18 @@ class PanelSchvaleni : public ::testing::Test {
         m_db.nastavTrace(QString());
         m_db.nastav(test::nastaveni_testdb());
         plocha.resize(1000, 700);
-        doklad.nastav(Pole::Rada, u"1"_s, Zdroj::Rucne);
-        tok.nastavZdroj([this]() -> std::optional<OtevrenyZaznam> {
-            if (otevreny.isEmpty())
-                return std::nullopt;
-            return otevreny_zaznam(otevreny.toLongLong(), radek, QString());
-        });
         QObject::connect(&tok, &TokSchvaleni::dalsiZaznam, [this] { ++dalsich; });
         QObject::connect(&tok, &TokSchvaleni::radekOsob, [this](const QString& r) { radkyOsob << r; });
         QObject::connect(&panel, &SchvalovaciPanel::osobyUkazany, [this](bool ano) { ukazano << ano; });
     }
 
-    // Record opening as the overview does it: the row read, the buttons as it decides them.
+    // Record opening as the window runs it: the record read into the document (its series too),
+    // the buttons as the rules decide them for start mode N.
     void otevri(qint64 porsken) {
-        otevreny = QString::number(porsken);
-        radek = nacti_zaznam(m_db, otevreny);
+        otevreni.otevri(porsken);
         panel.zakazTlacitka();
-        OvladaniZaznamu o;
-        o.overuje = o.zaradit = true;
-        o.bezOvereni = radek.text(u"komplet"_s) == u"N"_s;
-        panel.povol(o);
+        panel.povol(ovladani_zaznamu({false, true, start.rezim, false, otevreni.zaznam().text(u"komplet"_s),
+                                      otevreni.zaznam().jeNull(u"porcis"_s)}));
     }
     // "komplet|porcis|odmitnuta|poznamka|assignments"
     QString stav(qint64 cislo) {
@@ -90,12 +83,11 @@ class PanelSchvaleni : public ::testing::Test {
     DbSpojeni m_db;
     Doklad doklad;
     const StartParametry start{u"N"_s, u"1"_s, QString()};
-    TokSchvaleni tok{doklad, m_db, start};
+    OtevreniZaznamu otevreni{doklad, m_db};
+    TokSchvaleni tok{doklad, m_db, otevreni, start};
     Zaneprazdneni zaneprazdneni;
     QWidget plocha;
     SchvalovaciPanel panel{tok, [this] { return zaneprazdneni.zaber(); }, &plocha, &plocha};
-    QString otevreny;
-    DbRadek radek;
     int dalsich = 0;
     QStringList radkyOsob;
     QList<bool> ukazano;
@@ -286,7 +278,7 @@ TEST_F(PanelSchvaleni, ActionsDoNothingWhileTheWindowIsBusy) {
     EXPECT_FALSE(prvek<JvCaptionPanel>("JvCaptionPanel1")->isVisible());
 
     // Without an opened record nothing applies either.
-    otevreny.clear();
+    doklad.setZaznam(QString());
     for (const char* b : {"Button15", "Button13", "Button16"})
         tlacitko(b)->click();
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
