@@ -13,6 +13,7 @@
 // one; what only the window can give them (its dialogs, the e-mail documents window) it gives
 // with pripojOkno.
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "core/database/db.h"
 #include "flows/sken/skenovani_dokladu.h"
 
