@@ -149,7 +149,7 @@ QSet<QString> tridy_toku(const QString& slozka) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        const QString kod = bez_komentaru(QString::fromUtf8(f.readAll()));
+        const QString kod = vorna::test::bez_komentaru(QString::fromUtf8(f.readAll()));
         for (auto m = trida.globalMatch(kod); m.hasNext();)
             t.insert(m.next().captured(1));
     }
@@ -161,7 +161,7 @@ QSet<QString> tridy_toku(const QString& slozka) {
 // flow are no making.
 QStringList tvorba_toku(const QString& text, const QSet<QString>& toky) {
     QStringList p;
-    const QString kod = bez_komentaru(text);
+    const QString kod = vorna::test::bez_komentaru(text);
     for (const QString& t : toky) {
         const QString n = QRegularExpression::escape(t);
         const QRegularExpression vzory[] = {
