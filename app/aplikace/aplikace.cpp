@@ -5,6 +5,7 @@
 #include "core/common/soubory.h"
 #include "flows/davka/tok_emailu.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 #include "flows/overeni/overeni_dodavatele.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "flows/sken/rozpoznani_skenu.h"
@@ -42,6 +43,7 @@ void Aplikace::propojToky() {
             davka->dalsiDoklad();
     });
     m_rozpoznaniSkenu = std::make_unique<RozpoznaniSkenu>(*m_doklad, *m_db);
+    m_otevreni = std::make_unique<OtevreniZaznamu>(*m_doklad, *m_db);
 }
 
 void Aplikace::pripojOkno(OknoAplikace okno) {
@@ -86,6 +88,7 @@ Aplikace::~Aplikace() {
     delete std::exchange(m_aktualizace, nullptr);
     m_sken.reset();
     m_rozpoznaniSkenu.reset();
+    m_otevreni.reset();
     m_pripojeni.reset();
     m_tokEmailu.reset();
     m_tokDokladu.reset();

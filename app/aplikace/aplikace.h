@@ -27,6 +27,7 @@ namespace vorna {
 
 class Doklad;
 class KontrolaAktualizace;
+class OtevreniZaznamu;
 class OvereniDodavatele;
 class PripojeniDokladu;
 class RozpoznaniSkenu;
@@ -99,6 +100,8 @@ class Aplikace : public QObject {
     TokEmailu& tokEmailu() { return *m_tokEmailu; }
     // Attaching the document to invoices.
     PripojeniDokladu& pripojeni() { return *m_pripojeni; }
+    // Record opening from the overview.
+    OtevreniZaznamu& otevreniZaznamu() { return *m_otevreni; }
     // The scanning loop, made at the first scan with the window's scanner dialogs; nullptr before
     // and after uvolniSkenovani. Its scanned PDF goes to the reading of the scan.
     SkenovaniDokladu& skenovani();
@@ -125,6 +128,7 @@ class Aplikace : public QObject {
     std::unique_ptr<TokDokladu> m_tokDokladu;
     std::unique_ptr<TokEmailu> m_tokEmailu;
     std::unique_ptr<PripojeniDokladu> m_pripojeni;
+    std::unique_ptr<OtevreniZaznamu> m_otevreni;
     std::unique_ptr<RozpoznaniSkenu> m_rozpoznaniSkenu;
     std::unique_ptr<SkenovaniDokladu> m_sken;
     bool m_uvolnitSken = false; // the window closed while a scan ran

@@ -24,7 +24,6 @@ void TForm1::pripravDoklad() {
                                             ui->JvCaptionPanel3);
     // Under the approval buttons and the persons line that share its panel.
     m_formularDokladu->lower();
-    m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
     // the document (the band the intake panel keeps for it).
     m_aplikace.overeniDodavatele();
@@ -83,19 +82,8 @@ TokDokladu& TForm1::tokDokladu() {
     return m_aplikace.tokDokladu();
 }
 
-Formular& TForm1::formular() {
-    return *m_formular;
-}
-
-void TForm1::prevezmiStav() {
-    m_doklad->setZaznam(m_stav.otevreny_zaznam);
-    m_doklad->setNahradaPdf(m_stav.nahrada_pdf);
-    m_doklad->setNeulozen(ui->Button4->isEnabled());
-}
-
 void TForm1::ukazPdfDokladu() {
     const QString pdf = m_doklad->pdf();
-    m_stav.aktualni_pdf = pdf;
     if (pdf.isEmpty())
         return;
     m_prohlizec->UkazPDF(pdf);
@@ -115,7 +103,6 @@ void TForm1::Button1Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    prevezmiStav();
     TokDokladu& tok = tokDokladu();
     const bool bylo = tok.nacita();
     tok.zeSlozky();

@@ -2,6 +2,7 @@
 // QR icon and the panel toggles.
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/mainwindow/pripoj.h"
+#include "core/document/doklad.h"
 #include "gui/formular/formular_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "ui_pripoj.h"
@@ -44,7 +45,7 @@ void TForm1::vycistiPanely() {
     ui->JvCaptionPanel9->hide();
     ui->JvCaptionPanel6->hide();
 
-    ui->Button4->setEnabled(false);
+    ui->Button4->setEnabled(m_doklad->neulozen());
     ui->Button1->setEnabled(true);
     ui->Button2->setEnabled(true);
 }
@@ -108,7 +109,7 @@ void TForm1::Button10Click() {
 void TForm1::Button11Click() {
     if (!ui->JvCaptionPanel9->isHidden())
         ui->JvCaptionPanel9->hide();
-    else if (m_stav.nacten() || m_stav.zaznamOtevren())
+    else if (!m_doklad->pdf().isEmpty() || !m_doklad->zaznam().isEmpty())
         ui->JvCaptionPanel9->show();
 }
 

@@ -55,7 +55,6 @@ OkoliPaneluDavky TForm1::okoliPaneluDavky() {
 void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
-    dokladToku();
     tokEmailu().zpracujfa(protokol);
 }
 
@@ -65,7 +64,6 @@ void TForm1::Button8Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     if (tokEmailu().zEmailu())
         m_zaneprazdneniPrijmu = std::move(z);
 }
@@ -74,7 +72,6 @@ void TForm1::Button9Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().dalsi();
 }
 
@@ -82,7 +79,6 @@ void TForm1::Button14Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(true);
 }
 
@@ -90,6 +86,5 @@ void TForm1::zobrazitodmtnut1Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(false);
 }

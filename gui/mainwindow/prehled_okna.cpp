@@ -1,6 +1,8 @@
 // The overview "přehled záznamů" in the main window: the window hands its controls to the overview
 // part (gui/prehled), delegates the designer-named handlers to it and sets its other controls from
 // the part's signals when a record is opened.
+#include "app/aplikace/aplikace.h"
+#include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"
@@ -41,7 +43,7 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
 
 void TForm1::pripravPrehled() {
     m_prehled = std::make_unique<PrehledZaznamu>(
-        ovladaniPrehledu(), *m_db, m_stav, m_start, formular(), m_zaneprazdneni,
+        ovladaniPrehledu(), *m_db, m_stav, m_start, m_aplikace.otevreniZaznamu(), m_zaneprazdneni,
         [this] { return m_prizpusobuje; }, !m_argumenty.isEmpty());
     m_model = &m_prehled->model();
     pripravSchvaleni();
@@ -140,7 +142,7 @@ void TForm1::zblobu(const QString& soubor) {
 }
 
 void TForm1::pripravOtevreni(bool zruseny) {
-    if (!m_stav.nahrada_pdf) {
+    if (!m_doklad->nahradaPdf()) {
         // The cancel entry's flag outlives the clearing: its record is shown read-only.
         const bool rusi = m_stav.rusi;
         Button3Click();
@@ -151,7 +153,7 @@ void TForm1::pripravOtevreni(bool zruseny) {
     ui->GroupBox1->setEnabled(false);
     if (zruseny) {
         m_stav.jen_cteni = true;
-        ui->Button4->setEnabled(false);
+        m_doklad->setNeulozen(false);
         ui->JvCaptionPanel3->setEnabled(false);
     }
 }
@@ -170,7 +172,7 @@ void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
             b->setEnabled(false);
         return;
     }
-    ui->Button4->setEnabled(o.ulozit);
+    m_doklad->setNeulozen(o.ulozit);
     if (o.bezUlozeni) {
         zamkniPole(true);
         m_formularDokladu->prvek(Pole::Mena)->setEnabled(false); // "Měna" too: nothing of the form can be saved here

@@ -270,7 +270,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
     // "zpět" keeps the window.
     bool zavrit = true;
     if (!m_zniceno) {
-        prevezmiStav();
         hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
     }
     if (!zavrit) {

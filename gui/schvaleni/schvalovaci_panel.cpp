@@ -43,7 +43,7 @@ SchvalovaciPanel::SchvalovaciPanel(const OvladaniSchvaleni& ovladani, DbSpojeni&
 SchvalovaciPanel::~SchvalovaciPanel() = default;
 
 qint64 SchvalovaciPanel::otevrenyPorsken() const {
-    return m_stav.otevreny_zaznam.toLongLong();
+    return m_prehled.otevrenyZaznam().toLongLong();
 }
 
 OtevrenyZaznam SchvalovaciPanel::otevreny() const {
@@ -99,7 +99,7 @@ void SchvalovaciPanel::zakazAkce() {
 
 void SchvalovaciPanel::ukazOsoby() {
     const QString rada = m_ui.rada->currentText();
-    if (rada.isEmpty() || !m_stav.zaznamOtevren())
+    if (rada.isEmpty() || m_prehled.otevrenyZaznam().isEmpty())
         return;
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z)
@@ -156,7 +156,7 @@ void SchvalovaciPanel::skryjOsoby() {
 // Approval, filing, rejection
 
 void SchvalovaciPanel::bezOvereni() {
-    if (!m_stav.zaznamOtevren())
+    if (m_prehled.otevrenyZaznam().isEmpty())
         return;
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z || !potvrzeno(u"Opravdu pokračovat bez ověření?"_s, u"pokračuj"_s, u"zpět"_s))
@@ -175,7 +175,7 @@ void SchvalovaciPanel::bezOvereni() {
 }
 
 void SchvalovaciPanel::zarad() {
-    if (!m_stav.zaznamOtevren())
+    if (m_prehled.otevrenyZaznam().isEmpty())
         return;
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z)
@@ -203,7 +203,7 @@ void SchvalovaciPanel::zarad() {
 }
 
 void SchvalovaciPanel::odmitni() {
-    if (!m_stav.zaznamOtevren())
+    if (m_prehled.otevrenyZaznam().isEmpty())
         return;
     const ZaneprazdneniOkna z = m_zaneprazdni();
     if (!z)
@@ -245,13 +245,12 @@ void SchvalovaciPanel::zrusZaznam() {
     // The overview keeps its place: the row of the record (or the one now in its place).
     const int radek = m_prehled.aktualniRadek();
     const auto konec = qScopeGuard([this] {
-        m_stav.aktualni_pdf.clear();
         m_stav.rusi = false;
         m_stav.jen_cteni = false;
         emit zaznamUzavren();
     });
     m_prehled.otevriZaznam(z);
-    if (!m_stav.zaznamOtevren())
+    if (m_prehled.otevrenyZaznam().isEmpty())
         return;
     if (!potvrzeno(u"Opravdu označit záznam jako zrušený?"_s, u"označit"_s, u"zpět"_s))
         return;
