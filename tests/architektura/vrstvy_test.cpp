@@ -12,6 +12,7 @@
 #include <QStringList>
 #include "tests/architektura/zdroje.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -36,6 +37,33 @@ QString knihovny(const QString& program) {
     }
     EXPECT_EQ(ldd.exitCode(), 0) << program.toStdString() << ": " << ldd.readAllStandardError().toStdString();
     return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+}
+
+// The sources (.h, .cpp) below the folders, but those below `krome`, each read by `pravidlo`: one
+// line per source that breaks it. `prohledane` gets every source read.
+QStringList porusujici(std::initializer_list<const char*> slozky, const QString& krome,
+                       const std::function<QStringList(const QString&)>& pravidlo, QStringList& prohledane) {
+    QStringList chyby;
+    for (const char* slozka : slozky) {
+        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(slozka), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString cesta = it.next();
+            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
+            if (!krome.isEmpty() && relativni.startsWith(krome))
+                continue;
+            QFile f(cesta);
+            if (!f.open(QIODevice::ReadOnly)) {
+                chyby << relativni + QStringLiteral(": cannot be read");
+                continue;
+            }
+            prohledane << relativni;
+            const QStringList p = pravidlo(QString::fromUtf8(f.readAll()));
+            if (!p.isEmpty())
+                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
+        }
+    }
+    return chyby;
 }
 
 TEST(Vrstvy, NastrojeBezOkenNelinkujiQtWidgets) {
@@ -126,23 +154,11 @@ TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
 }
 
 TEST(Vrstvy, FunkceOknaNevkladajiHlavniOkno) {
-    QStringList prohledane, chyby;
-    QDirIterator it(k_zdroje + QStringLiteral("/gui"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString cesta = it.next();
-        const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-        if (relativni.startsWith(QStringLiteral("gui/mainwindow/")))
-            continue;
-        QFile f(cesta);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-        prohledane << relativni;
-        const QStringList p = vlozene_okno(QString::fromUtf8(f.readAll()));
-        if (!p.isEmpty())
-            chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-    }
+    QStringList prohledane;
+    const QStringList chyby = porusujici({"gui"}, QStringLiteral("gui/mainwindow/"), vlozene_okno, prohledane);
     EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/formular/formular_dokladu.cpp")));
     EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/davka/panel_davky.cpp")));
+    EXPECT_FALSE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
@@ -256,23 +272,10 @@ TEST(Vrstvy, PravidloTvorbyTokuNajdePoruseni) {
 TEST(Vrstvy, TokyTvoriJenAplikace) {
     const QSet<QString> toky = tridy_toku(k_zdroje + QStringLiteral("/flows"));
     ASSERT_FALSE(toky.isEmpty());
-    QStringList prohledane, chyby;
-    for (const char* cast : {"core", "flows", "gui", "app"}) {
-        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(cast), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-            if (relativni.startsWith(QStringLiteral("app/aplikace/")))
-                continue;
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            prohledane << relativni;
-            const QStringList p = tvorba_toku(QString::fromUtf8(f.readAll()), toky);
-            if (!p.isEmpty())
-                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-        }
-    }
+    QStringList prohledane;
+    const QStringList chyby =
+        porusujici({"core", "flows", "gui", "app"}, QStringLiteral("app/aplikace/"),
+                   [&toky](const QString& text) { return tvorba_toku(text, toky); }, prohledane);
     EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
     EXPECT_TRUE(prohledane.contains(QStringLiteral("flows/nacitani/tok_dokladu.cpp")));
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
