@@ -4,7 +4,6 @@
 #include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/schvaleni/tok_schvaleni.h"
-#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "app/aplikace/aplikace.h"
