@@ -3,12 +3,12 @@
 // the part's signals when a record is opened.
 #include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "core/register/prehled_model.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
-#include "gui/davka/panel_davky.h"
 #include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
@@ -27,7 +27,7 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.zrusit = ui->zruitzznam1;
     o.pripojit = ui->novpipojenPDFfaktury1;
     o.jinyDoklad = ui->CheckBox4;
-    o.zpracovaniEmailu = m_panelDavky.get();
+    o.davkaOtevrena = [this] { return m_aplikace.tokDokladu().otevrenaDavka() != nullptr; };
     o.busy = ui->JvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
     o.porcis = m_formularDokladu->porcis();
@@ -37,7 +37,6 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.tlacitkoEmailu = ui->Button10;
     o.poznamka = ui->Memo3;
     o.panelPoznamky = ui->JvCaptionPanel9;
-    o.stavovyRadek = ui->Panel2;
     return o;
 }
 

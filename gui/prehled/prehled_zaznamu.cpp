@@ -331,7 +331,7 @@ void PrehledZaznamu::otevriZaznam(const ZaneprazdneniOkna&) {
 }
 
 void PrehledZaznamu::otevriRadek(bool zaznamovyPohled) {
-    if (!lze_otevrit_zaznam(!m_ui.zpracovaniEmailu->isHidden(), m_otevreni.doklad().nacten()))
+    if (!lze_otevrit_zaznam(m_ui.davkaOtevrena && m_ui.davkaOtevrena(), m_otevreni.doklad().nacten()))
         return;
     // A copy of the current row: the steps below let pending events run, and one of them may
     // reopen the overview.

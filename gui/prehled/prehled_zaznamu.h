@@ -45,7 +45,7 @@ struct OvladaniPrehledu {
     QAction* zrusit = nullptr;           // zruitzznam1
     QAction* pripojit = nullptr;         // novpipojenPDFfaktury1
     QCheckBox* jinyDoklad = nullptr;     // CheckBox4 "jiný doklad k faktuře"
-    QWidget* zpracovaniEmailu = nullptr; // JvCaptionPanel7 "Zpracování dokladu"
+    std::function<bool()> davkaOtevrena; // a batch is worked through (no record opens then)
     // Record opening: the busy panel and what the record fills besides the form's fields.
     JvCaptionPanel* busy = nullptr;           // JvCaptionPanel10
     JvSectorRing* ukazatel = nullptr;         // JvSpecialProgress2
@@ -56,7 +56,6 @@ struct OvladaniPrehledu {
     QPushButton* tlacitkoEmailu = nullptr;    // Button10 "text z emailu"
     QPlainTextEdit* poznamka = nullptr;       // Memo3
     JvCaptionPanel* panelPoznamky = nullptr;  // JvCaptionPanel9
-    QLabel* stavovyRadek = nullptr;           // Panel2
 };
 
 class PrehledZaznamu : public QObject {

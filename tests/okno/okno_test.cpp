@@ -1117,7 +1117,7 @@ TEST_F(OknoTest, DvojklikSNactenymDoklademNicNeotevre) {
 
     // Nor while e-mail documents are being processed.
     PristupKOknu::nastavPdf(*w, QString());
-    prvek<QWidget>(*w, u"JvCaptionPanel7"_s)->show();
+    PristupKOknu::davka(*w).nastav({slozka.cesta(u"a.pdf"_s) + u"|05.03.2024|<m@test>|odesilatel@posta.cz"_s});
     otevriZaznam(*w, u"2024000001"_s);
     EXPECT_TRUE(w->doklad().zaznam().isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());

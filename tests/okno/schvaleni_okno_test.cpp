@@ -663,13 +663,11 @@ TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
     o.poznamky = new QCheckBox(&okno);
     o.jinyDoklad = new QCheckBox(&okno);
     o.osoby = new QLabel(&okno);
-    o.stavovyRadek = new QLabel(&okno);
     QAction zobrazit, zrusit, pripojit;
     o.zobrazit = &zobrazit;
     o.zrusit = &zrusit;
     o.pripojit = &pripojit;
-    o.zpracovaniEmailu = new QWidget(&okno);
-    o.zpracovaniEmailu->hide();
+    o.davkaOtevrena = [] { return false; };
     o.busy = new JvCaptionPanel(&okno);
     o.ukazatel = new JvSectorRing(o.busy);
     o.porcis = new QLineEdit(&okno);
