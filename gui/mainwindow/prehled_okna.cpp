@@ -9,7 +9,6 @@
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
-#include "gui/davka/panel_davky.h"
 #include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // Small widgets of the window and its parts: a rounded frame, the busy indicator and the
 // grid's row indicator.
-#include "gui/prvky/cekani.h" // the window's pauses, for the parts that use these widgets
 #include <QColor>
 #include <QHeaderView>
 #include <QWidget>

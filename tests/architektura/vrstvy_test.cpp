@@ -166,25 +166,14 @@ TEST(Vrstvy, JadroAToky) {
     const QSet<QString> widgety = hlavicky_widgetu();
     QStringList prohledane, chyby, hlasene;
     QSet<QString> stalePorusuji;
-    for (const char* vrstva : {"core", "flows", "app/aplikace"}) {
-        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(vrstva), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-            prohledane << relativni;
-            const QStringList p = poruseni(QString::fromUtf8(f.readAll()), widgety);
-            if (p.isEmpty())
-                continue;
-            const QString radek = relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-            if (k_jesteNeprevedene.contains(relativni)) {
-                hlasene << radek;
-                stalePorusuji.insert(relativni);
-            } else {
-                chyby << radek;
-            }
+    const auto pravidla = [&widgety](const QString& text) { return poruseni(text, widgety); };
+    for (const QString& radek : porusujici({"core", "flows", "app/aplikace"}, {}, pravidla, prohledane)) {
+        const QString relativni = radek.section(QStringLiteral(": "), 0, 0);
+        if (k_jesteNeprevedene.contains(relativni)) {
+            hlasene << radek;
+            stalePorusuji.insert(relativni);
+        } else {
+            chyby << radek;
         }
     }
     // The scan has read the layers (a wrong folder would find nothing to complain about).
