@@ -1,5 +1,6 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window hands the attach flow (flows/pripojeni) the selected invoices and reacts to its signals.
+#include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
@@ -10,16 +11,12 @@
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
-Doklad& TForm1::dokladToku() {
-    prevezmiStav();
-    return *m_doklad;
+PripojeniDokladu& TForm1::pripojeni() {
+    return m_aplikace.pripojeni();
 }
 
-PripojeniDokladu& TForm1::pripojeni() {
-    if (m_pripojeni)
-        return *m_pripojeni;
-    m_pripojeni = std::make_unique<PripojeniDokladu>(*m_db, dokladToku());
-    PripojeniDokladu* p = m_pripojeni.get();
+void TForm1::propojPripojeni() {
+    PripojeniDokladu* p = &pripojeni();
     connect(p, &PripojeniDokladu::zaneprazdneno, this, [this](bool bezi) {
         // After the run, also a failed one, the overview stands on its first row again.
         if (!bezi && m_model->rowCount() > 0)
@@ -31,21 +28,12 @@ PripojeniDokladu& TForm1::pripojeni() {
             if (quint32(m_model->radek(r).cele(u"id"_s)) == id)
                 return nastavAktualniRadek(r);
     });
-    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] {
-                m_stav.nahrada_pdf = m_doklad->nahradaPdf();
-                otevriZaznam(*m_drzenoPripojeni);
-                m_doklad->setZaznam(m_stav.otevreny_zaznam);
-            }));
+    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] { otevriZaznam(*m_drzenoPripojeni); }));
     connect(p, &PripojeniDokladu::vstupPovolen, this, [this] {
         ui->Button1->setEnabled(true);
         ui->Button2->setEnabled(true);
     });
     connect(p, &PripojeniDokladu::stav, ui->Panel2, &QLabel::setText);
-    connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
-                Button3Click();
-            }));
-    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsiZFronty(); }));
-    return *p;
 }
 
 QList<quint32> TForm1::vybraneFaktury() const {
@@ -62,16 +50,8 @@ void TForm1::pripojeniAkce(void (PripojeniDokladu::*akce)(const QList<quint32>&)
     if (!z)
         return;
     m_drzenoPripojeni = &z;
-    struct Konec {
-        TForm1& w;
-        ~Konec() {
-            w.m_drzenoPripojeni = nullptr;
-            w.m_stav.nahrada_pdf = w.m_doklad->nahradaPdf();
-        }
-    } konec{*this};
-    PripojeniDokladu& p = pripojeni();
-    dokladToku();
-    (p.*akce)(vybraneFaktury());
+    const auto konec = qScopeGuard([this] { m_drzenoPripojeni = nullptr; });
+    (pripojeni().*akce)(vybraneFaktury());
 }
 
 void TForm1::novpipojenPDFfaktury1Click() {

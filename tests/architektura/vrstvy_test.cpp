@@ -1,5 +1,7 @@
-// The layers kept: the headless programs link no Qt Widgets, and the core, the flows and the
-// application object neither include a widget or window header nor run a nested event loop.
+// The layers kept: the headless programs link no Qt Widgets; the core, the flows and the
+// application object neither include a widget or window header nor run a nested event loop; only
+// the application object makes the flows; the feature folders of gui/ include nothing of the main
+// window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include "tests/architektura/zdroje.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -34,6 +37,33 @@ QString knihovny(const QString& program) {
     }
     EXPECT_EQ(ldd.exitCode(), 0) << program.toStdString() << ": " << ldd.readAllStandardError().toStdString();
     return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+}
+
+// The sources (.h, .cpp) below the folders, but those below `krome`, each read by `pravidlo`: one
+// line per source that breaks it. `prohledane` gets every source read.
+QStringList porusujici(std::initializer_list<const char*> slozky, const QString& krome,
+                       const std::function<QStringList(const QString&)>& pravidlo, QStringList& prohledane) {
+    QStringList chyby;
+    for (const char* slozka : slozky) {
+        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(slozka), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString cesta = it.next();
+            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
+            if (!krome.isEmpty() && relativni.startsWith(krome))
+                continue;
+            QFile f(cesta);
+            if (!f.open(QIODevice::ReadOnly)) {
+                chyby << relativni + QStringLiteral(": cannot be read");
+                continue;
+            }
+            prohledane << relativni;
+            const QStringList p = pravidlo(QString::fromUtf8(f.readAll()));
+            if (!p.isEmpty())
+                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
+        }
+    }
+    return chyby;
 }
 
 TEST(Vrstvy, NastrojeBezOkenNelinkujiQtWidgets) {
@@ -90,6 +120,18 @@ QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
     return p;
 }
 
+// What of the main window a source of a feature folder of gui/ includes: its headers or its
+// layout (ui_pripoj.h). A feature is a widget of its own that the window places.
+QStringList vlozene_okno(const QString& text) {
+    QStringList p;
+    for (auto it = vorna::test::vlozeni().globalMatch(vorna::test::bez_komentaru(text)); it.hasNext();) {
+        const QString cesta = it.next().captured(2);
+        if (cesta.startsWith(QStringLiteral("gui/mainwindow/")) || cesta == QStringLiteral("ui_pripoj.h"))
+            p << QStringLiteral("includes ") + cesta;
+    }
+    return p;
+}
+
 TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
     const QSet<QString> w = hlavicky_widgetu();
     ASSERT_TRUE(w.contains(QStringLiteral("QWidget"))) << VORNA_QTWIDGETS_DIR;
@@ -111,31 +153,39 @@ TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(poruseni(QString::fromUtf8(c.zdroj), w).size(), c.poruseni) << c.zdroj;
+
+    const Pripad okno[] = {
+        {"#include \"gui/mainwindow/pripoj.h\"\n", 1},
+        {"#include \"ui_pripoj.h\"\n", 1},
+        {"#include \"gui/mainwindow/vzhled.h\"\n#include \"ui_pripoj.h\"\n", 2},
+        {"#include \"gui/prvky/jvcaptionpanel.h\"\n#include \"ui_panel_davky.h\"\n", 0},
+        {"// the window (gui/mainwindow/pripoj.h) places it\n", 0},
+    };
+    for (const Pripad& c : okno)
+        EXPECT_EQ(vlozene_okno(QString::fromUtf8(c.zdroj)).size(), c.poruseni) << c.zdroj;
+}
+
+TEST(Vrstvy, FunkceOknaNevkladajiHlavniOkno) {
+    QStringList prohledane;
+    const QStringList chyby = porusujici({"gui"}, QStringLiteral("gui/mainwindow/"), vlozene_okno, prohledane);
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/formular/formular_dokladu.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/davka/panel_davky.cpp")));
+    EXPECT_FALSE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
 TEST(Vrstvy, JadroAToky) {
     const QSet<QString> widgety = hlavicky_widgetu();
     QStringList prohledane, chyby, hlasene;
     QSet<QString> stalePorusuji;
-    for (const char* vrstva : {"core", "flows", "app/aplikace"}) {
-        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(vrstva), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-            prohledane << relativni;
-            const QStringList p = poruseni(QString::fromUtf8(f.readAll()), widgety);
-            if (p.isEmpty())
-                continue;
-            const QString radek = relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-            if (k_jesteNeprevedene.contains(relativni)) {
-                hlasene << radek;
-                stalePorusuji.insert(relativni);
-            } else {
-                chyby << radek;
-            }
+    const auto pravidla = [&widgety](const QString& text) { return poruseni(text, widgety); };
+    for (const QString& radek : porusujici({"core", "flows", "app/aplikace"}, {}, pravidla, prohledane)) {
+        const QString relativni = radek.section(QStringLiteral(": "), 0, 0);
+        if (k_jesteNeprevedene.contains(relativni)) {
+            hlasene << radek;
+            stalePorusuji.insert(relativni);
+        } else {
+            chyby << radek;
         }
     }
     // The scan has read the layers (a wrong folder would find nothing to complain about).
@@ -147,6 +197,88 @@ TEST(Vrstvy, JadroAToky) {
     for (const QString& s : k_jesteNeprevedene)
         if (!stalePorusuji.contains(s))
             std::cout << "[ keeps the rules now, remove it from the list ] " << s.toStdString() << '\n';
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+}
+
+// The flow classes: every class with a body declared in a header of flows/.
+QSet<QString> tridy_toku(const QString& slozka) {
+    static const QRegularExpression trida(QStringLiteral("^\\s*class\\s+([A-Za-z_]\\w*)[^;{]*\\{"),
+                                          QRegularExpression::MultilineOption);
+    QSet<QString> t;
+    QDirIterator it(slozka, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString kod = vorna::test::bez_komentaru(QString::fromUtf8(f.readAll()));
+        for (auto m = trida.globalMatch(kod); m.hasNext();)
+            t.insert(m.next().captured(1));
+    }
+    return t;
+}
+
+// Where the source makes an object of one of the flow classes `toky`: std::make_unique or
+// make_shared, new, or an object of its own (a member, a variable). References and pointers to a
+// flow are no making.
+QStringList tvorba_toku(const QString& text, const QSet<QString>& toky) {
+    QStringList p;
+    const QString kod = vorna::test::bez_komentaru(text);
+    for (const QString& t : toky) {
+        const QString n = QRegularExpression::escape(t);
+        const QRegularExpression vzory[] = {
+            QRegularExpression(QStringLiteral("\\bmake_(unique|shared)\\s*<\\s*(\\w+::)*") + n + QStringLiteral("\\s*>")),
+            QRegularExpression(QStringLiteral("\\bnew\\s+(\\w+::)*") + n + QStringLiteral("\\b")),
+            QRegularExpression(QStringLiteral("(^|[^\\w:<>&*~])(\\w+::)*") + n +
+                               QStringLiteral("\\s+[A-Za-z_]\\w*\\s*[;({=]")),
+        };
+        for (const QRegularExpression& v : vzory)
+            if (v.match(kod).hasMatch()) {
+                p << QStringLiteral("makes the flow ") + t;
+                break;
+            }
+    }
+    return p;
+}
+
+TEST(Vrstvy, PravidloTvorbyTokuNajdePoruseni) {
+    const QSet<QString> toky{QStringLiteral("TokDokladu"), QStringLiteral("TokEmailu")};
+    struct Pripad {
+        const char* zdroj;
+        int poruseni;
+    };
+    const Pripad pripady[] = {
+        {"m_tok = std::make_unique<TokDokladu>(d, db);\n", 1},
+        {"auto t = std::make_shared<vorna::TokEmailu>(db, d, {});\n", 1},
+        {"m_tok = new TokDokladu(*m_doklad, *m_db, this);\n", 1},
+        {"auto* t = new vorna::TokEmailu{db, d, okoli};\n", 1},
+        {"class Okno {\n    TokDokladu m_tok;\n};\n", 1},
+        {"void f() { vorna::TokEmailu tok(db, d, okoli); }\n", 1},
+        {"TokDokladu tok{d, db};\nTokEmailu e(db, d, o);\n", 2},
+        {"TokDokladu& tok = aplikace.tokDokladu();\n", 0},
+        {"const TokEmailu& t = a.tokEmailu();\nTokDokladu* p = nullptr;\n", 0},
+        {"std::unique_ptr<TokDokladu> m_tok;\nclass TokDokladu;\n", 0},
+        {"TokDokladu::TokDokladu(Doklad& d, DbSpojeni& db) {}\nTokDokladu::~TokDokladu() = default;\n", 0},
+        {"connect(&t, &TokDokladu::fokus, this, &Okno::zamer);\n", 0},
+        {"// m_tok = new TokDokladu(d, db);\n", 0},
+        {"auto* p = new TokDokladuPomoc(d);\nTokEmailuVolby v;\n", 0},
+    };
+    for (const Pripad& c : pripady)
+        EXPECT_EQ(tvorba_toku(QString::fromUtf8(c.zdroj), toky).size(), c.poruseni) << c.zdroj;
+    // The flow classes are found in their headers (a wrong folder would find none to look for).
+    const QSet<QString> vsechny = tridy_toku(k_zdroje + QStringLiteral("/flows"));
+    for (const char* t : {"TokDokladu", "TokEmailu", "PripojeniDokladu", "SkenovaniDokladu"})
+        EXPECT_TRUE(vsechny.contains(QString::fromLatin1(t))) << t;
+}
+
+TEST(Vrstvy, TokyTvoriJenAplikace) {
+    const QSet<QString> toky = tridy_toku(k_zdroje + QStringLiteral("/flows"));
+    ASSERT_FALSE(toky.isEmpty());
+    QStringList prohledane;
+    const QStringList chyby =
+        porusujici({"core", "flows", "gui", "app"}, QStringLiteral("app/aplikace/"),
+                   [&toky](const QString& text) { return tvorba_toku(text, toky); }, prohledane);
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("flows/nacitani/tok_dokladu.cpp")));
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
