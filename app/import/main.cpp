@@ -47,6 +47,7 @@
 #include "core/document/vstup_dokladu.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
+#include "core/register/razitko.h"
 #include "core/tools/nastroje.h"
 #include <QDate>
 #include <QDir>
@@ -110,7 +111,8 @@ void vypis_radek(const QJsonObject& o) {
 
 // One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
 // today's received date, the currency "CZK", and the series of --rada.
-QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const QString& soubor, bool& vse) {
+QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, const QString& rada,
+                     const QString& soubor, bool& vse) {
     QJsonObject o{{u"soubor"_s, soubor}};
     doklad.vycisti(vychozi_formular(rada));
     try {
@@ -120,7 +122,9 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
             o.insert(u"upozorneni"_s, pripraveny.upozorneni);
         NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
                   [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
-        const VysledekUlozeni v = uloz_doklad(db, doklad);
+        NastaveniUlozeni n;
+        n.razitko = &razitko;
+        const VysledekUlozeni v = uloz_doklad(db, doklad, n);
         if (v.odmitnuti) {
             vse = false;
             o.insert(u"vysledek"_s, u"odmitnuto"_s);
@@ -199,9 +203,11 @@ int spust(const Parametry& p) {
     pripoj(db, ini);
 
     Doklad doklad;
+    // One stamping program for the whole run.
+    PracovnikRazitka razitko;
     bool vse = true;
     for (const QString& s : soubory)
-        vypis_radek(importuj(db, doklad, p.rada, s, vse));
+        vypis_radek(importuj(db, doklad, razitko, p.rada, s, vse));
     return vse ? 0 : kOdmitnuto;
 }
 
