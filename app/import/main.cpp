@@ -40,6 +40,7 @@
 #include "core/common/formular.h"
 #include "core/common/nastaveni.h"
 #include "core/common/soubory.h"
+#include "core/common/texty.h"
 #include "core/common/ini.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
@@ -56,8 +57,11 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 using namespace vorna;
@@ -109,51 +113,149 @@ void vypis_radek(const QJsonObject& o) {
     vypis_vysledek(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
-// One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
-// today's received date, the currency "CZK", and the series of --rada.
-QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, const QString& rada,
-                     const QString& soubor, bool& vse) {
+// The recognition of one file of the run (precti_pdf, as the window loads off its thread), on a
+// thread of the pool while the document before it is saved. The supplier lookup goes over a
+// connection of its own, made at the first lookup and kept for the run; one recognition runs at
+// a time, so the connection is never used by two threads at once.
+class Rozpoznavani {
+  public:
+    Rozpoznavani(const DbNastaveni& nastaveni, const QString& trace) : m_nastaveni(nastaveni), m_trace(trace) {}
+    Rozpoznavani(const Rozpoznavani&) = delete;
+    Rozpoznavani& operator=(const Rozpoznavani&) = delete;
+    ~Rozpoznavani() { m_beh.waitForFinished(); }
+
+    // Prepares `soubor` (an ISDOCX or an e-invoice as its PDF and companion), checks the PDF and
+    // starts its recognition with the form "vyčistit" leaves (the series `rada`). A file that
+    // cannot be prepared is remembered as its failure.
+    void zacni(const QString& soubor, const QString& rada) {
+        m_soubor = soubor;
+        m_chyba.reset();
+        m_vysledek = {};
+        try {
+            m_pripraveny = priprav_soubor_procesu(soubor);
+            over_pdf(m_pripraveny.pdf);
+        } catch (const Chyba& e) {
+            m_chyba = e.zprava();
+            return;
+        }
+        Doklad prazdny;
+        prazdny.vycisti(vychozi_formular(rada));
+        m_beh = QtConcurrent::run([this, pdf = m_pripraveny.pdf, formular = formular_dokladu(prazdny)] {
+            try {
+                m_vysledek.nacteni = precti_pdf(pdf, formular, [this](const QString& ico) { return dodavatel(ico); });
+            } catch (const Chyba& e) {
+                m_vysledek.chyba = e.zprava();
+            } catch (const std::exception& e) {
+                m_vysledek.chyba = QString::fromLocal8Bit(e.what());
+            }
+        });
+    }
+    // Whether the recognition of `soubor` was started.
+    bool zacato(const QString& soubor) const { return !m_soubor.isEmpty() && m_soubor == soubor; }
+    // The file being recognised as prepared, and (waiting for it) what its recognition found.
+    // Throw Chyba when the file could not be prepared or recognised.
+    const PripravenyDoklad& pripraveny() const {
+        if (m_chyba)
+            throw Chyba(*m_chyba);
+        return m_pripraveny;
+    }
+    NacteniPdf vysledek() {
+        m_beh.waitForFinished();
+        m_soubor.clear();
+        if (m_vysledek.chyba)
+            throw Chyba(*m_vysledek.chyba);
+        return std::move(m_vysledek.nacteni);
+    }
+
+  private:
+    std::optional<QString> dodavatel(const QString& ico) {
+        if (m_nastaveni.host.trimmed().isEmpty())
+            return std::nullopt;
+        if (!m_db) {
+            m_db = std::make_unique<DbSpojeni>();
+            m_db->nastavTrace(m_trace);
+            m_db->nastav(m_nastaveni);
+        }
+        return dodavatel_z_hla(*m_db, ico);
+    }
+
+    struct Vysledek {
+        NacteniPdf nacteni;
+        std::optional<QString> chyba;
+    };
+    const DbNastaveni m_nastaveni;
+    const QString m_trace;
+    std::unique_ptr<DbSpojeni> m_db; // of the recognition's thread
+    QString m_soubor;
+    PripravenyDoklad m_pripraveny;
+    std::optional<QString> m_chyba;
+    QFuture<void> m_beh;
+    Vysledek m_vysledek;
+};
+
+// Whether the recognition of `dalsi` may run while `soubor` is saved: they share no file (the
+// same file twice, or two names with one set of companions, "a.pdf" and "a.PDF").
+bool nezavisle(const QString& soubor, const QString& dalsi) {
+    const auto stejne = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    return !stejne(QFileInfo(soubor).absoluteFilePath(), QFileInfo(dalsi).absoluteFilePath()) &&
+           !stejne(companion_path(QFileInfo(soubor).absoluteFilePath(), u".txq"_s),
+                   companion_path(QFileInfo(dalsi).absoluteFilePath(), u".txq"_s));
+}
+
+// The refusal or the stored record of a save, into the file's line.
+void vysledek_ulozeni(const VysledekUlozeni& v, const QString& soubor, const PripravenyDoklad& pripraveny,
+                      QJsonObject& o, bool& vse) {
+    if (v.odmitnuti) {
+        vse = false;
+        o.insert(u"vysledek"_s, u"odmitnuto"_s);
+        o.insert(u"zprava"_s, v.odmitnuti->zprava);
+        if (v.odmitnuti->fokus)
+            o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
+        // a duplicate names the record that holds the document already
+        if (v.odmitnuti->zaznam)
+            o.insert(u"duplicita"_s, *v.odmitnuti->zaznam);
+        return;
+    }
+    o.insert(u"vysledek"_s, u"ulozeno"_s);
+    o.insert(u"porsken"_s, v.porsken);
+    o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
+    if (pripraveny.pdf != soubor) {
+        // The file it was made from leaves its folder too; one that cannot be copied stays.
+        try {
+            const QString kopie = archivuj_puvodni(soubor, v.archiv);
+            if (!kopie.isEmpty())
+                o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
+        } catch (const Chyba& e) {
+            o.insert(u"zprava"_s, e.zprava());
+        }
+    }
+}
+
+// One file loaded into the document as "ze složky" loads it and saved. The document starts as
+// "vyčistit" leaves the form: today's received date, the currency "CZK", and the series of --rada.
+// `r` recognises the file (started before); `dalsi` starts the next file's recognition once this
+// one's has ended, to run while this document is saved.
+QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, Rozpoznavani& r, const QString& rada,
+                     const QString& soubor, const std::function<void()>& dalsi, bool& vse) {
     QJsonObject o{{u"soubor"_s, soubor}};
     doklad.vycisti(vychozi_formular(rada));
     try {
-        // An ISDOCX or an e-invoice as XML alone: its PDF and companion in the run's folder.
-        const PripravenyDoklad pripraveny = priprav_soubor_procesu(soubor);
+        const PripravenyDoklad pripraveny = r.pripraveny();
         if (!pripraveny.upozorneni.isEmpty())
             o.insert(u"upozorneni"_s, pripraveny.upozorneni);
-        NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
-                  [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
+        zacni_nacteni(doklad, pripraveny.pdf, QString());
+        const NacteniPdf nacteni = r.vysledek();
+        dalsi();
+        pouzij_nacteni(doklad, nacteni, QString(), QString());
         NastaveniUlozeni n;
         n.razitko = &razitko;
-        const VysledekUlozeni v = uloz_doklad(db, doklad, n);
-        if (v.odmitnuti) {
-            vse = false;
-            o.insert(u"vysledek"_s, u"odmitnuto"_s);
-            o.insert(u"zprava"_s, v.odmitnuti->zprava);
-            if (v.odmitnuti->fokus)
-                o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
-            // a duplicate names the record that holds the document already
-            if (v.odmitnuti->zaznam)
-                o.insert(u"duplicita"_s, *v.odmitnuti->zaznam);
-        } else {
-            o.insert(u"vysledek"_s, u"ulozeno"_s);
-            o.insert(u"porsken"_s, v.porsken);
-            o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
-            if (pripraveny.pdf != soubor) {
-                // The file it was made from leaves its folder too; one that cannot be copied stays.
-                try {
-                    const QString kopie = archivuj_puvodni(soubor, v.archiv);
-                    if (!kopie.isEmpty())
-                        o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
-                } catch (const Chyba& e) {
-                    o.insert(u"zprava"_s, e.zprava());
-                }
-            }
-        }
+        vysledek_ulozeni(uloz_doklad(db, doklad, n), soubor, pripraveny, o, vse);
     } catch (const Chyba& e) {
         vse = false;
         o.insert(u"vysledek"_s, u"chyba"_s);
         o.insert(u"zprava"_s, e.zprava());
     }
+    dalsi();
     return o;
 }
 
@@ -203,11 +305,19 @@ int spust(const Parametry& p) {
     pripoj(db, ini);
 
     Doklad doklad;
-    // One stamping program for the whole run.
+    // One stamping program for the whole run; each file recognised while the one before is saved.
     PracovnikRazitka razitko;
+    Rozpoznavani r(db.nastaveni(), db.traceCesta());
     bool vse = true;
-    for (const QString& s : soubory)
-        vypis_radek(importuj(db, doklad, razitko, p.rada, s, vse));
+    for (qsizetype i = 0; i < soubory.size(); ++i) {
+        if (!r.zacato(soubory[i]))
+            r.zacni(soubory[i], p.rada);
+        const auto dalsi = [&] {
+            if (i + 1 < soubory.size() && !r.zacato(soubory[i + 1]) && nezavisle(soubory[i], soubory[i + 1]))
+                r.zacni(soubory[i + 1], p.rada);
+        };
+        vypis_radek(importuj(db, doklad, razitko, r, p.rada, soubory[i], dalsi, vse));
+    }
     return vse ? 0 : kOdmitnuto;
 }
 
