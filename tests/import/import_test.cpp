@@ -232,6 +232,43 @@ TEST_F(Import, SetupErrorsExitWithTwo) {
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
 }
 
+// Each file is recognised while the one before it is saved, but never one that shares its files
+// with it: a file named twice is saved once and then no longer there, and of two names with one set
+// of companions ("a.pdf" and "a.PDF") the second loads after the first took its ISDOC away; nothing
+// is left beside them. A file that is no PDF among them fails alone.
+TEST_F(Import, FilesThatShareTheirCompanionsAreTakenOneAfterTheOther) {
+    Slozka s;
+    s.nastaveni();
+    // two names of one set of companions: a.PDF is loaded after a.pdf took the ISDOC away
+    faktura(u"a.pdf"_s, u"401"_s);
+    pdf_bez_qr(doklady.filePath(u"a.PDF"_s));
+    faktura(u"b.pdf"_s, u"402"_s);
+    const Beh r = importuj(s, {u"--rada"_s, u"1"_s, u"a.pdf"_s, u"a.PDF"_s, u"b.pdf"_s});
+    EXPECT_EQ(r.kod, 1) << r.chyby.toStdString();
+    ASSERT_EQ(r.radky.size(), 3);
+    EXPECT_EQ(r.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(r.radky[1][u"vysledek"_s].toString(), u"odmitnuto"_s);
+    EXPECT_EQ(r.radky[1][u"zprava"_s].toString(), u"Chybí identifikace typu dokladu!"_s);
+    EXPECT_EQ(r.radky[2][u"vysledek"_s].toString(), u"ulozeno"_s);
+
+    // a file named twice: saved once, then no longer there, and nothing written beside it since
+    const QString c = faktura(u"c.pdf"_s, u"403"_s);
+    zapis(doklady.filePath(u"x.pdf"_s), "no PDF at all");
+    faktura(u"d.pdf"_s, u"404"_s);
+    const Beh dvakrat = importuj(s, {u"--rada"_s, u"1"_s, u"c.pdf"_s, u"c.pdf"_s, u"x.pdf"_s, u"d.pdf"_s});
+    ASSERT_EQ(dvakrat.radky.size(), 4);
+    EXPECT_EQ(dvakrat.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(dvakrat.radky[1][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_EQ(dvakrat.radky[1][u"zprava"_s].toString(), u"Soubor %1 neexistuje."_s.arg(c));
+    EXPECT_EQ(dvakrat.radky[2][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_EQ(dvakrat.radky[3][u"vysledek"_s].toString(), u"ulozeno"_s);
+
+    QStringList zbyva = QDir(doklady.path()).entryList(QDir::Files);
+    zbyva.removeIf([](const QString& f) { return f.endsWith(u".png"_s); }); // the pictures the PDFs were made of
+    EXPECT_EQ(zbyva, (QStringList{u"a.PDF"_s, u"a.txq"_s, u"x.pdf"_s})) << "a.PDF keeps the QR data file of its load";
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 4);
+}
+
 // The run's stamping worker dies in the middle of one document: that document fails with the
 // Czech message and stays where it was, nothing of it stored or archived; the documents before and
 // after it are stored stamped as the stamping program alone stamps them.
