@@ -10,6 +10,7 @@
 // each one a member made in the constructor from db() and doklad(), with an accessor in the
 // block "the flows" below; the window connects to their signals and never makes them itself.
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "core/database/db.h"
 
 #include <QObject>

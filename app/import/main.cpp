@@ -39,6 +39,7 @@
 #include "core/common/dialogy.h"
 #include "core/common/formular.h"
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/common/ini.h"

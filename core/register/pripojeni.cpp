@@ -3,7 +3,6 @@
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
 #include "core/register/blob.h"
-#include "core/mail/fronta.h"
 #include "core/register/stavy.h"
 #include "core/register/ulozeni.h"
 #include "core/tools/spojovac.h"

@@ -8,7 +8,7 @@
 #include "core/register/cislovani.h"
 #include "core/register/delky.h"
 #include "core/register/naroky.h"
-#include "core/mail/fronta.h"
+#include "core/register/fronta_zprav.h"
 #include "core/register/razitko.h"
 #include "core/register/stavy.h"
 #include "core/register/zaznam.h"

@@ -119,7 +119,7 @@ quint64 opakovani_ukladani();
 
 // The whole save of the document. A refusal returns it (the caller shows it with
 // ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
-// transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
+// transaction, after the numbering row is written (core/register/cislovani.h): of two workstations saving
 // one invoice at once exactly one stores it, the other gets the duplicate refusal (with
 // `zapisovano` set: the PDF was let go and "uložit" disabled), and nothing written. Every other
 // failure throws Chyba/DbChyba: then no inbox row and no queue row has changed, "archiv" holds
@@ -132,8 +132,8 @@ VysledekUlozeni uloz_doklad(DbSpojeni& db, const Formular& f, const PodkladUloze
 // Writes back the e-mail queue row of the document in the window (the row of _nmess with the
 // message id `messId` and the file name of `aktualniPdf`) with the state `stav` and an empty
 // reason, in one transaction. Without a message id (a document from a folder or the scanner) it
-// runs no statement. Throws Chyba/DbChyba as zapis_zpravu_zpet (inbox/fronta.h); the queue is
-// then as it was.
+// runs no statement. Throws Chyba/DbChyba as zapis_zpravu_zpet (core/register/fronta_zprav.h);
+// the queue is then as it was.
 void uloz_jiny_doklad(DbSpojeni& db, const QString& messId, const QString& aktualniPdf, const QString& stav);
 
 // The name of the archive copy of the loaded PDF in "archiv" at the time `cas`: a scan (je_sken) as yymmddhhmmss + "_sken_" + variable symbol + ".pdf", any other

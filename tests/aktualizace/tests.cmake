@@ -1,1 +1,1 @@
-vorna_test(aktualizace SOURCES aktualizace_test.cpp LIBS vorna_aktualizace)
+vorna_test(aktualizace SOURCES aktualizace_test.cpp LIBS vorna_update)

@@ -1,4 +1,4 @@
-vorna_test(architektura SOURCES vrstvy_test.cpp LIBS vorna_common)
+vorna_test(architektura SOURCES smer_test.cpp vrstvy_test.cpp zdroje.h LIBS vorna_common)
 # The linking check reads the program folder's executables.
 add_dependencies(test_architektura vornafpdf vornafpdf-import vornafpdf-inspect vornafpdf-skener razitko)
 # The headers of Qt Widgets: every one of them is a widget header the core must not include.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include "tests/architektura/zdroje.h"
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -57,22 +58,12 @@ QSet<QString> hlavicky_widgetu() {
     return h;
 }
 
-// The text of a source without its comments (a rule named in a comment breaks nothing).
-QString bez_komentaru(QString text) {
-    static const QRegularExpression blok(QStringLiteral("/\\*.*?\\*/"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression radek(QStringLiteral("//[^\\n]*"));
-    return text.remove(blok).remove(radek);
-}
-
 // What of the rules the source breaks, one text per broken rule.
 QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
-    static const QRegularExpression vlozeni(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
-                                            QRegularExpression::MultilineOption);
     static const QRegularExpression smycka(QStringLiteral("\\b(processEvents|QEventLoop)\\b"));
     QStringList p;
-    const QString kod = bez_komentaru(text);
-    for (auto it = vlozeni.globalMatch(kod); it.hasNext();) {
+    const QString kod = vorna::test::bez_komentaru(text);
+    for (auto it = vorna::test::vlozeni().globalMatch(kod); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString cesta = m.captured(2);
         if (cesta.startsWith(QStringLiteral("gui/")))

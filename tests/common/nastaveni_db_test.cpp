@@ -2,6 +2,7 @@
 // are missing, the common causes, and only then the client library's own text.
 #include "core/database/db.h"
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Inbox statements against a real server: numbering, write-back of e-mail queue rows, the
 // shutdown clean-up of start mode N and the overview conditions.
 #include "core/register/cislovani.h"
-#include "core/mail/fronta.h"
+#include "core/register/fronta_zprav.h"
 #include "core/register/prehled.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"

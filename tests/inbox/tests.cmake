@@ -1,1 +1,1 @@
-vorna_test(inbox SOURCES inbox_test.cpp zaznam_test.cpp LIBS vorna_inbox DB)
+vorna_test(inbox SOURCES inbox_test.cpp zaznam_test.cpp LIBS vorna_register DB)

@@ -16,6 +16,7 @@
 #include "core/common/chyba.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "core/common/soubory.h"
 #include "core/database/db.h"
 #include "core/mail/seznam.h"

@@ -1,4 +1,5 @@
 #include "core/common/nastaveni.h"
+#include "core/database/nastaveni_db.h"
 #include "core/common/chyba.h"
 #include "tests/support/fixtures.h"
 #include <gtest/gtest.h>

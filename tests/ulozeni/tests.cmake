@@ -1,4 +1,4 @@
-vorna_test(ulozeni SOURCES soubezne_test.cpp ulozeni_test.cpp LIBS vorna_inbox vorna_intake vorna_flows DB)
+vorna_test(ulozeni SOURCES soubezne_test.cpp ulozeni_test.cpp LIBS vorna_register vorna_document vorna_flows DB)
 # PDF fixtures, their rendering and file contents are those of the stamper's and the intake tests;
 # the save runs the stamping program of the program folder.
 target_sources(test_ulozeni PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/razitko/pdf_pomoc.cpp
