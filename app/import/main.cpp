@@ -129,6 +129,7 @@ class Rozpoznavani {
     // starts its recognition with the form "vyčistit" leaves (the series `rada`). A file that
     // cannot be prepared is remembered as its failure.
     void zacni(const QString& soubor, const QString& rada) {
+        m_beh.waitForFinished();
         m_soubor = soubor;
         m_chyba.reset();
         m_vysledek = {};
@@ -155,9 +156,11 @@ class Rozpoznavani {
     bool zacato(const QString& soubor) const { return !m_soubor.isEmpty() && m_soubor == soubor; }
     // The file being recognised as prepared, and (waiting for it) what its recognition found.
     // Throw Chyba when the file could not be prepared or recognised.
-    const PripravenyDoklad& pripraveny() const {
-        if (m_chyba)
+    const PripravenyDoklad& pripraveny() {
+        if (m_chyba) {
+            m_soubor.clear();
             throw Chyba(*m_chyba);
+        }
         return m_pripraveny;
     }
     NacteniPdf vysledek() {
@@ -244,9 +247,9 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, R
         const PripravenyDoklad pripraveny = r.pripraveny();
         if (!pripraveny.upozorneni.isEmpty())
             o.insert(u"upozorneni"_s, pripraveny.upozorneni);
-        zacni_nacteni(doklad, pripraveny.pdf, QString());
         const NacteniPdf nacteni = r.vysledek();
         dalsi();
+        zacni_nacteni(doklad, pripraveny.pdf, QString());
         pouzij_nacteni(doklad, nacteni, QString(), QString());
         NastaveniUlozeni n;
         n.razitko = &razitko;
