@@ -54,6 +54,17 @@ void over_kopii(const QString& pdf, const QString& vystup) {
     }
 }
 
+// A stamper ended at its limit or dead: neither its copy nor the part it was writing under a
+// temporary name beside it ("<copy>.<number>.tmp") stays.
+void smaz_rozepsane(const QString& vystup) {
+    QFile::remove(vystup);
+    const QFileInfo f(vystup);
+    const QString predpona = f.fileName() + u'.';
+    for (const QString& s : f.dir().entryList(QDir::Files | QDir::Hidden))
+        if (s.startsWith(predpona) && s.endsWith(u".tmp"_s))
+            QFile::remove(f.dir().filePath(s));
+}
+
 // The worker's argument, and the longest answer it gives (its messages name two paths).
 const QString k_sluzba = u"--sluzba"_s;
 constexpr qsizetype k_nejdelsiOdpoved = 256 * 1024;
@@ -162,7 +173,7 @@ QString orazitkuj(const QString& pdf, const PoziceRazitka& pozice) {
         if (!start_process(p, true))
             throw Chyba(u"Program pro razítko (%1) nelze spustit."_s.arg(p.program));
     } catch (const ChybaLhuty& e) {
-        QFile::remove(vystup); // a copy cut off at the limit is no stamped copy
+        smaz_rozepsane(vystup); // a copy cut off at the limit is no stamped copy
         throw Chyba(u"Razítko se nepodařilo vložit: %1"_s.arg(e.zprava()));
     }
     over_kopii(pdf, vystup);
@@ -268,10 +279,10 @@ QString PracovnikRazitka::orazitkuj(const QString& pdf, const PoziceRazitka& poz
         m_proces->write(pozadavek);
         kod = odpoved(p, p.lhuta_ms < 0 ? -1 : std::max<qint64>(0, p.lhuta_ms - cas.elapsed()), zpravy);
     } catch (const ChybaLhuty& e) {
-        QFile::remove(vystup); // a copy cut off at the limit is no stamped copy
+        smaz_rozepsane(vystup); // a copy cut off at the limit is no stamped copy
         throw Chyba(u"Razítko se nepodařilo vložit: %1"_s.arg(e.zprava()));
     } catch (const Chyba&) {
-        QFile::remove(vystup);
+        smaz_rozepsane(vystup);
         throw;
     }
     if (kod != 0) {

@@ -295,7 +295,8 @@ TEST_F(Import, AStampingWorkerThatDiesFailsItsDocumentAndTheRunGoesOn) {
     EXPECT_EQ(b.radky[2][u"vysledek"_s].toString(), u"ulozeno"_s) << b.radky[2][u"zprava"_s].toString().toStdString();
     EXPECT_EQ(obsah(pada), padaObsah);
     EXPECT_TRUE(QFileInfo::exists(companion_path(pada, u".isdoc"_s)));
-    EXPECT_FALSE(QFileInfo::exists(cesta_orazitkovaneho(pada)));
+    EXPECT_EQ(QDir(doklady.path()).entryList({u"pada_stamped*"_s}, QDir::Files | QDir::Hidden), QStringList())
+        << "neither the stamped copy nor the part being written stays";
     EXPECT_TRUE(QDir(s.cesta(u"archiv"_s)).entryList({u"*pada*"_s}, QDir::Files).isEmpty());
 
     const DbVysledek r = db.dotaz(u"select varsymbol, pdf from vorna_pdf_zasobnik order by porsken"_s);

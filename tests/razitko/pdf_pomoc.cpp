@@ -110,7 +110,8 @@ void zaludne_razitko(const QString& slozka) {
                    "while :; do\n"
                    "  a=()\n"
                    "  while :; do IFS= read -r -d '' x || exit 0; [ -z \"$x\" ] && break; a+=(\"$x\"); done\n"
-                   "  case \"$(basename \"${a[-1]}\")\" in visi*) exec sleep 600;; pada*) exit 3;; esac\n"
+                   "  case \"$(basename \"${a[-1]}\")\" in visi*) : > \"${a[-1]%.pdf}_stamped.pdf.7.tmp\"; exec sleep 600;;\n"
+                   "    pada*) : > \"${a[-1]%.pdf}_stamped.pdf.8.tmp\"; exit 3;; esac\n"
                    "  zprava=$(\"$skutecne\" \"${a[@]}\" 2>&1); kod=$?\n"
                    "  printf '%d\\t%s\\0' \"$kod\" \"$zprava\"\n"
                    "done\n");

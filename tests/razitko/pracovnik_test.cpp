@@ -146,7 +146,9 @@ TEST(PracovnikRazitka, AWorkerThatHangsOrDiesFailsItsDocumentAndTheNextGetsANewO
         }
         EXPECT_TRUE(test::proces_ukoncen(pred)) << "the worker was ended";
         EXPECT_EQ(w.pid(), 0);
-        EXPECT_FALSE(QFileInfo::exists(cesta_orazitkovaneho(zly)));
+        EXPECT_EQ(QDir(slozka.slozka()).entryList({c.nazev.chopped(4) + u"*"_s}, QDir::Files | QDir::Hidden),
+                  QStringList{c.nazev})
+            << "neither the stamped copy nor the part being written stays";
         EXPECT_EQ(obsah(zly), puvodni);
         stejne_jako_samostatne(w, a);
         EXPECT_TRUE(bezi(w.pid()));
