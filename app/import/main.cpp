@@ -149,13 +149,15 @@ class Rozpoznavani {
                 m_vysledek.chyba = e.zprava();
             } catch (const std::exception& e) {
                 m_vysledek.chyba = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                m_vysledek.chyba = u"Neočekávaná chyba programu."_s;
             }
         });
     }
     // Whether the recognition of `soubor` was started.
     bool zacato(const QString& soubor) const { return !m_soubor.isEmpty() && m_soubor == soubor; }
-    // The file being recognised as prepared, and (waiting for it) what its recognition found.
-    // Throw Chyba when the file could not be prepared or recognised.
+    // The file being recognised as prepared, and (waiting for it) what its recognition found;
+    // each throws Chyba when the file could not be prepared or recognised.
     const PripravenyDoklad& pripraveny() {
         if (m_chyba) {
             m_soubor.clear();
