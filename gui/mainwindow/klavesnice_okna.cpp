@@ -4,6 +4,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "core/common/dialogy.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QAbstractButton>
@@ -41,12 +42,12 @@ void TForm1::pripravKlavesnici() {
     QWidget* poradi[] = {ui->CheckBox3, ui->CheckBox4, ui->Edit10,      ui->Edit3,       ui->Edit1,
                          ui->Edit2,     ui->Edit4,     ui->Edit5,       ui->JvDateEdit1, ui->JvDateEdit2,
                          ui->JvDateEdit3, ui->Edit6,   ui->Edit7,       ui->Edit8,       ui->Edit9,
-                         ui->Button4,   ui->Button3,   ui->DBGrid1};
+                         ui->Button4,   ui->Button3,   ui->PanelPrehledu1->grid()};
     for (size_t i = 0; i + 1 < std::size(poradi); ++i)
         if (poradi[i] && poradi[i + 1])
             setTabOrder(poradi[i], poradi[i + 1]);
     // Tab leaves the overview instead of moving from cell to cell; Enter opens its current row.
-    ui->DBGrid1->setTabKeyNavigation(false);
+    ui->PanelPrehledu1->grid()->setTabKeyNavigation(false);
 
     klavesa(ui->Button1, QKeySequence(Qt::Key_F2));
     klavesa(ui->Button8, QKeySequence(Qt::Key_F3));
@@ -61,7 +62,7 @@ void TForm1::pripravKlavesnici() {
 }
 
 bool TForm1::enterVPrehledu(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress || (o != ui->DBGrid1 && o != ui->DBGrid1->viewport()))
+    if (e->type() != QEvent::KeyPress || (o != ui->PanelPrehledu1->grid() && o != ui->PanelPrehledu1->grid()->viewport()))
         return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier)

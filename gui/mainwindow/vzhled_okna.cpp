@@ -5,6 +5,7 @@
 #include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
@@ -68,12 +69,12 @@ void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
 void TForm1::pripravBarvy() {
     // Colours of the layout: the key labels and the filter boxes.
     for (QWidget* w : {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-                       static_cast<QWidget*>(ui->CheckBox1)}) {
+                       static_cast<QWidget*>(ui->PanelPrehledu1->zrusene())}) {
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, Qt::red);
         w->setPalette(p);
     }
-    for (QWidget* w : {static_cast<QWidget*>(ui->CheckBox2), static_cast<QWidget*>(ui->Label17)}) {
+    for (QWidget* w : {static_cast<QWidget*>(ui->PanelPrehledu1->poznamky()), static_cast<QWidget*>(ui->Label17)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, QColor(0, 128, 0));
         w->setPalette(p);
