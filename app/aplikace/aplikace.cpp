@@ -9,6 +9,7 @@
 #include "flows/overeni/overeni_dodavatele.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "flows/sken/rozpoznani_skenu.h"
+#include "flows/sledovani/tok_slozky.h"
 
 #include <QDir>
 #include <QTimer>
@@ -35,6 +36,9 @@ void Aplikace::propojToky() {
     okoli.seznam = [this](bool jennezpracovane) { return m_okno.seznamEmailu && m_okno.seznamEmailu(jennezpracovane); };
     m_tokEmailu = std::make_unique<TokEmailu>(*m_db, *m_doklad, std::move(okoli));
     tok.pridejDavku(*m_tokEmailu);
+    m_tokSlozky = std::make_unique<TokSlozky>(*m_doklad, m_souborNastaveni, QString());
+    m_tokSlozky->setOkoli({[&tok](const QString& pdf) { tok.nacti(pdf); }, [&tok] { tok.vycisti(); }});
+    tok.pridejDavku(*m_tokSlozky);
 
     m_pripojeni = std::make_unique<PripojeniDokladu>(*m_db, *m_doklad);
     connect(m_pripojeni.get(), &PripojeniDokladu::vycistit, m_tokDokladu.get(), [&tok] { tok.vycisti(); });
@@ -90,6 +94,7 @@ Aplikace::~Aplikace() {
     m_rozpoznaniSkenu.reset();
     m_otevreni.reset();
     m_pripojeni.reset();
+    m_tokSlozky.reset();
     m_tokEmailu.reset();
     m_tokDokladu.reset();
 }

@@ -33,6 +33,7 @@ class PripojeniDokladu;
 class RozpoznaniSkenu;
 class TokDokladu;
 class TokEmailu;
+class TokSlozky;
 
 // What only the window gives the flows: its own dialogs and windows.
 struct OknoAplikace {
@@ -112,6 +113,8 @@ class Aplikace : public QObject {
     // The supplier of the document checked in the VAT register and ARES in the background, made at
     // its first use (the window's; the headless tools check as they go).
     OvereniDodavatele& overeniDodavatele();
+    // The watched folder's batch ("ze sledované složky"; a batch of TokDokladu: the save tells it).
+    TokSlozky& tokSlozky() { return *m_tokSlozky; }
 
   private:
     QStringList m_argumenty;
@@ -132,6 +135,7 @@ class Aplikace : public QObject {
     std::unique_ptr<RozpoznaniSkenu> m_rozpoznaniSkenu;
     std::unique_ptr<SkenovaniDokladu> m_sken;
     bool m_uvolnitSken = false; // the window closed while a scan ran
+    std::unique_ptr<TokSlozky> m_tokSlozky;
 };
 
 } // namespace vorna

@@ -266,6 +266,7 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
+    void propojSledovani();
 
     // verification and approval (schvaleni_okna.cpp)
     void pripravSchvaleni();
