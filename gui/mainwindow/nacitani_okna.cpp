@@ -79,7 +79,6 @@ void TForm1::propojSledovani() {
         const ZaneprazdneniOkna z = zaneprazdni();
         if (!z)
             return;
-        dokladToku();
         akce();
     };
     auto* panel = new PanelSledovani(m_aplikace.tokSlozky(), {ui->Button8, ui->Button1, ui->Button2}, obsluha,
