@@ -29,6 +29,7 @@ class Doklad;
 class KontrolaAktualizace;
 class OtevreniZaznamu;
 class OvereniDodavatele;
+class TokSchvaleni;
 class PripojeniDokladu;
 class RozpoznaniSkenu;
 class TokDokladu;
@@ -115,6 +116,9 @@ class Aplikace : public QObject {
     OvereniDodavatele& overeniDodavatele();
     // The watched folder's batch ("ze sledované složky"; a batch of TokDokladu: the save tells it).
     TokSlozky& tokSlozky() { return *m_tokSlozky; }
+    // Verification and approval of the opened record and the approval run of start mode N, made at
+    // its first use (the window's approval panel).
+    TokSchvaleni& schvaleni();
 
   private:
     QStringList m_argumenty;
@@ -125,6 +129,7 @@ class Aplikace : public QObject {
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
     OvereniDodavatele* m_overeni = nullptr;       // a child
+    TokSchvaleni* m_schvaleni = nullptr;          // a child
     // The flows, destroyed in the reverse order before the document and the connection.
     void propojToky();
     OknoAplikace m_okno;

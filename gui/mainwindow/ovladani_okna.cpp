@@ -27,9 +27,7 @@ void TForm1::vycisteno() {
     ui->Panel9->clear();
     m_formularDokladu->vycisti();
     ui->Label15->clear();
-    for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-        b->setEnabled(false);
-    m_stav.zarazeni_ceka = false;
+    m_schvaleni->zakazAkce();
     m_stav.vycisti();
     vycistiPanely();
     if (vicenasobnyVyber())
@@ -61,10 +59,11 @@ void TForm1::obnovPismena() {
     ui->JvCaptionPanel3->setEnabled(true);
     ui->JvCaptionPanel3->show();
     ui->JvCaptionPanel3->repaint();
-    if (!ui->JvDateEdit4->isEnabled()) {
-        ui->JvDateEdit4->setEnabled(true);
-        ui->JvDateEdit4->repaint();
-        ui->JvDateEdit4->setEnabled(false);
+    QWidget* prijato = m_formularDokladu->prvek(Pole::Doslodne);
+    if (!prijato->isEnabled()) {
+        prijato->setEnabled(true);
+        prijato->repaint();
+        prijato->setEnabled(false);
     }
     QCoreApplication::processEvents();
 }

@@ -10,6 +10,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/prehled/panel_prehledu.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>
@@ -30,7 +31,7 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.davkaOtevrena = [this] { return m_aplikace.tokDokladu().otevrenaDavka() != nullptr; };
     o.busy = ui->JvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
-    o.porcis = ui->Edit11;
+    o.porcis = m_formularDokladu->porcis();
     o.schvaleni = ui->Memo1;
     o.panelSchvaleni = ui->JvCaptionPanel6;
     o.textEmailu = ui->Memo2;
@@ -167,14 +168,13 @@ void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
     if (o.zamknoutPole) {
         // read-only (cancelled, or being cancelled): no workflow action applies to it
         zamkniPole(true);
-        for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-            b->setEnabled(false);
+        m_schvaleni->zakazTlacitka();
         return;
     }
     m_doklad->setNeulozen(o.ulozit);
     if (o.bezUlozeni) {
         zamkniPole(true);
-        ui->Edit9->setEnabled(false); // "Měna" too: nothing of the form can be saved here
+        m_formularDokladu->prvek(Pole::Mena)->setEnabled(false); // "Měna" too: nothing of the form can be saved here
     }
     m_schvaleni->povol(o);
     if (o.zakazatVstup) {
@@ -188,7 +188,7 @@ void TForm1::zobrazeniZaznamu() {
     ui->JvCaptionPanel5->hide();
     ui->Button14->hide();
     ui->Button8->setEnabled(false);
-    ui->Button15->setEnabled(false);
+    m_schvaleni->zakazBezOvereni();
     ui->zobrazitodmtnut1->setEnabled(false);
     // "schválení" takes the height the hidden overview leaves free.
     ui->JvCaptionPanel6->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -196,8 +196,8 @@ void TForm1::zobrazeniZaznamu() {
 }
 
 void TForm1::zamkniPole(bool zamknout) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->JvDateEdit4, ui->Edit10, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5,
-             ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(!zamknout);
+    // Every field but "Měna".
+    for (const Pole p : k_vsechnaPole)
+        if (p != Pole::Mena)
+            m_formularDokladu->prvek(p)->setEnabled(!zamknout);
 }
