@@ -38,12 +38,17 @@ std::optional<DbNastaveni> demo(benchmark::State& state) {
     return n;
 }
 
-QList<qint64> cisla_zaznamu(DbSpojeni& db) {
-    QList<qint64> c;
-    for (const DbRadek& r : db.dotaz(u"select porsken from vorna_pdf_zasobnik order by porsken"_s).radky)
-        c << r.cele(u"porsken"_s);
-    return c;
-}
+// A connection of its own to the demo database and the numbers of its records.
+struct Spojeni {
+    explicit Spojeni(const DbNastaveni& n) {
+        db.nastavTrace(QString());
+        db.nastav(n);
+        for (const DbRadek& r : db.dotaz(u"select porsken from vorna_pdf_zasobnik order by porsken"_s).radky)
+            cisla << r.cele(u"porsken"_s);
+    }
+    DbSpojeni db;
+    QList<qint64> cisla;
+};
 
 // The window of the standalone start: a row of the overview opened, then cleared (not timed).
 void BM_OtevreniZaznamuOkno(benchmark::State& state) {
@@ -85,10 +90,9 @@ void BM_OtevreniZaznamuTok(benchmark::State& state) {
     if (!n)
         return;
     bench::Slozka slozka(*n);
-    DbSpojeni db;
-    db.nastavTrace(QString());
-    db.nastav(*n);
-    const QList<qint64> cisla = cisla_zaznamu(db);
+    Spojeni spojeni(*n);
+    DbSpojeni& db = spojeni.db;
+    const QList<qint64>& cisla = spojeni.cisla;
     Doklad doklad;
     OtevreniZaznamu otevreni(doklad, db);
     int i = 0;
@@ -104,10 +108,9 @@ void BM_OtevreniZaznamuVyber(benchmark::State& state) {
     if (!n)
         return;
     bench::Slozka slozka(*n);
-    DbSpojeni db;
-    db.nastavTrace(QString());
-    db.nastav(*n);
-    const QList<qint64> cisla = cisla_zaznamu(db);
+    Spojeni spojeni(*n);
+    DbSpojeni& db = spojeni.db;
+    const QList<qint64>& cisla = spojeni.cisla;
     const QString soubor = QDir::current().filePath(u"vyber.pdf"_s);
     int i = 0;
     for (auto _ : state) {

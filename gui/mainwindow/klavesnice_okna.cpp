@@ -5,6 +5,7 @@
 #include "gui/viewer/prohlizec.h"
 #include "core/common/dialogy.h"
 #include "gui/formular/formular_dokladu.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QAbstractButton>
@@ -44,11 +45,11 @@ void TForm1::pripravKlavesnici() {
     for (const Pole p : k_vsechnaPole)
         if (p != Pole::Doslodne)
             poradi.push_back(m_formularDokladu->prvek(p));
-    poradi.insert(poradi.end(), {ui->Button4, ui->Button3, ui->DBGrid1});
+    poradi.insert(poradi.end(), {ui->Button4, ui->Button3, ui->PanelPrehledu1->grid()});
     for (size_t i = 0; i + 1 < poradi.size(); ++i)
         setTabOrder(poradi[i], poradi[i + 1]);
     // Tab leaves the overview instead of moving from cell to cell; Enter opens its current row.
-    ui->DBGrid1->setTabKeyNavigation(false);
+    ui->PanelPrehledu1->grid()->setTabKeyNavigation(false);
 
     klavesa(ui->Button1, QKeySequence(Qt::Key_F2));
     klavesa(ui->Button8, QKeySequence(Qt::Key_F3));
@@ -63,7 +64,7 @@ void TForm1::pripravKlavesnici() {
 }
 
 bool TForm1::enterVPrehledu(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress || (o != ui->DBGrid1 && o != ui->DBGrid1->viewport()))
+    if (e->type() != QEvent::KeyPress || (o != ui->PanelPrehledu1->grid() && o != ui->PanelPrehledu1->grid()->viewport()))
         return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier)

@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "gui/formular/formular_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
@@ -32,7 +33,7 @@ void TForm1::vycisteno() {
     m_stav.vycisti();
     vycistiPanely();
     if (vicenasobnyVyber())
-        ui->DBGrid1->selectionModel()->clearSelection();
+        ui->PanelPrehledu1->grid()->selectionModel()->clearSelection();
     ui->JvCaptionPanel3->show();
     ui->Button10->setEnabled(false);
     ui->Button11->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/formular/formular_dokladu.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>
@@ -19,9 +20,9 @@ using namespace vorna;
 
 OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     OvladaniPrehledu o;
-    o.grid = ui->DBGrid1;
-    o.zrusene = ui->CheckBox1;
-    o.poznamky = ui->CheckBox2;
+    o.grid = ui->PanelPrehledu1->grid();
+    o.zrusene = ui->PanelPrehledu1->zrusene();
+    o.poznamky = ui->PanelPrehledu1->poznamky();
     o.osoby = ui->Label15;
     o.zobrazit = ui->zobrazitzznam1;
     o.zrusit = ui->zruitzznam1;

@@ -20,6 +20,7 @@
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
 #include "gui/formular/formular_dokladu.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/dialogs/velikost_okna.h"
@@ -162,8 +163,8 @@ void TForm1::propojUdalosti() {
     propojSchvaleni();
     connect(ui->CheckBox3, &QCheckBox::toggled, this, obsluha([this] { CheckBox3Click(); }));
     connect(ui->CheckBox4, &QCheckBox::toggled, this, obsluha([this] { CheckBox4Click(); }));
-    connect(ui->CheckBox1, &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
-    connect(ui->CheckBox2, &QCheckBox::toggled, this, obsluha([this] { CheckBox2Click(); }));
+    connect(ui->PanelPrehledu1->zrusene(), &QCheckBox::toggled, this, obsluha([this] { CheckBox1Click(); }));
+    connect(ui->PanelPrehledu1->poznamky(), &QCheckBox::toggled, this, obsluha([this] { CheckBox2Click(); }));
     connect(ui->JvCaptionPanel8, &JvCaptionPanel::buttonClick, this,
             obsluha([this] { JvCaptionPanel8ButtonClick(); }));
     connect(ui->JvCaptionPanel9, &JvCaptionPanel::buttonClick, this,
@@ -184,7 +185,7 @@ void TForm1::propojAkce() {
     connect(ui->zobrazitzznam1, &QAction::triggered, this, obsluha([this] { DBGrid1DblClick(); }));
     connect(ui->novpipojenPDFfaktury1, &QAction::triggered, this,
             obsluha([this] { novpipojenPDFfaktury1Click(); }));
-    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
+    connect(ui->PanelPrehledu1->grid(), &QAbstractItemView::doubleClicked, this, obsluha([this] { DBGrid1DblClick(); }));
 }
 
 // ----------------------------------------------------------------------------
@@ -231,7 +232,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::schvalovaciPohled() {
-    ui->Panel6->show();
+    ui->PanelPrehledu1->filtry()->show();
     m_formularDokladu->telefon()->hide();
     ui->JvCaptionPanel2->hide();
     ui->JvCaptionPanel5->hide();

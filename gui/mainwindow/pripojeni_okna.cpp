@@ -6,6 +6,7 @@
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,7 @@ void TForm1::propojPripojeni() {
         // After the run, also a failed one, the overview stands on its first row again.
         if (!bezi && m_model->rowCount() > 0)
             nastavAktualniRadek(0);
-        ui->DBGrid1->setUpdatesEnabled(!bezi);
+        ui->PanelPrehledu1->grid()->setUpdatesEnabled(!bezi);
     });
     connect(p, &PripojeniDokladu::naFakture, this, [this](quint32 id) {
         for (int r = 0; r < m_model->rowCount(); ++r)

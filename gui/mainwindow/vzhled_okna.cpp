@@ -7,6 +7,7 @@
 #include "core/common/dialogy.h"
 #include "gui/davka/panel_davky.h"
 #include "gui/formular/formular_dokladu.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
@@ -64,8 +65,8 @@ void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
 
 void TForm1::pripravBarvy() {
     // Colours of the layout: the filter boxes (the form colours its own labels).
-    barva_textu(ui->CheckBox1, Qt::red);
-    barva_textu(ui->CheckBox2, QColor(0, 128, 0));
+    barva_textu(ui->PanelPrehledu1->zrusene(), Qt::red);
+    barva_textu(ui->PanelPrehledu1->poznamky(), QColor(0, 128, 0));
     for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);

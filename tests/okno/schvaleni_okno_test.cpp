@@ -9,6 +9,7 @@
 #include "core/register/prehled_model.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/prvky.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "gui/prehled/prehled_zaznamu.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
@@ -657,10 +658,12 @@ TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
 TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
     QWidget okno;
     okno.resize(800, 600);
+    // The overview's own panel (its Designer layout), without the main window around it.
+    auto* panel = new PanelPrehledu(&okno);
     OvladaniPrehledu o;
-    o.grid = new QTableView(&okno);
-    o.zrusene = new QCheckBox(&okno);
-    o.poznamky = new QCheckBox(&okno);
+    o.grid = panel->grid();
+    o.zrusene = panel->zrusene();
+    o.poznamky = panel->poznamky();
     o.jinyDoklad = new QCheckBox(&okno);
     o.osoby = new QLabel(&okno);
     QAction zobrazit, zrusit, pripojit;
