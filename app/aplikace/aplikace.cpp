@@ -7,8 +7,10 @@
 #include "flows/nacitani/tok_dokladu.h"
 #include "flows/otevreni/otevreni_zaznamu.h"
 #include "flows/overeni/overeni_dodavatele.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "flows/sken/rozpoznani_skenu.h"
+#include "flows/sledovani/tok_slozky.h"
 
 #include <QDir>
 #include <QTimer>
@@ -35,6 +37,9 @@ void Aplikace::propojToky() {
     okoli.seznam = [this](bool jennezpracovane) { return m_okno.seznamEmailu && m_okno.seznamEmailu(jennezpracovane); };
     m_tokEmailu = std::make_unique<TokEmailu>(*m_db, *m_doklad, std::move(okoli));
     tok.pridejDavku(*m_tokEmailu);
+    m_tokSlozky = std::make_unique<TokSlozky>(*m_doklad, m_souborNastaveni, QString());
+    m_tokSlozky->setOkoli({[&tok](const QString& pdf) { tok.nacti(pdf); }, [&tok] { tok.vycisti(); }});
+    tok.pridejDavku(*m_tokSlozky);
 
     m_pripojeni = std::make_unique<PripojeniDokladu>(*m_db, *m_doklad);
     connect(m_pripojeni.get(), &PripojeniDokladu::vycistit, m_tokDokladu.get(), [&tok] { tok.vycisti(); });
@@ -83,13 +88,16 @@ void Aplikace::uvolniSkenovani() {
 Aplikace::Aplikace(const QStringList& argumenty, QObject* parent)
     : Aplikace(VolbyAplikace{argumenty, QString(), true}, parent) {}
 
-// The update check's thread ends (it is cancelled and joined) before the connection goes.
+// The update check's thread ends (it is cancelled and joined) and the approval run stops its
+// refreshing before the connection goes.
 Aplikace::~Aplikace() {
     delete std::exchange(m_aktualizace, nullptr);
+    delete std::exchange(m_schvaleni, nullptr);
     m_sken.reset();
     m_rozpoznaniSkenu.reset();
     m_otevreni.reset();
     m_pripojeni.reset();
+    m_tokSlozky.reset();
     m_tokEmailu.reset();
     m_tokDokladu.reset();
 }
@@ -106,6 +114,12 @@ OvereniDodavatele& Aplikace::overeniDodavatele() {
         }, this);
     }
     return *m_overeni;
+}
+
+TokSchvaleni& Aplikace::schvaleni() {
+    if (!m_schvaleni)
+        m_schvaleni = new TokSchvaleni(*m_doklad, *m_db, *m_otevreni, m_start, this);
+    return *m_schvaleni;
 }
 
 KontrolaAktualizace& Aplikace::aktualizace() {

@@ -29,10 +29,12 @@ class Doklad;
 class KontrolaAktualizace;
 class OtevreniZaznamu;
 class OvereniDodavatele;
+class TokSchvaleni;
 class PripojeniDokladu;
 class RozpoznaniSkenu;
 class TokDokladu;
 class TokEmailu;
+class TokSlozky;
 
 // What only the window gives the flows: its own dialogs and windows.
 struct OknoAplikace {
@@ -112,6 +114,11 @@ class Aplikace : public QObject {
     // The supplier of the document checked in the VAT register and ARES in the background, made at
     // its first use (the window's; the headless tools check as they go).
     OvereniDodavatele& overeniDodavatele();
+    // The watched folder's batch ("ze sledované složky"; a batch of TokDokladu: the save tells it).
+    TokSlozky& tokSlozky() { return *m_tokSlozky; }
+    // Verification and approval of the opened record and the approval run of start mode N, made at
+    // its first use (the window's approval panel).
+    TokSchvaleni& schvaleni();
 
   private:
     QStringList m_argumenty;
@@ -122,6 +129,7 @@ class Aplikace : public QObject {
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
     OvereniDodavatele* m_overeni = nullptr;       // a child
+    TokSchvaleni* m_schvaleni = nullptr;          // a child
     // The flows, destroyed in the reverse order before the document and the connection.
     void propojToky();
     OknoAplikace m_okno;
@@ -132,6 +140,7 @@ class Aplikace : public QObject {
     std::unique_ptr<RozpoznaniSkenu> m_rozpoznaniSkenu;
     std::unique_ptr<SkenovaniDokladu> m_sken;
     bool m_uvolnitSken = false; // the window closed while a scan ran
+    std::unique_ptr<TokSlozky> m_tokSlozky;
 };
 
 } // namespace vorna

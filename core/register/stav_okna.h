@@ -13,7 +13,6 @@ struct StavOkna {
     bool jen_cteni = false;     // read-only record flag: the opened record is cancelled
     bool cisti = false;         // clearing flag: the type boxes are being reset
     bool jiny_doklad = false;   // other-document flag: "jiný doklad k faktuře" chosen
-    bool zarazeni_ceka = false; // filing pending mark (start mode N)
     int styl = 0;               // style index
     bool styl_prepina = false;  // style switching flag
     bool davka_zpet = false;    // a batch was taken back from the e-mail queue

@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "core/update/aktualizace.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 
@@ -33,7 +34,7 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::rozpracovano() const {
     return !m_doklad->pdf().isEmpty() || !m_doklad->zaznam().isEmpty() || m_aplikace.tokDokladu().otevrenaDavka() ||
-           !m_schvaleni->idBehu().isEmpty();
+           !m_aplikace.schvaleni().idBehu().isEmpty();
 }
 
 void TForm1::prubehAktualizace(qint64 stazeno, qint64 celkem) {

@@ -54,10 +54,11 @@ void TForm1::pripravKlavesnici() {
     klavesa(ui->Button1, QKeySequence(Qt::Key_F2));
     klavesa(ui->Button8, QKeySequence(Qt::Key_F3));
     klavesa(ui->Button2, QKeySequence(Qt::Key_F4));
-    klavesa(ui->Button7, QKeySequence(Qt::Key_F5));
-    klavesa(ui->Button15, QKeySequence(Qt::Key_F6));
-    klavesa(ui->Button13, QKeySequence(Qt::Key_F7));
-    klavesa(ui->Button16, QKeySequence(Qt::Key_F8));
+    // "ověřuje", "bez ověření", "zařadit", "odmítnout"
+    const auto schvaleni = m_schvaleni->tlacitka();
+    const Qt::Key klavesySchvaleni[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+    for (size_t i = 0; i < schvaleni.size(); ++i)
+        klavesa(schvaleni[i], QKeySequence(klavesySchvaleni[i]));
     klavesa(ui->Button4, QKeySequence(Qt::Key_F9));
     klavesa(ui->Button3, QKeySequence(Qt::Key_F10));
     klavesa(ui->Button12, QKeySequence(Qt::Key_F11), QStringLiteral("PDF šířka / PDF strana"));

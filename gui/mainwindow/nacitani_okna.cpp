@@ -8,6 +8,8 @@
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/sledovani/tok_slozky.h"
+#include "gui/sledovani/panel_sledovani.h"
 #include "gui/prvky/jvdateedit.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
@@ -29,6 +31,7 @@ void TForm1::pripravDoklad() {
     m_aplikace.overeniDodavatele();
     auto* overeni = new PanelOvereni(*m_doklad, ui->JvCaptionPanel2);
     overeni->setGeometry(32, 195, 566, 24);
+    propojSledovani();
 
     connect(m_doklad, &Doklad::vycisten, this, [this] { vycisteno(); });
     connect(m_doklad, &Doklad::zmenaPdf, this, [this] { ukazPdfDokladu(); });
@@ -88,6 +91,20 @@ void TForm1::ukazPdfDokladu() {
         return;
     m_prohlizec->UkazPDF(pdf);
     ui->Button12->setEnabled(true);
+}
+
+// The watched folder's batch (made by Aplikace): its button lies under "z e-mailu", shown where
+// the setting names a folder.
+void TForm1::propojSledovani() {
+    const auto obsluha = [this](const std::function<void()>& akce) {
+        const ZaneprazdneniOkna z = zaneprazdni();
+        if (!z)
+            return;
+        akce();
+    };
+    auto* panel = new PanelSledovani(m_aplikace.tokSlozky(), {ui->Button8, ui->Button1, ui->Button2}, obsluha,
+                                     ui->JvCaptionPanel2);
+    panel->setGeometry(32, 164, 166, 28);
 }
 
 void TForm1::nactiDoklad(const QString& pdf, const QString& datum, const QString& messId) {

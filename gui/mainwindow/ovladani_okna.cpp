@@ -27,9 +27,7 @@ void TForm1::vycisteno() {
     ui->Panel9->clear();
     m_formularDokladu->vycisti();
     ui->Label15->clear();
-    for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-        b->setEnabled(false);
-    m_stav.zarazeni_ceka = false;
+    m_schvaleni->zakazAkce();
     m_stav.vycisti();
     vycistiPanely();
     if (vicenasobnyVyber())

@@ -46,7 +46,7 @@ OkoliPaneluDavky TForm1::okoliPaneluDavky() {
     o.rozvrzeniBusy = ui->rozvrzeniJvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
     o.prubeh = ui->JvSpecialProgress1;
-    o.barvaBusy = [this] { return ui->JvCaptionPanel1->captionColor(); };
+    o.barvaBusy = [this] { return m_schvaleni->panelOsob()->captionColor(); };
     o.barvaPrubehu = [this] { return ui->JvCaptionPanel3->captionColor(); };
     o.barvaTitulku = [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); };
     return o;

@@ -168,8 +168,7 @@ void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
     if (o.zamknoutPole) {
         // read-only (cancelled, or being cancelled): no workflow action applies to it
         zamkniPole(true);
-        for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-            b->setEnabled(false);
+        m_schvaleni->zakazTlacitka();
         return;
     }
     m_doklad->setNeulozen(o.ulozit);
@@ -189,7 +188,7 @@ void TForm1::zobrazeniZaznamu() {
     ui->JvCaptionPanel5->hide();
     ui->Button14->hide();
     ui->Button8->setEnabled(false);
-    ui->Button15->setEnabled(false);
+    m_schvaleni->zakazBezOvereni();
     ui->zobrazitodmtnut1->setEnabled(false);
     // "schválení" takes the height the hidden overview leaves free.
     ui->JvCaptionPanel6->setMaximumHeight(QWIDGETSIZE_MAX);

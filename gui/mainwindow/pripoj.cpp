@@ -15,6 +15,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/zavreni/zavreni.h"
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
@@ -94,7 +95,7 @@ TForm1::~TForm1() {
     m_prehled->zastav();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
-    // The approval panel goes before the overview: the overview's row guard no longer asks it.
+    // The approval flow outlives the window: the overview's row guard no longer asks it.
     m_prehled->nastavStraz({}, {});
     qApp->removeEventFilter(this);
     odpojOdAplikace();
@@ -104,7 +105,7 @@ TForm1::~TForm1() {
 void TForm1::odpojOdAplikace() {
     m_aplikace.pripojOkno({});
     const QList<QObject*> zdroje{m_doklad, &m_aplikace.tokDokladu(), &m_aplikace.tokEmailu(),
-                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(),
+                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(), &m_aplikace.schvaleni(),
                                  m_aplikace.skenovaniJeVytvoreno()};
     for (QObject* z : zdroje)
         if (z)
@@ -256,7 +257,7 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    m_schvaleni->ukonciBeh();
+    tokSchvaleni().ukonciBeh();
     m_prohlizec->zavri();
 }
 
@@ -271,7 +272,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     // "zpět" keeps the window.
     bool zavrit = true;
     if (!m_zniceno) {
-        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
+        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, tokSchvaleni().idBehu(), u"Zásobník PDF dokladů"_s); });
     }
     if (!zavrit) {
         e->ignore();

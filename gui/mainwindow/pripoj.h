@@ -50,6 +50,7 @@ struct OtevrenyZaznam;
 class Doklad;
 class FormularDokladu;
 class TokDokladu;
+class TokSchvaleni;
 class SkenovaniDokladu;
 class PripojeniDokladu;
 class PrehledModel;
@@ -268,6 +269,7 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
+    void propojSledovani();
     // The window's controls of the document that the form drives.
     vorna::OkoliFormulare okoliFormulare() const;
     // The window's controls that the batch panel switches.
@@ -276,6 +278,12 @@ class TForm1 : public QWidget {
     // verification and approval (schvaleni_okna.cpp)
     void pripravSchvaleni();
     void propojSchvaleni();
+    vorna::TokSchvaleni& tokSchvaleni();
+    // The cancel entry: once the reopened overview is in, its current row is the record `porsken`,
+    // else the row `radek` (or the last).
+    void naMisto(int radek, qint64 porsken);
+    // Runs `akce` once, when the overview's next reopening has all its rows.
+    void poNovemPrehledu(std::function<void()> akce);
     // The approval run of start mode N (registered at the show step).
     void zapisBehZarazeni();
 
@@ -306,9 +314,9 @@ class TForm1 : public QWidget {
     QMenu* m_popup2 = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_zniceno = false;
-    // The feature parts: the overview and the approval panel (which asks the overview's guard).
+    // The feature parts: the overview and the approval panel (whose flow answers the overview's guard).
     std::unique_ptr<vorna::PrehledZaznamu> m_prehled;
-    std::unique_ptr<vorna::SchvalovaciPanel> m_schvaleni;
+    vorna::SchvalovaciPanel* m_schvaleni = nullptr; // a child widget in the form
 
     // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
     vorna::PripojeniDokladu& pripojeni();

@@ -51,10 +51,10 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
 void TForm1::barvyStylu(int index) {
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
     JvCaptionPanel* davka = m_panelDavky.get();
-    for (JvCaptionPanel* p : {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
+    for (JvCaptionPanel* p : {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
                               ui->JvCaptionPanel5, ui->JvCaptionPanel6, davka, ui->JvCaptionPanel8,
                               ui->JvCaptionPanel9, ui->JvCaptionPanel10})
-        barvaTitulku(p, p == ui->JvCaptionPanel10 ? ui->JvCaptionPanel1->captionColor() : akcent);
+        barvaTitulku(p, p == ui->JvCaptionPanel10 ? m_schvaleni->panelOsob()->captionColor() : akcent);
     m_formularDokladu->nastavAkcent(akcent);
 }
 
@@ -71,7 +71,7 @@ void TForm1::pripravBarvy() {
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);
     barvaPorcis();
-    barvaTitulku(ui->JvCaptionPanel10, ui->JvCaptionPanel1->captionColor());
+    barvaTitulku(ui->JvCaptionPanel10, m_schvaleni->panelOsob()->captionColor());
 }
 
 void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {

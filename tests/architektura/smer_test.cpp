@@ -31,6 +31,7 @@ const Tabulka k_domeny = {
     {QStringLiteral("register"), {QStringLiteral("recognition")}},
     {QStringLiteral("document"), {QStringLiteral("register"), QStringLiteral("registry")}},
     {QStringLiteral("mail"), {QStringLiteral("document")}},
+    {QStringLiteral("sledovani"), {QStringLiteral("common")}},
 };
 
 // Every domain with all the domains it may include (the table's uses followed to the end).

@@ -565,7 +565,7 @@ void ocekavejVycisteno(const TForm1& w) {
     EXPECT_FALSE(s.jen_cteni);
     EXPECT_FALSE(s.rusi);
     EXPECT_FALSE(w.doklad().nahradaPdf());
-    EXPECT_FALSE(s.zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(w));
     EXPECT_FALSE(s.cisti);
 }
 
@@ -575,7 +575,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     otevriZaznam(*w, u"2024000002"_s);
     ASSERT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     prvek<QLabel>(*w, u"mess_id"_s)->setText(u"<abc@example.org>"_s);
-    PristupKOknu::stav(*w).zarazeni_ceka = true;
+    PristupKOknu::ceka(*w) = true;
     PristupKOknu::nastavNahradu(*w, true);
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));

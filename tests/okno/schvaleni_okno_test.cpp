@@ -148,7 +148,7 @@ class SchvaleniOkno : public ::testing::Test {
     void bezOvereni(TForm1& w) {
         dialogy.naOtazku[u"Opravdu pokračovat bez ověření?"_s] = mrYes;
         tlacitko(w, "Button15")->click();
-        ASSERT_TRUE(w.stav().zarazeni_ceka);
+        ASSERT_TRUE(PristupKOknu::ceka(w));
     }
     static void klikni(TForm1& w, int radek) {
         auto* grid = prvek<QTableView>(w, u"DBGrid1"_s);
@@ -198,7 +198,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 
     tlacitko(*w, "Button7")->click();
     seznam->item(1)->setCheckState(Qt::Checked);
@@ -207,7 +207,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
     EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), u"Ověřuje: Žaneta Černá"_s);
     EXPECT_EQ(stav(2024000010), u"W|-|||1"_s);
-    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_TRUE(PristupKOknu::ceka(*w));
     EXPECT_TRUE(povoleno(*w, "Button7"));
     EXPECT_FALSE(povoleno(*w, "Button15"));
     EXPECT_TRUE(povoleno(*w, "Button13"));
@@ -275,7 +275,7 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         EXPECT_EQ(vybrane(*w), QList<int>{0});
         EXPECT_EQ(porsken(*w), pred);
         EXPECT_FALSE(prvek<QCheckBox>(*w, u"CheckBox1"_s)->isChecked());
-        EXPECT_TRUE(w->stav().zarazeni_ceka);
+        EXPECT_TRUE(PristupKOknu::ceka(*w));
         EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 
         dialogy.naOtazku[otazkaOdchodu] = mrYes; // "zrušit"
@@ -289,7 +289,7 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         } else {
             EXPECT_TRUE(pohyby.isEmpty()) << "the row of the shown record stays current";
         }
-        EXPECT_FALSE(w->stav().zarazeni_ceka);
+        EXPECT_FALSE(PristupKOknu::ceka(*w));
         EXPECT_EQ(stav(2024000010), u"N|-|||0"_s) << "the note of the withdrawn approval goes with it";
         EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
         // The shown record is new again: its buttons and its note say so.
@@ -355,7 +355,7 @@ TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
         obecne += d.obecnaChyba;
     EXPECT_EQ(obecne, 1) << "the database error is shown";
     EXPECT_EQ(aktualni(*w), u"2024000010"_s);
-    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_TRUE(PristupKOknu::ceka(*w));
     EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 }
 
@@ -378,7 +378,7 @@ TEST_F(SchvaleniOkno, NoQuestionOutsideModeNOrWithoutPendingFiling) {
     klavesa(*w, Qt::Key_Down);
     EXPECT_EQ(aktualni(*w), u"2024000009"_s);
     auto s = spust({});
-    PristupKOknu::stav(*s).zarazeni_ceka = true; // the mark means nothing outside mode N
+    PristupKOknu::ceka(*s) = true; // the mark means nothing outside mode N
     s->nastavAktualniRadek(0);
     klavesa(*s, Qt::Key_Down);
     EXPECT_EQ(s->aktualniRadek(), 1);
@@ -411,7 +411,7 @@ TEST_F(SchvaleniOkno, FilingArchivesTheRecordAndOpensTheNextOne) {
     EXPECT_EQ(archiv.readAll(), pdfBajty);
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
     EXPECT_EQ(w->doklad().zaznam(), u"2024000009"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 
     // A waiting record with a person is filed as well.
     otevri(*w, u"2024000008"_s);
@@ -432,7 +432,7 @@ TEST_F(SchvaleniOkno, RejectionAsksTheReasonThroughTheSeam) {
     // Persons saved again: a pending filing, which the rejection withdraws itself.
     tlacitko(*w, "Button7")->click();
     tlacitko(*w, "Button5")->click();
-    ASSERT_TRUE(w->stav().zarazeni_ceka);
+    ASSERT_TRUE(PristupKOknu::ceka(*w));
     dialogy.odpovezDuvod(u"Chybná částka\nviz e-mail"_s);
     tlacitko(*w, "Button16")->click();
     EXPECT_EQ(dialogy.dotazyNaDuvod, 2);
@@ -440,7 +440,7 @@ TEST_F(SchvaleniOkno, RejectionAsksTheReasonThroughTheSeam) {
     EXPECT_EQ(stav(2024000008), u"N|9999999999|A|Odmítnuta při převzetí: Chybná částka\nviz e-mail|0"_s);
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000010"_s, u"2024000009"_s}));
     EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 }
 
 TEST_F(SchvaleniOkno, CancelEntryShowsTheRecordReadOnlyAndCancelsOnConfirmation) {
@@ -545,7 +545,7 @@ TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRe
     EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000010 byl mezitím odmítnut (Odmítnuta při převzetí: duplicita) "
                                    u"jinou stanicí."_s + obnoven});
     EXPECT_EQ(stav(2024000010), u"N|9999999999|A|Odmítnuta při převzetí: duplicita|0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
     ASSERT_EQ(w->doklad().zaznam(), u"2024000009"_s);
 
@@ -642,7 +642,7 @@ TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
     klavesa(*w, Qt::Key_Down);
     QCoreApplication::processEvents();
     EXPECT_EQ(stav(2024000010), u"K|2024000010||bez ověření|0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
     QStringList chyby;
     for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
         if (d.druh == DruhDialogu::Chyba)
