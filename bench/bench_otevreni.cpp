@@ -84,44 +84,44 @@ void BM_OtevreniZaznamuOkno(benchmark::State& state) {
     state.counters["rows"] = radku;
 }
 
-// The flow alone: the record read, the form filled, its PDF written.
-void BM_OtevreniZaznamuTok(benchmark::State& state) {
+// Opens the demo's records one after another: `krok(db)` gives what opens one of them (false: it
+// failed).
+template <typename Krok> void otevirej(benchmark::State& state, Krok krok) {
     const std::optional<DbNastaveni> n = demo(state);
     if (!n)
         return;
     bench::Slozka slozka(*n);
     Spojeni spojeni(*n);
-    DbSpojeni& db = spojeni.db;
-    const QList<qint64>& cisla = spojeni.cisla;
-    Doklad doklad;
-    OtevreniZaznamu otevreni(doklad, db);
+    auto otevri = krok(spojeni.db);
     int i = 0;
     for (auto _ : state) {
-        const OtevrenyDoklad o = otevreni.otevri(cisla[i++ % cisla.size()]);
-        benchmark::DoNotOptimize(o.pdf.size());
+        if (!otevri(spojeni.cisla[i++ % spojeni.cisla.size()])) {
+            state.SkipWithError("the record was not opened");
+            break;
+        }
     }
+}
+
+// The flow alone: the record read, the form filled, its PDF written.
+void BM_OtevreniZaznamuTok(benchmark::State& state) {
+    Doklad doklad;
+    std::unique_ptr<OtevreniZaznamu> otevreni;
+    otevirej(state, [&](DbSpojeni& db) {
+        otevreni = std::make_unique<OtevreniZaznamu>(doklad, db);
+        return [&](qint64 porsken) { return !otevreni->otevri(porsken).pdf.isEmpty(); };
+    });
 }
 
 // The reference: the record's row selected by its number and its PDF written into a file.
 void BM_OtevreniZaznamuVyber(benchmark::State& state) {
-    const std::optional<DbNastaveni> n = demo(state);
-    if (!n)
-        return;
-    bench::Slozka slozka(*n);
-    Spojeni spojeni(*n);
-    DbSpojeni& db = spojeni.db;
-    const QList<qint64>& cisla = spojeni.cisla;
-    const QString soubor = QDir::current().filePath(u"vyber.pdf"_s);
-    int i = 0;
-    for (auto _ : state) {
-        const DbVysledek v = db.dotaz(u"select * from vorna_pdf_zasobnik where porsken = ?"_s,
-                                      {DbHodnota::cele(cisla[i++ % cisla.size()])});
-        QFile f(soubor);
-        if (!f.open(QIODevice::WriteOnly) || f.write(v[0].bajty(u"pdf"_s)) < 0) {
-            state.SkipWithError("cannot write the PDF");
-            break;
-        }
-    }
+    otevirej(state, [](DbSpojeni& db) {
+        return [&db, soubor = QDir::current().filePath(u"vyber.pdf"_s)](qint64 porsken) {
+            const DbVysledek v =
+                db.dotaz(u"select * from vorna_pdf_zasobnik where porsken = ?"_s, {DbHodnota::cele(porsken)});
+            QFile f(soubor);
+            return f.open(QIODevice::WriteOnly) && f.write(v[0].bajty(u"pdf"_s)) >= 0;
+        };
+    });
 }
 
 } // namespace
