@@ -4,8 +4,8 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "core/common/dialogy.h"
-#include "gui/formular/formular_dokladu.h"
 #include "gui/prehled/panel_prehledu.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QAbstractButton>

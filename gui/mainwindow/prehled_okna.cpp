@@ -9,8 +9,8 @@
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
-#include "gui/formular/formular_dokladu.h"
 #include "gui/prehled/panel_prehledu.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>

@@ -5,9 +5,9 @@
 #include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
+#include "gui/prehled/panel_prehledu.h"
 #include "gui/davka/panel_davky.h"
 #include "gui/formular/formular_dokladu.h"
-#include "gui/prehled/panel_prehledu.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
