@@ -46,6 +46,7 @@
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "core/document/vstup_dokladu.h"
+#include "flows/doklad/otazky.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
 #include "core/tools/nastroje.h"
@@ -119,8 +120,9 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const Q
         const PripravenyDoklad pripraveny = priprav_soubor_procesu(soubor);
         if (!pripraveny.upozorneni.isEmpty())
             o.insert(u"upozorneni"_s, pripraveny.upozorneni);
-        NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
-                  [&db](const QString& ico) { return dodavatel_z_hla(db, ico); });
+        // What the recognition refused goes to standard error, as every message of this program.
+        ukaz_upozorneni_nacteni(NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
+                                          [&db](const QString& ico) { return dodavatel_z_hla(db, ico); }));
         const VysledekUlozeni v = uloz_doklad(db, doklad);
         if (v.odmitnuti) {
             vse = false;

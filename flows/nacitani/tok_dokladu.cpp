@@ -71,7 +71,7 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     if (nahrada)
         nacti_nahradu_pdf(d, pdf);
     else
-        NacistPDF(d, pdf, QString(), QString(), dodavatel);
+        ukaz_upozorneni_nacteni(NacistPDF(d, pdf, QString(), QString(), dodavatel));
 
     // A copy that does not fit is removed and says where and how much room is left.
     zkopiruj_soubor(pdf, kopie);
@@ -187,6 +187,7 @@ void TokDokladu::dokonciNacitani() {
             return;
         }
         pouzij_nacteni(m_d, v.nacteni, QString(), QString());
+        ukaz_upozorneni_nacteni(v.nacteni.rozpoznani.upozorneni);
         m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
         // A copy that does not fit is removed and says where and how much room is left.
         zkopiruj_soubor(n->pdf, n->kopie);
@@ -210,7 +211,7 @@ void TokDokladu::zrusNacitani() {
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
     m_pdfTextu.clear();
-    NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
+    ukaz_upozorneni_nacteni(NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele()));
     upozorniNaDuplicitu();
     zPameti();
 }
@@ -303,7 +304,7 @@ VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& 
     if (v.zapisovano)
         emit obnovitPrehled();
     if (v.odmitnuti) {
-        ukaz_odmitnuti(*v.odmitnuti);
+        show_error(v.odmitnuti->zprava, titulek_ulozeni());
         if (v.odmitnuti->fokus)
             emit fokus(*v.odmitnuti->fokus);
     }

@@ -2,7 +2,7 @@
 // The download shows its progress in the status line; a new build is installed when the program
 // ends normally, after the closing's own questions (at once when nothing is being worked on).
 #include "app/aplikace/aplikace.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "flows/davka/tok_emailu.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"

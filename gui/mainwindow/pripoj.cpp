@@ -9,7 +9,7 @@
 #include "gui/davka/panel_davky.h"
 #include "flows/davka/tok_emailu.h"
 #include "core/document/doklad.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"

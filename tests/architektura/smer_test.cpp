@@ -1,6 +1,6 @@
 // The direction of the layers: a core domain includes only the domains the table lets it use
-// (and what those use), the core never includes flows/, gui/ or app/, the flows never gui/ or app/.
-// The build targets
+// (and what those use), the core never includes flows/, gui/ or app/, the flows never gui/ or app/;
+// the dialogs seam belongs to the flows and the window, no core service uses it. The build targets
 // follow the same table (one library per folder), so a wrong use fails the link as well.
 #include "tests/architektura/zdroje.h"
 #include <QDir>
@@ -72,6 +72,28 @@ QString vrstva(const QString& cesta) {
     return {};
 }
 
+bool je_seam_dialogu(const QString& cesta) {
+    return cesta == QStringLiteral("core/common/dialogy.h") || cesta == QStringLiteral("core/common/dialogy_test.h");
+}
+
+// Where a core source `soubor` (its text without comments `kod`) uses the dialogs seam: its
+// header, or one of its functions declared anew. The seam's own files excepted.
+QStringList pouziti_dialogu(const QString& soubor, const QString& kod) {
+    static const QRegularExpression volani(QStringLiteral(
+        "\\b(show_info|show_error|ask_buttons|message_box|zeptej_duvod|general_error|hlidej|set_dialogy)\\s*\\("));
+    QStringList p;
+    if (je_seam_dialogu(soubor) || soubor == QStringLiteral("core/common/dialogy.cpp"))
+        return p;
+    for (auto it = vorna::test::vlozeni().globalMatch(kod); it.hasNext();) {
+        const QString cesta = it.next().captured(2);
+        if (je_seam_dialogu(cesta))
+            p << QStringLiteral("uses the dialogs seam (") + cesta + QStringLiteral(")");
+    }
+    for (auto it = volani.globalMatch(kod); it.hasNext();)
+        p << QStringLiteral("uses the dialogs seam (") + it.next().captured(1) + QStringLiteral(")");
+    return p;
+}
+
 // What of the direction rules the source `soubor` (a path below the sources) breaks with the text `text`.
 QStringList poruseni_smeru(const QString& soubor, const QString& text, const Tabulka& t = k_domeny) {
     const QString odkud = vrstva(soubor);
@@ -104,6 +126,8 @@ QStringList poruseni_smeru(const QString& soubor, const QString& text, const Tab
             p << QStringLiteral("includes ") + cesta + QStringLiteral(": core/") + domena +
                      QStringLiteral(" does not use core/") + cil;
     }
+    if (jadro)
+        p << pouziti_dialogu(soubor, kod);
     return p;
 }
 
@@ -147,10 +171,19 @@ TEST(Smer, PravidlaUmiNajitPoruseni) {
         {"flows/davka/x.cpp", "#include \"gui/seznam_email/seznam_email.h\"\n", 1},
         {"flows/x/y.cpp", "#include \"app/aplikace/aplikace.h\"\n", 1},
         {"flows/davka/x.cpp", "#include \"flows/doklad/otazky.h\"\n#include \"core/mail/davka.h\"\n", 0},
+        // the dialogs seam: the flows' and its own
+        {"core/document/nacitani.cpp", "#include \"core/common/dialogy.h\"\n", 1},
+        {"core/common/x.cpp", "#include \"core/common/dialogy_test.h\"\n", 1},
+        {"core/common/dialogy.cpp", "#include \"core/common/dialogy.h\"\n", 0},
+        {"core/common/dialogy_test.h", "#include \"core/common/dialogy.h\"\n", 0},
+        {"flows/davka/x.cpp", "#include \"core/common/dialogy.h\"\nshow_info(a, b);\n", 0},
+        {"core/update/x.cpp", "void show_info(const QString&, const QString&);\n", 1},
+        {"core/mail/x.cpp", "if (!hlidej([&] { n = 1; }))\n    general_error (zprava);\n", 2},
+        {"core/mail/x.cpp", "// show_error(zprava, titulek) is the flow's\nukaz_nahled(db);\n", 0},
         // comments break nothing; other layers are not this check's
         {"core/register/x.cpp", "// #include \"core/mail/fronta.h\"\n/* #include \"gui/x.h\" */\n", 0},
         {"gui/x/y.cpp", "#include \"app/aplikace/aplikace.h\"\n", 0},
-        {"core/common/x.cpp", "#include \"core/database/db.h\"\n#include \"flows/doklad/otazky.h\"\n", 2},
+        {"core/common/x.cpp", "#include \"core/database/db.h\"\n#include \"core/common/dialogy.h\"\n", 2},
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(poruseni_smeru(QString::fromUtf8(c.soubor), QString::fromUtf8(c.zdroj)).size(), c.poruseni)
