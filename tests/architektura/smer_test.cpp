@@ -1,7 +1,9 @@
 // The direction of the layers: a core domain includes only the domains the table lets it use
 // (and what those use), the core never includes flows/, gui/ or app/, the flows never gui/ or app/;
 // the dialogs seam belongs to the flows and the window, no core service uses it. The build targets
-// follow the same table (one library per folder), so a wrong use fails the link as well.
+// follow the same table, read from the build files: one library per core folder (and one for the
+// flows), compiled from its own folder only and linked only where the table lets it, so that a
+// wrong use fails the link as well.
 #include "tests/architektura/zdroje.h"
 #include <QDir>
 #include <QDirIterator>
@@ -94,40 +96,104 @@ QStringList pouziti_dialogu(const QString& soubor, const QString& kod) {
     return p;
 }
 
+// Why the layer `odkud` may not use the layer `kam` (each "core/<domain>", "flows", "gui" or
+// "app"); empty when it may.
+QString zakaz(const QString& odkud, const QString& kam, const Tabulka& t) {
+    if (kam == odkud)
+        return {};
+    const bool jadro = odkud.startsWith(QStringLiteral("core/"));
+    if (kam == QStringLiteral("gui") || kam == QStringLiteral("app") || (jadro && kam == QStringLiteral("flows")))
+        return QStringLiteral("a layer above");
+    if (kam == QStringLiteral("flows"))
+        return {};
+    const QString cil = kam.mid(5), domena = jadro ? odkud.mid(5) : QString();
+    if (!t.contains(cil))
+        return kam + QStringLiteral(", no domain of the table");
+    if (jadro && t.contains(domena) && !dosah(t).value(domena).contains(cil))
+        return odkud + QStringLiteral(" does not use ") + kam;
+    return {};
+}
+
 // What of the direction rules the source `soubor` (a path below the sources) breaks with the text `text`.
 QStringList poruseni_smeru(const QString& soubor, const QString& text, const Tabulka& t = k_domeny) {
     const QString odkud = vrstva(soubor);
     if (odkud.isEmpty() || odkud == QStringLiteral("gui") || odkud == QStringLiteral("app"))
         return {};
-    const QMap<QString, QSet<QString>> d = dosah(t);
     const bool jadro = odkud.startsWith(QStringLiteral("core/"));
-    const QString domena = jadro ? odkud.mid(5) : QString();
     QStringList p;
-    if (jadro && !t.contains(domena))
+    if (jadro && !t.contains(odkud.mid(5)))
         p << odkud + QStringLiteral(" is no domain of the table");
     const QString kod = vorna::test::bez_komentaru(text);
     for (auto it = vorna::test::vlozeni().globalMatch(kod); it.hasNext();) {
         const QString cesta = it.next().captured(2);
         const QString kam = vrstva(cesta);
-        if (kam.isEmpty() || kam == odkud)
+        if (kam.isEmpty())
             continue;
-        if (kam == QStringLiteral("gui") || kam == QStringLiteral("app") ||
-            (jadro && kam == QStringLiteral("flows"))) {
-            p << QStringLiteral("includes ") + cesta + QStringLiteral(" of a layer above");
-            continue;
-        }
-        if (kam == QStringLiteral("flows"))
-            continue;
-        const QString cil = kam.mid(5);
-        if (!t.contains(cil))
-            p << QStringLiteral("includes ") + cesta + QStringLiteral(" of core/") + cil +
-                     QStringLiteral(", no domain of the table");
-        else if (jadro && t.contains(domena) && !d.value(domena).contains(cil))
-            p << QStringLiteral("includes ") + cesta + QStringLiteral(": core/") + domena +
-                     QStringLiteral(" does not use core/") + cil;
+        if (const QString z = zakaz(odkud, kam, t); !z.isEmpty())
+            p << QStringLiteral("includes ") + cesta + QStringLiteral(": ") + z;
     }
     if (jadro)
         p << pouziti_dialogu(soubor, kod);
+    return p;
+}
+
+// A build file: the layer of its folder (as vrstva names it) and its text.
+struct Sestaveni {
+    QString vrstva;
+    QString text;
+};
+
+// The calls of a build file without its comments: captured(1) the command, captured(2) its arguments.
+QVector<QStringList> prikazy(const QString& text) {
+    static const QRegularExpression komentar(QStringLiteral("#[^\\n]*"));
+    static const QRegularExpression prikaz(QStringLiteral("\\b(add_library|target_link_libraries|target_sources)\\s*\\(([^)]*)\\)"));
+    static const QRegularExpression mezery(QStringLiteral("\\s+"));
+    QVector<QStringList> v;
+    for (auto it = prikaz.globalMatch(QString(text).remove(komentar)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        v << (QStringList{m.captured(1)} + m.captured(2).split(mezery, Qt::SkipEmptyParts));
+    }
+    return v;
+}
+
+// Every library the build files make, with the layer of the folder that makes it.
+QMap<QString, QString> knihovny(const QVector<Sestaveni>& soubory) {
+    QMap<QString, QString> k;
+    for (const Sestaveni& s : soubory)
+        for (const QStringList& p : prikazy(s.text))
+            if (p[0] == QStringLiteral("add_library") && p.size() > 1)
+                k.insert(p[1], s.vrstva);
+    return k;
+}
+
+// What of the rules of the targets a build file of the core or the flows breaks: a library compiled
+// from its own folder only (no source added to another folder's library, no source of another
+// folder), linked only to the libraries of the layers it may use.
+QStringList poruseni_cilu(const Sestaveni& s, const QMap<QString, QString>& k, const Tabulka& t = k_domeny) {
+    QStringList p;
+    if (!s.vrstva.startsWith(QStringLiteral("core/")) && s.vrstva != QStringLiteral("flows"))
+        return p;
+    for (const QStringList& prikaz : prikazy(s.text)) {
+        if (prikaz.size() < 2)
+            continue;
+        const QString& cil = prikaz[1];
+        if (prikaz[0] == QStringLiteral("target_sources") && k.value(cil) != s.vrstva)
+            p << QStringLiteral("adds sources to ") + cil + QStringLiteral(" of another folder");
+        if (prikaz[0] != QStringLiteral("target_link_libraries"))
+            for (const QString& zdroj : prikaz.mid(2))
+                if (zdroj.contains(QStringLiteral("../")))
+                    p << cil + QStringLiteral(" compiles ") + zdroj + QStringLiteral(" of another folder");
+        if (prikaz[0] != QStringLiteral("target_link_libraries"))
+            continue;
+        for (const QString& knihovna : prikaz.mid(2)) {
+            if (!knihovna.startsWith(QStringLiteral("vorna_")) || knihovna == QStringLiteral("vorna_settings"))
+                continue;
+            const QString kam = k.value(knihovna);
+            const QString z = kam.isEmpty() ? QStringLiteral("no library of the program") : zakaz(s.vrstva, kam, t);
+            if (!z.isEmpty())
+                p << cil + QStringLiteral(" links ") + knihovna + QStringLiteral(": ") + z;
+        }
+    }
     return p;
 }
 
@@ -211,6 +277,69 @@ TEST(Smer, JadroIToky) {
     // The scan has read the folders of the table (a wrong folder would find nothing to complain about).
     for (auto it = k_domeny.begin(); it != k_domeny.end(); ++it)
         EXPECT_TRUE(domeny.contains(it.key())) << "core/" << it.key().toStdString() << " has no source";
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+}
+
+TEST(Smer, CileUmiNajitPoruseni) {
+    const QVector<Sestaveni> vzor = {
+        {QStringLiteral("core/common"), QStringLiteral("add_library(vorna_common STATIC chyba.h)")},
+        {QStringLiteral("core/database"), QStringLiteral("add_library(vorna_database STATIC db.cpp)")},
+        {QStringLiteral("core/register"), QStringLiteral("add_library(vorna_register STATIC zaznam.cpp)")},
+        {QStringLiteral("core/mail"), QStringLiteral("add_library(vorna_mail STATIC davka.cpp)")},
+        {QStringLiteral("flows"), QStringLiteral("add_library(vorna_flows STATIC doklad/otazky.cpp)")},
+        {QStringLiteral("gui"), QStringLiteral("add_library(vorna_app STATIC pripoj.cpp)")},
+    };
+    const QMap<QString, QString> k = knihovny(vzor);
+    ASSERT_EQ(k.value(QStringLiteral("vorna_mail")), QStringLiteral("core/mail"));
+    struct Pripad {
+        const char* vrstva;
+        const char* text;
+        int poruseni;
+    };
+    const Pripad pripady[] = {
+        // what the folders did: another folder's sources in a library, the two circles
+        {"core/mail", "target_sources(vorna_register PRIVATE fronta.cpp fronta.h)", 1},
+        {"core/mail", "add_library(vorna_mail STATIC davka.cpp ../document/nacitani.cpp)", 1},
+        {"core/common", "target_link_libraries(vorna_common PUBLIC vorna_settings PRIVATE vorna_database)", 1},
+        {"core/register", "target_link_libraries(vorna_register PUBLIC vorna_common\n  PRIVATE vorna_mail)", 1},
+        {"core/register", "target_link_libraries(vorna_register PUBLIC vorna_common vorna_database Qt6::Gui)", 0},
+        {"core/mail", "target_link_libraries(vorna_mail PUBLIC vorna_register PRIVATE PkgConfig::GMIME)", 0},
+        // the layers above, a library the program does not make
+        {"core/mail", "target_link_libraries(vorna_mail PUBLIC vorna_flows)", 1},
+        {"flows", "target_link_libraries(vorna_flows PUBLIC vorna_mail vorna_app)", 1},
+        {"core/common", "target_link_libraries(vorna_common PUBLIC vorna_neznama)", 1},
+        // a flow folder adds to the flows' library; comments and other layers are not this check's
+        {"flows", "target_sources(vorna_flows PRIVATE tok_emailu.cpp tok_emailu.h)", 0},
+        {"core/common", "# target_link_libraries(vorna_common PUBLIC vorna_database)\n", 0},
+        {"gui", "target_sources(vorna_flows PRIVATE x.cpp)\ntarget_link_libraries(vorna_app PUBLIC vorna_flows)", 0},
+    };
+    for (const Pripad& c : pripady)
+        EXPECT_EQ(poruseni_cilu({QString::fromUtf8(c.vrstva), QString::fromUtf8(c.text)}, k).size(), c.poruseni)
+            << c.vrstva << ": " << c.text;
+}
+
+TEST(Smer, CileJadraAToku) {
+    const QString zdroje = QStringLiteral(VORNA_SOURCE_DIR);
+    QVector<Sestaveni> soubory;
+    for (const char* slozka : {"core", "flows", "gui", "app"}) {
+        QDirIterator it(zdroje + u'/' + QString::fromLatin1(slozka), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString cesta = it.next();
+            QFile f(cesta);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
+            soubory.append({vrstva(QDir(zdroje).relativeFilePath(cesta)), QString::fromUtf8(f.readAll())});
+        }
+    }
+    const QMap<QString, QString> k = knihovny(soubory);
+    // every domain of the table has its library in its own folder
+    for (auto it = k_domeny.begin(); it != k_domeny.end(); ++it)
+        EXPECT_TRUE(k.values().contains(QStringLiteral("core/") + it.key())) << "core/" << it.key().toStdString();
+    EXPECT_EQ(k.value(QStringLiteral("vorna_flows")), QStringLiteral("flows"));
+    QStringList chyby;
+    for (const Sestaveni& s : soubory)
+        for (const QString& p : poruseni_cilu(s, k))
+            chyby << s.vrstva + QStringLiteral(": ") + p;
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
