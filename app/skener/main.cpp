@@ -1,5 +1,5 @@
 // vornafpdf-skener: the scanner worker. The program starts it for its scans and talks to it
-// over standard input and output (intake/sken/protokol_skeneru.h); the SANE driver runs only
+// over standard input and output (core/scan/protokol_skeneru.h); the SANE driver runs only
 // here, so a driver that hangs or crashes takes only this process with it.
 //
 // One thread: it waits for a request, calls the driver and answers. While a page is read it

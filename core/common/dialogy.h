@@ -1,6 +1,6 @@
 #pragma once
 // Every message box and file dialog of the program goes through this seam.
-// The window backend (dialogs/qt_dialogy.h) shows real Qt dialogs; tests install ZkusebniDialogy
+// The window backend (gui/dialogs/qt_dialogy.h) shows real Qt dialogs; tests install ZkusebniDialogy
 // (dialogy_test.h), which answers from a queue and records each dialog. A program without
 // windows that sets up no backend gets its dialogs on standard error, answered as closed.
 #include <QString>

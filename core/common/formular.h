@@ -24,6 +24,12 @@ enum class Pole {
     Mena,      // Edit9 "Měna"
 };
 
+// Every field of the form, in the order of the form (top to bottom, left to right).
+inline constexpr Pole k_vsechnaPole[] = {Pole::Doslodne, Pole::Rada,      Pole::Ico,       Pole::Varsymbol,
+                                         Pole::Evcislo,  Pole::Dic,       Pole::Firma,     Pole::Vystaveno,
+                                         Pole::Plneni,   Pole::Splatnost, Pole::Zaklad,    Pole::Dph,
+                                         Pole::Celkem,   Pole::Mena};
+
 // Where a value of the form came from, in the order of trust of the recognition (a value from a
 // more trusted source is never replaced by one from a less trusted source).
 enum class Zdroj {

@@ -326,14 +326,6 @@ QMap<Pole, QString> vychozi_formular(const QString& rada) {
     return v;
 }
 
-namespace {
-
-constexpr Pole kPoleFormulare[] = {Pole::Doslodne, Pole::Rada,     Pole::Ico,       Pole::Varsymbol, Pole::Evcislo,
-                                   Pole::Dic,      Pole::Firma,    Pole::Vystaveno, Pole::Plneni,    Pole::Splatnost,
-                                   Pole::Zaklad,   Pole::Dph,      Pole::Celkem,    Pole::Mena};
-
-} // namespace
-
 void zacni_nacteni(Doklad& d, const QString& pdffile, const QString& emessid) {
     // Before anything in the document changes or any file is written.
     over_pdf(pdffile);
@@ -343,7 +335,7 @@ void zacni_nacteni(Doklad& d, const QString& pdffile, const QString& emessid) {
 
 FormularMapa formular_dokladu(const Doklad& d) {
     FormularMapa f;
-    for (const Pole p : kPoleFormulare)
+    for (const Pole p : k_vsechnaPole)
         f.setText(p, d.text(p));
     return f;
 }
@@ -374,7 +366,7 @@ NacteniPdf precti_pdf(const QString& pdffile, const FormularMapa& formular, cons
 void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const QString& emessid) {
     // As the recognition writes into the document: a changed value keeps its field's source until
     // the recognition's sources are set.
-    for (const Pole p : kPoleFormulare)
+    for (const Pole p : k_vsechnaPole)
         if (n.form.text(p) != d.text(p))
             d.nastav(p, n.form.text(p), d.zdroj(p));
     for (auto it = n.rozpoznani.zdroje.begin(); it != n.rozpoznani.zdroje.end(); ++it)
@@ -426,14 +418,10 @@ void nacti_nahradu_pdf(Doklad& d, const QString& pdffile) {
 }
 
 bool pouzij_sken(Doklad& d, const ObsahStran& o, const HledaniDodavatele& dodavatel) {
-    static constexpr Pole kPole[] = {Pole::Doslodne, Pole::Rada,     Pole::Ico,       Pole::Varsymbol,
-                                     Pole::Evcislo,  Pole::Dic,      Pole::Firma,     Pole::Vystaveno,
-                                     Pole::Plneni,   Pole::Splatnost, Pole::Zaklad,   Pole::Dph,
-                                     Pole::Celkem,   Pole::Mena};
     // The recognition works on a copy; only what may replace the document's value goes back.
     FormularMapa form;
     QMap<Pole, Zdroj> zdroje;
-    for (const Pole p : kPole) {
+    for (const Pole p : k_vsechnaPole) {
         form.setText(p, d.text(p));
         if (!d.text(p).trimmed().isEmpty())
             zdroje[p] = d.zdroj(p);
@@ -441,7 +429,7 @@ bool pouzij_sken(Doklad& d, const ObsahStran& o, const HledaniDodavatele& dodava
     DataQr data = d.dataqr();
     const PouzitiStran u = pouzij_strany(o, form, zdroje, data, dodavatel);
     bool zapsano = false;
-    for (const Pole p : kPole) {
+    for (const Pole p : k_vsechnaPole) {
         const Zdroj novy = zdroje.value(p, Zdroj::Zadny);
         if (form.text(p) == d.text(p) || novy == Zdroj::Zadny)
             continue;

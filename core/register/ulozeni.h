@@ -110,9 +110,9 @@ struct VysledekUlozeni {
 quint64 opakovani_ukladani();
 
 // The whole save of the document. A refusal returns it (the caller shows it as the save's error
-// box, caption titulek_ulozeni(), and focuses the field). The duplicate check runs once more inside the new record's
-// transaction, after the numbering row is written (inbox/cislovani.h): of two workstations saving
-// one invoice at once exactly one stores it, the other gets the duplicate refusal (with
+// box, caption titulek_ulozeni(), and focuses the field). The duplicate check runs once more inside
+// the new record's transaction, after the numbering row is written (core/register/cislovani.h): of
+// two workstations saving one invoice at once exactly one stores it, the other gets the duplicate refusal (with
 // `zapisovano` set: the PDF was let go and "uložit" disabled), and nothing written. Every other
 // failure throws Chyba/DbChyba: then no inbox row and no queue row has changed, "archiv" holds
 // nothing of the save, and the loaded PDF, its ISDOC companion and the queue are where they were.

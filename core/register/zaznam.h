@@ -30,7 +30,7 @@ QString osoby_zaznamu(DbSpojeni& db, const QString& porsken);
 QString text_sloupce(const DbRadek& r, const QString& sloupec);
 
 // The columns of an inbox row the program works with, typed. The BLOB and the QR data (`pdf`,
-// `qdata`) travel as files: zblobu and doblobu (inbox/blob.h).
+// `qdata`) travel as files: zblobu and doblobu (core/register/blob.h).
 struct ZaznamZasobniku {
     quint32 id = 0;
     qint64 porsken = 0;

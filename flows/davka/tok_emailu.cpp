@@ -88,18 +88,35 @@ void TokEmailu::dalsiZEmailu() {
                                   {u"ponechat"_s, u"odmítnout"_s}, mbYes | mbNo);
     if (volba != mrYes && volba != mrNo)
         return;
-    const DokladFronty d = doklad_fronty(m_doklad.messId(), m_doklad.pdf());
     if (volba == mrYes) {
-        zaznamenej_rozhodnuti(m_db, d, StavZpravy::ceka.toString(), QString());
+        ponech();
     } else {
         const std::optional<QString> duvod = zeptej_duvod();
         if (!duvod)
             return;
-        zaznamenej_rozhodnuti(m_db, d, StavZpravy::odmitnut.toString(), *duvod);
+        odmitni(*duvod);
     }
-    m_okoli.vycisti();
     if (m_otevrena)
         dalsiZEmailu();
+}
+
+void TokEmailu::ulozeno() {
+    if (m_hotovo)
+        ukonci();
+    else
+        dalsiDoklad();
+}
+
+void TokEmailu::ponech() {
+    zaznamenej_rozhodnuti(m_db, doklad_fronty(m_doklad.messId(), m_doklad.pdf()), StavZpravy::ceka.toString(),
+                          QString());
+    m_okoli.vycisti();
+}
+
+void TokEmailu::odmitni(const QString& duvod) {
+    zaznamenej_rozhodnuti(m_db, doklad_fronty(m_doklad.messId(), m_doklad.pdf()), StavZpravy::odmitnut.toString(),
+                          duvod);
+    m_okoli.vycisti();
 }
 
 void TokEmailu::otevriSeznam(bool jennezpracovane) {

@@ -7,6 +7,7 @@
 // The flow asks the operator only through the dialogs seam and reads the document being worked
 // on from the Doklad; what the window shows follows its signals.
 #include "core/mail/davka.h"
+#include "flows/davka/davka_dokladu.h"
 
 #include <QObject>
 #include <functional>
@@ -29,7 +30,7 @@ struct OkoliTokuEmailu {
     QString programovaSlozka;
 };
 
-class TokEmailu : public QObject {
+class TokEmailu : public QObject, public DavkaDokladu {
     Q_OBJECT
 
   public:
@@ -51,12 +52,22 @@ class TokEmailu : public QObject {
     void dalsiZEmailu();
     // The batch moves on after a decided document (also after attaching) and opens the next one,
     // or is done; without a batch nothing changes.
-    void dalsiDoklad();
+    void dalsiDoklad() override;
+
+    // ---- the batch as the window and the save flow see it (DavkaDokladu)
+    void dalsi() override { dalsiZEmailu(); }
+    void ulozeno() override;
+    // The current document's queue row written back as waiting ("ponechat") or rejected, and the
+    // window cleared.
+    void ponech() override;
+    void odmitni(const QString& duvod) override;
+    // The e-mail documents window of OkoliTokuEmailu::seznam, given once the window exists.
+    void setSeznam(std::function<bool(bool jennezpracovane)> seznam) { m_okoli.seznam = std::move(seznam); }
     // "nezpracované" (jennezpracovane) and "protokol přijatých PDF emailem".
     void otevriSeznam(bool jennezpracovane);
 
     // A batch is open (its panel shown) and whether it is done ("hotovo").
-    bool otevrena() const { return m_otevrena; }
+    bool otevrena() const override { return m_otevrena; }
     bool hotovo() const { return m_hotovo; }
     DavkaEmailu& davka() { return m_davka; }
     const DavkaEmailu& davka() const { return m_davka; }

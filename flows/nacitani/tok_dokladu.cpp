@@ -10,6 +10,7 @@
 #include "core/document/ulozeni_dokladu.h"
 #include "core/register/stav_okna.h"
 #include "core/register/pripojeni.h"
+#include "flows/davka/davka_dokladu.h"
 #include "flows/doklad/otazky.h"
 #include <QDir>
 #include <QFutureWatcher>
@@ -264,7 +265,14 @@ void TokDokladu::vycisti() {
     m_d.vycisti(vychozi_formular());
 }
 
-VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n) {
+DavkaDokladu* TokDokladu::otevrenaDavka() const {
+    for (DavkaDokladu* d : m_davky)
+        if (d->otevrena())
+            return d;
+    return nullptr;
+}
+
+VysledekUlozeni TokDokladu::uloz(const NastaveniUlozeni& n) {
     // A replacement PDF: the emptied window says that it was stored (nothing else would show it).
     const QString nahrazeny = m_d.nahradaPdf() && !m_d.pdf().isEmpty() ? m_d.zaznam() : QString();
     const QString soubor = QFileInfo(m_d.pdf()).fileName();
@@ -298,8 +306,8 @@ VysledekUlozeni TokDokladu::uloz(bool zpracovaniEmailu, const NastaveniUlozeni& 
         vycisti();
         if (!nahrazeny.isEmpty() && v.druh == DruhUlozeni::Oprava)
             m_d.setStav(stav_nahrazeno(nahrazeny, soubor));
-        if (zpracovaniEmailu && v.druh != DruhUlozeni::Oprava)
-            emit dalsiZEmailu();
+        if (DavkaDokladu* davka = otevrenaDavka(); davka && v.druh != DruhUlozeni::Oprava)
+            davka->ulozeno();
     }
     if (v.zapisovano)
         emit obnovitPrehled();

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace vorna {
 
+class DavkaDokladu;
 class DbSpojeni;
 class Doklad;
 
@@ -53,16 +55,20 @@ class TokDokladu : public QObject {
     // "vyčistit": the document empty, with the values of an empty form.
     void vycisti();
     // "uložit". A refusal is shown and signalled by `fokus`; a stored document is cleared, and when
-    // `zpracovaniEmailu` (e-mail documents are worked through) the next one is asked for by
-    // `dalsiZEmailu`; once anything was written the overview is to be reopened (`obnovitPrehled`).
-    // Errors are thrown as uloz_doklad throws them.
-    VysledekUlozeni uloz(bool zpracovaniEmailu, const NastaveniUlozeni& n = {});
+    // a batch is open (otevrenaDavka) it is told (DavkaDokladu::ulozeno: its next document loads
+    // now); once anything was written the overview is to be reopened (`obnovitPrehled`). Errors
+    // are thrown as uloz_doklad throws them.
+    VysledekUlozeni uloz(const NastaveniUlozeni& n = {});
+
+    // The batches whose documents are worked through in the window (the e-mail batch, ...); at
+    // most one is open at a time. They outlive the flow.
+    void pridejDavku(DavkaDokladu& davka) { m_davky.push_back(&davka); }
+    // The open batch, nullptr when none is.
+    DavkaDokladu* otevrenaDavka() const;
 
   signals:
     // The save refused: the field of the refusal gets the focus.
     void fokus(vorna::Pole p);
-    // The next e-mail document, once the window is free again.
-    void dalsiZEmailu();
     // The overview changed.
     void obnovitPrehled();
     // A load of zeSlozky began (true) or ended, was cancelled or failed (false).
@@ -84,6 +90,7 @@ class TokDokladu : public QObject {
     Doklad& m_d;
     DbSpojeni& m_db;
     std::shared_ptr<Nacitani> m_nacitani; // the running load of zeSlozky
+    std::vector<DavkaDokladu*> m_davky;
     QString m_pdfTextu;
     QList<RadekTextu> m_text;
 };

@@ -1,7 +1,7 @@
 #include "gui/davka/panel_davky.h"
 #include "flows/davka/tok_emailu.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/prvky.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/prvky.h"
 #include "gui/seznam_email/seznam_email.h"
 #include "ui_pripoj.h"
 

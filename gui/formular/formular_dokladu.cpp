@@ -1,6 +1,6 @@
 #include "gui/formular/formular_dokladu.h"
 #include "gui/formular/znacky_zdroju.h"
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvdateedit.h"
 #include "core/database/db.h"
 #include "core/document/doklad.h"
 #include "core/recognition/dataqr.h"
@@ -13,14 +13,6 @@
 #include <QSignalBlocker>
 
 namespace vorna {
-
-namespace {
-
-constexpr Pole kPole[] = {Pole::Doslodne, Pole::Rada,      Pole::Ico,       Pole::Varsymbol, Pole::Evcislo,
-                          Pole::Dic,      Pole::Firma,     Pole::Vystaveno, Pole::Plneni,    Pole::Splatnost,
-                          Pole::Zaklad,   Pole::Dph,       Pole::Celkem,    Pole::Mena};
-
-} // namespace
 
 FormularDokladu::FormularDokladu(Ui::TForm1& u, Doklad& d, DbSpojeni& db, std::function<bool()> samostatny,
                                  QObject* parent)
@@ -50,7 +42,7 @@ QWidget* FormularDokladu::prvek(Pole p) const {
 }
 
 void FormularDokladu::propoj() {
-    for (const Pole p : kPole) {
+    for (const Pole p : k_vsechnaPole) {
         QWidget* w = prvek(p);
         const auto zmena = [this, p] { zapis(p); };
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -109,7 +101,7 @@ void FormularDokladu::ukaz(Pole p) {
 }
 
 void FormularDokladu::ukazVse() {
-    for (const Pole p : kPole)
+    for (const Pole p : k_vsechnaPole)
         ukaz(p);
 }
 
@@ -234,7 +226,7 @@ void FormularDokladu::vycisti() {
     ui.JvCaptionPanel3->setEnabled(false);
     ui.mess_id->clear();
     ui.JvDateEdit4->setEnabled(true);
-    for (const Pole p : kPole)
+    for (const Pole p : k_vsechnaPole)
         if (p != Pole::Mena)
             prvek(p)->setEnabled(true);
     ui.Edit11->clear();

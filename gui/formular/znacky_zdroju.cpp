@@ -8,10 +8,6 @@ namespace vorna {
 
 namespace {
 
-constexpr Pole kPole[] = {Pole::Doslodne, Pole::Rada,      Pole::Ico,       Pole::Varsymbol, Pole::Evcislo,
-                          Pole::Dic,      Pole::Firma,     Pole::Vystaveno, Pole::Plneni,    Pole::Splatnost,
-                          Pole::Zaklad,   Pole::Dph,       Pole::Celkem,    Pole::Mena};
-
 QString popis_zdroje(Zdroj z) {
     switch (z) {
     case Zdroj::Zaznam: return QStringLiteral("Hodnota ze záznamu zásobníku");
@@ -35,7 +31,7 @@ ZnackyZdroju::ZnackyZdroju(Doklad& d, std::function<QWidget*(Pole)> prvek, QObje
     : QObject(parent), m_d(d), m_prvek(std::move(prvek)) {
     connect(&m_d, &Doklad::zmenaPole, this, &ZnackyZdroju::ukaz);
     connect(&m_d, &Doklad::vycisten, this, [this] {
-        for (const Pole p : kPole)
+        for (const Pole p : k_vsechnaPole)
             ukaz(p);
     });
 }

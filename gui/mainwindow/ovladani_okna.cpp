@@ -1,6 +1,6 @@
 // Control states of the main window: clearing ("vyčistit"), the document type switch, the phone
 // QR icon and the panel toggles.
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/formular/formular_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
@@ -23,7 +23,9 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::vycisteno() {
+    // The emptied window shows no viewer: its page count goes with it.
     m_prohlizec->zavri();
+    ui->Panel9->clear();
     m_formularDokladu->vycisti();
     ui->Label15->clear();
     for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})

@@ -4,6 +4,7 @@
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/davka/tok_emailu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "gui/davka/panel_davky.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
@@ -27,6 +28,7 @@ void TForm1::propojFrontu() {
     // The batch reads the document the flows share, brought up to date with the window before
     // each of its actions and after each loading or clearing.
     m_tokEmailu = std::make_unique<TokEmailu>(*m_db, dokladToku(), std::move(okoli));
+    m_tok->pridejDavku(*m_tokEmailu);
     m_panelDavky = std::make_unique<PanelDavky>(
         ui.get(), this, *m_tokEmailu, *m_db, m_stav.davka_zpet,
         [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); });
@@ -65,10 +67,11 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::Button9Click() {
-    // Saving clicks "další z emailu" while it still holds the window: the token is then the save's.
     const ZaneprazdneniOkna z = zaneprazdni();
+    if (!z)
+        return;
     dokladToku();
-    m_tokEmailu->dalsiZEmailu();
+    m_tokEmailu->dalsi();
 }
 
 void TForm1::Button14Click() {

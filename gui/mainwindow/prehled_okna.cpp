@@ -2,8 +2,8 @@
 // part (gui/prehled), delegates the designer-named handlers to it and sets its other controls from
 // the part's signals when a record is opened.
 #include "core/register/prehled_model.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "ui_pripoj.h"

@@ -7,7 +7,7 @@
 // nacitani_okna.cpp (the document being worked on: loading, its signals shown in the window; the
 // form itself is gui/formular), schvaleni_okna.cpp (the approval panel, gui/schvaleni),
 // sken_okna.cpp (intake from the scanner), aktualizace_okna.cpp (the update check). The rules
-// behind them live in inbox/ and vzhled.h.
+// behind them live in core/ and vzhled.h.
 #include "core/common/nastaveni.h"
 #include "core/database/db.h"
 #include "core/common/formular.h"

@@ -3,7 +3,7 @@
 #include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 

@@ -1,7 +1,7 @@
 // Verification and approval in the main window: the window hands its controls to the approval
 // panel (gui/schvaleni) and delegates the designer-named handlers to it.
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 

@@ -1,6 +1,6 @@
 // Intake from the scanner in the main window: "ze skenu" starts the scan flow (flows/sken), the
 // window reacts to its signals. The device list and the options before each page are the
-// scanner's own dialogs (dialogs/sken).
+// scanner's own dialogs (gui/dialogs/sken).
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
@@ -9,7 +9,7 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "gui/dialogs/sken/dialogy_skenu.h"
 #include "gui/mainwindow/pripoj.h"
-#include "gui/mainwindow/obsluha.h"
+#include "gui/prvky/obsluha.h"
 #include "ui_pripoj.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The visual style of the main window: the style switch ("přepnutí vzhledu aplikace") and the
 // colours of the layout that follow the style.
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/mainwindow/pripoj.h"
-#include "gui/mainwindow/prvky.h"
+#include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
 #include "ui_pripoj.h"

@@ -4,8 +4,8 @@
 #include "core/register/blob.h"
 #include "core/register/prehled_model.h"
 #include "core/register/zaznam.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/prvky.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/prvky.h"
 #include "gui/prehled/barvy_prehledu.h"
 #include "gui/prehled/straz_radku.h"
 

@@ -5,7 +5,7 @@
 #include "core/register/schvaleni.h"
 #include "core/register/uklid.h"
 #include "core/registry/overeni.h"
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prehled/prehled_zaznamu.h"
 
 #include <QAction>

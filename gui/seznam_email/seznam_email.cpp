@@ -1,7 +1,8 @@
-// The e-mail documents window: layout, counters, sort order, column layout file, remembered
+// The e-mail documents window (its layout: seznam_email.ui): counters, sort order, column layout file, remembered
 // position, context menu and the busy panel while a batch is prepared.
 #include "gui/seznam_email/seznam_email.h"
 #include "flows/davka/nahled.h"
+#include "ui_seznam_email.h"
 #include "gui/dialogs/velikost_okna.h"
 #include "core/register/stavy.h"
 #include <QKeyEvent>
@@ -11,46 +12,19 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
 namespace {
-
-// A panel with a coloured title strip on top; `obsah` receives the panel's controls.
-QFrame* panel_s_titulkem(QWidget* rodic, const QString& nazev, const QString& titulek, QLabel*& pruh,
-                         QVBoxLayout*& obsah) {
-    auto* p = new QFrame(rodic);
-    p->setObjectName(nazev);
-    p->setFrameShape(QFrame::StyledPanel);
-    auto* l = new QVBoxLayout(p);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    pruh = new QLabel(titulek, p);
-    pruh->setObjectName(nazev + u"_titulek"_s);
-    pruh->setAutoFillBackground(true);
-    pruh->setContentsMargins(6, 2, 6, 2);
-    QFont f = pruh->font();
-    f.setBold(true);
-    pruh->setFont(f);
-    l->addWidget(pruh);
-    obsah = new QVBoxLayout;
-    obsah->setContentsMargins(4, 4, 4, 4);
-    l->addLayout(obsah, 1);
-    return p;
-}
 
 void obarvi(QLabel* pruh, const QColor& barva) {
     QPalette pal = pruh->palette();
@@ -62,58 +36,33 @@ void obarvi(QLabel* pruh, const QColor& barva) {
 } // namespace
 
 Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
-    : QDialog(parent), m_db(db), m_zarchivu(zarchivu), m_barva(QColor(0, 84, 147)) {
-    setObjectName(u"seznam"_s);
-    setWindowTitle(u"Vorna - zasobník PDF"_s);
-    setModal(true);
+    : QDialog(parent), m_db(db), m_zarchivu(zarchivu), m_barva(QColor(0, 84, 147)),
+      ui(std::make_unique<Ui::Tseznam>()) {
+    ui->setupUi(this);
     // Resizable; the size the operator gave it is remembered on this workstation.
     resize(vorna::zapamatovana_velikost(u"seznam"_s).value_or(QSize(632, 614)));
+    pripravPrvky();
+    propoj();
+    m_priprava = new PripravaNaPozadi(this);
+    connect(m_priprava, &PripravaNaPozadi::skoncila, this, [this] { hlidej([this] { dokonciPripravu(); }); });
+    FormCreate();
+}
 
-    auto* hlavni = new QVBoxLayout(this);
-    hlavni->setContentsMargins(0, 0, 0, 0);
-    hlavni->setSpacing(0);
-
-    // "přehled": the title and the three counters.
-    QVBoxLayout* obsah = nullptr;
-    m_panel2 = panel_s_titulkem(this, u"JvCaptionPanel2"_s, u"přehled"_s, m_titulek2, obsah);
-    auto* panel1 = new QLabel(u"Seznam dokladů z emailu"_s, m_panel2);
-    panel1->setObjectName(u"Panel1"_s);
-    panel1->setAlignment(Qt::AlignCenter);
-    QFont f = panel1->font();
-    f.setBold(true);
+void Tseznam::pripravPrvky() {
+    // What the layout cannot describe: the title strips' margins, the heading's pixel size, the
+    // grid's model and title row, the context menu.
+    for (QLabel* pruh : {ui->JvCaptionPanel1_titulek, ui->JvCaptionPanel2_titulek, ui->JvCaptionPanel10_titulek})
+        pruh->setContentsMargins(6, 2, 6, 2);
+    QFont f = ui->Panel1->font();
     f.setPixelSize(16);
-    panel1->setFont(f);
-    obsah->addWidget(panel1);
-    auto* pocty = new QHBoxLayout;
-    m_label1 = new QLabel(m_panel2);
-    m_label1->setObjectName(u"Label1"_s);
-    m_label2 = new QLabel(m_panel2);
-    m_label2->setObjectName(u"Label2"_s);
-    m_label2->setAlignment(Qt::AlignCenter);
-    m_label3 = new QLabel(m_panel2);
-    m_label3->setObjectName(u"Label3"_s);
-    m_label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pocty->addWidget(m_label1, 1);
-    pocty->addWidget(m_label2, 2);
-    pocty->addWidget(m_label3, 1);
-    obsah->addLayout(pocty);
-    hlavni->addWidget(m_panel2);
+    ui->Panel1->setFont(f);
 
-    // "seznam": the grid.
-    m_panel1 = panel_s_titulkem(this, u"JvCaptionPanel1"_s, u"seznam"_s, m_titulek1, obsah);
-    m_grid = new QTableView(m_panel1);
-    m_grid->setObjectName(u"DBGrid1"_s);
     m_model = new SeznamModel(this);
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    QHeaderView* titulky = m_grid->horizontalHeader();
+    ui->DBGrid1->setModel(m_model);
+    QHeaderView* titulky = ui->DBGrid1->horizontalHeader();
     titulky->setSectionsClickable(true);
     titulky->setSectionsMovable(true);
     titulky->setSectionResizeMode(QHeaderView::Interactive);
-    titulky->setHighlightSections(true);
     titulky->setMouseTracking(true);
     // The hand cursor over the title row, the default one elsewhere.
     titulky->setCursor(Qt::PointingHandCursor);
@@ -122,63 +71,38 @@ Tseznam::Tseznam(DbSpojeni& db, bool& zarchivu, QWidget* parent)
     titulky->setFont(ft);
     for (int i = 0; i < SeznamModel::sloupce().size(); ++i)
         if (SeznamModel::sloupce().at(i).sirka > 0)
-            m_grid->setColumnWidth(i, SeznamModel::sloupce().at(i).sirka);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    obsah->addWidget(m_grid);
-    hlavni->addWidget(m_panel1, 1);
+            ui->DBGrid1->setColumnWidth(i, SeznamModel::sloupce().at(i).sirka);
 
-    // Panel5 with "zpět".
-    auto* panel5 = new QFrame(this);
-    panel5->setObjectName(u"Panel5"_s);
-    auto* dole = new QHBoxLayout(panel5);
-    m_button6 = new QPushButton(u"zpět"_s, panel5);
-    m_button6->setObjectName(u"Button6"_s);
-    m_button6->setAutoDefault(false);
-    dole->addStretch();
-    dole->addWidget(m_button6);
-    dole->addStretch();
-    hlavni->addWidget(panel5);
-
-    // The context menu of the grid.
     m_popup1 = new QMenu(this);
     m_popup1->setObjectName(u"PopupMenu1"_s);
-    QAction* y1 = m_popup1->addAction(u"zařadit nezpracovaný doklad"_s);
-    y1->setObjectName(u"y1"_s);
-    QAction* vse = m_popup1->addAction(u"zařadit všechny nezpracované"_s);
-    vse->setObjectName(u"zaaditvechnynezpracovan1"_s);
+    m_popup1->addAction(ui->y1);
+    m_popup1->addAction(ui->zaaditvechnynezpracovan1);
     m_popup1->addSeparator();
-    QAction* nahled = m_popup1->addAction(u"zobrazit PDF dokladu"_s);
-    nahled->setObjectName(u"zobrazitPDFdokladu1"_s);
+    m_popup1->addAction(ui->zobrazitPDFdokladu1);
+}
 
-    // The busy panel, shown while a batch is prepared.
-    m_panel10 = panel_s_titulkem(this, u"JvCaptionPanel10"_s, u"...zpracování, strpení..."_s, m_titulek10, obsah);
-    auto* indikator = new QProgressBar(m_panel10);
-    indikator->setObjectName(u"ActivityIndicator1"_s);
-    indikator->setRange(0, 0);
-    indikator->setTextVisible(false);
-    obsah->addWidget(indikator);
-    m_panel10->resize(175, 89);
-    m_panel10->hide();
-
+void Tseznam::propoj() {
     const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
-    connect(m_button6, &QPushButton::clicked, this, hlidane([this] { Button6Click(); }));
-    connect(titulky, &QHeaderView::sectionClicked, this,
+    connect(ui->Button6, &QPushButton::clicked, this, hlidane([this] { Button6Click(); }));
+    connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int i) { hlidej([this, i] { DBGrid1TitleClick(i); }); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, hlidane([this] { DBGrid1DblClick(); }));
-    // Tab leaves the list; Enter queues the current document.
-    m_grid->setTabKeyNavigation(false);
-    m_grid->installEventFilter(this);
-    connect(y1, &QAction::triggered, this, hlidane([this] { y1Click(); }));
-    connect(vse, &QAction::triggered, this, hlidane([this] { zaaditvechnynezpracovan1Click(); }));
-    connect(nahled, &QAction::triggered, this, hlidane([this] { zobrazitPDFdokladu1Click(); }));
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& kde) { m_popup1->popup(m_grid->viewport()->mapToGlobal(kde)); });
-    m_priprava = new PripravaNaPozadi(this);
-    connect(m_priprava, &PripravaNaPozadi::skoncila, this, [this] { hlidej([this] { dokonciPripravu(); }); });
-    FormCreate();
+    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, hlidane([this] { DBGrid1DblClick(); }));
+    // Tab leaves the list (the layout sets it); Enter queues the current document.
+    ui->DBGrid1->installEventFilter(this);
+    connect(ui->y1, &QAction::triggered, this, hlidane([this] { y1Click(); }));
+    connect(ui->zaaditvechnynezpracovan1, &QAction::triggered, this,
+            hlidane([this] { zaaditvechnynezpracovan1Click(); }));
+    connect(ui->zobrazitPDFdokladu1, &QAction::triggered, this, hlidane([this] { zobrazitPDFdokladu1Click(); }));
+    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& kde) {
+        m_popup1->popup(ui->DBGrid1->viewport()->mapToGlobal(kde));
+    });
 }
 
 Tseznam::~Tseznam() = default;
+
+QTableView* Tseznam::mrizka() const {
+    return ui->DBGrid1;
+}
 
 void Tseznam::FormCreate() {
     jennezpracovane = false;
@@ -211,9 +135,9 @@ void Tseznam::FormShow() {
     if (QScreen* s = screen())
         resize(vorna::velikost_na_obrazovce(size(), minimumSizeHint(), s->availableGeometry(), QMargins(8, 40, 8, 8)));
     const PoctyZprav p = pocty_zprav(m_db);
-    m_label1->setText(text_celkem(p));
-    m_label2->setText(text_prijato(p));
-    m_label3->setText(text_odmitnuto(p));
+    ui->Label1->setText(text_celkem(p));
+    ui->Label2->setText(text_prijato(p));
+    ui->Label3->setText(text_odmitnuto(p));
     barvyPanelu();
     otevriSeznam();
     if (!obnovRozlozeni())
@@ -229,9 +153,9 @@ void Tseznam::FormShow() {
 }
 
 void Tseznam::barvyPanelu() {
-    obarvi(m_titulek1, m_barva);
-    obarvi(m_titulek2, m_barva);
-    obarvi(m_titulek10, m_barva);
+    obarvi(ui->JvCaptionPanel1_titulek, m_barva);
+    obarvi(ui->JvCaptionPanel2_titulek, m_barva);
+    obarvi(ui->JvCaptionPanel10_titulek, m_barva);
 }
 
 void Tseznam::otevriSeznam() {
@@ -241,15 +165,15 @@ void Tseznam::otevriSeznam() {
 }
 
 int Tseznam::aktualniRadek() const {
-    const QModelIndex i = m_grid->currentIndex();
+    const QModelIndex i = ui->DBGrid1->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
 void Tseznam::nastavAktualniRadek(int radek) {
     if (radek < 0 || radek >= m_model->rowCount())
         return;
-    m_grid->setCurrentIndex(m_model->index(radek, 0));
-    m_grid->selectRow(radek);
+    ui->DBGrid1->setCurrentIndex(m_model->index(radek, 0));
+    ui->DBGrid1->selectRow(radek);
 }
 
 void Tseznam::vratNaRadek(qint64 id) {
@@ -311,17 +235,17 @@ void Tseznam::pripravDavku(bool vsechny) {
     if (!m_priprava->spust(m_db.nastaveni(), m_db.traceCesta(), vybrane))
         return;
     m_pripravuje = true;
-    m_panel10->move(width() / 2 - m_panel10->width() / 2, height() / 2 - m_panel10->height() / 2);
-    m_panel10->show();
-    m_panel10->raise();
-    m_panel1->setEnabled(false);
-    m_button6->setEnabled(false);
+    ui->JvCaptionPanel10->move(width() / 2 - ui->JvCaptionPanel10->width() / 2, height() / 2 - ui->JvCaptionPanel10->height() / 2);
+    ui->JvCaptionPanel10->show();
+    ui->JvCaptionPanel10->raise();
+    ui->JvCaptionPanel1->setEnabled(false);
+    ui->Button6->setEnabled(false);
 }
 
 void Tseznam::dokonciPripravu() {
-    m_panel10->hide();
-    m_panel1->setEnabled(true);
-    m_button6->setEnabled(true);
+    ui->JvCaptionPanel10->hide();
+    ui->JvCaptionPanel1->setEnabled(true);
+    ui->Button6->setEnabled(true);
     m_pripravuje = false;
     if (const std::exception_ptr chyba = m_priprava->chyba())
         std::rethrow_exception(chyba);
@@ -347,12 +271,12 @@ void Tseznam::Button6Click() {
 }
 
 void Tseznam::ulozRozlozeni() {
-    uloz_rozlozeni_seznamu(m_grid->horizontalHeader()->saveState());
+    uloz_rozlozeni_seznamu(ui->DBGrid1->horizontalHeader()->saveState());
 }
 
 bool Tseznam::obnovRozlozeni() {
     const QByteArray stav = rozlozeni_seznamu();
-    return !stav.isEmpty() && m_grid->horizontalHeader()->restoreState(stav);
+    return !stav.isEmpty() && ui->DBGrid1->horizontalHeader()->restoreState(stav);
 }
 
 namespace {
@@ -363,9 +287,9 @@ constexpr int podilSloupce = 3;
 
 void Tseznam::sloupcePodleObsahu() {
     const int nejvic = screen()->availableGeometry().width() / podilSloupce;
-    m_grid->resizeColumnsToContents();
+    ui->DBGrid1->resizeColumnsToContents();
     for (int i = 0; i < SeznamModel::sloupce().size(); ++i)
-        m_grid->setColumnWidth(i, qMin(nejvic, qMax(SeznamModel::sloupce().at(i).sirka, m_grid->columnWidth(i))));
+        ui->DBGrid1->setColumnWidth(i, qMin(nejvic, qMax(SeznamModel::sloupce().at(i).sirka, ui->DBGrid1->columnWidth(i))));
 }
 
 void Tseznam::sirkaPodleSloupcu() {
@@ -374,16 +298,16 @@ void Tseznam::sirkaPodleSloupcu() {
     // The grid needs its columns, the row titles, its frame and room for a vertical scroll bar;
     // the window adds its own margins around the grid. Never narrower than now, never wider than
     // the screen.
-    const int mrizka = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
-                       2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-    const int potreba = width() - m_grid->width() + mrizka;
+    const int mrizka = ui->DBGrid1->horizontalHeader()->length() + ui->DBGrid1->verticalHeader()->width() +
+                       2 * ui->DBGrid1->frameWidth() + ui->DBGrid1->verticalScrollBar()->sizeHint().width();
+    const int potreba = width() - ui->DBGrid1->width() + mrizka;
     const int sirka = qMin(qMax(width(), potreba), screen()->availableGeometry().width());
     if (sirka != width())
         resize(sirka, height());
 }
 
 bool Tseznam::eventFilter(QObject* o, QEvent* e) {
-    if (o == m_grid && e->type() == QEvent::KeyPress) {
+    if (o == ui->DBGrid1 && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
             if (aktualniRadek() >= 0)
@@ -396,20 +320,20 @@ bool Tseznam::eventFilter(QObject* o, QEvent* e) {
 
 void Tseznam::dorovnejSloupce() {
     const int stav = 5; // "stav"
-    const QFontMetrics fm(m_grid->font());
-    int nejdelsi = m_grid->horizontalHeader()->sectionSizeHint(stav);
+    const QFontMetrics fm(ui->DBGrid1->font());
+    int nejdelsi = ui->DBGrid1->horizontalHeader()->sectionSizeHint(stav);
     for (QStringView t : {StavZpravy::ceka, StavZpravy::zpracovan, StavZpravy::odmitnut})
-        nejdelsi = qMax(nejdelsi, fm.horizontalAdvance(t.toString()) + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12);
-    if (m_grid->columnWidth(stav) < nejdelsi)
-        m_grid->setColumnWidth(stav, nejdelsi);
+        nejdelsi = qMax(nejdelsi, fm.horizontalAdvance(t.toString()) + 2 * ui->DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12);
+    if (ui->DBGrid1->columnWidth(stav) < nejdelsi)
+        ui->DBGrid1->setColumnWidth(stav, nejdelsi);
     if (layout())
         layout()->activate();
-    const int volno = m_grid->viewport()->width() - m_grid->horizontalHeader()->length();
+    const int volno = ui->DBGrid1->viewport()->width() - ui->DBGrid1->horizontalHeader()->length();
     if (volno <= 0)
         return;
     // "odesilatel" and "předmět" are the columns cut first: they share what is free.
-    m_grid->setColumnWidth(3, m_grid->columnWidth(3) + volno / 2);
-    m_grid->setColumnWidth(4, m_grid->columnWidth(4) + volno - volno / 2);
+    ui->DBGrid1->setColumnWidth(3, ui->DBGrid1->columnWidth(3) + volno / 2);
+    ui->DBGrid1->setColumnWidth(4, ui->DBGrid1->columnWidth(4) + volno - volno / 2);
 }
 
 void Tseznam::ulozPolohu() {

@@ -8,13 +8,14 @@
 #include "gui/seznam_email/seznam_model.h"
 #include <QColor>
 #include <QDialog>
+#include <memory>
 
-class QFrame;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QTableView;
 
+namespace Ui {
+class Tseznam;
+}
 
 class Tseznam : public QDialog {
     Q_OBJECT
@@ -46,7 +47,7 @@ class Tseznam : public QDialog {
     const vorna::RazeniSeznamu& razeni() const { return m_razeni; }
     int aktualniRadek() const;
     void nastavAktualniRadek(int radek);
-    QTableView* mrizka() const { return m_grid; }
+    QTableView* mrizka() const;
     // A batch is being prepared in the background.
     bool pripravuje() const { return m_pripravuje; }
 
@@ -57,6 +58,8 @@ class Tseznam : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    void pripravPrvky();
+    void propoj();
     // "stav" at least as wide as its longest state; the free room on the right to "odesilatel"
     // and "předmět".
     void dorovnejSloupce();
@@ -80,17 +83,7 @@ class Tseznam : public QDialog {
     vorna::SeznamModel* m_model = nullptr;
     vorna::RazeniSeznamu m_razeni;
     QColor m_barva;
-    QTableView* m_grid = nullptr;
-    QFrame* m_panel1 = nullptr;
-    QFrame* m_panel2 = nullptr;
-    QFrame* m_panel10 = nullptr;
-    QLabel* m_titulek1 = nullptr;
-    QLabel* m_titulek2 = nullptr;
-    QLabel* m_titulek10 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QPushButton* m_button6 = nullptr;
+    std::unique_ptr<Ui::Tseznam> ui;
     QMenu* m_popup1 = nullptr;
     bool m_pripravuje = false;
     vorna::PripravaNaPozadi* m_priprava = nullptr;

@@ -2,7 +2,7 @@
 // documents, "další z emailu" with keep and reject, the end with "hotovo", the list commands and a
 // waiting document taken back through the e-mail documents window; "z e-mailu" against the test
 // mail server.
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/common/dialogy_test.h"

@@ -1,7 +1,7 @@
 // Loading documents into the real main window, offscreen against the test database and with the
 // real QR tools: "ze složky", the e-mail route's call of the pipeline, the phone QR icon, and the
 // completion of the form when the focus leaves "IČ" or "Vystaveno".
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvdateedit.h"
 #include "gui/mainwindow/pripoj.h"
 #include "tests/okno/pristup_okna.h"
 #include "core/common/dialogy_test.h"

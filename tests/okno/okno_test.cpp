@@ -1,11 +1,11 @@
 // The main window driven offscreen against the test database: layouts of the start modes,
 // clearing, the type switch, the context menu, panel toggles, styles, record opening and the
 // shutdown clean-up.
-#include "gui/mainwindow/jvcaptionpanel.h"
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvcaptionpanel.h"
+#include "gui/prvky/jvdateedit.h"
 #include "app/aplikace/aplikace.h"
 #include "gui/mainwindow/pripoj.h"
-#include "gui/mainwindow/prvky.h"
+#include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy_test.h"
 #include "core/register/prehled_model.h"

@@ -1,6 +1,6 @@
 // Rules of the main window that need no window: row colours, values of an opened record,
 // the menu and icon rules, the date field.
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvdateedit.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/register/prehled_model.h"
 #include "core/register/stav_okna.h"

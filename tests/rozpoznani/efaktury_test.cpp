@@ -490,7 +490,7 @@ TEST_F(EFaktury, UlozeniIsdocxArchivuje) {
     okno.doklad.nastav(Pole::Rada, u"1"_s, Zdroj::Rucne);
 
     TokDokladu tok(okno.doklad, db);
-    const VysledekUlozeni v = tok.uloz(false);
+    const VysledekUlozeni v = tok.uloz();
     ASSERT_EQ(v.druh, DruhUlozeni::Novy) << (v.odmitnuti ? v.odmitnuti->zprava.toStdString() : std::string());
     const QDir archiv(program.cesta(u"archiv"_s));
     const QStringList isdocx = archiv.entryList({u"*_dodavka.isdocx"_s}, QDir::Files);

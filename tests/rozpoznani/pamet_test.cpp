@@ -218,7 +218,7 @@ TEST_F(PametVDatabazi, UlozeniNauciDalsiStaniceDoplni) {
         }
         ASSERT_GE(napsane.size(), 4) << "the layout is one the generic search misses";
         d.setTyp(TypDokladu::Faktura);
-        const VysledekUlozeni v = tok.uloz(false);
+        const VysledekUlozeni v = tok.uloz();
         ASSERT_EQ(v.druh, DruhUlozeni::Novy) << (v.odmitnuti ? v.odmitnuti->zprava.toStdString() : std::string());
     }
     EXPECT_EQ(dialogy.neocekavane, 0);

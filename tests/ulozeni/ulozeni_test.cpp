@@ -12,6 +12,7 @@
 #include "core/register/ulozeni.h"
 #include "core/document/doklad.h"
 #include "core/document/ulozeni_dokladu.h"
+#include "flows/davka/davka_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "tests/intake/doklady.h"
 #include "tests/razitko/pdf_pomoc.h"
@@ -33,8 +34,25 @@ namespace {
 
 using test::obsah;
 
+// A batch as the save flow sees it: open while `emaily`; the save's "next" is recorded.
+class ZaznamovaDavka : public DavkaDokladu {
+  public:
+    ZaznamovaDavka(const bool& otevrena, QStringList& kroky) : m_otevrena(otevrena), m_kroky(kroky) {}
+    bool otevrena() const override { return m_otevrena; }
+    void ulozeno() override { m_kroky << u"dalsi"_s; }
+    void dalsi() override { m_kroky << u"tlacitko"_s; }
+    void dalsiDoklad() override { m_kroky << u"rozhodnuto"_s; }
+    void ponech() override { m_kroky << u"ponech"_s; }
+    void odmitni(const QString&) override { m_kroky << u"odmitni"_s; }
+
+  private:
+    const bool& m_otevrena;
+    QStringList& m_kroky;
+};
+
 // The window as the save flow leaves it: the document built from the form and the values of the
-// window, saved by the flow of "uložit"; what the document and the flow signalled, in order.
+// window, saved by the flow of "uložit"; what the document, the flow and the batch signalled, in
+// order.
 class ZaznamoveOkno {
   public:
     VysledekUlozeni uloz(DbSpojeni& db, const Formular& f, const PodkladUlozeni& p, const NastaveniUlozeni& n) {
@@ -58,9 +76,10 @@ class ZaznamoveOkno {
         });
         QObject::connect(&d, &Doklad::uvolnitPdf, [this] { kroky << u"prohlizec"_s; });
         QObject::connect(&d, &Doklad::vycisten, [this] { kroky << u"vycisti"_s; });
-        QObject::connect(&tok, &TokDokladu::dalsiZEmailu, [this] { kroky << u"dalsi"_s; });
+        ZaznamovaDavka davka(emaily, kroky);
+        tok.pridejDavku(davka);
         QObject::connect(&tok, &TokDokladu::obnovitPrehled, [this] { kroky << u"prehled"_s; });
-        return tok.uloz(emaily, n);
+        return tok.uloz(n);
     }
     QStringList kroky;
     bool emaily = false;

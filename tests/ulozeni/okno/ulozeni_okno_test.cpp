@@ -5,6 +5,9 @@
 #include "core/common/dialogy_test.h"
 #include "core/common/texty.h"
 #include "core/register/prehled_model.h"
+#include "core/document/doklad.h"
+#include "flows/davka/davka_dokladu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "tests/intake/doklady.h"
 #include "tests/okno/pristup_okna.h"
 #include "tests/support/fixtures.h"
@@ -128,28 +131,46 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     EXPECT_EQ(zpravy()[2].text, u"Faktura s stejným IČ a VS již připojena (id: %1)!"_s.arg(porsken));
 }
 
+// A batch open or not as the test says; what it is told by the save.
+class DavkaTestu : public DavkaDokladu {
+  public:
+    explicit DavkaTestu(const Doklad& d) : m_d(d) {}
+    bool otevrena() const override { return otevrena_; }
+    void ulozeno() override {
+        ++ulozeni;
+        prazdny = !m_d.nacten() && !m_d.neulozen();
+    }
+    void dalsi() override {}
+    void dalsiDoklad() override { ++jinak; }
+    void ponech() override {}
+    void odmitni(const QString&) override {}
+    bool otevrena_ = true;
+    int ulozeni = 0, jinak = 0;
+    bool prazdny = false;
+
+  private:
+    const Doklad& m_d;
+};
+
 TEST_F(UlozeniOkna, DuringEmailProcessingTheNextDocumentFollowsOnceTheWindowIsFree) {
+    DavkaTestu davka(w->doklad());
+    w->tokDokladu().pridejDavku(davka);
     nacti(u"priloha.pdf"_s, u"5"_s);
     prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
-    prvek("JvCaptionPanel7")->show();
-    int kliknuti = 0;
-    bool volne = false;
-    QObject::connect(prvek<QPushButton>("Button9"), &QPushButton::clicked, [&] {
-        ++kliknuti;
-        volne = !w->zaneprazdneno();
-    });
     ulozit();
     EXPECT_TRUE(zpravy().isEmpty());
-    EXPECT_EQ(kliknuti, 1) << "\"další z emailu\" not clicked after the save";
-    EXPECT_TRUE(volne) << "the next document would find the window busy";
+    EXPECT_EQ(davka.ulozeni, 1) << "the open batch was not told of the save";
+    EXPECT_TRUE(davka.prazdny) << "the next document would find the saved one still in the window";
+    EXPECT_EQ(davka.jinak, 0);
     EXPECT_EQ(vypsane().size(), 1);
 
-    // without the panel nothing follows
+    // without an open batch nothing follows, whatever panel the window shows
+    davka.otevrena_ = false;
     nacti(u"dalsi.pdf"_s, u"6"_s);
     prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
-    prvek("JvCaptionPanel7")->hide();
+    prvek("JvCaptionPanel7")->show();
     ulozit();
-    EXPECT_EQ(kliknuti, 1);
+    EXPECT_EQ(davka.ulozeni, 1);
     EXPECT_EQ(vypsane().size(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/jvcaptionpanel.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include <QPainter>
 #include <QToolButton>
 

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/prvky.h"
+#include "gui/prvky/prvky.h"
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>

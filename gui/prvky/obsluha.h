@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the main window's source files: the wrapper of its control handlers.
+// Shared by the window and its feature widgets: the wrapper of their control handlers.
 #include "core/common/dialogy.h"
 
 namespace vorna {

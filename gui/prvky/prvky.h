@@ -1,7 +1,7 @@
 #pragma once
-// Small widgets of the main window: a rounded frame, the busy indicator and the
+// Small widgets of the window and its parts: a rounded frame, the busy indicator and the
 // grid's row indicator.
-#include "gui/mainwindow/cekani.h" // the window's pauses, for the parts that use these widgets
+#include "gui/prvky/cekani.h" // the window's pauses, for the parts that use these widgets
 #include <QColor>
 #include <QHeaderView>
 #include <QWidget>

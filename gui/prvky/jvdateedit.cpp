@@ -1,4 +1,4 @@
-#include "gui/mainwindow/jvdateedit.h"
+#include "gui/prvky/jvdateedit.h"
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
