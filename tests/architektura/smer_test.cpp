@@ -256,23 +256,29 @@ TEST(Smer, PravidlaUmiNajitPoruseni) {
             << c.soubor << ": " << c.zdroj;
 }
 
+// The files of the folders `slozky` below the sources whose names match `masky`: the path below
+// the sources and the text of each. A file that cannot be read fails the test.
+QVector<std::pair<QString, QString>> precti(const QStringList& slozky, const QStringList& masky) {
+    const QDir zdroje(QStringLiteral(VORNA_SOURCE_DIR));
+    QVector<std::pair<QString, QString>> v;
+    for (const QString& slozka : slozky)
+        for (QDirIterator it(zdroje.filePath(slozka), masky, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            v.append({zdroje.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll())});
+        }
+    return v;
+}
+
 TEST(Smer, JadroIToky) {
-    const QString zdroje = QStringLiteral(VORNA_SOURCE_DIR);
     QStringList chyby;
     QSet<QString> domeny;
-    for (const char* vrstva : {"core", "flows"}) {
-        QDirIterator it(zdroje + u'/' + QString::fromLatin1(vrstva), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            const QString relativni = QDir(zdroje).relativeFilePath(cesta);
-            if (relativni.startsWith(QStringLiteral("core/")))
-                domeny.insert(relativni.section(u'/', 1, 1));
-            for (const QString& p : poruseni_smeru(relativni, QString::fromUtf8(f.readAll())))
-                chyby << relativni + QStringLiteral(": ") + p;
-        }
+    for (const auto& [cesta, text] :
+         precti({QStringLiteral("core"), QStringLiteral("flows")}, {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
+        if (cesta.startsWith(QStringLiteral("core/")))
+            domeny.insert(cesta.section(u'/', 1, 1));
+        for (const QString& p : poruseni_smeru(cesta, text))
+            chyby << cesta + QStringLiteral(": ") + p;
     }
     // The scan has read the folders of the table (a wrong folder would find nothing to complain about).
     for (auto it = k_domeny.begin(); it != k_domeny.end(); ++it)
@@ -319,18 +325,11 @@ TEST(Smer, CileUmiNajitPoruseni) {
 }
 
 TEST(Smer, CileJadraAToku) {
-    const QString zdroje = QStringLiteral(VORNA_SOURCE_DIR);
     QVector<Sestaveni> soubory;
-    for (const char* slozka : {"core", "flows", "gui", "app"}) {
-        QDirIterator it(zdroje + u'/' + QString::fromLatin1(slozka), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            soubory.append({vrstva(QDir(zdroje).relativeFilePath(cesta)), QString::fromUtf8(f.readAll())});
-        }
-    }
+    for (const auto& [cesta, text] : precti({QStringLiteral("core"), QStringLiteral("flows"), QStringLiteral("gui"),
+                                             QStringLiteral("app")},
+                                            {QStringLiteral("CMakeLists.txt")}))
+        soubory.append({vrstva(cesta), text});
     const QMap<QString, QString> k = knihovny(soubory);
     // every domain of the table has its library in its own folder
     for (auto it = k_domeny.begin(); it != k_domeny.end(); ++it)
