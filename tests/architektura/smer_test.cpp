@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <vector>
 
 namespace {
 
@@ -344,6 +346,115 @@ TEST(Smer, CileJadraAToku) {
     for (const Sestaveni& s : soubory)
         for (const QString& p : poruseni_cilu(s, k))
             chyby << s.vrstva + QStringLiteral(": ") + p;
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+}
+
+// The window's feature folders that still work on the main window's controls (its layout
+// ui_pripoj.h) and compile into its library while they are converted: reported, not failed. Remove
+// a folder here once it keeps the rules.
+const QStringList k_funkceNeprevedene = {QStringLiteral("gui/davka"), QStringLiteral("gui/formular"),
+                                         QStringLiteral("gui/schvaleni")};
+
+// The folder of a path below gui/: "gui/<feature>"; empty elsewhere.
+QString slozka_okna(const QString& cesta) {
+    const QStringList casti = cesta.split(u'/');
+    return casti.size() >= 3 && casti[0] == QStringLiteral("gui") ? casti[0] + u'/' + casti[1] : QString();
+}
+
+// What of the rules of a feature folder of the window (gui/<feature> but the main window's own)
+// its build file `sestaveni` and its sources `zdroje` (path, text) break: a library of its own
+// compiled from its folder, no link to the main window's library, no header of the main window
+// (its layout ui_pripoj.h included). `k`: every library of gui/ with its folder.
+QStringList poruseni_funkce(const QString& slozka, const QString& sestaveni,
+                            const QVector<std::pair<QString, QString>>& zdroje, const QMap<QString, QString>& k) {
+    QStringList p;
+    const QString okno = k.value(QStringLiteral("vorna_app"), QStringLiteral("gui/mainwindow"));
+    if (slozka == okno)
+        return p;
+    if (!k.values().contains(slozka))
+        p << QStringLiteral("makes no library of its own");
+    for (const QStringList& prikaz : prikazy(sestaveni)) {
+        if (prikaz.size() < 2)
+            continue;
+        if (prikaz[0] == QStringLiteral("target_sources") && k.value(prikaz[1]) != slozka)
+            p << QStringLiteral("adds sources to ") + prikaz[1] + QStringLiteral(" of another folder");
+        if (prikaz[0] == QStringLiteral("target_link_libraries"))
+            for (const QString& knihovna : prikaz.mid(2))
+                if (k.value(knihovna) == okno)
+                    p << prikaz[1] + QStringLiteral(" links the main window's library ") + knihovna;
+    }
+    for (const auto& [cesta, text] : zdroje)
+        for (auto it = vorna::test::vlozeni().globalMatch(vorna::test::bez_komentaru(text)); it.hasNext();) {
+            const QString h = it.next().captured(2);
+            if (slozka_okna(h) == okno || h == QStringLiteral("ui_pripoj.h"))
+                p << cesta + QStringLiteral(" includes the main window's ") + h;
+        }
+    return p;
+}
+
+TEST(Smer, FunkceOknaUmiNajitPoruseni) {
+    const QMap<QString, QString> k = {{QStringLiteral("vorna_app"), QStringLiteral("gui/mainwindow")},
+                                      {QStringLiteral("vorna_prvky"), QStringLiteral("gui/prvky")},
+                                      {QStringLiteral("vorna_prehled"), QStringLiteral("gui/prehled")}};
+    using Zdroje = QVector<std::pair<QString, QString>>;
+    const QString prehled = QStringLiteral("gui/prehled");
+    const Zdroje cisty = {{QStringLiteral("gui/prehled/p.cpp"), QStringLiteral("#include \"gui/prvky/prvky.h\"\n")}};
+    const QString vlastni = QStringLiteral("add_library(vorna_prehled STATIC p.cpp)\n"
+                                           "target_link_libraries(vorna_prehled PUBLIC vorna_prvky Qt6::Widgets)");
+    EXPECT_TRUE(poruseni_funkce(prehled, vlastni, cisty, k).isEmpty());
+    struct Pripad {
+        QString sestaveni;
+        Zdroje zdroje;
+        int poruseni;
+    };
+    const std::vector<Pripad> pripady = {
+        {QStringLiteral("target_sources(vorna_app PRIVATE p.cpp p.h)"), cisty, 1},
+        {vlastni + QStringLiteral("\ntarget_link_libraries(vorna_prehled PRIVATE vorna_app)"), cisty, 1},
+        {vlastni, {{QStringLiteral("gui/prehled/p.cpp"), QStringLiteral("#include \"gui/mainwindow/pripoj.h\"\n")}}, 1},
+        {vlastni, {{QStringLiteral("gui/prehled/p.h"), QStringLiteral("#include \"ui_pripoj.h\"\n")}}, 1},
+        {vlastni, {{QStringLiteral("gui/prehled/p.h"), QStringLiteral("// #include \"ui_pripoj.h\"\n#include \"ui_p.h\"\n")}}, 0},
+    };
+    for (const Pripad& c : pripady)
+        EXPECT_EQ(poruseni_funkce(prehled, c.sestaveni, c.zdroje, k).size(), c.poruseni) << c.sestaveni.toStdString();
+    // compiled into the main window's library, no library of its own: both said
+    QMap<QString, QString> bezKnihovny = k;
+    bezKnihovny.remove(QStringLiteral("vorna_prehled"));
+    EXPECT_EQ(poruseni_funkce(prehled, QStringLiteral("target_sources(vorna_app PRIVATE p.cpp p.h)"), cisty, bezKnihovny)
+                  .size(),
+              2);
+    // the main window's own folder is not a feature
+    EXPECT_TRUE(poruseni_funkce(QStringLiteral("gui/mainwindow"), QStringLiteral("target_sources(vorna_app PRIVATE x.cpp)"),
+                                {{QStringLiteral("gui/mainwindow/x.cpp"), QStringLiteral("#include \"ui_pripoj.h\"\n")}}, k)
+                    .isEmpty());
+}
+
+TEST(Smer, FunkceOknaMajiKnihovnuASvouSlozku) {
+    QMap<QString, QString> sestaveni;                          // folder -> its build file
+    QMap<QString, QVector<std::pair<QString, QString>>> zdroje; // folder -> its sources
+    QVector<Sestaveni> soubory;
+    for (const auto& [cesta, text] : precti({QStringLiteral("gui")}, {QStringLiteral("CMakeLists.txt")}))
+        if (const QString slozka = slozka_okna(cesta); !slozka.isEmpty()) {
+            sestaveni[slozka] += text;
+            soubory.append({slozka, text});
+        }
+    for (const auto& [cesta, text] : precti({QStringLiteral("gui")}, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}))
+        zdroje[slozka_okna(cesta)].append({cesta, text});
+    const QMap<QString, QString> k = knihovny(soubory);
+    ASSERT_EQ(k.value(QStringLiteral("vorna_app")), QStringLiteral("gui/mainwindow"));
+    ASSERT_EQ(k.value(QStringLiteral("vorna_prvky")), QStringLiteral("gui/prvky"));
+    QStringList chyby;
+    for (auto it = sestaveni.begin(); it != sestaveni.end(); ++it) {
+        const QStringList p = poruseni_funkce(it.key(), it.value(), zdroje.value(it.key()), k);
+        if (k_funkceNeprevedene.contains(it.key())) {
+            if (p.isEmpty())
+                std::cout << "[ keeps the rules now, remove it from the list ] " << it.key().toStdString() << '\n';
+            for (const QString& r : p)
+                std::cout << "[ not yet converted ] " << it.key().toStdString() << ": " << r.toStdString() << '\n';
+            continue;
+        }
+        for (const QString& r : p)
+            chyby << it.key() + QStringLiteral(": ") + r;
+    }
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
