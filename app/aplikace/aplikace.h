@@ -6,16 +6,21 @@
 // takes it in its constructor (TForm1(Aplikace&)) and only wires its parts to it; the tools use
 // it without a window. No Qt Widgets here.
 //
-// The flows (the e-mail batch, loading, attaching, the scan) are made here too as they come:
-// each one a member made in the constructor from db() and doklad(), with an accessor in the
-// block "the flows" below; the window connects to their signals and never makes them itself.
+// The flows (loading and saving, the e-mail batch, attaching, the scan and its reading) are made
+// here and wired to each other here: a batch's next document goes straight to the loading flow,
+// the save tells the open batch, attaching moves the batch on. The window connects to their
+// signals, calls them through the accessors of the block "the flows" and never makes or keeps
+// one; what only the window can give them (its dialogs, the e-mail documents window) it gives
+// with pripojOkno.
 #include "core/common/nastaveni.h"
 #include "core/database/nastaveni_db.h"
 #include "core/database/db.h"
+#include "flows/sken/skenovani_dokladu.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vorna {
@@ -23,6 +28,19 @@ namespace vorna {
 class Doklad;
 class KontrolaAktualizace;
 class OvereniDodavatele;
+class PripojeniDokladu;
+class RozpoznaniSkenu;
+class TokDokladu;
+class TokEmailu;
+class TokSlozky;
+
+// What only the window gives the flows: its own dialogs and windows.
+struct OknoAplikace {
+    // Shows the e-mail documents window (OkoliTokuEmailu::seznam).
+    std::function<bool(bool jennezpracovane)> seznamEmailu;
+    // The scanner's device list and options (made into the scan flow at its first use).
+    DialogySkenovani skener;
+};
 
 // How a program starts its application object.
 struct VolbyAplikace {
@@ -74,10 +92,26 @@ class Aplikace : public QObject {
     KontrolaAktualizace* aktualizaceJeVytvorena() const { return m_aktualizace; }
 
     // ---- the flows
-    // (made here as they are written; see the head of this file)
+    // The window's dialogs for the flows; an empty OknoAplikace when the window goes.
+    void pripojOkno(OknoAplikace okno);
+    // Loading, clearing and saving the document.
+    TokDokladu& tokDokladu() { return *m_tokDokladu; }
+    // The e-mail batch (a batch of TokDokladu: the save tells it).
+    TokEmailu& tokEmailu() { return *m_tokEmailu; }
+    // Attaching the document to invoices.
+    PripojeniDokladu& pripojeni() { return *m_pripojeni; }
+    // The scanning loop, made at the first scan with the window's scanner dialogs; nullptr before
+    // and after uvolniSkenovani. Its scanned PDF goes to the reading of the scan.
+    SkenovaniDokladu& skenovani();
+    SkenovaniDokladu* skenovaniJeVytvoreno() const { return m_sken.get(); }
+    RozpoznaniSkenu& rozpoznaniSkenu() { return *m_rozpoznaniSkenu; }
+    // The window closes: the scanner is released, the flow goes once its loop has ended.
+    void uvolniSkenovani();
     // The supplier of the document checked in the VAT register and ARES in the background, made at
     // its first use (the window's; the headless tools check as they go).
     OvereniDodavatele& overeniDodavatele();
+    // The watched folder's batch ("ze sledované složky"; a batch of TokDokladu: the save tells it).
+    TokSlozky& tokSlozky() { return *m_tokSlozky; }
 
   private:
     QStringList m_argumenty;
@@ -88,6 +122,16 @@ class Aplikace : public QObject {
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
     OvereniDodavatele* m_overeni = nullptr;       // a child
+    // The flows, destroyed in the reverse order before the document and the connection.
+    void propojToky();
+    OknoAplikace m_okno;
+    std::unique_ptr<TokDokladu> m_tokDokladu;
+    std::unique_ptr<TokEmailu> m_tokEmailu;
+    std::unique_ptr<PripojeniDokladu> m_pripojeni;
+    std::unique_ptr<RozpoznaniSkenu> m_rozpoznaniSkenu;
+    std::unique_ptr<SkenovaniDokladu> m_sken;
+    bool m_uvolnitSken = false; // the window closed while a scan ran
+    std::unique_ptr<TokSlozky> m_tokSlozky;
 };
 
 } // namespace vorna

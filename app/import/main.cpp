@@ -4,6 +4,7 @@
 //
 //   vornafpdf-import [--ini FILE] --rada R FILE.pdf…
 //   vornafpdf-import --posta [--ini FILE]
+//   vornafpdf-import [--ini FILE] --rada R --slozka-dokladu
 //
 // Settings: section LogOn of "vorna.ini" in the program folder, else of "vornafpdf.ini"; with
 // --ini all of them from FILE. --rada (required) fills the series ("1" to "5") of every document.
@@ -20,6 +21,15 @@
 //   {"soubor": …, "vysledek": "chyba", "zprava": …}   (the file could not be loaded or saved)
 // Exit code 0 when every file was saved, 1 when any was refused or failed, 2 on a setup error
 // (command line, settings, database connection, missing tools; one Czech line on standard error).
+//
+// --slozka-dokladu: the documents of the watched folder (key Sledovana of section [Slozka] of
+// "vornafpdf.ini", or of FILE), each taken by this run alone (several workstations may run it on one
+// folder at once) once it has stayed unchanged for the quiet time (key Klid, seconds; the run waits
+// once for the files it sees, files still written then are left for the next run). One JSON line
+// per file taken, as above, "soubor" naming where it lay; a refused one moves into the folder's
+// "ponechane" (for the operator; a duplicate, or what is no document, into "odmitnute"; "presunuto":
+// where), a file that failed for another reason (this computer's: a full disk, no right) goes back
+// where it lay. Exit codes as above; a missing or unwritable watched folder is a setup error.
 //
 // --posta: one mailbox retrieval run as "z e-mailu" runs it, without the window and without its
 // pauses. Every new document is stored in the batch folder and recorded as waiting; nothing is
@@ -49,6 +59,7 @@
 #include "flows/doklad/otazky.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
+#include "core/sledovani/sledovana_slozka.h"
 #include "core/tools/nastroje.h"
 #include <QDate>
 #include <QDir>
@@ -57,6 +68,8 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QThread>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -74,6 +87,7 @@ struct Parametry {
     QString rada;
     QStringList soubory;
     bool posta = false;
+    bool slozkaDokladu = false;
 };
 
 std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
@@ -84,6 +98,10 @@ std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
             if (p.posta)
                 return std::nullopt;
             p.posta = true;
+        } else if (a[i] == u"--slozka-dokladu") {
+            if (p.slozkaDokladu)
+                return std::nullopt;
+            p.slozkaDokladu = true;
         } else if (a[i] == u"--ini" || a[i] == u"--rada") {
             bool& uz = a[i] == u"--ini" ? ini : rada;
             if (i + 1 >= a.size() || uz)
@@ -100,8 +118,9 @@ std::optional<Parametry> cti_parametry_prikazu(const QStringList& a) {
             p.soubory << a[i];
         }
     }
-    // The mailbox run takes no files and no series.
-    if (p.posta ? !p.soubory.isEmpty() || rada : p.soubory.isEmpty())
+    // The mailbox run takes no files and no series; the watched folder's run no files.
+    if (p.posta ? !p.soubory.isEmpty() || rada || p.slozkaDokladu
+                : p.slozkaDokladu ? !p.soubory.isEmpty() : p.soubory.isEmpty())
         return std::nullopt;
     return p;
 }
@@ -181,30 +200,89 @@ void pripoj(DbSpojeni& db, const QString& ini) {
     }
 }
 
-int spust(const Parametry& p) {
-    // Paths as given, against the folder the tool was started in.
-    QStringList soubory;
-    for (const QString& s : p.soubory)
-        soubory << QFileInfo(s).absoluteFilePath();
+// The application object of an import run, its tools checked and its connection made.
+std::unique_ptr<Aplikace> priprav_import(const Parametry& p) {
     if (p.rada.isEmpty())
         throw Chyba(u"Chybí řada dokladů: zadejte --rada R (1 až 5), řada se zapíše ke každému dokladu."_s);
     if (!QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}.contains(p.rada))
         throw Chyba(u"Řada „%1“ neexistuje: zadejte 1 až 5."_s.arg(p.rada));
     const QString ini = soubor_ini(p);
 
-    const std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
+    std::unique_ptr<Aplikace> aplikace = aplikace_nastroje(ini);
     over_nastroje({Nastroj::Extraktor, Nastroj::CtecKodu, Nastroj::Razitko});
     const QString vyber = program_folder() + u"vyber_dat"_s;
     if (!QDir().mkpath(vyber))
         throw Chyba(u"Složku %1 nelze vytvořit."_s.arg(vyber));
+    pripoj(aplikace->db(), ini);
+    return aplikace;
+}
 
-    DbSpojeni& db = aplikace->db();
-    pripoj(db, ini);
-
+int spust(const Parametry& p) {
+    // Paths as given, against the folder the tool was started in.
+    QStringList soubory;
+    for (const QString& s : p.soubory)
+        soubory << QFileInfo(s).absoluteFilePath();
+    const std::unique_ptr<Aplikace> aplikace = priprav_import(p);
     Doklad doklad;
     bool vse = true;
     for (const QString& s : soubory)
-        vypis_radek(importuj(db, doklad, p.rada, s, vse));
+        vypis_radek(importuj(aplikace->db(), doklad, p.rada, s, vse));
+    return vse ? 0 : kOdmitnuto;
+}
+
+// Where a taken file goes after its import: a saved one has left with its save; a refused one
+// waits for the operator (a duplicate and what is no document are rejected); one that failed
+// otherwise goes back where it lay, for this computer's fault is never the document's.
+void odloz_po_importu(SledovanaSlozka& slozka, const PrevzatySoubor& f, QJsonObject& o) {
+    const QString vysledek = o.value(u"vysledek"_s).toString();
+    const QString zprava = o.value(u"zprava"_s).toString();
+    if (vysledek == u"ulozeno")
+        return slozka.hotovo(f);
+    if (vysledek == u"odmitnuto") {
+        const Odlozeni kam = o.contains(u"duplicita"_s) ? Odlozeni::Odmitnout : Odlozeni::Ponechat;
+        o.insert(u"presunuto"_s, QDir::toNativeSeparators(slozka.odloz(f, kam, zprava)));
+    } else if (druh_souboru(f.soubor) == DruhVstupu::Jiny && QFileInfo(f.soubor).isFile()) {
+        o.insert(u"presunuto"_s, QDir::toNativeSeparators(slozka.odloz(f, Odlozeni::Odmitnout, zprava)));
+    } else {
+        slozka.odloz(f, Odlozeni::Vratit);
+    }
+}
+
+QJsonObject importuj_prevzaty(DbSpojeni& db, Doklad& doklad, const QString& rada, SledovanaSlozka& slozka,
+                              const PrevzatySoubor& f, bool& vse) {
+    QJsonObject o = importuj(db, doklad, rada, f.soubor, vse);
+    o.insert(u"soubor"_s, QDir::toNativeSeparators(f.puvodni));
+    try {
+        odloz_po_importu(slozka, f, o);
+    } catch (const Chyba& e) {
+        // It stays taken and goes back into the folder when the run ends.
+        vse = false;
+        o.insert(u"zprava"_s, e.zprava());
+    }
+    return o;
+}
+
+int importuj_slozku(const Parametry& p) {
+    const std::unique_ptr<Aplikace> aplikace = priprav_import(p);
+    const NastaveniSledovani n =
+        NastaveniSledovani::nacti(IniSoubor(aplikace->souborNastaveni()), program_folder());
+    if (n.slozka.isEmpty())
+        throw Chyba(u"Sledovaná složka není nastavena: zapište ji klíčem Sledovana do sekce [Slozka] souboru %1."_s.arg(
+            QDir::toNativeSeparators(aplikace->souborNastaveni())));
+    SledovanaSlozka slozka(n.slozka, qint64(n.klidSekund) * 1000);
+    Doklad doklad;
+    bool vse = true;
+    // The first look starts the quiet time of every file seen; after one wait the quiet ones are
+    // taken. A file given back is not taken again by this run.
+    QSet<QString> hotove;
+    for (int kolo = 0; kolo < 2; ++kolo) {
+        while (const std::optional<PrevzatySoubor> f = slozka.prevezmi(false, hotove)) {
+            hotove.insert(f->puvodni);
+            vypis_radek(importuj_prevzaty(aplikace->db(), doklad, p.rada, slozka, *f, vse));
+        }
+        if (kolo == 0 && slozka.cekajici() > 0)
+            QThread::msleep(quint64(slozka.zbyvaMs()));
+    }
     return vse ? 0 : kOdmitnuto;
 }
 
@@ -322,9 +400,10 @@ int main(int argc, char** argv) {
     const auto p = cti_parametry_prikazu(argumenty);
     int kod = kChybaNastaveni;
     if (!p) {
-        vypis_chybu(u"Použití: vornafpdf-import [--slozka SLOŽKA] [--ini SOUBOR] --rada R SOUBOR.pdf…, vornafpdf-import [--slozka SLOŽKA] --posta [--ini SOUBOR]"_s);
+        vypis_chybu(u"Použití: vornafpdf-import [--slozka SLOŽKA] [--ini SOUBOR] --rada R SOUBOR.pdf…, vornafpdf-import [--slozka SLOŽKA] --posta [--ini SOUBOR], vornafpdf-import [--slozka SLOŽKA] [--ini SOUBOR] --rada R --slozka-dokladu"_s);
     } else {
-        kod = spust_hlidane([&] { return p->posta ? prijmi_postu(*p) : spust(*p); }, kChybaNastaveni);
+        kod = spust_hlidane([&] { return p->posta ? prijmi_postu(*p) : p->slozkaDokladu ? importuj_slozku(*p) : spust(*p); },
+                            kChybaNastaveni);
     }
     set_dialogy(nullptr);
     return kod;

@@ -30,20 +30,25 @@ QString nazev_slozky_behu(qint64 pid, const QString& znacka) {
     return nazev_pocitace() + u'-' + QString::number(pid) + u'-' + znacka;
 }
 
+QString nova_slozka_behu(const QString& zaklad) {
+    for (int pokus = 0; pokus < 100; ++pokus) {
+        const QString c = zaklad + u'/' +
+                          nazev_slozky_behu(QCoreApplication::applicationPid(),
+                                            QString::number(QRandomGenerator::global()->generate(), 36));
+        if (QDir().mkdir(c))
+            return c;
+        if (!QFileInfo::exists(c))
+            break;
+    }
+    return {};
+}
+
 SlozkaBehu::SlozkaBehu(const QString& kde, const QString& zamek) : m_nazevZamku(zamek) {
     const QString zaklad = bez_lomitka(kde);
     if (!QDir().mkpath(zaklad))
         throw chyba_slozky(zaklad);
     uklid_opustenych_slozek(zaklad, m_nazevZamku);
-    for (int pokus = 0; pokus < 100 && m_cesta.isEmpty(); ++pokus) {
-        const QString c = zaklad + u'/' +
-                          nazev_slozky_behu(QCoreApplication::applicationPid(),
-                                            QString::number(QRandomGenerator::global()->generate(), 36));
-        if (QDir().mkdir(c))
-            m_cesta = c;
-        else if (!QFileInfo::exists(c))
-            break;
-    }
+    m_cesta = nova_slozka_behu(zaklad);
     if (m_cesta.isEmpty())
         throw chyba_slozky(zaklad);
     m_zamek = std::make_unique<QLockFile>(soubor(m_nazevZamku));

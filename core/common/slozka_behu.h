@@ -48,6 +48,9 @@ class SlozkaBehu {
 
 // The name of a run folder of process `pid` of this computer, with the mark `znacka`.
 QString nazev_slozky_behu(qint64 pid, const QString& znacka);
+// A new empty folder of this process with a fresh mark below the existing folder `zaklad` (not
+// locked yet); empty when none can be made.
+QString nova_slozka_behu(const QString& zaklad);
 
 // This process's run folder below `kde`: one per process and folder `kde`, made at the first call
 // (and again when it was deleted meanwhile), kept until the end of the process (removed when its

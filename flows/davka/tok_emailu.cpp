@@ -7,6 +7,7 @@
 #include "core/mail/prijem.h"
 #include "core/mail/schranka.h"
 #include "core/mail/seznam.h"
+#include "flows/davka/rozhodnuti.h"
 #include "core/register/stavy.h"
 #include "flows/doklad/otazky.h"
 
@@ -82,20 +83,9 @@ void TokEmailu::dalsiZEmailu() {
         dalsiDoklad();
         return;
     }
-    // The document on screen has not been decided: keep it for later or reject it. The question
-    // closed without an answer (Esc, the close box) is a cancel: nothing changes.
-    const int volba = ask_buttons(titulekFronty, u"Načtený a rozpracovaný doklad!"_s, DruhDialogu::Potvrzeni,
-                                  {u"ponechat"_s, u"odmítnout"_s}, mbYes | mbNo);
-    if (volba != mrYes && volba != mrNo)
+    // The document on screen has not been decided: keep it for later or reject it.
+    if (!rozhodni_nedokonceny(*this, titulekFronty))
         return;
-    if (volba == mrYes) {
-        ponech();
-    } else {
-        const std::optional<QString> duvod = zeptej_duvod();
-        if (!duvod)
-            return;
-        odmitni(*duvod);
-    }
     if (m_otevrena)
         dalsiZEmailu();
 }

@@ -66,8 +66,8 @@ class TokEmailu : public QObject, public DavkaDokladu {
     // "nezpracované" (jennezpracovane) and "protokol přijatých PDF emailem".
     void otevriSeznam(bool jennezpracovane);
 
-    // A batch is open (its panel shown) and whether it is done ("hotovo").
-    bool otevrena() const override { return m_otevrena; }
+    // A batch is open (its panel shown, or documents in it) and whether it is done ("hotovo").
+    bool otevrena() const override { return m_otevrena || !m_davka.prazdna(); }
     bool hotovo() const { return m_hotovo; }
     DavkaEmailu& davka() { return m_davka; }
     const DavkaEmailu& davka() const { return m_davka; }

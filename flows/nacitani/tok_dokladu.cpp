@@ -262,7 +262,10 @@ void TokDokladu::doPameti(const QMap<Pole, QString>& hodnoty, const QMap<Pole, Z
 }
 
 void TokDokladu::vycisti() {
-    m_d.vycisti(vychozi_formular());
+    if (m_nacitani)
+        zrusNacitani();
+    else
+        m_d.vycisti(vychozi_formular());
 }
 
 DavkaDokladu* TokDokladu::otevrenaDavka() const {

@@ -52,7 +52,8 @@ class TokDokladu : public QObject {
     // Loads `pdf` into the document: `datum` the received date (dd.mm.yyyy) or empty, `messId` the
     // e-mail's message id or empty. Throws as NacistPDF. Both warn of a duplicate document.
     void nacti(const QString& pdf, const QString& datum = QString(), const QString& messId = QString());
-    // "vyčistit": the document empty, with the values of an empty form.
+    // "vyčistit": the document empty, with the values of an empty form; a load of zeSlozky still
+    // running is cancelled (zrusNacitani).
     void vycisti();
     // "uložit". A refusal is shown and signalled by `fokus`; a stored document is cleared, and when
     // a batch is open (otevrenaDavka) it is told (DavkaDokladu::ulozeno: its next document loads

@@ -3,7 +3,7 @@
 // ends normally, after the closing's own questions (at once when nothing is being worked on).
 #include "app/aplikace/aplikace.h"
 #include "flows/aktualizace/tok_aktualizace.h"
-#include "flows/davka/tok_emailu.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 
@@ -31,7 +31,7 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::rozpracovano() const {
-    return m_stav.nacten() || m_stav.zaznamOtevren() || (m_tokEmailu && m_tokEmailu->otevrena()) ||
+    return m_stav.nacten() || m_stav.zaznamOtevren() || m_aplikace.tokDokladu().otevrenaDavka() ||
            !m_schvaleni->idBehu().isEmpty();
 }
 

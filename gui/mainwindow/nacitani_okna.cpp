@@ -8,6 +8,8 @@
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/sledovani/tok_slozky.h"
+#include "gui/sledovani/panel_sledovani.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
@@ -18,7 +20,6 @@ using namespace vorna;
 
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
-    m_tok = new TokDokladu(*m_doklad, *m_db, this);
     m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
     m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
     // What the registries say of the supplier: checked in the background, shown under the type of
@@ -26,6 +27,7 @@ void TForm1::pripravDoklad() {
     m_aplikace.overeniDodavatele();
     auto* overeni = new PanelOvereni(*m_doklad, ui->JvCaptionPanel2);
     overeni->setGeometry(32, 195, 566, 24);
+    propojSledovani();
 
     connect(m_doklad, &Doklad::vycisten, this, [this] { vycisteno(); });
     connect(m_doklad, &Doklad::zmenaPdf, this, [this] { ukazPdfDokladu(); });
@@ -39,9 +41,10 @@ void TForm1::pripravDoklad() {
         else
             ukazFakturu();
     });
-    connect(m_tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
-    connect(m_tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
-    connect(m_tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
+    TokDokladu* tok = &tokDokladu();
+    connect(tok, &TokDokladu::fokus, m_formularDokladu, &FormularDokladu::zamer);
+    connect(tok, &TokDokladu::obnovitPrehled, this, [this] { otevriPrehled(); });
+    connect(tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
 }
 
 // While "ze složky" recognises in the background the window paints and holds its busy token (no
@@ -56,6 +59,10 @@ void TForm1::nacitaniBezi(bool bezi) {
         QGuiApplication::restoreOverrideCursor();
         m_drzenoNacitanim.reset();
     }
+}
+
+TokDokladu& TForm1::tokDokladu() {
+    return m_aplikace.tokDokladu();
 }
 
 Formular& TForm1::formular() {
@@ -77,8 +84,23 @@ void TForm1::ukazPdfDokladu() {
     ui->Button12->setEnabled(true);
 }
 
+// The watched folder's batch (made by Aplikace): its button lies under "z e-mailu", shown where
+// the setting names a folder.
+void TForm1::propojSledovani() {
+    const auto obsluha = [this](const std::function<void()>& akce) {
+        const ZaneprazdneniOkna z = zaneprazdni();
+        if (!z)
+            return;
+        dokladToku();
+        akce();
+    };
+    auto* panel = new PanelSledovani(m_aplikace.tokSlozky(), {ui->Button8, ui->Button1, ui->Button2}, obsluha,
+                                     ui->JvCaptionPanel2);
+    panel->setGeometry(32, 164, 166, 28);
+}
+
 void TForm1::nactiDoklad(const QString& pdf, const QString& datum, const QString& messId) {
-    m_tok->nacti(pdf, datum, messId);
+    tokDokladu().nacti(pdf, datum, messId);
 }
 
 // ----------------------------------------------------------------------------
@@ -91,9 +113,10 @@ void TForm1::Button1Click() {
     if (!z)
         return;
     prevezmiStav();
-    const bool bylo = m_tok->nacita();
-    m_tok->zeSlozky();
-    if (!bylo && m_tok->nacita())
+    TokDokladu& tok = tokDokladu();
+    const bool bylo = tok.nacita();
+    tok.zeSlozky();
+    if (!bylo && tok.nacita())
         m_drzenoNacitanim = std::make_unique<ZaneprazdneniOkna>(std::move(z));
 }
 
@@ -122,5 +145,5 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
 }
 
 bool TForm1::nacitaDoklad() const {
-    return m_tok->nacita();
+    return m_aplikace.tokDokladu().nacita();
 }

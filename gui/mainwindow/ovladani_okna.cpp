@@ -16,10 +16,7 @@ using namespace vorna;
 void TForm1::Button3Click() {
     // A load still recognising in the background is cancelled; either way the Doklad is emptied
     // and the window follows its signal (vycisteno).
-    if (m_tok->nacita())
-        m_tok->zrusNacitani();
-    else
-        m_tok->vycisti();
+    tokDokladu().vycisti();
 }
 
 void TForm1::vycisteno() {

@@ -1,6 +1,7 @@
 // E-mail documents in the main window: the handlers of "z e-mailu", "další z emailu",
 // "nezpracované" and "protokol přijatých PDF emailem" hand over to the flow TokEmailu; the batch
 // panel PanelDavky shows what the flow tells.
+#include "app/aplikace/aplikace.h"
 #include "core/common/dialogy.h"
 #include "core/document/doklad.h"
 #include "flows/davka/tok_emailu.h"
@@ -14,27 +15,16 @@
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
+TokEmailu& TForm1::tokEmailu() {
+    return m_aplikace.tokEmailu();
+}
+
 void TForm1::propojFrontu() {
-    OkoliTokuEmailu okoli;
-    okoli.nacti = [this](const RadekProtokolu& r) {
-        nactiDoklad(r.pdf, r.datum, r.messId);
-        dokladToku();
-    };
-    okoli.vycisti = [this] {
-        Button3Click();
-        dokladToku();
-    };
-    okoli.seznam = [this](bool jennezpracovane) { return m_panelDavky->ukazSeznam(jennezpracovane); };
-    // The batch reads the document the flows share, brought up to date with the window before
-    // each of its actions and after each loading or clearing.
-    m_tokEmailu = std::make_unique<TokEmailu>(*m_db, dokladToku(), std::move(okoli));
-    m_tok->pridejDavku(*m_tokEmailu);
     m_panelDavky = std::make_unique<PanelDavky>(
-        ui.get(), this, *m_tokEmailu, *m_db, m_stav.davka_zpet,
+        ui.get(), this, tokEmailu(), *m_db, m_stav.davka_zpet,
         [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); });
     // The window is held from the start of a retrieval run to the end of what follows it.
-    connect(m_tokEmailu.get(), &TokEmailu::prijemDokoncen, this,
-            [this] { m_zaneprazdneniPrijmu = ZaneprazdneniOkna(); });
+    connect(&tokEmailu(), &TokEmailu::prijemDokoncen, this, [this] { m_zaneprazdneniPrijmu = ZaneprazdneniOkna(); });
 
     const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
     connect(ui->Button8, &QPushButton::clicked, this, hlidane([this] { Button8Click(); }));
@@ -47,12 +37,7 @@ void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
     dokladToku();
-    m_tokEmailu->zpracujfa(protokol);
-}
-
-void TForm1::dalsiZFronty() {
-    dokladToku();
-    m_tokEmailu->dalsiDoklad();
+    tokEmailu().zpracujfa(protokol);
 }
 
 void TForm1::Button8Click() {
@@ -62,7 +47,7 @@ void TForm1::Button8Click() {
     if (!z)
         return;
     dokladToku();
-    if (m_tokEmailu->zEmailu())
+    if (tokEmailu().zEmailu())
         m_zaneprazdneniPrijmu = std::move(z);
 }
 
@@ -71,7 +56,7 @@ void TForm1::Button9Click() {
     if (!z)
         return;
     dokladToku();
-    m_tokEmailu->dalsi();
+    tokEmailu().dalsi();
 }
 
 void TForm1::Button14Click() {
@@ -79,7 +64,7 @@ void TForm1::Button14Click() {
     if (!z)
         return;
     dokladToku();
-    m_tokEmailu->otevriSeznam(true);
+    tokEmailu().otevriSeznam(true);
 }
 
 void TForm1::zobrazitodmtnut1Click() {
@@ -87,5 +72,5 @@ void TForm1::zobrazitodmtnut1Click() {
     if (!z)
         return;
     dokladToku();
-    m_tokEmailu->otevriSeznam(false);
+    tokEmailu().otevriSeznam(false);
 }

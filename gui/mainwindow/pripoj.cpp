@@ -10,6 +10,8 @@
 #include "flows/davka/tok_emailu.h"
 #include "core/document/doklad.h"
 #include "flows/aktualizace/tok_aktualizace.h"
+#include "flows/nacitani/tok_dokladu.h"
+#include "flows/sken/rozpoznani_skenu.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
@@ -78,6 +80,8 @@ void TForm1::vytvor() {
     ui->setupUi(this);
     pripravDoklad();
     propojFrontu();
+    propojPripojeni();
+    propojSkenovani();
     pripravPrvky();
     propojUdalosti();
     FormCreate();
@@ -91,6 +95,18 @@ TForm1::~TForm1() {
     // The approval panel goes before the overview: the overview's row guard no longer asks it.
     m_prehled->nastavStraz({}, {});
     qApp->removeEventFilter(this);
+    odpojOdAplikace();
+}
+
+// The application's document and flows outlive the window: nothing of theirs reaches it any more.
+void TForm1::odpojOdAplikace() {
+    m_aplikace.pripojOkno({});
+    const QList<QObject*> zdroje{m_doklad, &m_aplikace.tokDokladu(), &m_aplikace.tokEmailu(),
+                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(),
+                                 m_aplikace.skenovaniJeVytvoreno()};
+    for (QObject* z : zdroje)
+        if (z)
+            disconnect(z, nullptr, this, nullptr);
 }
 
 // ----------------------------------------------------------------------------

@@ -104,7 +104,7 @@ class TForm1 : public QWidget {
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
     // The document being worked on; its flow (loading, clearing, saving) and its form.
     vorna::Doklad& doklad() { return *m_doklad; }
-    vorna::TokDokladu& tokDokladu() { return *m_tok; }
+    vorna::TokDokladu& tokDokladu();
     // Loads `pdf` as every intake route ends: `datum` the received date (dd.mm.yyyy) or empty,
     // `messId` the e-mail's message id or empty. Throws Chyba when it cannot be loaded.
     void nactiDoklad(const QString& pdf, const QString& datum = QString(), const QString& messId = QString());
@@ -229,6 +229,7 @@ class TForm1 : public QWidget {
 
     // construction (pripoj.cpp)
     void vytvor();
+    void odpojOdAplikace();
     void pripravPrvky();
     void pripravMenu();
     void pripravPrehled();
@@ -269,8 +270,7 @@ class TForm1 : public QWidget {
 
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
-    // The batch moves on after a decided document (attaching).
-    void dalsiZFronty();
+    void propojSledovani();
 
     // verification and approval (schvaleni_okna.cpp)
     void pripravSchvaleni();
@@ -296,7 +296,6 @@ class TForm1 : public QWidget {
     // The document being worked on (the application's), its flow and its form (children of the
     // window, made in this order right after the layout).
     vorna::Doklad* m_doklad = nullptr;
-    vorna::TokDokladu* m_tok = nullptr;
     vorna::FormularDokladu* m_formularDokladu = nullptr;
     std::unique_ptr<vorna::Formular> m_formular;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
@@ -306,7 +305,6 @@ class TForm1 : public QWidget {
     vorna::Zaneprazdneni m_zaneprazdneni;
     QMenu* m_popup2 = nullptr;
     QTimer* m_timer1 = nullptr;
-    std::unique_ptr<vorna::SkenovaniDokladu> m_sken;   // created at the first scan
     bool m_zniceno = false;
     // The feature parts: the overview and the approval panel (which asks the overview's guard).
     std::unique_ptr<vorna::PrehledZaznamu> m_prehled;
@@ -317,23 +315,21 @@ class TForm1 : public QWidget {
     // (prevezmiStav) before each of their actions.
     vorna::Doklad& dokladToku();
     vorna::PripojeniDokladu& pripojeni();
+    void propojPripojeni();
     // The ids of the overview's selected rows, in order.
     QList<quint32> vybraneFaktury() const;
     void pripojeniAkce(void (vorna::PripojeniDokladu::*akce)(const QList<quint32>&));
-    std::unique_ptr<vorna::PripojeniDokladu> m_pripojeni;
     const vorna::ZaneprazdneniOkna* m_drzenoPripojeni = nullptr; // the token of the running attach action
     vorna::SkenovaniDokladu& skenovani();
     void hledaniSkeneru(bool bezi);
-    // The recognition of the finished scan, in the background.
-    void rozpoznejSken(const QString& pdf);
+    void propojSkenovani();
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoSkenem; // held from "ze skenu" to the end of the scan
     std::unique_ptr<vorna::ZaneprazdneniOkna> m_drzenoNacitanim; // held while "ze složky" recognises in the background
     void nacitaniBezi(bool bezi);
     bool m_vykresleno = false; // the window has been painted once (the start's deferred steps run)
     QString m_stavPredHledanim; // the status line before the scanner search
-    bool m_uvolnitSken = false; // the window closed while a scan ran
-    // The e-mail batch (posta_okna.cpp); destroyed first, a retrieval run still working with it.
-    std::unique_ptr<vorna::TokEmailu> m_tokEmailu;
+    // The e-mail batch (posta_okna.cpp), the application's.
+    vorna::TokEmailu& tokEmailu();
     std::unique_ptr<vorna::PanelDavky> m_panelDavky;
     vorna::ZaneprazdneniOkna m_zaneprazdneniPrijmu; // held while a retrieval run and its batch start
 };

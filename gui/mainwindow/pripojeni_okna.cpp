@@ -1,5 +1,6 @@
 // Attaching a document to invoices from the overview's context menu ("připojit k fakturám"): the
 // window hands the attach flow (flows/pripojeni) the selected invoices and reacts to its signals.
+#include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
 #include "core/register/prehled_model.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
@@ -16,10 +17,11 @@ Doklad& TForm1::dokladToku() {
 }
 
 PripojeniDokladu& TForm1::pripojeni() {
-    if (m_pripojeni)
-        return *m_pripojeni;
-    m_pripojeni = std::make_unique<PripojeniDokladu>(*m_db, dokladToku());
-    PripojeniDokladu* p = m_pripojeni.get();
+    return m_aplikace.pripojeni();
+}
+
+void TForm1::propojPripojeni() {
+    PripojeniDokladu* p = &pripojeni();
     connect(p, &PripojeniDokladu::zaneprazdneno, this, [this](bool bezi) {
         // After the run, also a failed one, the overview stands on its first row again.
         if (!bezi && m_model->rowCount() > 0)
@@ -41,11 +43,6 @@ PripojeniDokladu& TForm1::pripojeni() {
         ui->Button2->setEnabled(true);
     });
     connect(p, &PripojeniDokladu::stav, ui->Panel2, &QLabel::setText);
-    connect(p, &PripojeniDokladu::vycistit, this, obsluha([this] {
-                Button3Click();
-            }));
-    connect(p, &PripojeniDokladu::dalsiZFronty, this, obsluha([this] { dalsiZFronty(); }));
-    return *p;
 }
 
 QList<quint32> TForm1::vybraneFaktury() const {

@@ -12,5 +12,5 @@ void TForm1::Button4Click() {
     if (!z)
         return;
     prevezmiStav();
-    m_tok->uloz();
+    tokDokladu().uloz();
 }

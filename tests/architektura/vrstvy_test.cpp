@@ -1,5 +1,6 @@
 // The layers kept: the headless programs link no Qt Widgets, and the core, the flows and the
-// application object neither include a widget or window header nor run a nested event loop.
+// application object neither include a widget or window header nor run a nested event loop; only
+// the application object makes the flows.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -137,6 +138,101 @@ TEST(Vrstvy, JadroAToky) {
     for (const QString& s : k_jesteNeprevedene)
         if (!stalePorusuji.contains(s))
             std::cout << "[ keeps the rules now, remove it from the list ] " << s.toStdString() << '\n';
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+}
+
+// The flow classes: every class with a body declared in a header of flows/.
+QSet<QString> tridy_toku(const QString& slozka) {
+    static const QRegularExpression trida(QStringLiteral("^\\s*class\\s+([A-Za-z_]\\w*)[^;{]*\\{"),
+                                          QRegularExpression::MultilineOption);
+    QSet<QString> t;
+    QDirIterator it(slozka, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString kod = vorna::test::bez_komentaru(QString::fromUtf8(f.readAll()));
+        for (auto m = trida.globalMatch(kod); m.hasNext();)
+            t.insert(m.next().captured(1));
+    }
+    return t;
+}
+
+// Where the source makes an object of one of the flow classes `toky`: std::make_unique or
+// make_shared, new, or an object of its own (a member, a variable). References and pointers to a
+// flow are no making.
+QStringList tvorba_toku(const QString& text, const QSet<QString>& toky) {
+    QStringList p;
+    const QString kod = vorna::test::bez_komentaru(text);
+    for (const QString& t : toky) {
+        const QString n = QRegularExpression::escape(t);
+        const QRegularExpression vzory[] = {
+            QRegularExpression(QStringLiteral("\\bmake_(unique|shared)\\s*<\\s*(\\w+::)*") + n + QStringLiteral("\\s*>")),
+            QRegularExpression(QStringLiteral("\\bnew\\s+(\\w+::)*") + n + QStringLiteral("\\b")),
+            QRegularExpression(QStringLiteral("(^|[^\\w:<>&*~])(\\w+::)*") + n +
+                               QStringLiteral("\\s+[A-Za-z_]\\w*\\s*[;({=]")),
+        };
+        for (const QRegularExpression& v : vzory)
+            if (v.match(kod).hasMatch()) {
+                p << QStringLiteral("makes the flow ") + t;
+                break;
+            }
+    }
+    return p;
+}
+
+TEST(Vrstvy, PravidloTvorbyTokuNajdePoruseni) {
+    const QSet<QString> toky{QStringLiteral("TokDokladu"), QStringLiteral("TokEmailu")};
+    struct Pripad {
+        const char* zdroj;
+        int poruseni;
+    };
+    const Pripad pripady[] = {
+        {"m_tok = std::make_unique<TokDokladu>(d, db);\n", 1},
+        {"auto t = std::make_shared<vorna::TokEmailu>(db, d, {});\n", 1},
+        {"m_tok = new TokDokladu(*m_doklad, *m_db, this);\n", 1},
+        {"auto* t = new vorna::TokEmailu{db, d, okoli};\n", 1},
+        {"class Okno {\n    TokDokladu m_tok;\n};\n", 1},
+        {"void f() { vorna::TokEmailu tok(db, d, okoli); }\n", 1},
+        {"TokDokladu tok{d, db};\nTokEmailu e(db, d, o);\n", 2},
+        {"TokDokladu& tok = aplikace.tokDokladu();\n", 0},
+        {"const TokEmailu& t = a.tokEmailu();\nTokDokladu* p = nullptr;\n", 0},
+        {"std::unique_ptr<TokDokladu> m_tok;\nclass TokDokladu;\n", 0},
+        {"TokDokladu::TokDokladu(Doklad& d, DbSpojeni& db) {}\nTokDokladu::~TokDokladu() = default;\n", 0},
+        {"connect(&t, &TokDokladu::fokus, this, &Okno::zamer);\n", 0},
+        {"// m_tok = new TokDokladu(d, db);\n", 0},
+        {"auto* p = new TokDokladuPomoc(d);\nTokEmailuVolby v;\n", 0},
+    };
+    for (const Pripad& c : pripady)
+        EXPECT_EQ(tvorba_toku(QString::fromUtf8(c.zdroj), toky).size(), c.poruseni) << c.zdroj;
+    // The flow classes are found in their headers (a wrong folder would find none to look for).
+    const QSet<QString> vsechny = tridy_toku(k_zdroje + QStringLiteral("/flows"));
+    for (const char* t : {"TokDokladu", "TokEmailu", "PripojeniDokladu", "SkenovaniDokladu"})
+        EXPECT_TRUE(vsechny.contains(QString::fromLatin1(t))) << t;
+}
+
+TEST(Vrstvy, TokyTvoriJenAplikace) {
+    const QSet<QString> toky = tridy_toku(k_zdroje + QStringLiteral("/flows"));
+    ASSERT_FALSE(toky.isEmpty());
+    QStringList prohledane, chyby;
+    for (const char* cast : {"core", "flows", "gui", "app"}) {
+        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(cast), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString cesta = it.next();
+            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
+            if (relativni.startsWith(QStringLiteral("app/aplikace/")))
+                continue;
+            QFile f(cesta);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
+            prohledane << relativni;
+            const QStringList p = tvorba_toku(QString::fromUtf8(f.readAll()), toky);
+            if (!p.isEmpty())
+                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
+        }
+    }
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("flows/nacitani/tok_dokladu.cpp")));
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 

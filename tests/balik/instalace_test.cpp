@@ -122,6 +122,20 @@ TEST(Instalace, HoldsEveryProgramAndFileInItsPlace) {
                                                              jednotky + u"/vornafpdf-posta.service"_s});
     EXPECT_EQ(s.kod, 0) << s.vystup.toStdString();
     EXPECT_EQ(s.vystup, QByteArray());
+    // the watched folder's timer: the same, disabled, read by systemd without a complaint
+    const QString slozky = QString::fromUtf8(obsah(i.cesta(u"lib/systemd/user/vornafpdf-slozka.service"_s)));
+    EXPECT_TRUE(slozky.contains(u"\nExecStart=" VORNA_PREFIX "/bin/vornafpdf-import --rada 1 --slozka-dokladu\n"_s))
+        << slozky.toStdString();
+    const QString casovacSlozky = QString::fromUtf8(obsah(i.cesta(u"lib/systemd/user/vornafpdf-slozka.timer"_s)));
+    EXPECT_TRUE(casovacSlozky.contains(u"\nUnit=vornafpdf-slozka.service\n"_s));
+    zapis(jednotky + u"/vornafpdf-slozka.service"_s,
+          QString(slozky).replace(u"=" VORNA_PREFIX "/bin/"_s, u'=' + i.cesta(u"bin/"_s)).toUtf8());
+    zapis(jednotky + u"/vornafpdf-slozka.timer"_s, casovacSlozky.toUtf8());
+    const Vysledek sl = over_nastrojem(u"systemd-analyze"_s, {u"verify"_s, u"--man=no"_s,
+                                                              jednotky + u"/vornafpdf-slozka.timer"_s,
+                                                              jednotky + u"/vornafpdf-slozka.service"_s});
+    EXPECT_EQ(sl.kod, 0) << sl.vystup.toStdString();
+    EXPECT_EQ(sl.vystup, QByteArray());
     EXPECT_TRUE(QFileInfo(i.cesta(u"share/doc/vornafpdf/copyright"_s)).isFile());
 }
 

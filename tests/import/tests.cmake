@@ -1,5 +1,5 @@
 find_package(CURL REQUIRED)
-vorna_test(import SOURCES beh.cpp beh.h import_test.cpp jedna_slozka_test.cpp kancelar_test.cpp posta_test.cpp posta_kancelar_test.cpp LIBS vorna_common vorna_mail CURL::libcurl DB)
+vorna_test(import SOURCES beh.cpp beh.h import_test.cpp jedna_slozka_test.cpp kancelar_test.cpp posta_test.cpp posta_kancelar_test.cpp slozka_dokladu_test.cpp LIBS vorna_common vorna_mail CURL::libcurl DB)
 # The documents made at test time are those of the intake tests; the tests run the built import
 # with the stamping program beside it. The mailbox run uses the test mail server of
 # scripts/testmail.sh (VORNA_TEST_MAIL_*) through the mailbox tests' helpers.

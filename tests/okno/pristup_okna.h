@@ -26,9 +26,9 @@ struct PristupKOknu {
     static vorna::Prohlizec& prohlizec(TForm1& w) { return *w.m_prohlizec; }
     static QMenu* popupMenu1(const TForm1& w) { return w.m_prehled->menu(); }
     static QMenu* popupMenu2(const TForm1& w) { return w.m_popup2; }
-    static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_tokEmailu->davka(); }
-    static vorna::TokEmailu& tokEmailu(TForm1& w) { return *w.m_tokEmailu; }
-    static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_sken.get(); }
+    static vorna::DavkaEmailu& davka(TForm1& w) { return w.m_aplikace.tokEmailu().davka(); }
+    static vorna::TokEmailu& tokEmailu(TForm1& w) { return w.m_aplikace.tokEmailu(); }
+    static vorna::SkenovaniDokladu* sken(const TForm1& w) { return w.m_aplikace.skenovaniJeVytvoreno(); }
     static vorna::KontrolaAktualizace* aktualizace(const TForm1& w) { return w.m_aplikace.aktualizaceJeVytvorena(); }
     static vorna::KontrolaAktualizace& vytvorAktualizaci(TForm1& w) { return w.m_aplikace.aktualizace(); }
 };

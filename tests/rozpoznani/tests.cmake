@@ -1,6 +1,6 @@
 find_package(ZLIB REQUIRED)
 vorna_test(rozpoznani SOURCES efaktury_test.cpp faktury.cpp faktury.h generovane_test.cpp import_test.cpp
-  nahodne_efaktury.cpp nahodne_efaktury.h pamet_test.cpp skeny_test.cpp strukturovana_test.cpp text_test.cpp
+  nahodne_efaktury.cpp nahodne_efaktury.h pamet_test.cpp skeny_test.cpp sledovana_efaktura_test.cpp strukturovana_test.cpp text_test.cpp
   LIBS vorna_document vorna_flows vorna_viewer vorna_generator vorna_skeny ZLIB::ZLIB Qt6::Gui DB)
 # The documents with a payment QR code of the intake tests; the public sample invoices.
 target_sources(test_rozpoznani PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.cpp ${CMAKE_CURRENT_SOURCE_DIR}/intake/doklady.h)
