@@ -7,8 +7,12 @@
 //     counter "na_zpravu" of each, and "opakovani", the message stores run again after a collision;
 //   - beside each, the bare curl tool doing the least the same run needs of the server in one
 //     process and connection (known: the header fields of every message in slices of 20, or UIDL
-//     and LIST; new: every message fetched whole), so the counter "na_zpravu" (time a message) of a run and
-//     curl give the ratio of the run to the server's floor.
+//     and LIST; new: every message fetched whole, and with IMAP also moved to the read folder in
+//     slices as the run moves them), so the counter "na_zpravu" (time a message) of a run and curl
+//     give the ratio of the run to the server's floor;
+//   - each over TLS and plain. Run the program and curl alternating, medians of a few repetitions:
+//     --benchmark_filter='Posta(Zname|Nove)|Curl' --benchmark_repetitions=3
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // The messages are put straight into the test user's maildir. The saver's pauses (500 ms after
 // each caption) are not waited for; their sum is reported as the counter "pauzy_s".
 #include "bench/bench_db.h"
@@ -99,13 +103,25 @@ void dorucit(int n, bool sPdf) {
     }
 }
 
+// The port variable of the test server for the protocol, with TLS or plain.
+const char* port(bool imap, bool tls) {
+    if (imap)
+        return tls ? "VORNA_TEST_MAIL_IMAPS" : "VORNA_TEST_MAIL_IMAP";
+    return tls ? "VORNA_TEST_MAIL_POP3S" : "VORNA_TEST_MAIL_POP3";
+}
+
+// The label of a benchmark over the protocol, with TLS or plain.
+std::string popis(bool imap, bool tls) {
+    return std::string(imap ? "imap" : "pop3") + (tls ? "+tls" : "");
+}
+
 struct Prostredi {
     QTemporaryDir slozka;
     DbSpojeni db;
     IniSoubor ini;
     PrubehPosty prubeh;
 
-    explicit Prostredi(bool imap) {
+    explicit Prostredi(bool imap, bool tls = true) {
         db.nastav(bench::nastaveni(QString()));
         db.prikaz(QStringLiteral("create database if not exists ") + kDatabaze + QStringLiteral(" character set cp1250"));
         db.nastav(bench::nastaveni(kDatabaze));
@@ -124,8 +140,9 @@ struct Prostredi {
         ini.setPath(slozka.filePath(QStringLiteral("vornafpdf.ini")));
         const QString host = qEnvironmentVariable("VORNA_TEST_MAIL_HOST");
         ini.writeString(QStringLiteral("POP3"), imap ? QStringLiteral("IMAPserver") : QStringLiteral("POP3server"),
-                        host + QLatin1Char(':') +
-                            qEnvironmentVariable(imap ? "VORNA_TEST_MAIL_IMAPS" : "VORNA_TEST_MAIL_POP3S"));
+                        host + QLatin1Char(':') + qEnvironmentVariable(port(imap, tls)));
+        if (!tls)
+            ini.writeString(QStringLiteral("POP3"), QStringLiteral("SSL"), QStringLiteral("ne"));
         ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailuser"), qEnvironmentVariable("VORNA_TEST_MAIL_USER"));
         ini.writeString(QStringLiteral("POP3"), QStringLiteral("Emailpass"), qEnvironmentVariable("VORNA_TEST_MAIL_PASS"));
     }
@@ -142,9 +159,9 @@ struct Prostredi {
 void BM_PostaZname(benchmark::State& state) {
     if (!mameServery(state))
         return;
-    const bool imap = state.range(0) == 1;
+    const bool imap = state.range(0) == 1, tls = state.range(1) == 1;
     constexpr int kZprav = 1000;
-    Prostredi p(imap);
+    Prostredi p(imap, tls);
     dorucit(kZprav, false);
     p.db.prikaz(QStringLiteral("insert into vorna_message (mess_id, nazev_pdf, stav) select concat('<bench-', seq, "
                                "'@dodavatel.cz>'), 'faktura.pdf', 'zpracován' from seq_0_to_999"));
@@ -165,16 +182,16 @@ void BM_PostaZname(benchmark::State& state) {
             break;
         }
     }
-    state.SetLabel(imap ? "imap+tls" : "pop3+tls");
+    state.SetLabel(popis(imap, tls));
     state.counters["zprav"] = kZprav;
     state.counters["na_zpravu"] =
         benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     vyprazdni();
 }
-BENCHMARK(BM_PostaZname)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PostaZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The curl tool over one connection: `zadani` holds the config lines of its transfers.
-void curlNaServer(benchmark::State& state, bool imap, const QStringList& zadani, int zprav) {
+void curlNaServer(benchmark::State& state, bool imap, bool tls, const QStringList& zadani, int zprav) {
     QTemporaryDir d;
     QFile k(d.filePath(QStringLiteral("curl.cfg")));
     k.open(QIODevice::WriteOnly);
@@ -194,21 +211,21 @@ void curlNaServer(benchmark::State& state, bool imap, const QStringList& zadani,
             break;
         }
     }
-    state.SetLabel(imap ? "curl imap+tls" : "curl pop3+tls");
+    state.SetLabel("curl " + popis(imap, tls));
     state.counters["na_zpravu"] =
         benchmark::Counter(zprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-QString url(bool imap, const QString& cesta) {
-    return QStringLiteral("%1://%2:%3/%4")
-        .arg(imap ? QStringLiteral("imaps") : QStringLiteral("pop3s"), qEnvironmentVariable("VORNA_TEST_MAIL_HOST"),
-             qEnvironmentVariable(imap ? "VORNA_TEST_MAIL_IMAPS" : "VORNA_TEST_MAIL_POP3S"), cesta);
+QString url(bool imap, bool tls, const QString& cesta) {
+    return QStringLiteral("%1%2://%3:%4/%5")
+        .arg(imap ? QStringLiteral("imap") : QStringLiteral("pop3"), tls ? QStringLiteral("s") : QString(),
+             qEnvironmentVariable("VORNA_TEST_MAIL_HOST"), qEnvironmentVariable(port(imap, tls)), cesta);
 }
 
 void BM_CurlZname(benchmark::State& state) {
     if (!mameServery(state))
         return;
-    const bool imap = state.range(0) == 1;
+    const bool imap = state.range(0) == 1, tls = state.range(1) == 1;
     constexpr int kZprav = 1000;
     dorucit(kZprav, false);
     QStringList z;
@@ -216,40 +233,64 @@ void BM_CurlZname(benchmark::State& state) {
         for (int od = 1; od <= kZprav; od += 20)
             z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"FETCH %2:%3 (UID RFC822.SIZE FLAGS "
                                 "BODY.PEEK[HEADER.FIELDS (MESSAGE-ID DATE FROM SUBJECT)])\"")
-                     .arg(url(true, QStringLiteral("INBOX")))
+                     .arg(url(true, tls, QStringLiteral("INBOX")))
                      .arg(od)
                      .arg(od + 19);
     } else {
-        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"UIDL\"").arg(url(false, {}));
-        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"").arg(url(false, {}));
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"UIDL\"").arg(url(false, tls, {}));
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"").arg(url(false, tls, {}));
     }
-    curlNaServer(state, imap, z, kZprav);
+    curlNaServer(state, imap, tls, z, kZprav);
     vyprazdni();
 }
-BENCHMARK(BM_CurlZname)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CurlZname)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_CurlNove(benchmark::State& state) {
     if (!mameServery(state))
         return;
-    const bool imap = state.range(0) == 1;
+    const bool imap = state.range(0) == 1, tls = state.range(1) == 1;
     constexpr int kZprav = 1000;
     dorucit(kZprav, true);
     QStringList z;
     for (int i = 1; i <= kZprav; ++i)
         z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"")
-                 .arg(url(imap, imap ? QStringLiteral("INBOX/;MAILINDEX=%1").arg(i) : QString::number(i)));
-    curlNaServer(state, imap, z, kZprav);
+                 .arg(url(imap, tls, imap ? QStringLiteral("INBOX/;MAILINDEX=%1").arg(i) : QString::number(i)));
+    curlNaServer(state, imap, tls, z, kZprav);
     vyprazdni();
 }
-BENCHMARK(BM_CurlNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CurlNove)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// IMAP: the new messages leave INBOX too, a slice at a time as the run moves them: curl fetching
+// each message of a slice of 50, then moving the slice (sequence numbers: the next slice is again
+// 1:50).
+void BM_CurlNoveSPresunem(benchmark::State& state) {
+    if (!mameServery(state))
+        return;
+    const bool tls = state.range(0) == 1;
+    constexpr int kZprav = 1000, kSlice = 50;
+    dorucit(kZprav, true);
+    QStringList z;
+    for (int od = 0; od < kZprav; od += kSlice) {
+        for (int i = 1; i <= kSlice; ++i)
+            z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"")
+                     .arg(url(true, tls, QStringLiteral("INBOX/;MAILINDEX=%1").arg(i)));
+        z << QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\nrequest = \"MOVE 1:%2 Prectene\"")
+                 .arg(url(true, tls, QStringLiteral("INBOX")))
+                 .arg(kSlice);
+    }
+    curlNaServer(state, true, tls, z, kZprav);
+    state.SetLabel("curl " + popis(true, tls) + " s presunem");
+    vyprazdni();
+}
+BENCHMARK(BM_CurlNoveSPresunem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // 1,000 new messages with one PDF each: fetched, saved, stored in _nmess and vorna_message.
 void BM_PostaNove(benchmark::State& state) {
     if (!mameServery(state))
         return;
-    const bool imap = state.range(0) == 1;
+    const bool imap = state.range(0) == 1, tls = state.range(1) == 1;
     constexpr int kZprav = 1000;
-    Prostredi p(imap);
+    Prostredi p(imap, tls);
     int pauzy = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,13 +305,13 @@ void BM_PostaNove(benchmark::State& state) {
             break;
         }
     }
-    state.SetLabel(imap ? "imap+tls" : "pop3+tls");
+    state.SetLabel(popis(imap, tls));
     state.counters["pauzy_s"] = pauzy / 1000.0;
     state.counters["na_zpravu"] =
         benchmark::Counter(kZprav, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     vyprazdni();
 }
-BENCHMARK(BM_PostaNove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PostaNove)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The schema "kelmar" with the queue tables on the server of `port` (0: the single test server).
 DbNastaveni nastaveniFronty(int port) {

@@ -9,9 +9,11 @@
 // collision).
 // BM_ImportProtiNastrojum: vornafpdf-import of 20 ISDOC invoices (one process, the sample invoice of
 // scripts/sample-docs with its own bytes and VS each) against the bare tools the import runs for the
-// same documents (mutool extract, zbarimg on the picture, the stamping program), alternating in
-// each iteration: ms per document of both and their ratio. VORNA_BENCH_BIN names another program
-// folder to measure (an older build) in place of the build's own.
+// same documents (mutool extract, zbarimg on the picture, the stamping program started for each
+// document), alternating in each iteration: ms per document of both and their ratio. Beside it the
+// same tools with the 20 stamps made by one stamping worker (razitko --sluzba, as the import runs
+// it), and its ratio. VORNA_BENCH_BIN names another program folder to measure (an older build) in
+// place of the build's own.
 #include "bench/bench_db.h"
 #include "core/database/db.h"
 #include "core/common/formular.h"
@@ -410,6 +412,24 @@ QStringList doklady_importu(const QString& slozka, int pocet, int& cislo) {
     return soubory;
 }
 
+// The stamps of `pozadavky` (`pocet` requests) made by one stamping worker of this build, as the
+// import runs it: ms from its start to its last answer.
+double razitka_pracovnikem(const QByteArray& pozadavky, int pocet, const QString& slozka) {
+    const auto start = std::chrono::steady_clock::now();
+    QProcess p;
+    p.setWorkingDirectory(slozka);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral(VORNA_BIN_DIR "/razitko"), {u"--sluzba"_s});
+    p.write(pozadavky);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the stamping worker failed");
+    const QByteArray odpovedi = p.readAllStandardOutput();
+    if (odpovedi.count(QByteArrayView("0\t\0", 3)) != pocet)
+        throw std::runtime_error("a stamp of the worker failed");
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_ImportProtiNastrojum(benchmark::State& state) {
     if (bez_serveru(state))
         return;
@@ -425,7 +445,7 @@ void BM_ImportProtiNastrojum(benchmark::State& state) {
     const QString razitko = s.program + u"/razitko"_s;
     const QString nastroje = s.dir.filePath(u"nastroje"_s);
     static int cislo = 100000;
-    std::vector<double> importu, nastroju;
+    std::vector<double> importu, nastroju, nastrojuSPracovnikem;
     for (auto _ : state) {
         // the import of the documents, one process
         const QStringList a = doklady_importu(s.dir.filePath(u"import"_s), kDokladu, cislo);
@@ -435,7 +455,8 @@ void BM_ImportProtiNastrojum(benchmark::State& state) {
         importu.push_back(ms / kDokladu);
         // the same tools by themselves on other copies of the same documents
         const QStringList b = doklady_importu(s.dir.filePath(u"bare"_s), kDokladu, cislo);
-        double t = 0;
+        double t = 0, razitek = 0;
+        QByteArray pozadavky;
         for (const QString& pdf : b) {
             QDir(nastroje).removeRecursively();
             QDir().mkpath(nastroje);
@@ -444,10 +465,17 @@ void BM_ImportProtiNastrojum(benchmark::State& state) {
                 t += spust_ms(u"zbarimg"_s,
                               {u"--raw"_s, u"--nodisplay"_s, u"-Sqrcode.binary"_s, u"-Stest-inverted"_s, u"--nodbus"_s, obr},
                               nastroje);
-            t += spust_ms(razitko, {u"-i"_s, s.program + u"/stamp.png"_s, u"-l"_s, u"465,811"_s, u"-p"_s, u"1"_s, pdf},
-                          nastroje);
+            const QStringList argumenty{u"-i"_s, s.program + u"/stamp.png"_s, u"-l"_s, u"465,811"_s, u"-p"_s, u"1"_s, pdf};
+            const double r = spust_ms(razitko, argumenty, nastroje);
+            t += r;
+            razitek += r;
+            for (const QString& a : argumenty)
+                pozadavky += a.toUtf8() + '\0';
+            pozadavky += '\0';
         }
         nastroju.push_back(t / kDokladu);
+        const double sluzba = razitka_pracovnikem(pozadavky, kDokladu, nastroje);
+        nastrojuSPracovnikem.push_back((t - razitek + sluzba) / kDokladu);
         state.SetIterationTime((ms + t) / 1000);
     }
     const auto median = [](std::vector<double> v) {
@@ -457,6 +485,8 @@ void BM_ImportProtiNastrojum(benchmark::State& state) {
     state.counters["import_ms"] = median(importu);
     state.counters["nastroje_ms"] = median(nastroju);
     state.counters["pomer"] = median(importu) / std::max(1e-9, median(nastroju));
+    state.counters["nastroje_pracovnik_ms"] = median(nastrojuSPracovnikem);
+    state.counters["pomer_pracovnik"] = median(importu) / std::max(1e-9, median(nastrojuSPracovnikem));
     state.SetLabel("ms na doklad, medián");
 }
 

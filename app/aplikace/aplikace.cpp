@@ -5,7 +5,9 @@
 #include "core/common/soubory.h"
 #include "flows/davka/tok_emailu.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 #include "flows/overeni/overeni_dodavatele.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
 #include "flows/sken/rozpoznani_skenu.h"
 #include "flows/sledovani/tok_slozky.h"
@@ -46,6 +48,7 @@ void Aplikace::propojToky() {
             davka->dalsiDoklad();
     });
     m_rozpoznaniSkenu = std::make_unique<RozpoznaniSkenu>(*m_doklad, *m_db);
+    m_otevreni = std::make_unique<OtevreniZaznamu>(*m_doklad, *m_db);
 }
 
 void Aplikace::pripojOkno(OknoAplikace okno) {
@@ -85,11 +88,14 @@ void Aplikace::uvolniSkenovani() {
 Aplikace::Aplikace(const QStringList& argumenty, QObject* parent)
     : Aplikace(VolbyAplikace{argumenty, QString(), true}, parent) {}
 
-// The update check's thread ends (it is cancelled and joined) before the connection goes.
+// The update check's thread ends (it is cancelled and joined) and the approval run stops its
+// refreshing before the connection goes.
 Aplikace::~Aplikace() {
     delete std::exchange(m_aktualizace, nullptr);
+    delete std::exchange(m_schvaleni, nullptr);
     m_sken.reset();
     m_rozpoznaniSkenu.reset();
+    m_otevreni.reset();
     m_pripojeni.reset();
     m_tokSlozky.reset();
     m_tokEmailu.reset();
@@ -108,6 +114,12 @@ OvereniDodavatele& Aplikace::overeniDodavatele() {
         }, this);
     }
     return *m_overeni;
+}
+
+TokSchvaleni& Aplikace::schvaleni() {
+    if (!m_schvaleni)
+        m_schvaleni = new TokSchvaleni(*m_doklad, *m_db, *m_otevreni, m_start, this);
+    return *m_schvaleni;
 }
 
 KontrolaAktualizace& Aplikace::aktualizace() {

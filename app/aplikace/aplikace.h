@@ -27,7 +27,9 @@ namespace vorna {
 
 class Doklad;
 class KontrolaAktualizace;
+class OtevreniZaznamu;
 class OvereniDodavatele;
+class TokSchvaleni;
 class PripojeniDokladu;
 class RozpoznaniSkenu;
 class TokDokladu;
@@ -100,6 +102,8 @@ class Aplikace : public QObject {
     TokEmailu& tokEmailu() { return *m_tokEmailu; }
     // Attaching the document to invoices.
     PripojeniDokladu& pripojeni() { return *m_pripojeni; }
+    // Record opening from the overview.
+    OtevreniZaznamu& otevreniZaznamu() { return *m_otevreni; }
     // The scanning loop, made at the first scan with the window's scanner dialogs; nullptr before
     // and after uvolniSkenovani. Its scanned PDF goes to the reading of the scan.
     SkenovaniDokladu& skenovani();
@@ -112,6 +116,9 @@ class Aplikace : public QObject {
     OvereniDodavatele& overeniDodavatele();
     // The watched folder's batch ("ze sledované složky"; a batch of TokDokladu: the save tells it).
     TokSlozky& tokSlozky() { return *m_tokSlozky; }
+    // Verification and approval of the opened record and the approval run of start mode N, made at
+    // its first use (the window's approval panel).
+    TokSchvaleni& schvaleni();
 
   private:
     QStringList m_argumenty;
@@ -122,12 +129,14 @@ class Aplikace : public QObject {
     std::unique_ptr<Doklad> m_doklad;
     KontrolaAktualizace* m_aktualizace = nullptr; // a child
     OvereniDodavatele* m_overeni = nullptr;       // a child
+    TokSchvaleni* m_schvaleni = nullptr;          // a child
     // The flows, destroyed in the reverse order before the document and the connection.
     void propojToky();
     OknoAplikace m_okno;
     std::unique_ptr<TokDokladu> m_tokDokladu;
     std::unique_ptr<TokEmailu> m_tokEmailu;
     std::unique_ptr<PripojeniDokladu> m_pripojeni;
+    std::unique_ptr<OtevreniZaznamu> m_otevreni;
     std::unique_ptr<RozpoznaniSkenu> m_rozpoznaniSkenu;
     std::unique_ptr<SkenovaniDokladu> m_sken;
     bool m_uvolnitSken = false; // the window closed while a scan ran

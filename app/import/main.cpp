@@ -51,6 +51,7 @@
 #include "core/common/nastaveni.h"
 #include "core/database/nastaveni_db.h"
 #include "core/common/soubory.h"
+#include "core/common/texty.h"
 #include "core/common/ini.h"
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
@@ -59,6 +60,7 @@
 #include "flows/doklad/otazky.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
+#include "core/register/razitko.h"
 #include "core/sledovani/sledovana_slozka.h"
 #include "core/tools/nastroje.h"
 #include <QDate>
@@ -70,8 +72,11 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 using namespace vorna;
@@ -129,49 +134,156 @@ void vypis_radek(const QJsonObject& o) {
     vypis_vysledek(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
-// One file loaded into the document and saved. The document starts as "vyčistit" leaves the form:
-// today's received date, the currency "CZK", and the series of --rada.
-QJsonObject importuj(DbSpojeni& db, Doklad& doklad, const QString& rada, const QString& soubor, bool& vse) {
+// The recognition of one file of the run (precti_pdf, as the window loads off its thread), on a
+// thread of the pool while the document before it is saved. The supplier lookup goes over a
+// connection of its own, made at the first lookup and kept for the run; one recognition runs at
+// a time, so the connection is never used by two threads at once.
+class Rozpoznavani {
+  public:
+    Rozpoznavani(const DbNastaveni& nastaveni, const QString& trace) : m_nastaveni(nastaveni), m_trace(trace) {}
+    Rozpoznavani(const Rozpoznavani&) = delete;
+    Rozpoznavani& operator=(const Rozpoznavani&) = delete;
+    ~Rozpoznavani() { m_beh.waitForFinished(); }
+
+    // Prepares `soubor` (an ISDOCX or an e-invoice as its PDF and companion), checks the PDF and
+    // starts its recognition with the form "vyčistit" leaves (the series `rada`). A file that
+    // cannot be prepared is remembered as its failure.
+    void zacni(const QString& soubor, const QString& rada) {
+        m_beh.waitForFinished();
+        m_soubor = soubor;
+        m_chyba.reset();
+        m_vysledek = {};
+        try {
+            m_pripraveny = priprav_soubor_procesu(soubor);
+            over_pdf(m_pripraveny.pdf);
+        } catch (const Chyba& e) {
+            m_chyba = e.zprava();
+            return;
+        }
+        Doklad prazdny;
+        prazdny.vycisti(vychozi_formular(rada));
+        m_beh = QtConcurrent::run([this, pdf = m_pripraveny.pdf, formular = formular_dokladu(prazdny)] {
+            try {
+                m_vysledek.nacteni = precti_pdf(pdf, formular, [this](const QString& ico) { return dodavatel(ico); });
+            } catch (const Chyba& e) {
+                m_vysledek.chyba = e.zprava();
+            } catch (const std::exception& e) {
+                m_vysledek.chyba = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                m_vysledek.chyba = u"Neočekávaná chyba programu."_s;
+            }
+        });
+    }
+    // Whether the recognition of `soubor` was started.
+    bool zacato(const QString& soubor) const { return !m_soubor.isEmpty() && m_soubor == soubor; }
+    // The file being recognised as prepared, and (waiting for it) what its recognition found;
+    // each throws Chyba when the file could not be prepared or recognised.
+    const PripravenyDoklad& pripraveny() {
+        if (m_chyba) {
+            m_soubor.clear();
+            throw Chyba(*m_chyba);
+        }
+        return m_pripraveny;
+    }
+    NacteniPdf vysledek() {
+        m_beh.waitForFinished();
+        m_soubor.clear();
+        if (m_vysledek.chyba)
+            throw Chyba(*m_vysledek.chyba);
+        return std::move(m_vysledek.nacteni);
+    }
+
+  private:
+    std::optional<QString> dodavatel(const QString& ico) {
+        if (m_nastaveni.host.trimmed().isEmpty())
+            return std::nullopt;
+        if (!m_db) {
+            m_db = std::make_unique<DbSpojeni>();
+            m_db->nastavTrace(m_trace);
+            m_db->nastav(m_nastaveni);
+        }
+        return dodavatel_z_hla(*m_db, ico);
+    }
+
+    struct Vysledek {
+        NacteniPdf nacteni;
+        std::optional<QString> chyba;
+    };
+    const DbNastaveni m_nastaveni;
+    const QString m_trace;
+    std::unique_ptr<DbSpojeni> m_db; // of the recognition's thread
+    QString m_soubor;
+    PripravenyDoklad m_pripraveny;
+    std::optional<QString> m_chyba;
+    QFuture<void> m_beh;
+    Vysledek m_vysledek;
+};
+
+// Whether the recognition of `dalsi` may run while `soubor` is saved: they share no file (the
+// same file twice, or two names with one set of companions, "a.pdf" and "a.PDF").
+bool nezavisle(const QString& soubor, const QString& dalsi) {
+    const auto stejne = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    return !stejne(QFileInfo(soubor).absoluteFilePath(), QFileInfo(dalsi).absoluteFilePath()) &&
+           !stejne(companion_path(QFileInfo(soubor).absoluteFilePath(), u".txq"_s),
+                   companion_path(QFileInfo(dalsi).absoluteFilePath(), u".txq"_s));
+}
+
+// The refusal or the stored record of a save, into the file's line.
+void vysledek_ulozeni(const VysledekUlozeni& v, const QString& soubor, const PripravenyDoklad& pripraveny,
+                      QJsonObject& o, bool& vse) {
+    if (v.odmitnuti) {
+        vse = false;
+        o.insert(u"vysledek"_s, u"odmitnuto"_s);
+        o.insert(u"zprava"_s, v.odmitnuti->zprava);
+        if (v.odmitnuti->fokus)
+            o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
+        // a duplicate names the record that holds the document already
+        if (v.odmitnuti->zaznam)
+            o.insert(u"duplicita"_s, *v.odmitnuti->zaznam);
+        return;
+    }
+    o.insert(u"vysledek"_s, u"ulozeno"_s);
+    o.insert(u"porsken"_s, v.porsken);
+    o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
+    if (pripraveny.pdf != soubor) {
+        // The file it was made from leaves its folder too; one that cannot be copied stays.
+        try {
+            const QString kopie = archivuj_puvodni(soubor, v.archiv);
+            if (!kopie.isEmpty())
+                o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
+        } catch (const Chyba& e) {
+            o.insert(u"zprava"_s, e.zprava());
+        }
+    }
+}
+
+// One file loaded into the document as "ze složky" loads it and saved. The document starts as
+// "vyčistit" leaves the form: today's received date, the currency "CZK", and the series of --rada.
+// `r` recognises the file (started before); `dalsi` starts the next file's recognition once this
+// one's has ended, to run while this document is saved.
+QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, Rozpoznavani& r, const QString& rada,
+                     const QString& soubor, const std::function<void()>& dalsi, bool& vse) {
     QJsonObject o{{u"soubor"_s, soubor}};
     doklad.vycisti(vychozi_formular(rada));
     try {
-        // An ISDOCX or an e-invoice as XML alone: its PDF and companion in the run's folder.
-        const PripravenyDoklad pripraveny = priprav_soubor_procesu(soubor);
+        const PripravenyDoklad pripraveny = r.pripraveny();
         if (!pripraveny.upozorneni.isEmpty())
             o.insert(u"upozorneni"_s, pripraveny.upozorneni);
+        const NacteniPdf nacteni = r.vysledek();
+        dalsi();
+        zacni_nacteni(doklad, pripraveny.pdf, QString());
+        pouzij_nacteni(doklad, nacteni, QString(), QString());
         // What the recognition refused goes to standard error, as every message of this program.
-        ukaz_upozorneni_nacteni(NacistPDF(doklad, pripraveny.pdf, QString(), QString(),
-                                          [&db](const QString& ico) { return dodavatel_z_hla(db, ico); }));
-        const VysledekUlozeni v = uloz_doklad(db, doklad);
-        if (v.odmitnuti) {
-            vse = false;
-            o.insert(u"vysledek"_s, u"odmitnuto"_s);
-            o.insert(u"zprava"_s, v.odmitnuti->zprava);
-            if (v.odmitnuti->fokus)
-                o.insert(u"pole"_s, nazev_pole(*v.odmitnuti->fokus));
-            // a duplicate names the record that holds the document already
-            if (v.odmitnuti->zaznam)
-                o.insert(u"duplicita"_s, *v.odmitnuti->zaznam);
-        } else {
-            o.insert(u"vysledek"_s, u"ulozeno"_s);
-            o.insert(u"porsken"_s, v.porsken);
-            o.insert(u"archiv"_s, QDir::toNativeSeparators(v.archiv));
-            if (pripraveny.pdf != soubor) {
-                // The file it was made from leaves its folder too; one that cannot be copied stays.
-                try {
-                    const QString kopie = archivuj_puvodni(soubor, v.archiv);
-                    if (!kopie.isEmpty())
-                        o.insert(u"puvodni"_s, QDir::toNativeSeparators(kopie));
-                } catch (const Chyba& e) {
-                    o.insert(u"zprava"_s, e.zprava());
-                }
-            }
-        }
+        ukaz_upozorneni_nacteni(nacteni.rozpoznani.upozorneni);
+        NastaveniUlozeni n;
+        n.razitko = &razitko;
+        vysledek_ulozeni(uloz_doklad(db, doklad, n), soubor, pripraveny, o, vse);
     } catch (const Chyba& e) {
         vse = false;
         o.insert(u"vysledek"_s, u"chyba"_s);
         o.insert(u"zprava"_s, e.zprava());
     }
+    dalsi();
     return o;
 }
 
@@ -223,10 +335,21 @@ int spust(const Parametry& p) {
     for (const QString& s : p.soubory)
         soubory << QFileInfo(s).absoluteFilePath();
     const std::unique_ptr<Aplikace> aplikace = priprav_import(p);
+    DbSpojeni& db = aplikace->db();
     Doklad doklad;
+    // One stamping program for the whole run; each file recognised while the one before is saved.
+    PracovnikRazitka razitko;
+    Rozpoznavani r(db.nastaveni(), db.traceCesta());
     bool vse = true;
-    for (const QString& s : soubory)
-        vypis_radek(importuj(aplikace->db(), doklad, p.rada, s, vse));
+    for (qsizetype i = 0; i < soubory.size(); ++i) {
+        if (!r.zacato(soubory[i]))
+            r.zacni(soubory[i], p.rada);
+        const auto dalsi = [&] {
+            if (i + 1 < soubory.size() && !r.zacato(soubory[i + 1]) && nezavisle(soubory[i], soubory[i + 1]))
+                r.zacni(soubory[i + 1], p.rada);
+        };
+        vypis_radek(importuj(db, doklad, razitko, r, p.rada, soubory[i], dalsi, vse));
+    }
     return vse ? 0 : kOdmitnuto;
 }
 
@@ -248,9 +371,12 @@ void odloz_po_importu(SledovanaSlozka& slozka, const PrevzatySoubor& f, QJsonObj
     }
 }
 
-QJsonObject importuj_prevzaty(DbSpojeni& db, Doklad& doklad, const QString& rada, SledovanaSlozka& slozka,
-                              const PrevzatySoubor& f, bool& vse) {
-    QJsonObject o = importuj(db, doklad, rada, f.soubor, vse);
+// One taken file of the watched folder imported (one at a time: the next is taken only after) and
+// put where it belongs.
+QJsonObject importuj_prevzaty(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, Rozpoznavani& r,
+                              const QString& rada, SledovanaSlozka& slozka, const PrevzatySoubor& f, bool& vse) {
+    r.zacni(f.soubor, rada);
+    QJsonObject o = importuj(db, doklad, razitko, r, rada, f.soubor, [] {}, vse);
     o.insert(u"soubor"_s, QDir::toNativeSeparators(f.puvodni));
     try {
         odloz_po_importu(slozka, f, o);
@@ -270,7 +396,10 @@ int importuj_slozku(const Parametry& p) {
         throw Chyba(u"Sledovaná složka není nastavena: zapište ji klíčem Sledovana do sekce [Slozka] souboru %1."_s.arg(
             QDir::toNativeSeparators(aplikace->souborNastaveni())));
     SledovanaSlozka slozka(n.slozka, qint64(n.klidSekund) * 1000);
+    DbSpojeni& db = aplikace->db();
     Doklad doklad;
+    PracovnikRazitka razitko;
+    Rozpoznavani r(db.nastaveni(), db.traceCesta());
     bool vse = true;
     // The first look starts the quiet time of every file seen; after one wait the quiet ones are
     // taken. A file given back is not taken again by this run.
@@ -278,7 +407,7 @@ int importuj_slozku(const Parametry& p) {
     for (int kolo = 0; kolo < 2; ++kolo) {
         while (const std::optional<PrevzatySoubor> f = slozka.prevezmi(false, hotove)) {
             hotove.insert(f->puvodni);
-            vypis_radek(importuj_prevzaty(aplikace->db(), doklad, p.rada, slozka, *f, vse));
+            vypis_radek(importuj_prevzaty(db, doklad, razitko, r, p.rada, slozka, *f, vse));
         }
         if (kolo == 0 && slozka.cekajici() > 0)
             QThread::msleep(quint64(slozka.zbyvaMs()));

@@ -385,14 +385,14 @@ void zapisSoubor(const QString& cesta, const QByteArray& obsah) {
     }
 }
 
+// A text companion in the code page, CR LF line ends, written as the documents are: the batch
+// folder's files are the operator's copies, the database holds what counts, so no file is forced
+// to the disk on its own (a full disk still shows as a short file).
 void zapisText(const QString& cesta, const QStringList& radky) {
-    QFile::remove(cesta);
-    try {
-        write_text_file(cesta, radky);
-    } catch (const Chyba&) {
-        QFile::remove(cesta);
-        throw ChybaZapisu(cesta, QStringLiteral("zápis se nepodařil"));
-    }
+    QString text;
+    for (const QString& r : radky)
+        text += r + QStringLiteral("\r\n");
+    zapisSoubor(cesta, to_cp1250(text));
 }
 
 bool obsahuje(const QString& nazev, const char* pripona) {

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <exception>
+#include <future>
 
 namespace vorna {
 
@@ -28,8 +29,9 @@ QByteArray nactiSoubor(const QString& cesta) {
     return f.readAll();
 }
 
-// Messages looked up in vorna_message with one statement.
-constexpr int kDavkaZnamych = 50;
+// Messages looked up in vorna_message with one statement: a slice of the list, whose new
+// messages are one group.
+constexpr int kDavkaZnamych = zprav_ve_skupine;
 
 // The content digest of a message: SHA-256 of what follows its header, line ends as LF, so the same
 // message delivered again (another Received line, another line end) has the same digest.
@@ -186,15 +188,6 @@ QString PrijemPosty::heslo(IniSoubor& ini, const NastaveniPosty& n, const QStrin
     return desifruj_heslo(ulozene, klic_hesla(cestaKlice));
 }
 
-// What one run keeps while it goes through the messages.
-struct PrijemPosty::Beh {
-    VysledekPrijmu& v;
-    PrubehPosty& prubeh;
-    int dalsiSlozka = 1;  // the next number of a message folder to try
-    QFile protokol;       // the batch's protocol file, open for appending once a document is stored
-    QString sloupce;      // the columns vorna_message and _nmess share
-};
-
 // What is stored of one message beside its documents.
 struct PrijemPosty::Zprava {
     QString id;           // the identifier it is stored under
@@ -204,6 +197,41 @@ struct PrijemPosty::Zprava {
     QString otisk;        // the digest of its content
     QDateTime doslo;
     QString adresa, predmet;
+};
+
+// A message read, its files saved in the batch folder, waiting for the store of its group.
+struct PrijemPosty::Pripravena {
+    ZpravaSchranky z;     // as the list gave it (for the move)
+    QString idSeznamu;    // the identifier the list gave it
+    Zprava zprava;
+    QVector<PrijatyDoklad> doklady;
+    QVector<ZpravaBezDokladu> bezDokladu;
+    QVector<QByteArray> pdf; // the documents' bytes, in the order of `doklady`
+    QString slozka;       // its folder in the batch folder; removed unless its documents are stored
+    // A reason set: the message is recorded as not stored (a rejected row without a document).
+    NeprijataZprava neprijata;
+    // Not even that record could be written: the run ends once the rest of the group is stored.
+    QString chybaZaznamu;
+    unsigned kodChybyZaznamu = 0;
+    Ulozeni vysledek = Ulozeni::Pripravena;
+    const QString& id() const { return neprijata.messId; }
+};
+
+// What one run keeps while it goes through the messages.
+struct PrijemPosty::Beh {
+    VysledekPrijmu& v;
+    PrubehPosty& prubeh;
+    int dalsiSlozka = 1;  // the next number of a message folder to try
+    QFile protokol;       // the batch's protocol file, open for appending once a document is stored
+    QString sloupce;      // the columns vorna_message and _nmess share
+    bool pop3 = false;
+    PametUidl* pamet = nullptr;
+    QVector<ZpravaSchranky> presunout; // IMAP: stored messages that leave INBOX with the next move
+    QVector<Pripravena> skupina;       // prepared messages not stored yet, in mailbox order
+    qint64 bajtuSkupiny = 0;
+    quint64 maxPaket = 0;              // the server's packet limit, read before the messages
+    QVector<Pripravena> ukladana;      // the group being stored in the background
+    std::future<int> ukladani;         // its store: the repetitions after collisions
 };
 
 QString PrijemPosty::slozkaZpravy(Beh& beh) {
@@ -255,208 +283,240 @@ qint64 zaber(DbSpojeni& db, const QString& messId, qint64 velikost, const QStrin
     return qint64(db.posledniId());
 }
 
-// Just before the commit: the transaction still holds the claim it wrote. A cluster node that rolled
-// the transaction back for another node's change may let the statements after it run on in a new
-// transaction; the commit must then store nothing, and the change runs again.
-void overZaber(DbSpojeni& db, const QString& messId, qint64 zaber) {
-    const DbVysledek v = db.dotaz(QStringLiteral("select id from vornafpdf_zprava where mess_id = ?"),
-                                  {DbHodnota::text(messId)});
-    if (v.prazdny() || v[0].cele(QStringLiteral("id")) != zaber)
-        throw DbChyba(QStringLiteral("Uložení zprávy %1 se střetlo se současným příjmem jiné stanice; rozpracovaná "
-                                     "změna nebyla uložena.")
-                          .arg(messId),
-                      1213); // the server's deadlock code: the change runs again
+// Just before the commit: the transaction still holds every claim it wrote. A cluster node that
+// rolled the transaction back for another node's change may let the statements after it run on in
+// a new transaction; the commit must then store nothing, and the change runs again.
+void overZabery(DbSpojeni& db, const QVector<QPair<QString, qint64>>& zabery) {
+    if (zabery.isEmpty())
+        return;
+    QStringList otazniky;
+    QVector<DbHodnota> hodnoty;
+    for (const auto& z : zabery) {
+        otazniky << QStringLiteral("?");
+        hodnoty << DbHodnota::text(z.first);
+    }
+    QSet<qint64> drzene;
+    for (const DbRadek& r : db.dotaz(QStringLiteral("select id from vornafpdf_zprava where mess_id in (") +
+                                         otazniky.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                     hodnoty)
+                                .radky)
+        drzene.insert(r.cele(QStringLiteral("id")));
+    for (const auto& z : zabery)
+        if (!drzene.contains(z.second))
+            throw DbChyba(QStringLiteral("Uložení zprávy %1 se střetlo se současným příjmem jiné stanice; "
+                                         "rozpracovaná změna nebyla uložena.")
+                              .arg(z.first),
+                          1213); // the server's deadlock code: the change runs again
 }
 
-// Inserts a queue row (the whole message in `eml`) and, for a document, its working copy in _nmess
-// (same id, the columns named).
-void vlozRadek(DbSpojeni& db, const QString& sloupce, const QString& messId, const QDateTime& doslo,
-               const QString& adresa, const QString& predmet, const QString& nazev, const QString& stav,
-               const QString& duvod, bool kopie, const QByteArray& eml, const QByteArray& pdf = {}) {
+// Inserts a queue row (the whole message in `eml`); returns its id.
+qint64 vlozRadek(DbSpojeni& db, const QString& messId, const QDateTime& doslo, const QString& adresa,
+                 const QString& predmet, const QString& nazev, const QString& stav, const QString& duvod,
+                 const QByteArray& eml, const QByteArray& pdf = {}) {
     db.prikaz(QStringLiteral("insert into vorna_message (mess_id, doslo_dne, adresa, predmet, nazev_pdf, datumcas, "
                              "stav, duvod, eml, pdf) values (?, ?, ?, ?, ?, now(), ?, ?, ?, ?)"),
               {DbHodnota::text(messId), datumNeboNull(doslo), DbHodnota::text(adresa.left(255)),
                DbHodnota::text(predmet.left(500)), DbHodnota::text(nazev), DbHodnota::text(stav),
                DbHodnota::text(duvod.left(1000)), eml.isNull() ? DbHodnota::null() : DbHodnota::blob(eml),
                pdf.isNull() ? DbHodnota::null() : DbHodnota::blob(pdf)});
-    if (kopie)
-        db.prikaz(QStringLiteral("insert into _nmess (") + sloupce + QStringLiteral(") select ") + sloupce +
-                      QStringLiteral(" from vorna_message where id = ?"),
-                  {DbHodnota::cele(qint64(db.posledniId()))});
+    return qint64(db.posledniId());
+}
+
+// The working copies in _nmess of the documents' queue rows `radky` (same ids, the columns named).
+void kopirujRadky(DbSpojeni& db, const QString& sloupce, const QVector<DbHodnota>& radky) {
+    if (radky.isEmpty())
+        return;
+    QStringList otazniky;
+    for (qsizetype i = 0; i < radky.size(); ++i)
+        otazniky << QStringLiteral("?");
+    db.prikaz(QStringLiteral("insert into _nmess (") + sloupce + QStringLiteral(") select ") + sloupce +
+                  QStringLiteral(" from vorna_message where id in (") + otazniky.join(QLatin1Char(',')) +
+                  QLatin1Char(')'),
+              radky);
+}
+
+// A fault of the database server or of the connection, not of the message being stored.
+bool chybaSpojeniNeboServeru(const DbChyba& e) {
+    return e.jeZtrataSpojeni() || e.jeKolizeZamku() || chybaServeru(e);
 }
 
 QString textData(const QDateTime& d) {
     return d.isValid() ? d.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+// The bytes a group of prepared messages may hold in memory before it is stored: the messages
+// and their documents (a message larger than that is a group of its own).
+constexpr qint64 kBajtuSkupiny = 8 * 1024 * 1024;
+
 } // namespace
 
-bool PrijemPosty::ulozZpravu(const Zprava& zprava, const QVector<PrijatyDoklad>& doklady,
-                             const QVector<ZpravaBezDokladu>& bezDokladu, Beh& beh) {
-    QVector<QByteArray> pdf;
-    for (const PrijatyDoklad& d : doklady)
-        pdf.append(nactiSoubor(d.cesta));
-    bool ulozena = false;
-    beh.v.opakovani += proved_zmenu(m_db, [&] {
-        ulozena = false;
-        // Without autocommit, so that no statement of a transaction that a cluster node rolled back
-        // under it is stored on its own.
-        const BezAutocommitu bezAutocommitu(m_db);
-        DbTransakce t(m_db);
-        const qint64 znacka = zaber(m_db, zprava.id, zprava.velikost, zprava.otisk, zprava.puvodniId);
-        if (!znacka)
-            return; // another run stored it: rolled back
-        for (int i = 0; i < doklady.size(); ++i) {
-            const PrijatyDoklad& d = doklady[i];
-            vlozRadek(m_db, beh.sloupce, d.messId, d.doslo, d.adresa, d.predmet, QFileInfo(d.cesta).fileName(),
-                      QString(), QString(), true, zprava.eml, pdf[i]);
-        }
-        for (const ZpravaBezDokladu& b : bezDokladu)
-            vlozRadek(m_db, beh.sloupce, b.messId, b.doslo, b.adresa, b.predmet, QString(),
-                      QStringLiteral("odmítnut"), b.duvod, false, zprava.eml);
-        overZaber(m_db, zprava.id, znacka);
-        t.potvrd();
-        ulozena = true;
-    });
-    return ulozena;
-}
-
-bool PrijemPosty::zaznamenejNeprijatou(const NeprijataZprava& n, qint64 velikost, Beh& beh) {
-    bool zapsana = false;
-    beh.v.opakovani += proved_zmenu(m_db, [&] {
-        zapsana = false;
-        const BezAutocommitu bezAutocommitu(m_db);
-        DbTransakce t(m_db);
-        const qint64 znacka = zaber(m_db, n.messId, velikost, QString(), QString());
-        if (!znacka)
-            return;
-        vlozRadek(m_db, beh.sloupce, n.messId, n.doslo, n.adresa, n.predmet, QString(), QStringLiteral("odmítnut"),
-                  n.duvod, false, QByteArray());
-        overZaber(m_db, n.messId, znacka);
-        t.potvrd();
-        zapsana = true;
-    });
-    return zapsana;
-}
-
-PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id,
-                                                bool overitObsah, bool pop3, Beh& beh) {
-    // Who sent it and when, for the record of a message that cannot be stored: from the message
-    // once it is read, else from its header.
-    NeprijataZprava neprijata{id, {}, {}, {}, QString()};
-    const auto podle = [&](const HlavickaZpravy& h) {
-        neprijata.adresa = h.odesilatel;
-        neprijata.predmet = h.predmet;
-        neprijata.doslo = h.datum;
-    };
-    bool znamaHlavicka = false;
-    QString slozka;
-    const auto smazSlozku = [&] {
-        if (!slozka.isEmpty())
-            QDir(slozka).removeRecursively();
-        slozka.clear();
-    };
-    QVector<PrijatyDoklad> doklady;
-    QVector<ZpravaBezDokladu> bezDokladu;
-    try {
-        // Refused before it is read: the whole message goes into one row of the database.
-        const quint64 max = m_db.maxPaket();
-        if (quint64(z.velikost) + rezervaPaketu > max) {
-            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
-            znamaHlavicka = true;
-            neprijata.duvod = QStringLiteral("Zpráva má %1 bajtů a je příliš velká pro uložení do databáze "
-                                             "(server dovolí nejvýše %2 bajtů).")
-                                  .arg(z.velikost)
-                                  .arg(max);
-        } else {
-            const QByteArray surova = schranka.zprava(z);
-            Zprava zprava{id, {}, surova, z.velikost, otiskObsahu(surova), {}, {}, {}};
-            if (overitObsah) {
-                // Its Message-ID is known: the same message again, or another one under that id.
-                if (znamy_obsah(m_db, id, zprava.otisk))
-                    return Ulozeni::Znama;
-                zprava.puvodniId = id;
-                zprava.id = id = odvozeneId(id, zprava.otisk);
-                neprijata.messId = id;
-                if (zname_zpravy(m_db, {id}).value(0).znama)
-                    return Ulozeni::Znama;
-            }
-            const PrijataZprava rozlozena = rozloz_zpravu(surova);
-            podle(rozlozena.hlavicka);
-            znamaHlavicka = true;
-            slozka = slozkaZpravy(beh);
-            const UlozenePrilohy ulozene =
-                pop3 ? uloz_prilohy_pop3(rozlozena, slozka) : uloz_prilohy_imap(rozlozena, slozka, beh.prubeh);
-            for (const QString& cesta : ulozene.cesty)
-                doklady.append({cesta, id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum});
-            for (const OdmitnutaPriloha& o : ulozene.odmitnute)
-                bezDokladu.append({id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum, o.duvod});
-            if (doklady.isEmpty() && bezDokladu.isEmpty())
-                bezDokladu.append({id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum,
-                                   QStringLiteral("Zpráva nepřinesla žádný doklad PDF (jen text nebo přílohy, které "
-                                                  "nejsou doklady).")});
-            if (doklady.isEmpty())
-                QDir(slozka).removeRecursively(); // no document to keep beside
-            if (!doklady.isEmpty()) {
-                // The message working file, in this run's own folder of the shared program folder.
-                const QString pracovni = QDir(slozka_behu_programu(QStringLiteral("propojeni"), m_slozka))
-                                             .filePath(QStringLiteral("_mess.eml"));
-                QFile::remove(pracovni);
-                QFile f(pracovni);
-                if (!f.open(QIODevice::WriteOnly) || f.write(surova) != surova.size() || !f.flush())
-                    throw ChybaZapisu(pracovni, f.errorString());
-                f.close();
-            }
-            if (!ulozZpravu(zprava, doklady, bezDokladu, beh)) {
-                smazSlozku();
-                return Ulozeni::Jinde;
-            }
-        }
-    } catch (const SchrankaChyba& e) {
-        smazSlozku();
-        if (e.druh() == SchrankaChyba::Druh::Zmizela)
-            return Ulozeni::Zmizela; // another run took it meanwhile
-        throw; // the mailbox itself failed: the run ends, the message comes with the next run
-    } catch (const ChybaZapisu&) {
-        smazSlozku();
-        throw; // this computer's fault: the run ends, the message stays for the next run
-    } catch (const DbChyba& e) {
-        smazSlozku();
-        if (e.jeZtrataSpojeni() || e.jeKolizeZamku() || chybaServeru(e))
-            throw;
-        neprijata.duvod = e.zprava();
-    } catch (const Chyba& e) {
-        smazSlozku();
-        neprijata.duvod = e.zprava();
-    }
-    if (!neprijata.duvod.isEmpty()) {
-        smazSlozku();
-        if (!znamaHlavicka)
-            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+bool PrijemPosty::ulozRadkySkupiny(QVector<Pripravena>& skupina, const QString& sloupce, bool& kopiePoZpravach) {
+    for (Pripravena& p : skupina)
+        p.vysledek = Ulozeni::Pripravena;
+    // Without autocommit, so that no statement of a transaction that a cluster node rolled back
+    // under it is stored on its own.
+    BezAutocommitu bezAutocommitu(m_db);
+    DbTransakce t(m_db);
+    QVector<QPair<QString, qint64>> zabery;
+    QVector<DbHodnota> kopie;
+    for (Pripravena& p : skupina) {
+        if (!p.chybaZaznamu.isEmpty())
+            continue; // left to the next run
+        const bool odmitnuta = !p.neprijata.duvod.isEmpty();
         try {
-            if (!zaznamenejNeprijatou(neprijata, z.velikost, beh))
-                return Ulozeni::Jinde;
+            const qint64 znacka = odmitnuta ? zaber(m_db, p.id(), p.z.velikost, QString(), QString())
+                                            : zaber(m_db, p.id(), p.zprava.velikost, p.zprava.otisk, p.zprava.puvodniId);
+            if (!znacka) {
+                p.vysledek = Ulozeni::Jinde; // another run stored it
+                continue;
+            }
+            zabery.append({p.id(), znacka});
+            if (odmitnuta) {
+                const NeprijataZprava& n = p.neprijata;
+                vlozRadek(m_db, n.messId, n.doslo, n.adresa, n.predmet, QString(), QStringLiteral("odmítnut"), n.duvod,
+                          QByteArray());
+                p.vysledek = Ulozeni::Neprijata;
+                continue;
+            }
+            QVector<DbHodnota> radky;
+            for (int i = 0; i < p.doklady.size(); ++i) {
+                const PrijatyDoklad& d = p.doklady[i];
+                radky << DbHodnota::cele(vlozRadek(m_db, d.messId, d.doslo, d.adresa, d.predmet,
+                                                   QFileInfo(d.cesta).fileName(), QString(), QString(), p.zprava.eml,
+                                                   p.pdf[i]));
+            }
+            for (const ZpravaBezDokladu& b : p.bezDokladu)
+                vlozRadek(m_db, b.messId, b.doslo, b.adresa, b.predmet, QString(), QStringLiteral("odmítnut"), b.duvod,
+                          p.zprava.eml);
+            if (kopiePoZpravach)
+                kopirujRadky(m_db, sloupce, radky);
+            else
+                kopie += radky;
+            p.vysledek = p.doklady.isEmpty() ? Ulozeni::BezDokladu : Ulozeni::Ulozena;
         } catch (const DbChyba& e) {
-            // Not even the record can be written: the run ends, the message stays for the next one.
-            throw DbChyba(QStringLiteral("Zprávu %1 nelze uložit (%2) a nelze ji ani zapsat jako nepřijatou: %3")
-                              .arg(id, neprijata.duvod, e.zprava()),
-                          e.kod());
+            if (chybaSpojeniNeboServeru(e))
+                throw;
+            // The database refuses this message's rows: the group is stored again without them,
+            // the message recorded as not stored (or, when even that record is refused, left).
+            if (odmitnuta) {
+                p.chybaZaznamu = e.zprava();
+                p.kodChybyZaznamu = e.kod();
+            } else {
+                p.neprijata.duvod = e.zprava();
+                p.pdf.clear();
+            }
+            return false;
         }
-        beh.v.neprijate.append(neprijata);
-        if (m_neprijato)
-            m_neprijato(neprijata);
-        return Ulozeni::Neprijata;
     }
+    try {
+        kopirujRadky(m_db, sloupce, kopie);
+    } catch (const DbChyba& e) {
+        if (chybaSpojeniNeboServeru(e))
+            throw;
+        kopiePoZpravach = true; // found again message by message: which one the database refuses
+        return false;
+    }
+    overZabery(m_db, zabery);
+    t.potvrd();
+    bezAutocommitu.hotovo();
+    return true;
+}
 
-    for (const ZpravaBezDokladu& b : bezDokladu) {
+void PrijemPosty::ulozSkupinu(Beh& beh) {
+    zahajUlozeni(beh);
+    dokonciUlozeni(beh);
+}
+
+void PrijemPosty::zahajUlozeni(Beh& beh) {
+    dokonciUlozeni(beh);
+    if (beh.skupina.isEmpty())
+        return;
+    beh.ukladana = std::move(beh.skupina);
+    beh.skupina.clear();
+    beh.bajtuSkupiny = 0;
+    // The database connection is the store's alone until dokonciUlozeni: the run meanwhile reads
+    // the next messages from the mail server and saves their files.
+    beh.ukladani = std::async(std::launch::async, [this, &beh] {
+        int opakovani = 0;
+        bool kopiePoZpravach = false;
+        for (bool ulozena = false; !ulozena;)
+            opakovani += proved_zmenu(
+                m_db, [&] { ulozena = ulozRadkySkupiny(beh.ukladana, beh.sloupce, kopiePoZpravach); });
+        return opakovani;
+    });
+}
+
+void PrijemPosty::dokonciUlozeni(Beh& beh) {
+    if (!beh.ukladani.valid())
+        return;
+    const auto prazdna = qScopeGuard([&] { beh.ukladana.clear(); });
+    try {
+        beh.v.opakovani += beh.ukladani.get();
+    } catch (...) {
+        // Nothing of the group is stored: its messages come with the next run, their files go.
+        for (const Pripravena& p : beh.ukladana)
+            if (!p.slozka.isEmpty())
+                QDir(p.slozka).removeRecursively();
+        throw;
+    }
+    // Committed: first what the run keeps of each message (the moves, the POP3 ids), then the
+    // reports, which may end the run at a file of this computer.
+    const Pripravena* bezZaznamu = nullptr;
+    for (Pripravena& p : beh.ukladana) {
+        if (!p.chybaZaznamu.isEmpty()) {
+            if (!bezZaznamu)
+                bezZaznamu = &p;
+            continue;
+        }
+        ++beh.v.novych;
+        // The id it was stored under (derived from a Message-ID another message has) is the one a
+        // later run finds for this POP3 message.
+        if (beh.pop3 && p.id() != p.idSeznamu)
+            beh.pamet->zapamatuj(p.z.uidl, p.z.velikost, p.id());
+        if (p.vysledek == Ulozeni::Jinde)
+            ++beh.v.jinde;
+        // A message that was not stored stays in the mailbox; one another run stored is its to move.
+        if (!beh.pop3 && (p.vysledek == Ulozeni::Ulozena || p.vysledek == Ulozeni::BezDokladu))
+            beh.presunout.append(p.z);
+        if ((p.vysledek == Ulozeni::Jinde || p.vysledek == Ulozeni::Neprijata) && !p.slozka.isEmpty())
+            QDir(p.slozka).removeRecursively();
+    }
+    for (Pripravena& p : beh.ukladana)
+        if (p.chybaZaznamu.isEmpty())
+            dokonciZpravu(p, beh);
+    if (bezZaznamu)
+        // Not even the record can be written: the run ends, the message stays for the next one.
+        throw DbChyba(QStringLiteral("Zprávu %1 nelze uložit (%2) a nelze ji ani zapsat jako nepřijatou: %3")
+                          .arg(bezZaznamu->id(), bezZaznamu->neprijata.duvod, bezZaznamu->chybaZaznamu),
+                      bezZaznamu->kodChybyZaznamu);
+}
+
+void PrijemPosty::dokonciZpravu(Pripravena& p, Beh& beh) {
+    if (p.vysledek == Ulozeni::Neprijata) {
+        beh.v.neprijate.append(p.neprijata);
+        if (m_neprijato)
+            m_neprijato(p.neprijata);
+        return;
+    }
+    if (p.vysledek != Ulozeni::Ulozena && p.vysledek != Ulozeni::BezDokladu)
+        return;
+    for (const ZpravaBezDokladu& b : p.bezDokladu) {
         beh.v.bezDokladu.append(b);
         if (m_bezDokladu)
             m_bezDokladu(b);
     }
-    if (doklady.isEmpty())
-        return Ulozeni::BezDokladu;
+    if (p.doklady.isEmpty())
+        return;
+    zapisProtokol(p.doklady, beh);
+    for (const PrijatyDoklad& d : p.doklady) {
+        beh.v.doklady.append(d);
+        if (m_ulozeno)
+            m_ulozeno(d);
+    }
+}
 
-    // Committed: the documents are told and appended to the protocol file, each line flushed.
+// Committed: the documents are appended to the protocol file, each message's lines flushed.
+void PrijemPosty::zapisProtokol(const QVector<PrijatyDoklad>& doklady, Beh& beh) {
     if (!beh.protokol.isOpen()) {
         // A second run in the same batch folder keeps its own protocol file.
         for (int i = 1;; ++i) {
@@ -476,12 +536,106 @@ PrijemPosty::Ulozeni PrijemPosty::zpracujZpravu(Schranka& schranka, const Zprava
                  "\r\n";
     if (beh.protokol.write(radky) != radky.size() || !beh.protokol.flush())
         throw ChybaZapisu(beh.protokol.fileName(), beh.protokol.errorString());
-    for (const PrijatyDoklad& d : doklady) {
-        beh.v.doklady.append(d);
-        if (m_ulozeno)
-            m_ulozeno(d);
+}
+
+PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id,
+                                                bool overitObsah, bool pop3, Beh& beh, Pripravena& p) {
+    p.z = z;
+    p.idSeznamu = id;
+    // Who sent it and when, for the record of a message that cannot be stored: from the message
+    // once it is read, else from its header.
+    NeprijataZprava& neprijata = p.neprijata;
+    neprijata = {id, {}, {}, {}, QString()};
+    const auto podle = [&](const HlavickaZpravy& h) {
+        neprijata.adresa = h.odesilatel;
+        neprijata.predmet = h.predmet;
+        neprijata.doslo = h.datum;
+    };
+    bool znamaHlavicka = false;
+    const auto smazSlozku = [&] {
+        if (!p.slozka.isEmpty())
+            QDir(p.slozka).removeRecursively();
+        p.slozka.clear();
+    };
+    try {
+        // Refused before it is read: the whole message goes into one row of the database.
+        const quint64 max = beh.maxPaket;
+        if (quint64(z.velikost) + rezervaPaketu > max) {
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+            znamaHlavicka = true;
+            neprijata.duvod = QStringLiteral("Zpráva má %1 bajtů a je příliš velká pro uložení do databáze "
+                                             "(server dovolí nejvýše %2 bajtů).")
+                                  .arg(z.velikost)
+                                  .arg(max);
+        } else {
+            const QByteArray surova = schranka.zprava(z);
+            p.zprava = Zprava{id, {}, surova, z.velikost, otiskObsahu(surova), {}, {}, {}};
+            if (overitObsah) {
+                // Its Message-ID is known: the same message again, or another one under that id.
+                if (znamy_obsah(m_db, id, p.zprava.otisk))
+                    return Ulozeni::Znama;
+                p.zprava.puvodniId = id;
+                p.zprava.id = id = odvozeneId(id, p.zprava.otisk);
+                neprijata.messId = id;
+                if (zname_zpravy(m_db, {id}).value(0).znama)
+                    return Ulozeni::Znama;
+            }
+            const PrijataZprava rozlozena = rozloz_zpravu(surova);
+            podle(rozlozena.hlavicka);
+            znamaHlavicka = true;
+            p.slozka = slozkaZpravy(beh);
+            const UlozenePrilohy ulozene =
+                pop3 ? uloz_prilohy_pop3(rozlozena, p.slozka) : uloz_prilohy_imap(rozlozena, p.slozka, beh.prubeh);
+            for (const QString& cesta : ulozene.cesty)
+                p.doklady.append({cesta, id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum});
+            for (const OdmitnutaPriloha& o : ulozene.odmitnute)
+                p.bezDokladu.append({id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum, o.duvod});
+            if (p.doklady.isEmpty() && p.bezDokladu.isEmpty())
+                p.bezDokladu.append({id, ulozene.adresa, ulozene.predmet, rozlozena.hlavicka.datum,
+                                     QStringLiteral("Zpráva nepřinesla žádný doklad PDF (jen text nebo přílohy, "
+                                                    "které nejsou doklady).")});
+            if (p.doklady.isEmpty())
+                smazSlozku(); // no document to keep beside
+            for (const PrijatyDoklad& d : p.doklady)
+                p.pdf.append(nactiSoubor(d.cesta));
+            if (!p.doklady.isEmpty()) {
+                // The message working file, in this run's own folder of the shared program folder.
+                const QString pracovni = QDir(slozka_behu_programu(QStringLiteral("propojeni"), m_slozka))
+                                             .filePath(QStringLiteral("_mess.eml"));
+                QFile::remove(pracovni);
+                QFile f(pracovni);
+                if (!f.open(QIODevice::WriteOnly) || f.write(surova) != surova.size() || !f.flush())
+                    throw ChybaZapisu(pracovni, f.errorString());
+                f.close();
+            }
+        }
+    } catch (const SchrankaChyba& e) {
+        smazSlozku();
+        if (e.druh() == SchrankaChyba::Druh::Zmizela)
+            return Ulozeni::Zmizela; // another run took it meanwhile
+        throw; // the mailbox itself failed: the run ends, the message comes with the next run
+    } catch (const ChybaZapisu&) {
+        smazSlozku();
+        throw; // this computer's fault: the run ends, the message stays for the next run
+    } catch (const DbChyba& e) {
+        smazSlozku();
+        if (chybaSpojeniNeboServeru(e))
+            throw;
+        neprijata.duvod = e.zprava();
+    } catch (const Chyba& e) {
+        smazSlozku();
+        neprijata.duvod = e.zprava();
     }
-    return Ulozeni::Ulozena;
+    if (!neprijata.duvod.isEmpty()) {
+        smazSlozku();
+        p.zprava.eml.clear();
+        p.doklady.clear();
+        p.bezDokladu.clear();
+        p.pdf.clear();
+        if (!znamaHlavicka)
+            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+    }
+    return Ulozeni::Pripravena;
 }
 
 VysledekPrijmu PrijemPosty::spust() {
@@ -557,84 +711,110 @@ VysledekPrijmu PrijemPosty::spust() {
     v.zprav = zpravy.size();
     m_prubeh.rozsah(v.zprav);
 
-    Beh beh{v, prubeh, 1, {}, sloupce_fronty(m_db)};
+    Beh beh{v, prubeh, 1, {}, sloupce_fronty(m_db), pop3, nullptr, {}, {}, 0, m_db.maxPaket(), {}, {}};
     PametUidl pamet(pop3 ? m_pamet : QString(),
                     QStringLiteral("pop3://%1@%2:%3").arg(ns.uzivatel, ns.host).arg(ns.skutecnyPort()));
     const auto ulozPamet = qScopeGuard([&] { pamet.uloz(); });
-    // Known messages are found a slice at a time; the new ones of a slice leave INBOX together
-    // once all of them are stored (a run cut off by the mail server leaves the stored ones of its
-    // last slice in INBOX, where they count as known).
+    beh.pamet = &pamet;
+    // Known messages are found a slice at a time; the new ones of a slice are stored in groups
+    // (each message whole or not at all) and leave INBOX together once all of them are stored (a
+    // run cut off by the mail server leaves the stored ones of its last slice in INBOX, where they
+    // count as known).
     QVector<QString> identifikatory;
     QVector<ZnamaZprava> zname;
     QVector<bool> zPameti;
-    QVector<ZpravaSchranky> presunout;
     // A run that ends with an error of the database or a file still moves what it stored, while
     // the server can be asked.
     const auto presunPriChybe = qScopeGuard([&, vyjimek = std::uncaught_exceptions()] {
-        if (std::uncaught_exceptions() > vyjimek && !presunout.isEmpty() && schranka->pouzitelna()) {
+        if (std::uncaught_exceptions() > vyjimek && !beh.presunout.isEmpty() && schranka->pouzitelna()) {
             try {
-                schranka->presun(presunout, n.slozkaPrectene);
+                schranka->presun(beh.presunout, n.slozkaPrectene);
             } catch (...) {
                 // the run's own error is the one to report
             }
         }
     });
     // Identifiers examined as new in this run: a later message with the same one is looked up
-    // again, as the documents of the first may have reached vorna_message meanwhile.
+    // again once the group of the first is stored, as its documents may have reached
+    // vorna_message.
     QSet<QString> noveVBehu;
-    for (int i = 0; i < zpravy.size(); ++i) {
-        if (i % kDavkaZnamych == 0) {
-            presun(*schranka, presunout, n.slozkaPrectene);
-            presunout.clear();
-            const QVector<ZpravaSchranky> davka = zpravy.mid(i, kDavkaZnamych);
-            identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet, zPameti);
-            zname = zname_zpravy(m_db, identifikatory);
-        }
-        const ZpravaSchranky& z = zpravy[i];
-        m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
-        m_prubeh.pozice(i + 1);
-        m_prubeh.udalosti();
-        if (!pop3 && z.smazana)
-            continue;
-        QString id = identifikatory[i % kDavkaZnamych];
-        ZnamaZprava zn = noveVBehu.contains(id) ? zname_zpravy(m_db, {id}).value(0) : zname.value(i % kDavkaZnamych);
-        if (zPameti.value(i % kDavkaZnamych))
-            zn.overitObsah = false; // the POP3 message seen before under this id
-        if (zn.znama && !zn.overitObsah) {
-            // Stored before but still in INBOX (a run that ended before moving it): it leaves now.
-            if (!pop3 && zn.presunout) {
-                presunout.append(z);
-                ++v.presunutoZnamych;
+    try {
+        for (int i = 0; i < zpravy.size(); ++i) {
+            if (i % kDavkaZnamych == 0) {
+                // The group before last is stored by now and leaves INBOX; the last one is
+                // stored while this slice is read.
+                dokonciUlozeni(beh);
+                presun(*schranka, beh.presunout, n.slozkaPrectene);
+                beh.presunout.clear();
+                const QVector<ZpravaSchranky> davka = zpravy.mid(i, kDavkaZnamych);
+                identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet, zPameti);
+                zname = zname_zpravy(m_db, identifikatory);
+                zahajUlozeni(beh);
             }
-            continue;
-        }
-        noveVBehu.insert(id);
-        const Ulozeni ulozeni = zpracujZpravu(*schranka, z, id, zn.znama, pop3, beh);
-        if (ulozeni == Ulozeni::Zmizela) {
-            ++v.zmizelo;
-            continue;
-        }
-        if (ulozeni == Ulozeni::Znama) {
-            // The same message as one stored before: moved when the run that stored it had its time.
-            if (!pop3 && zname_zpravy(m_db, {identifikatory[i % kDavkaZnamych]}).value(0).presunout) {
-                presunout.append(z);
-                ++v.presunutoZnamych;
+            const ZpravaSchranky& z = zpravy[i];
+            m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
+            m_prubeh.pozice(i + 1);
+            m_prubeh.udalosti();
+            if (!pop3 && z.smazana)
+                continue;
+            QString id = identifikatory[i % kDavkaZnamych];
+            ZnamaZprava zn = zname.value(i % kDavkaZnamych);
+            if (noveVBehu.contains(id)) {
+                ulozSkupinu(beh);
+                zn = zname_zpravy(m_db, {id}).value(0);
             }
-            continue;
+            if (zPameti.value(i % kDavkaZnamych))
+                zn.overitObsah = false; // the POP3 message seen before under this id
+            if (zn.znama && !zn.overitObsah) {
+                // Stored before but still in INBOX (a run that ended before moving it): it leaves now.
+                if (!pop3 && zn.presunout) {
+                    beh.presunout.append(z);
+                    ++v.presunutoZnamych;
+                }
+                continue;
+            }
+            noveVBehu.insert(id);
+            if (zn.znama)
+                dokonciUlozeni(beh); // its content is compared with what the database holds
+            Pripravena p;
+            const Ulozeni ulozeni = pripravZpravu(*schranka, z, id, zn.znama, pop3, beh, p);
+            if (ulozeni == Ulozeni::Zmizela) {
+                ++v.zmizelo;
+                continue;
+            }
+            if (ulozeni == Ulozeni::Znama) {
+                // The same message as one stored before: moved when the run that stored it had its time.
+                if (!pop3 && zname_zpravy(m_db, {identifikatory[i % kDavkaZnamych]}).value(0).presunout) {
+                    beh.presunout.append(z);
+                    ++v.presunutoZnamych;
+                }
+                continue;
+            }
+            noveVBehu.insert(id);
+            beh.bajtuSkupiny += p.zprava.eml.size();
+            for (const QByteArray& d : p.pdf)
+                beh.bajtuSkupiny += d.size();
+            beh.skupina.append(std::move(p));
+            if (beh.bajtuSkupiny >= kBajtuSkupiny)
+                zahajUlozeni(beh);
         }
-        ++v.novych;
-        // The id it was stored under (derived from a Message-ID another message has) is the one a
-        // later run finds for this POP3 message.
-        if (pop3 && id != identifikatory[i % kDavkaZnamych])
-            pamet.zapamatuj(z.uidl, z.velikost, id);
-        noveVBehu.insert(id);
-        if (ulozeni == Ulozeni::Jinde)
-            ++v.jinde;
-        // A message that was not stored stays in the mailbox; one another run stored is its to move.
-        if (!pop3 && (ulozeni == Ulozeni::Ulozena || ulozeni == Ulozeni::BezDokladu))
-            presunout.append(z);
+        ulozSkupinu(beh);
+    } catch (...) {
+        // The run ends (the mail server, a file of this computer, the database): what it has read
+        // and prepared is stored first, when the database still can.
+        for (int krok = 0; krok < 2; ++krok) {
+            try {
+                if (krok == 0)
+                    dokonciUlozeni(beh);
+                else
+                    ulozSkupinu(beh);
+            } catch (...) {
+                // the run's own error is the one to report
+            }
+        }
+        throw;
     }
-    presun(*schranka, presunout, n.slozkaPrectene);
+    presun(*schranka, beh.presunout, n.slozkaPrectene);
     schranka->odpoj();
     v.pauzMs = prubeh.ms;
     return v;

@@ -25,6 +25,14 @@ class DbSpojeni;
 class IniSoubor;
 struct HlavickaZpravy;
 
+// New messages are stored in groups of at most this many (and a few megabytes; a larger message
+// is a group of its own), each message whole or not at all, the group in one transaction: a
+// group's documents are committed, reported and moved out of INBOX together, before the next
+// group is read. A run that ends at the mail server or at a file of this computer first stores
+// what its group holds; one that ends at the database leaves the group's messages in the mailbox
+// for the next run.
+inline constexpr int zprav_ve_skupine = 50;
+
 // Caption of the error box that reports missing settings.
 inline const QString titulekChybyNastaveniPosty = QStringLiteral("Zásobník PDF");
 // Caption of the other mailbox boxes.
@@ -116,8 +124,8 @@ public:
         m_tovarna = std::move(f);
     }
 
-    // Called as soon as a message's documents are committed (each of them, in queue order), and
-    // as soon as a message is recorded as not stored.
+    // Called as soon as a message's documents are committed (each of them, in queue order, with
+    // the rest of its group), and as soon as a message is recorded as not stored.
     void nastavHlaseni(std::function<void(const PrijatyDoklad&)> ulozeno,
                        std::function<void(const NeprijataZprava&)> neprijato,
                        std::function<void(const ZpravaBezDokladu&)> bezDokladu = {}) {
@@ -130,11 +138,12 @@ public:
     // ChybaZapisu (a file of this computer), Chyba; whatever was stored before the error stays stored
     // and waiting.
     //
-    // A message is stored exactly once, also by runs at once on several nodes of a cluster: its
-    // store is one transaction with autocommit off that first writes the message's row of
-    // vornafpdf_zprava (the row every run storing it writes, so a cluster certifies them against
-    // each other), reads that row back just before the commit, and runs again whole after a
-    // collision (1213); the repetition finds the other run's row and leaves the message to it.
+    // A message is stored exactly once, also by runs at once on several nodes of a cluster: the
+    // store of its group is one transaction with autocommit off that first writes each message's
+    // row of vornafpdf_zprava before that message's queue rows (the row every run storing it
+    // writes, so a cluster certifies them against each other), reads those rows back just before
+    // the commit, and runs again whole after a collision (1213); the repetition finds the other
+    // run's rows and leaves those messages to it.
     //
     // Known means the same message: a message under a Message-ID already stored is read and compared
     // by a digest of its content (the bytes after the header; not for a POP3 message whose unique id
@@ -148,14 +157,27 @@ public:
     static QString heslo(IniSoubor& ini, const NastaveniPosty& n, const QString& cestaKlice);
 
 private:
-    enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde, Znama, Zmizela };
+    enum class Ulozeni { Ulozena, BezDokladu, Neprijata, Jinde, Znama, Zmizela, Pripravena };
     struct Beh;
     struct Zprava;
-    Ulozeni zpracujZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id, bool overitObsah, bool pop3,
-                          Beh& beh);
-    bool ulozZpravu(const Zprava& zprava, const QVector<PrijatyDoklad>& doklady,
-                    const QVector<ZpravaBezDokladu>& bezDokladu, Beh& beh);
-    bool zaznamenejNeprijatou(const NeprijataZprava& n, qint64 velikost, Beh& beh);
+    struct Pripravena;
+    // Reads the message and saves its files; what the database is to hold of it waits in `p`
+    // (Ulozeni::Pripravena) for the store of its group.
+    Ulozeni pripravZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id, bool overitObsah, bool pop3,
+                          Beh& beh, Pripravena& p);
+    // Stores the prepared messages of the run's group, each whole or not at all, in one transaction,
+    // then reports them in their order. Throws DbChyba (nothing of the group stored, its files
+    // removed).
+    void ulozSkupinu(Beh& beh);
+    // The same in two halves: the store starts in the background (after the one before it ended),
+    // and ends, reported, in dokonciUlozeni. No other statement runs on the connection meanwhile.
+    void zahajUlozeni(Beh& beh);
+    void dokonciUlozeni(Beh& beh);
+    // One attempt at the group's transaction; false when a message's rows were refused (it is then
+    // marked to be recorded as not stored, and the group is stored again).
+    bool ulozRadkySkupiny(QVector<Pripravena>& skupina, const QString& sloupce, bool& kopiePoZpravach);
+    void dokonciZpravu(Pripravena& p, Beh& beh);
+    void zapisProtokol(const QVector<PrijatyDoklad>& doklady, Beh& beh);
     QString slozkaZpravy(Beh& beh);
     // IMAP: moves the new messages of a slice to the read folder; a refusal or an error is
     // reported through PrubehPosty::chybaPresunu and the run goes on.

@@ -29,9 +29,11 @@ struct ZnamaZprava {
     bool overitObsah = false;
 };
 
-// For each identifier: what the queue knows of it. One statement for the whole list; an empty
-// identifier is never looked up and is unknown. The comparison is the server's (`mess_id = ?` for
-// each), as a look-up of one message would make it.
+// For each identifier: what the queue knows of it. Two statements for the whole list (one for
+// each table, every question an index look-up); an empty identifier is never looked up and is
+// unknown. The comparison is the server's (`mess_id in (...)`), as a look-up of one message would
+// make it: a row whose id this side cannot give back to the list (another case, trailing blanks
+// are matched here) has the list asked again id by id.
 QVector<ZnamaZprava> zname_zpravy(DbSpojeni& db, const QVector<QString>& identifikatory);
 
 // Whether a message stored under `identifikator` (or under an id derived from it, see prijem.h) has

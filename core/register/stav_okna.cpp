@@ -16,11 +16,8 @@ void StavOkna::vynuluj() {
 }
 
 void StavOkna::vycisti() {
-    aktualni_pdf.clear();
-    otevreny_zaznam.clear();
     jen_cteni = false;
     rusi = false;
-    nahrada_pdf = false;
 }
 
 QString stav_nahrady_pdf(const QString& porsken) {

@@ -6,25 +6,20 @@
 
 namespace vorna {
 
-// The working state of one document in the main window.
+// What the main window keeps of its own while a document is worked on (the document itself, its
+// PDF, the opened record, the replacement mode and whether it is saved, is the Doklad's).
 struct StavOkna {
-    QString aktualni_pdf;       // PDF loaded as a new document; a document is loaded when not empty
-    QString otevreny_zaznam;    // porsken of the record opened from the overview
     bool rusi = false;          // cancelling flag: the cancel entry of the overview is running
     bool jen_cteni = false;     // read-only record flag: the opened record is cancelled
-    bool nahrada_pdf = false;   // PDF replacement mode (attaching documents)
     bool cisti = false;         // clearing flag: the type boxes are being reset
     bool jiny_doklad = false;   // other-document flag: "jiný doklad k faktuře" chosen
-    bool zarazeni_ceka = false; // filing pending mark (start mode N)
     int styl = 0;               // style index
     bool styl_prepina = false;  // style switching flag
     bool davka_zpet = false;    // a batch was taken back from the e-mail queue
 
-    bool nacten() const { return !aktualni_pdf.isEmpty(); }
-    bool zaznamOtevren() const { return !otevreny_zaznam.isEmpty(); }
     // Resets what the creation of the window resets (the style values stay).
     void vynuluj();
-    // Resets what clearing ("vyčistit") resets: document, opened record and their flags.
+    // Resets what clearing ("vyčistit") resets: the flags of the opened record.
     void vycisti();
 };
 

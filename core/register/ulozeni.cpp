@@ -198,7 +198,7 @@ QString orazitkuj_doklad(DbSpojeni& db, const Formular& f, const PodkladUlozeni&
     if (n.uvolniPdf)
         n.uvolniPdf();
     const PoziceRazitka pozice = pozice_razitka(p.aktualni_pdf);
-    return orazitkuj(p.aktualni_pdf, pozice);
+    return n.razitko ? n.razitko->orazitkuj(p.aktualni_pdf, pozice) : orazitkuj(p.aktualni_pdf, pozice);
 }
 
 // The archive copies of one save. They are made before anything is stored: a copy that cannot be

@@ -15,6 +15,8 @@
 
 namespace vorna {
 
+class PracovnikRazitka;
+
 // Caption of every message of the save.
 QString titulek_ulozeni();
 
@@ -88,6 +90,9 @@ struct NastaveniUlozeni {
     // Called before the loaded PDF is stamped: whoever holds it open (the embedded viewer) lets it
     // go before this returns.
     std::function<void()> uvolniPdf;
+    // The stamping worker of a run of many saves (an import); without it the stamping program
+    // runs once for this document.
+    PracovnikRazitka* razitko = nullptr;
 };
 
 enum class DruhUlozeni {

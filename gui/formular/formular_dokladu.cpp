@@ -7,36 +7,79 @@
 #include "core/recognition/dodavatel.h"
 #include "flows/doklad/telefon.h"
 #include "core/register/stav_okna.h"
-#include "ui_pripoj.h"
+#include "gui/prvky/prvky.h"
+#include "ui_formular_dokladu.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace vorna {
 
-FormularDokladu::FormularDokladu(Ui::TForm1& u, Doklad& d, DbSpojeni& db, std::function<bool()> samostatny,
-                                 QObject* parent)
-    : QObject(parent), ui(u), m_d(d), m_db(db), m_samostatny(std::move(samostatny)) {
+FormularDokladu::FormularDokladu(Doklad& d, DbSpojeni& db, std::function<bool()> samostatny, OkoliFormulare okoli,
+                                 QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::FormularDokladu>()), m_okoli(std::move(okoli)), m_d(d), m_db(db),
+      m_samostatny(std::move(samostatny)) {
+    ui->setupUi(this);
+    pripravBarvy();
     propoj();
+    propojOkoli();
     new ZnackyZdroju(m_d, [this](Pole p) { return prvek(p); }, this);
+}
+
+FormularDokladu::~FormularDokladu() = default;
+
+void FormularDokladu::pripravBarvy() {
+    // The key labels red until a look gives them its accent; the record number red on no ground.
+    for (QLabel* l : {ui->Label1, ui->Label2})
+        barva_textu(l, Qt::red);
+    barvaPorcis();
+}
+
+void FormularDokladu::barvaPorcis() {
+    QPalette p = ui->Edit11->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Qt::red);
+    p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
+    ui->Edit11->setPalette(p);
+}
+
+void FormularDokladu::nastavAkcent(const QColor& barva) {
+    ui->Shape1->setPenColor(barva);
+    for (QLabel* l : {ui->Label1, ui->Label2})
+        barva_textu(l, barva);
+}
+
+JvDateEdit* FormularDokladu::datum(Pole p) const {
+    return qobject_cast<JvDateEdit*>(prvek(p));
+}
+
+QLineEdit* FormularDokladu::porcis() const {
+    return ui->Edit11;
+}
+
+QToolButton* FormularDokladu::telefon() const {
+    return ui->tlfok;
 }
 
 QWidget* FormularDokladu::prvek(Pole p) const {
     switch (p) {
-    case Pole::Doslodne: return ui.JvDateEdit4;
-    case Pole::Rada: return ui.Edit10;
-    case Pole::Ico: return ui.Edit3;
-    case Pole::Varsymbol: return ui.Edit1;
-    case Pole::Evcislo: return ui.Edit2;
-    case Pole::Dic: return ui.Edit4;
-    case Pole::Firma: return ui.Edit5;
-    case Pole::Vystaveno: return ui.JvDateEdit1;
-    case Pole::Plneni: return ui.JvDateEdit2;
-    case Pole::Splatnost: return ui.JvDateEdit3;
-    case Pole::Zaklad: return ui.Edit6;
-    case Pole::Dph: return ui.Edit7;
-    case Pole::Celkem: return ui.Edit8;
-    case Pole::Mena: return ui.Edit9;
+    case Pole::Doslodne: return ui->JvDateEdit4;
+    case Pole::Rada: return ui->Edit10;
+    case Pole::Ico: return ui->Edit3;
+    case Pole::Varsymbol: return ui->Edit1;
+    case Pole::Evcislo: return ui->Edit2;
+    case Pole::Dic: return ui->Edit4;
+    case Pole::Firma: return ui->Edit5;
+    case Pole::Vystaveno: return ui->JvDateEdit1;
+    case Pole::Plneni: return ui->JvDateEdit2;
+    case Pole::Splatnost: return ui->JvDateEdit3;
+    case Pole::Zaklad: return ui->Edit6;
+    case Pole::Dph: return ui->Edit7;
+    case Pole::Celkem: return ui->Edit8;
+    case Pole::Mena: return ui->Edit9;
     }
     return nullptr;
 }
@@ -52,21 +95,24 @@ void FormularDokladu::propoj() {
         else if (auto* dt = qobject_cast<JvDateEdit*>(w))
             connect(dt->editor(), &QLineEdit::textChanged, this, zmena);
     }
-    connect(ui.Memo2, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = ui.Memo2->toPlainText();
-        if (!m_ukazuje)
-            m_d.setTextEmailu(text.isEmpty() ? QStringList() : text.split(u'\n'));
-    });
-    connect(ui.Memo3, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_ukazuje)
-            m_d.setPoznamka(ui.Memo3->toPlainText());
-    });
     connect(&m_d, &Doklad::zmenaPole, this, &FormularDokladu::ukaz);
     connect(&m_d, &Doklad::zmenaTypu, this, &FormularDokladu::ukazTyp);
     connect(&m_d, &Doklad::zmenaTextu, this, &FormularDokladu::ukazTexty);
-    connect(&m_d, &Doklad::zmenaStavu, ui.Panel2, &QLabel::setText);
-    connect(&m_d, &Doklad::zmenaPdf, this, [this] { ui.mess_id->setText(m_d.messId()); });
     connect(&m_d, static_cast<void (Doklad::*)()>(&Doklad::nacten), this, &FormularDokladu::nacteno);
+}
+
+void FormularDokladu::propojOkoli() {
+    connect(m_okoli.textEmailu, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_okoli.textEmailu->toPlainText();
+        if (!m_ukazuje)
+            m_d.setTextEmailu(text.isEmpty() ? QStringList() : text.split(u'\n'));
+    });
+    connect(m_okoli.poznamka, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_ukazuje)
+            m_d.setPoznamka(m_okoli.poznamka->toPlainText());
+    });
+    connect(&m_d, &Doklad::zmenaStavu, m_okoli.stavovyRadek, &QLabel::setText);
+    connect(&m_d, &Doklad::zmenaPdf, this, [this] { m_okoli.messId->setText(m_d.messId()); });
 }
 
 QString FormularDokladu::cti(Pole p) const {
@@ -108,10 +154,10 @@ void FormularDokladu::ukazVse() {
 void FormularDokladu::ukazTexty() {
     const QScopedValueRollback ukazuje(m_ukazuje, true);
     const QString email = m_d.textEmailu().join(u'\n');
-    if (ui.Memo2->toPlainText() != email)
-        ui.Memo2->setPlainText(email);
-    if (ui.Memo3->toPlainText() != m_d.poznamka())
-        ui.Memo3->setPlainText(m_d.poznamka());
+    if (m_okoli.textEmailu->toPlainText() != email)
+        m_okoli.textEmailu->setPlainText(email);
+    if (m_okoli.poznamka->toPlainText() != m_d.poznamka())
+        m_okoli.poznamka->setPlainText(m_d.poznamka());
 }
 
 void FormularDokladu::zapis(Pole p) {
@@ -120,16 +166,16 @@ void FormularDokladu::zapis(Pole p) {
 }
 
 void FormularDokladu::nacteno() {
-    ui.mess_id->setText(m_d.messId());
+    m_okoli.messId->setText(m_d.messId());
     // A loaded document may get a note to it.
-    ui.Button11->setEnabled(true);
-    ui.JvCaptionPanel9->hide();
+    m_okoli.tlacitkoPoznamky->setEnabled(true);
+    m_okoli.panelPoznamky->hide();
     if (!m_d.textEmailu().isEmpty()) {
         ukazTexty();
-        ui.Button10->setEnabled(true);
+        m_okoli.tlacitkoEmailu->setEnabled(true);
     }
-    ui.JvDateEdit4->setEnabled(false);
-    ui.GroupBox1->setEnabled(true);
+    ui->JvDateEdit4->setEnabled(false);
+    m_okoli.typ->setEnabled(true);
 }
 
 // ----------------------------------------------------------------------------
@@ -142,18 +188,18 @@ void FormularDokladu::ukazTyp() {
     // The boxes change quietly; the handler of "přijatá faktura" then runs once, whichever box was
     // ticked before.
     {
-        const QSignalBlocker b4(ui.CheckBox4);
-        const QSignalBlocker b3(ui.CheckBox3);
-        ui.CheckBox4->setChecked(t == TypDokladu::JinyDoklad);
-        ui.CheckBox3->setChecked(t == TypDokladu::Faktura);
+        const QSignalBlocker b4(m_okoli.jinyDoklad);
+        const QSignalBlocker b3(m_okoli.faktura);
+        m_okoli.jinyDoklad->setChecked(t == TypDokladu::JinyDoklad);
+        m_okoli.faktura->setChecked(t == TypDokladu::Faktura);
     }
     if (t != TypDokladu::Nezvolen)
         CheckBox3Click();
 }
 
 void FormularDokladu::zapisTyp() {
-    const TypDokladu t = ui.CheckBox3->isChecked()   ? TypDokladu::Faktura
-                         : ui.CheckBox4->isChecked() ? TypDokladu::JinyDoklad
+    const TypDokladu t = m_okoli.faktura->isChecked()   ? TypDokladu::Faktura
+                         : m_okoli.jinyDoklad->isChecked() ? TypDokladu::JinyDoklad
                                                      : TypDokladu::Nezvolen;
     const QScopedValueRollback ukazuje(m_ukazuje, true);
     m_d.setTyp(t);
@@ -162,39 +208,39 @@ void FormularDokladu::zapisTyp() {
 void FormularDokladu::CheckBox3Click() {
     if (m_cisti)
         return;
-    ui.CheckBox4->setChecked(!ui.CheckBox3->isChecked());
-    const bool faktura = ui.CheckBox3->isChecked();
+    m_okoli.jinyDoklad->setChecked(!m_okoli.faktura->isChecked());
+    const bool faktura = m_okoli.faktura->isChecked();
     zapisTyp();
     emit zvolenTyp(!faktura);
     if (faktura) {
-        if (ui.Edit3->text().isEmpty())
+        if (ui->Edit3->text().isEmpty())
             akt_tel(true);
     } else {
         akt_tel(false);
     }
-    ui.Button10->setEnabled(faktura);
-    ui.Button11->setEnabled(faktura);
+    m_okoli.tlacitkoEmailu->setEnabled(faktura);
+    m_okoli.tlacitkoPoznamky->setEnabled(faktura);
 }
 
 void FormularDokladu::CheckBox4Click() {
     if (m_cisti)
         return;
-    ui.CheckBox3->setChecked(!ui.CheckBox4->isChecked());
+    m_okoli.faktura->setChecked(!m_okoli.jinyDoklad->isChecked());
     zapisTyp();
-    emit zvolenTyp(!ui.CheckBox3->isChecked());
+    emit zvolenTyp(!m_okoli.faktura->isChecked());
 }
 
 void FormularDokladu::akt_tel(bool aktivni) {
-    switch (akt_tel_pravidlo(m_samostatny(), aktivni, ui.Edit3->text())) {
+    switch (akt_tel_pravidlo(m_samostatny(), aktivni, ui->Edit3->text())) {
     case Telefon::Nechat:
         break;
     case Telefon::Ukazat:
-        ui.tlfok->show();
-        ui.tlfok->setEnabled(true);
+        ui->tlfok->show();
+        ui->tlfok->setEnabled(true);
         break;
     case Telefon::Skryt:
-        ui.tlfok->hide();
-        ui.tlfok->setEnabled(false);
+        ui->tlfok->hide();
+        ui->tlfok->setEnabled(false);
         break;
     }
 }
@@ -223,23 +269,23 @@ void FormularDokladu::JvDateEdit1Exit() {
 
 void FormularDokladu::vycisti() {
     akt_tel(false);
-    ui.JvCaptionPanel3->setEnabled(false);
-    ui.mess_id->clear();
-    ui.JvDateEdit4->setEnabled(true);
+    m_okoli.panel->setEnabled(false);
+    m_okoli.messId->clear();
+    ui->JvDateEdit4->setEnabled(true);
     for (const Pole p : k_vsechnaPole)
         if (p != Pole::Mena)
             prvek(p)->setEnabled(true);
-    ui.Edit11->clear();
+    ui->Edit11->clear();
     ukazVse();
     ukazTexty();
-    ui.Panel2->setText(m_d.stav());
+    m_okoli.stavovyRadek->setText(m_d.stav());
     {
         const QScopedValueRollback cisti(m_cisti, true);
         const QScopedValueRollback ukazuje(m_ukazuje, true);
-        ui.CheckBox3->setChecked(false);
-        ui.CheckBox4->setChecked(false);
+        m_okoli.faktura->setChecked(false);
+        m_okoli.jinyDoklad->setChecked(false);
     }
-    ui.GroupBox1->setEnabled(false);
+    m_okoli.typ->setEnabled(false);
 }
 
 void FormularDokladu::zamer(Pole p) {

@@ -1,17 +1,25 @@
 #pragma once
-// The document form of the main window bound to the document being worked on (Doklad): the
-// identification fields (Edit1..Edit10, JvDateEdit1..4), the type boxes (CheckBox3/4), the e-mail
-// text (Memo2), the note to an attached document (Memo3), the message id and the status line.
-// Every change of the Doklad is shown; what is typed goes back with Zdroj::Rucne. It works on the
-// controls of TForm1's designer layout and owns the handlers of the form.
+// The document form bound to the document being worked on (Doklad): the identification fields
+// (Edit1..Edit10, JvDateEdit1..4, their layout: formular_dokladu.ui), the record number (Edit11)
+// and the phone QR icon. Beside them it drives what the window lends it of the document
+// (OkoliFormulare): the type boxes, the e-mail text, the note to an attached document, the message
+// id and the status line. Every change of the Doklad is shown; what is typed goes back with
+// Zdroj::Rucne. It owns the handlers of the form.
 #include "core/common/formular.h"
-#include <QObject>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
-class QWidget;
+class JvDateEdit;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
 
 namespace Ui {
-class TForm1;
+class FormularDokladu;
 }
 
 namespace vorna {
@@ -19,13 +27,29 @@ namespace vorna {
 class DbSpojeni;
 class Doklad;
 
-class FormularDokladu : public QObject {
+// The window's controls of the document that the form shows and reads.
+struct OkoliFormulare {
+    QWidget* panel = nullptr;        // the panel the form lies in, disabled by clearing
+    QWidget* typ = nullptr;          // the box of the two type boxes
+    QCheckBox* faktura = nullptr;    // "přijatá faktura"
+    QCheckBox* jinyDoklad = nullptr; // "jiný doklad k faktuře"
+    QPlainTextEdit* textEmailu = nullptr;
+    QPlainTextEdit* poznamka = nullptr;
+    QWidget* panelPoznamky = nullptr;        // hidden when a document is loaded
+    QPushButton* tlacitkoEmailu = nullptr;   // "text z emailu"
+    QPushButton* tlacitkoPoznamky = nullptr; // "poznámka k dokladu"
+    QLabel* stavovyRadek = nullptr;
+    QLabel* messId = nullptr;
+};
+
+class FormularDokladu : public QWidget {
     Q_OBJECT
 
   public:
     // `samostatny`: whether the program runs as the standalone start (the phone QR icon's rule).
-    FormularDokladu(Ui::TForm1& ui, Doklad& d, DbSpojeni& db, std::function<bool()> samostatny,
-                    QObject* parent = nullptr);
+    FormularDokladu(Doklad& d, DbSpojeni& db, std::function<bool()> samostatny, OkoliFormulare okoli,
+                    QWidget* parent = nullptr);
+    ~FormularDokladu() override;
 
     // ---- the handlers of the form
     void tlfokClick();      // the phone QR icon: the code from _nmess into the form (Zdroj::Qr)
@@ -42,6 +66,15 @@ class FormularDokladu : public QObject {
     // The control of the field gets the focus.
     void zamer(Pole p);
     QWidget* prvek(Pole p) const;
+    // The date field of a date (nullptr for another field).
+    JvDateEdit* datum(Pole p) const;
+    // The record number of an opened record, and the phone QR icon.
+    QLineEdit* porcis() const;
+    QToolButton* telefon() const;
+    // The accent colour of the current look: the frame of "Přijato dne" and "Řada" and their labels.
+    void nastavAkcent(const QColor& barva);
+    // The record number red on no ground (again after a record has set its look).
+    void barvaPorcis();
 
   signals:
     // The type chosen: "jiný doklad k faktuře" (true) or "přijatá faktura" (false). The window
@@ -49,7 +82,9 @@ class FormularDokladu : public QObject {
     void zvolenTyp(bool jinyDoklad);
 
   private:
+    void pripravBarvy();
     void propoj();
+    void propojOkoli();
     QString cti(Pole p) const;
     void ukaz(Pole p);
     void ukazVse();
@@ -60,7 +95,8 @@ class FormularDokladu : public QObject {
     void zapis(Pole p);
     void zapisTyp();
 
-    Ui::TForm1& ui;
+    std::unique_ptr<Ui::FormularDokladu> ui;
+    OkoliFormulare m_okoli;
     Doklad& m_d;
     DbSpojeni& m_db;
     std::function<bool()> m_samostatny;

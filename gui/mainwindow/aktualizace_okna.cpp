@@ -2,8 +2,10 @@
 // The download shows its progress in the status line; a new build is installed when the program
 // ends normally, after the closing's own questions (at once when nothing is being worked on).
 #include "app/aplikace/aplikace.h"
+#include "core/document/doklad.h"
 #include "flows/aktualizace/tok_aktualizace.h"
 #include "flows/nacitani/tok_dokladu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/mainwindow/pripoj.h"
 #include "ui_pripoj.h"
 
@@ -31,8 +33,8 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::rozpracovano() const {
-    return m_stav.nacten() || m_stav.zaznamOtevren() || m_aplikace.tokDokladu().otevrenaDavka() ||
-           !m_schvaleni->idBehu().isEmpty();
+    return !m_doklad->pdf().isEmpty() || !m_doklad->zaznam().isEmpty() || m_aplikace.tokDokladu().otevrenaDavka() ||
+           !m_aplikace.schvaleni().idBehu().isEmpty();
 }
 
 void TForm1::prubehAktualizace(qint64 stazeno, qint64 celkem) {

@@ -4,6 +4,7 @@
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "core/common/dialogy.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QAbstractButton>
@@ -38,23 +39,25 @@ void TForm1::klavesa(QAbstractButton* b, const QKeySequence& k, const QString& t
 void TForm1::pripravKlavesnici() {
     // Reading order of the form, then "uložit" and "vyčistit"; the overview after them (the PDF's
     // view, made with the first document, comes last).
-    QWidget* poradi[] = {ui->CheckBox3, ui->CheckBox4, ui->Edit10,      ui->Edit3,       ui->Edit1,
-                         ui->Edit2,     ui->Edit4,     ui->Edit5,       ui->JvDateEdit1, ui->JvDateEdit2,
-                         ui->JvDateEdit3, ui->Edit6,   ui->Edit7,       ui->Edit8,       ui->Edit9,
-                         ui->Button4,   ui->Button3,   ui->DBGrid1};
-    for (size_t i = 0; i + 1 < std::size(poradi); ++i)
-        if (poradi[i] && poradi[i + 1])
-            setTabOrder(poradi[i], poradi[i + 1]);
+    // "Přijato dne" takes no Tab.
+    std::vector<QWidget*> poradi{ui->CheckBox3, ui->CheckBox4};
+    for (const Pole p : k_vsechnaPole)
+        if (p != Pole::Doslodne)
+            poradi.push_back(m_formularDokladu->prvek(p));
+    poradi.insert(poradi.end(), {ui->Button4, ui->Button3, ui->DBGrid1});
+    for (size_t i = 0; i + 1 < poradi.size(); ++i)
+        setTabOrder(poradi[i], poradi[i + 1]);
     // Tab leaves the overview instead of moving from cell to cell; Enter opens its current row.
     ui->DBGrid1->setTabKeyNavigation(false);
 
     klavesa(ui->Button1, QKeySequence(Qt::Key_F2));
     klavesa(ui->Button8, QKeySequence(Qt::Key_F3));
     klavesa(ui->Button2, QKeySequence(Qt::Key_F4));
-    klavesa(ui->Button7, QKeySequence(Qt::Key_F5));
-    klavesa(ui->Button15, QKeySequence(Qt::Key_F6));
-    klavesa(ui->Button13, QKeySequence(Qt::Key_F7));
-    klavesa(ui->Button16, QKeySequence(Qt::Key_F8));
+    // "ověřuje", "bez ověření", "zařadit", "odmítnout"
+    const auto schvaleni = m_schvaleni->tlacitka();
+    const Qt::Key klavesySchvaleni[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+    for (size_t i = 0; i < schvaleni.size(); ++i)
+        klavesa(schvaleni[i], QKeySequence(klavesySchvaleni[i]));
     klavesa(ui->Button4, QKeySequence(Qt::Key_F9));
     klavesa(ui->Button3, QKeySequence(Qt::Key_F10));
     klavesa(ui->Button12, QKeySequence(Qt::Key_F11), QStringLiteral("PDF šířka / PDF strana"));

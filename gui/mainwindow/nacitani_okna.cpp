@@ -10,18 +10,22 @@
 #include "flows/nacitani/tok_dokladu.h"
 #include "flows/sledovani/tok_slozky.h"
 #include "gui/sledovani/panel_sledovani.h"
+#include "gui/prvky/jvdateedit.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 
 using namespace vorna;
 
 void TForm1::pripravDoklad() {
     m_doklad = &m_aplikace.doklad();
-    m_formularDokladu = new FormularDokladu(*ui, *m_doklad, *m_db, [this] { return samostatny(); }, this);
-    m_formular = std::make_unique<Doklad::Zapis>(*m_doklad, Zdroj::Zaznam);
+    m_formularDokladu = new FormularDokladu(*m_doklad, *m_db, [this] { return samostatny(); }, okoliFormulare(),
+                                            ui->JvCaptionPanel3);
+    // Under the approval buttons and the persons line that share its panel.
+    m_formularDokladu->lower();
     // What the registries say of the supplier: checked in the background, shown under the type of
     // the document (the band the intake panel keeps for it).
     m_aplikace.overeniDodavatele();
@@ -47,6 +51,22 @@ void TForm1::pripravDoklad() {
     connect(tok, &TokDokladu::nacitani, this, [this](bool bezi) { nacitaniBezi(bezi); });
 }
 
+OkoliFormulare TForm1::okoliFormulare() const {
+    OkoliFormulare o;
+    o.panel = ui->JvCaptionPanel3;
+    o.typ = ui->GroupBox1;
+    o.faktura = ui->CheckBox3;
+    o.jinyDoklad = ui->CheckBox4;
+    o.textEmailu = ui->Memo2;
+    o.poznamka = ui->Memo3;
+    o.panelPoznamky = ui->JvCaptionPanel9;
+    o.tlacitkoEmailu = ui->Button10;
+    o.tlacitkoPoznamky = ui->Button11;
+    o.stavovyRadek = ui->Panel2;
+    o.messId = ui->mess_id;
+    return o;
+}
+
 // While "ze složky" recognises in the background the window paints and holds its busy token (no
 // other action starts), shows the busy cursor, and "vyčistit" cancels the load.
 void TForm1::nacitaniBezi(bool bezi) {
@@ -65,19 +85,8 @@ TokDokladu& TForm1::tokDokladu() {
     return m_aplikace.tokDokladu();
 }
 
-Formular& TForm1::formular() {
-    return *m_formular;
-}
-
-void TForm1::prevezmiStav() {
-    m_doklad->setZaznam(m_stav.otevreny_zaznam);
-    m_doklad->setNahradaPdf(m_stav.nahrada_pdf);
-    m_doklad->setNeulozen(ui->Button4->isEnabled());
-}
-
 void TForm1::ukazPdfDokladu() {
     const QString pdf = m_doklad->pdf();
-    m_stav.aktualni_pdf = pdf;
     if (pdf.isEmpty())
         return;
     m_prohlizec->UkazPDF(pdf);
@@ -91,7 +100,6 @@ void TForm1::propojSledovani() {
         const ZaneprazdneniOkna z = zaneprazdni();
         if (!z)
             return;
-        dokladToku();
         akce();
     };
     auto* panel = new PanelSledovani(m_aplikace.tokSlozky(), {ui->Button8, ui->Button1, ui->Button2}, obsluha,
@@ -112,7 +120,6 @@ void TForm1::Button1Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    prevezmiStav();
     TokDokladu& tok = tokDokladu();
     const bool bylo = tok.nacita();
     tok.zeSlozky();
@@ -138,9 +145,9 @@ void TForm1::opousteniPole(QObject* o, QFocusEvent* e) {
     // A menu or another window taking the focus for a while is no leaving of the field.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (o == ui->Edit3)
+    if (o == m_formularDokladu->prvek(Pole::Ico))
         hlidej([this] { Edit3Exit(); });
-    else if (o == ui->JvDateEdit1->editor())
+    else if (o == m_formularDokladu->datum(Pole::Vystaveno)->editor())
         hlidej([this] { JvDateEdit1Exit(); });
 }
 

@@ -2,6 +2,7 @@
 // QR icon and the panel toggles.
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/mainwindow/pripoj.h"
+#include "core/document/doklad.h"
 #include "gui/formular/formular_dokladu.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "ui_pripoj.h"
@@ -25,9 +26,7 @@ void TForm1::vycisteno() {
     ui->Panel9->clear();
     m_formularDokladu->vycisti();
     ui->Label15->clear();
-    for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-        b->setEnabled(false);
-    m_stav.zarazeni_ceka = false;
+    m_schvaleni->zakazAkce();
     m_stav.vycisti();
     vycistiPanely();
     if (vicenasobnyVyber())
@@ -44,7 +43,7 @@ void TForm1::vycistiPanely() {
     ui->JvCaptionPanel9->hide();
     ui->JvCaptionPanel6->hide();
 
-    ui->Button4->setEnabled(false);
+    ui->Button4->setEnabled(m_doklad->neulozen());
     ui->Button1->setEnabled(true);
     ui->Button2->setEnabled(true);
 }
@@ -59,10 +58,11 @@ void TForm1::obnovPismena() {
     ui->JvCaptionPanel3->setEnabled(true);
     ui->JvCaptionPanel3->show();
     ui->JvCaptionPanel3->repaint();
-    if (!ui->JvDateEdit4->isEnabled()) {
-        ui->JvDateEdit4->setEnabled(true);
-        ui->JvDateEdit4->repaint();
-        ui->JvDateEdit4->setEnabled(false);
+    QWidget* prijato = m_formularDokladu->prvek(Pole::Doslodne);
+    if (!prijato->isEnabled()) {
+        prijato->setEnabled(true);
+        prijato->repaint();
+        prijato->setEnabled(false);
     }
     QCoreApplication::processEvents();
 }
@@ -107,7 +107,7 @@ void TForm1::Button10Click() {
 void TForm1::Button11Click() {
     if (!ui->JvCaptionPanel9->isHidden())
         ui->JvCaptionPanel9->hide();
-    else if (m_stav.nacten() || m_stav.zaznamOtevren())
+    else if (!m_doklad->pdf().isEmpty() || !m_doklad->zaznam().isEmpty())
         ui->JvCaptionPanel9->show();
 }
 

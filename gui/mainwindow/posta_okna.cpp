@@ -8,6 +8,7 @@
 #include "flows/nacitani/tok_dokladu.h"
 #include "gui/davka/panel_davky.h"
 #include "gui/mainwindow/pripoj.h"
+#include "gui/prvky/jvcaptionpanel.h"
 #include "ui_pripoj.h"
 
 #include <QPushButton>
@@ -20,23 +21,40 @@ TokEmailu& TForm1::tokEmailu() {
 }
 
 void TForm1::propojFrontu() {
-    m_panelDavky = std::make_unique<PanelDavky>(
-        ui.get(), this, tokEmailu(), *m_db, m_stav.davka_zpet,
-        [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); });
+    m_panelDavky = std::make_unique<PanelDavky>(tokEmailu(), *m_db, m_stav.davka_zpet, okoliPaneluDavky(),
+                                                ui->JvCaptionPanel2);
+    m_panelDavky->move(56, 5);
     // The window is held from the start of a retrieval run to the end of what follows it.
     connect(&tokEmailu(), &TokEmailu::prijemDokoncen, this, [this] { m_zaneprazdneniPrijmu = ZaneprazdneniOkna(); });
 
     const auto hlidane = [](auto f) { return [f] { hlidej(f); }; };
     connect(ui->Button8, &QPushButton::clicked, this, hlidane([this] { Button8Click(); }));
-    connect(ui->Button9, &QPushButton::clicked, this, hlidane([this] { Button9Click(); }));
+    connect(m_panelDavky->tlacitkoDalsi(), &QPushButton::clicked, this, hlidane([this] { Button9Click(); }));
     connect(ui->Button14, &QPushButton::clicked, this, hlidane([this] { Button14Click(); }));
     connect(ui->zobrazitodmtnut1, &QAction::triggered, this, hlidane([this] { zobrazitodmtnut1Click(); }));
+}
+
+OkoliPaneluDavky TForm1::okoliPaneluDavky() {
+    OkoliPaneluDavky o;
+    o.okno = this;
+    o.zEmailu = ui->Button8;
+    o.zeSlozky = ui->Button1;
+    o.zeSkenu = ui->Button2;
+    o.vycistit = ui->Button3;
+    o.typDokladu = ui->GroupBox1;
+    o.busy = ui->JvCaptionPanel10;
+    o.rozvrzeniBusy = ui->rozvrzeniJvCaptionPanel10;
+    o.ukazatel = ui->JvSpecialProgress2;
+    o.prubeh = ui->JvSpecialProgress1;
+    o.barvaBusy = [this] { return m_schvaleni->panelOsob()->captionColor(); };
+    o.barvaPrubehu = [this] { return ui->JvCaptionPanel3->captionColor(); };
+    o.barvaTitulku = [this](JvCaptionPanel* p, const QColor& barva) { barvaTitulku(p, barva); };
+    return o;
 }
 
 void TForm1::zpracujfa(const QString& protokol) {
     // Loading lets window events run; inside another action (retrieval) the token is that action's.
     const ZaneprazdneniOkna z = zaneprazdni();
-    dokladToku();
     tokEmailu().zpracujfa(protokol);
 }
 
@@ -46,7 +64,6 @@ void TForm1::Button8Click() {
     ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     if (tokEmailu().zEmailu())
         m_zaneprazdneniPrijmu = std::move(z);
 }
@@ -55,7 +72,6 @@ void TForm1::Button9Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().dalsi();
 }
 
@@ -63,7 +79,6 @@ void TForm1::Button14Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(true);
 }
 
@@ -71,6 +86,5 @@ void TForm1::zobrazitodmtnut1Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    dokladToku();
     tokEmailu().otevriSeznam(false);
 }

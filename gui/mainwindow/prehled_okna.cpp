@@ -1,11 +1,15 @@
 // The overview "přehled záznamů" in the main window: the window hands its controls to the overview
 // part (gui/prehled), delegates the designer-named handlers to it and sets its other controls from
 // the part's signals when a record is opened.
+#include "app/aplikace/aplikace.h"
+#include "core/document/doklad.h"
+#include "flows/nacitani/tok_dokladu.h"
 #include "core/register/prehled_model.h"
 #include "gui/prvky/jvcaptionpanel.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
 #include "gui/viewer/prohlizec.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QTimer>
@@ -23,23 +27,22 @@ OvladaniPrehledu TForm1::ovladaniPrehledu() const {
     o.zrusit = ui->zruitzznam1;
     o.pripojit = ui->novpipojenPDFfaktury1;
     o.jinyDoklad = ui->CheckBox4;
-    o.zpracovaniEmailu = ui->JvCaptionPanel7;
+    o.davkaOtevrena = [this] { return m_aplikace.tokDokladu().otevrenaDavka() != nullptr; };
     o.busy = ui->JvCaptionPanel10;
     o.ukazatel = ui->JvSpecialProgress2;
-    o.porcis = ui->Edit11;
+    o.porcis = m_formularDokladu->porcis();
     o.schvaleni = ui->Memo1;
     o.panelSchvaleni = ui->JvCaptionPanel6;
     o.textEmailu = ui->Memo2;
     o.tlacitkoEmailu = ui->Button10;
     o.poznamka = ui->Memo3;
     o.panelPoznamky = ui->JvCaptionPanel9;
-    o.stavovyRadek = ui->Panel2;
     return o;
 }
 
 void TForm1::pripravPrehled() {
     m_prehled = std::make_unique<PrehledZaznamu>(
-        ovladaniPrehledu(), *m_db, m_stav, m_start, formular(), m_zaneprazdneni,
+        ovladaniPrehledu(), *m_db, m_stav, m_start, m_aplikace.otevreniZaznamu(), m_zaneprazdneni,
         [this] { return m_prizpusobuje; }, !m_argumenty.isEmpty());
     m_model = &m_prehled->model();
     pripravSchvaleni();
@@ -138,7 +141,7 @@ void TForm1::zblobu(const QString& soubor) {
 }
 
 void TForm1::pripravOtevreni(bool zruseny) {
-    if (!m_stav.nahrada_pdf) {
+    if (!m_doklad->nahradaPdf()) {
         // The cancel entry's flag outlives the clearing: its record is shown read-only.
         const bool rusi = m_stav.rusi;
         Button3Click();
@@ -149,7 +152,7 @@ void TForm1::pripravOtevreni(bool zruseny) {
     ui->GroupBox1->setEnabled(false);
     if (zruseny) {
         m_stav.jen_cteni = true;
-        ui->Button4->setEnabled(false);
+        m_doklad->setNeulozen(false);
         ui->JvCaptionPanel3->setEnabled(false);
     }
 }
@@ -164,14 +167,13 @@ void TForm1::ovladaniZaznamu(const OvladaniZaznamu& o) {
     if (o.zamknoutPole) {
         // read-only (cancelled, or being cancelled): no workflow action applies to it
         zamkniPole(true);
-        for (QWidget* b : {ui->Button7, ui->Button15, ui->Button13, ui->Button16})
-            b->setEnabled(false);
+        m_schvaleni->zakazTlacitka();
         return;
     }
-    ui->Button4->setEnabled(o.ulozit);
+    m_doklad->setNeulozen(o.ulozit);
     if (o.bezUlozeni) {
         zamkniPole(true);
-        ui->Edit9->setEnabled(false); // "Měna" too: nothing of the form can be saved here
+        m_formularDokladu->prvek(Pole::Mena)->setEnabled(false); // "Měna" too: nothing of the form can be saved here
     }
     m_schvaleni->povol(o);
     if (o.zakazatVstup) {
@@ -185,7 +187,7 @@ void TForm1::zobrazeniZaznamu() {
     ui->JvCaptionPanel5->hide();
     ui->Button14->hide();
     ui->Button8->setEnabled(false);
-    ui->Button15->setEnabled(false);
+    m_schvaleni->zakazBezOvereni();
     ui->zobrazitodmtnut1->setEnabled(false);
     // "schválení" takes the height the hidden overview leaves free.
     ui->JvCaptionPanel6->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -193,8 +195,8 @@ void TForm1::zobrazeniZaznamu() {
 }
 
 void TForm1::zamkniPole(bool zamknout) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->JvDateEdit4, ui->Edit10, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5,
-             ui->JvDateEdit1, ui->JvDateEdit2, ui->JvDateEdit3, ui->Edit6, ui->Edit7, ui->Edit8})
-        w->setEnabled(!zamknout);
+    // Every field but "Měna".
+    for (const Pole p : k_vsechnaPole)
+        if (p != Pole::Mena)
+            m_formularDokladu->prvek(p)->setEnabled(!zamknout);
 }

@@ -15,10 +15,12 @@
 #include "flows/sken/skenovani_dokladu.h"
 #include "core/document/doklad.h"
 #include "flows/pripojeni/pripojeni_dokladu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/zavreni/zavreni.h"
 #include "core/common/dialogy.h"
 #include "core/register/prehled_model.h"
 #include "core/register/uklid.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 #include "gui/viewer/prohlizec.h"
 #include "gui/dialogs/velikost_okna.h"
@@ -92,7 +94,7 @@ TForm1::~TForm1() {
     m_prehled->zastav();
     if (!m_zniceno)
         hlidej([this] { FormDestroy(); });
-    // The approval panel goes before the overview: the overview's row guard no longer asks it.
+    // The approval flow outlives the window: the overview's row guard no longer asks it.
     m_prehled->nastavStraz({}, {});
     qApp->removeEventFilter(this);
     odpojOdAplikace();
@@ -102,7 +104,7 @@ TForm1::~TForm1() {
 void TForm1::odpojOdAplikace() {
     m_aplikace.pripojOkno({});
     const QList<QObject*> zdroje{m_doklad, &m_aplikace.tokDokladu(), &m_aplikace.tokEmailu(),
-                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(),
+                                 &m_aplikace.pripojeni(), &m_aplikace.rozpoznaniSkenu(), &m_aplikace.schvaleni(),
                                  m_aplikace.skenovaniJeVytvoreno()};
     for (QObject* z : zdroje)
         if (z)
@@ -153,7 +155,7 @@ void TForm1::pripravMenu() {
     ui->Button14->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     ui->Button12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->JvTransparentButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
-    ui->tlfok->setIcon(QIcon(obrazek_telefonu()));
+    m_formularDokladu->telefon()->setIcon(QIcon(obrazek_telefonu()));
 }
 
 void TForm1::propojUdalosti() {
@@ -175,7 +177,7 @@ void TForm1::propojAkce() {
     connect(ui->Button2, &QPushButton::clicked, this, obsluha([this] { Button2Click(); }));
     connect(ui->Button3, &QPushButton::clicked, this, obsluha([this] { Button3Click(); }));
     connect(ui->Button4, &QPushButton::clicked, this, obsluha([this] { Button4Click(); }));
-    connect(ui->tlfok, &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
+    connect(m_formularDokladu->telefon(), &QToolButton::clicked, this, obsluha([this] { tlfokClick(); }));
     connect(ui->Button10, &QPushButton::clicked, this, obsluha([this] { Button10Click(); }));
     connect(ui->Button11, &QPushButton::clicked, this, obsluha([this] { Button11Click(); }));
     connect(ui->Button12, &QPushButton::clicked, this, obsluha([this] { m_prohlizec->Button12Click(); }));
@@ -231,7 +233,7 @@ void TForm1::FormShow() {
 
 void TForm1::schvalovaciPohled() {
     ui->Panel6->show();
-    ui->tlfok->hide();
+    m_formularDokladu->telefon()->hide();
     ui->JvCaptionPanel2->hide();
     ui->JvCaptionPanel5->hide();
     ui->JvCaptionPanel6->show();
@@ -254,7 +256,7 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     m_zniceno = true;
     uvolniSkener();
-    m_schvaleni->ukonciBeh();
+    tokSchvaleni().ukonciBeh();
     m_prohlizec->zavri();
 }
 
@@ -269,8 +271,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     // "zpět" keeps the window.
     bool zavrit = true;
     if (!m_zniceno) {
-        prevezmiStav();
-        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, m_schvaleni->idBehu(), u"Zásobník PDF dokladů"_s); });
+        hlidej([&] { zavrit = smi_zavrit_okno(*m_doklad, *m_db, tokSchvaleni().idBehu(), u"Zásobník PDF dokladů"_s); });
     }
     if (!zavrit) {
         e->ignore();

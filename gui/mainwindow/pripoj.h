@@ -42,12 +42,15 @@ class TForm1;
 namespace vorna {
 class BehZarazeni;
 class PanelDavky;
+struct OkoliFormulare;
+struct OkoliPaneluDavky;
 class TokEmailu;
 class KontrolaAktualizace;
 struct OtevrenyZaznam;
 class Doklad;
 class FormularDokladu;
 class TokDokladu;
+class TokSchvaleni;
 class SkenovaniDokladu;
 class PripojeniDokladu;
 class PrehledModel;
@@ -104,6 +107,7 @@ class TForm1 : public QWidget {
     void JvDateEdit1Exit(); // the focus leaves "Vystaveno"
     // The document being worked on; its flow (loading, clearing, saving) and its form.
     vorna::Doklad& doklad() { return *m_doklad; }
+    const vorna::Doklad& doklad() const { return *m_doklad; }
     vorna::TokDokladu& tokDokladu();
     // Loads `pdf` as every intake route ends: `datum` the received date (dd.mm.yyyy) or empty,
     // `messId` the e-mail's message id or empty. Throws Chyba when it cannot be loaded.
@@ -203,16 +207,11 @@ class TForm1 : public QWidget {
   private:
     friend struct PristupKOknu;
 
-    // The document form written as values read from the opened record (Zdroj::Zaznam).
-    vorna::Formular& formular();
     // The document's parts made and wired (nacitani_okna.cpp).
     void pripravDoklad();
     // What the Doklad signals, shown in the window: the clearing, a new PDF.
     void vycisteno();
     void ukazPdfDokladu();
-    // The opened record, the PDF replacement mode and "uložit" as the overview and attaching set
-    // them in the window, taken into the Doklad before loading or saving reads it.
-    void prevezmiStav();
 
     // The scanner, kept from the first scan to the closing of the window: cancels a page being
     // acquired, closes the device and unloads the scanner library (sken_okna.cpp).
@@ -271,10 +270,20 @@ class TForm1 : public QWidget {
     // e-mail documents (posta_okna.cpp)
     void propojFrontu();
     void propojSledovani();
+    // The window's controls of the document that the form drives.
+    vorna::OkoliFormulare okoliFormulare() const;
+    // The window's controls that the batch panel switches.
+    vorna::OkoliPaneluDavky okoliPaneluDavky();
 
     // verification and approval (schvaleni_okna.cpp)
     void pripravSchvaleni();
     void propojSchvaleni();
+    vorna::TokSchvaleni& tokSchvaleni();
+    // The cancel entry: once the reopened overview is in, its current row is the record `porsken`,
+    // else the row `radek` (or the last).
+    void naMisto(int radek, qint64 porsken);
+    // Runs `akce` once, when the overview's next reopening has all its rows.
+    void poNovemPrehledu(std::function<void()> akce);
     // The approval run of start mode N (registered at the show step).
     void zapisBehZarazeni();
 
@@ -297,7 +306,6 @@ class TForm1 : public QWidget {
     // window, made in this order right after the layout).
     vorna::Doklad* m_doklad = nullptr;
     vorna::FormularDokladu* m_formularDokladu = nullptr;
-    std::unique_ptr<vorna::Formular> m_formular;
     std::unique_ptr<vorna::Prohlizec> m_prohlizec;
     vorna::PrehledModel* m_model = nullptr; // the overview's rows (owned by m_prehled)
     bool m_prizpusobuje = false;  // the viewer is being fitted to its panel
@@ -306,14 +314,11 @@ class TForm1 : public QWidget {
     QMenu* m_popup2 = nullptr;
     QTimer* m_timer1 = nullptr;
     bool m_zniceno = false;
-    // The feature parts: the overview and the approval panel (which asks the overview's guard).
+    // The feature parts: the overview and the approval panel (whose flow answers the overview's guard).
     std::unique_ptr<vorna::PrehledZaznamu> m_prehled;
-    std::unique_ptr<vorna::SchvalovaciPanel> m_schvaleni;
+    vorna::SchvalovaciPanel* m_schvaleni = nullptr; // a child widget in the form
 
     // attaching and scanning as flows (pripojeni_okna.cpp, sken_okna.cpp)
-    // The window's Doklad for the flows, with what the window keeps of the opened record taken in
-    // (prevezmiStav) before each of their actions.
-    vorna::Doklad& dokladToku();
     vorna::PripojeniDokladu& pripojeni();
     void propojPripojeni();
     // The ids of the overview's selected rows, in order.

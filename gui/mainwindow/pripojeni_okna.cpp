@@ -11,11 +11,6 @@
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
-Doklad& TForm1::dokladToku() {
-    prevezmiStav();
-    return *m_doklad;
-}
-
 PripojeniDokladu& TForm1::pripojeni() {
     return m_aplikace.pripojeni();
 }
@@ -33,11 +28,7 @@ void TForm1::propojPripojeni() {
             if (quint32(m_model->radek(r).cele(u"id"_s)) == id)
                 return nastavAktualniRadek(r);
     });
-    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] {
-                m_stav.nahrada_pdf = m_doklad->nahradaPdf();
-                otevriZaznam(*m_drzenoPripojeni);
-                m_doklad->setZaznam(m_stav.otevreny_zaznam);
-            }));
+    connect(p, &PripojeniDokladu::otevritZaznam, this, obsluha([this] { otevriZaznam(*m_drzenoPripojeni); }));
     connect(p, &PripojeniDokladu::vstupPovolen, this, [this] {
         ui->Button1->setEnabled(true);
         ui->Button2->setEnabled(true);
@@ -59,16 +50,8 @@ void TForm1::pripojeniAkce(void (PripojeniDokladu::*akce)(const QList<quint32>&)
     if (!z)
         return;
     m_drzenoPripojeni = &z;
-    struct Konec {
-        TForm1& w;
-        ~Konec() {
-            w.m_drzenoPripojeni = nullptr;
-            w.m_stav.nahrada_pdf = w.m_doklad->nahradaPdf();
-        }
-    } konec{*this};
-    PripojeniDokladu& p = pripojeni();
-    dokladToku();
-    (p.*akce)(vybraneFaktury());
+    const auto konec = qScopeGuard([this] { m_drzenoPripojeni = nullptr; });
+    (pripojeni().*akce)(vybraneFaktury());
 }
 
 void TForm1::novpipojenPDFfaktury1Click() {

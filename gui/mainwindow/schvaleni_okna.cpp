@@ -1,48 +1,55 @@
-// Verification and approval in the main window: the window hands its controls to the approval
-// panel (gui/schvaleni) and delegates the designer-named handlers to it.
-#include "gui/prvky/jvcaptionpanel.h"
+// Verification and approval in the main window: the approval panel (gui/schvaleni) in its place of
+// the form, the signals of the application's approval flow (flows/schvaleni) shown on the window's
+// controls, and the overview's cancel entry around record opening.
+#include "core/document/doklad.h"
+#include "core/register/prehled_model.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/prvky/obsluha.h"
 #include "gui/mainwindow/pripoj.h"
+#include "app/aplikace/aplikace.h"
 #include "ui_pripoj.h"
+
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace vorna;
 
+TokSchvaleni& TForm1::tokSchvaleni() {
+    return m_aplikace.schvaleni();
+}
+
 void TForm1::pripravSchvaleni() {
-    OvladaniSchvaleni o;
-    o.overuje = ui->Button7;
-    o.ulozitOsoby = ui->Button5;
-    o.storno = ui->Button6;
-    o.bezOvereni = ui->Button15;
-    o.zaradit = ui->Button13;
-    o.odmitnout = ui->Button16;
-    o.zrusit = ui->zruitzznam1;
-    o.seznamOsob = ui->CheckListBox1;
-    o.panelOsob = ui->JvCaptionPanel1;
-    o.levaPolovina = ui->Panel3;
-    o.rada = ui->Edit10;
-    o.osoby = ui->Label15;
-    m_schvaleni = std::make_unique<SchvalovaciPanel>(o, *m_db, m_stav, m_start, *m_prehled,
-                                                     [this] { return zaneprazdni(); });
-    // Every move of the overview's current row asks the approval panel first.
-    m_prehled->nastavStraz([this] { return m_schvaleni->hlidaRadek(); },
+    m_schvaleni = new SchvalovaciPanel(tokSchvaleni(), [this] { return zaneprazdni(); }, this, ui->PanelSchvaleni);
+    ui->rozvrzeniPanelSchvaleni->addWidget(m_schvaleni);
+    // Every move of the overview's current row asks the approval flow first.
+    m_prehled->nastavStraz([this] { return tokSchvaleni().hlidaRadek(); },
                            [this] { return ZQuery2BeforeScroll(); });
-    connect(m_schvaleni.get(), &SchvalovaciPanel::zaznamUzavren, this, [this] { Button3Click(); });
-    connect(m_schvaleni.get(), &SchvalovaciPanel::poznamkaStazena, this, [this] { ui->Memo1->clear(); });
 }
 
 void TForm1::propojSchvaleni() {
-    connect(ui->Button7, &QPushButton::clicked, this, obsluha([this] { Button7Click(); }));
-    connect(ui->Button5, &QPushButton::clicked, this, obsluha([this] { Button5Click(); }));
-    connect(ui->Button6, &QPushButton::clicked, this, obsluha([this] { Button6Click(); }));
-    connect(ui->Button15, &QPushButton::clicked, this, obsluha([this] { Button15Click(); }));
-    connect(ui->Button13, &QPushButton::clicked, this, obsluha([this] { Button13Click(); }));
-    connect(ui->Button16, &QPushButton::clicked, this, obsluha([this] { Button16Click(); }));
+    TokSchvaleni& tok = tokSchvaleni();
+    connect(&tok, &TokSchvaleni::dalsiZaznam, this, [this] {
+        // The overview reopened, the window cleared, its current row opened.
+        m_prehled->otevri();
+        Button3Click();
+        m_prehled->otevriPoNacteni();
+    });
+    connect(&tok, &TokSchvaleni::radekOsob, ui->Label15, &QLabel::setText);
+    connect(&tok, &TokSchvaleni::zarazeniStazeno, this, [this](bool bezPoznamky) {
+        if (bezPoznamky)
+            ui->Memo1->clear();
+    });
+    // Refreshed once the row has moved.
+    connect(&tok, &TokSchvaleni::prehledZastaral, this, [this] {
+        QTimer::singleShot(0, this, [this] { hlidej([this] { m_prehled->otevri(); }); });
+    });
+    connect(m_schvaleni, &SchvalovaciPanel::osobyUkazany, this, [this](bool ano) { ui->Panel3->setEnabled(!ano); });
     connect(ui->zruitzznam1, &QAction::triggered, this, obsluha([this] { zruitzznam1Click(); }));
 }
 
 void TForm1::zapisBehZarazeni() {
-    m_schvaleni->zapisBeh();
+    tokSchvaleni().zapisBeh();
 }
 
 void TForm1::Button7Click() {
@@ -69,10 +76,52 @@ void TForm1::Button16Click() {
     m_schvaleni->odmitni();
 }
 
-void TForm1::zruitzznam1Click() {
-    m_schvaleni->zrusZaznam();
+bool TForm1::ZQuery2BeforeScroll() {
+    return tokSchvaleni().smiOpustitRadek();
 }
 
-bool TForm1::ZQuery2BeforeScroll() {
-    return m_schvaleni->smiOpustitRadek();
+// ----------------------------------------------------------------------------
+// The overview's cancel entry: the row is opened (read-only), then cancelled
+
+void TForm1::zruitzznam1Click() {
+    const ZaneprazdneniOkna z = zaneprazdni();
+    if (!z)
+        return;
+    m_stav.rusi = true;
+    // The overview keeps its place: the row of the record (or the one now in its place).
+    const int radek = m_prehled->aktualniRadek();
+    const auto konec = qScopeGuard([this] {
+        m_stav.rusi = false;
+        m_stav.jen_cteni = false;
+        Button3Click();
+    });
+    m_prehled->otevriZaznam(z);
+    if (m_doklad->zaznam().isEmpty())
+        return;
+    const qint64 cislo = m_doklad->zaznam().toLongLong();
+    tokSchvaleni().zrusZaznam([this, radek, cislo] {
+        poNovemPrehledu([this, radek, cislo] { naMisto(radek, cislo); });
+        m_prehled->otevri();
+    });
+}
+
+void TForm1::naMisto(int radek, qint64 porsken) {
+    const PrehledModel& m = m_prehled->model();
+    int kam = -1;
+    for (int i = 0; i < m.rowCount() && kam < 0; ++i)
+        if (m.radek(i).cele(u"porsken"_s) == porsken)
+            kam = i;
+    if (kam < 0)
+        kam = qMin(radek, m.rowCount() - 1);
+    if (kam >= 0)
+        m_prehled->nastavAktualniRadek(kam);
+}
+
+void TForm1::poNovemPrehledu(std::function<void()> akce) {
+    auto spojeni = std::make_shared<QMetaObject::Connection>();
+    *spojeni = connect(m_prehled.get(), &PrehledZaznamu::nacteno, this, [spojeni, akce](bool uspech) {
+        QObject::disconnect(*spojeni);
+        if (uspech)
+            akce();
+    });
 }

@@ -69,7 +69,6 @@ void TForm1::Button2Click() {
     if (!z)
         return;
     SkenovaniDokladu& s = skenovani();
-    prevezmiStav();
     m_drzenoSkenem = std::make_unique<ZaneprazdneniOkna>(std::move(z));
     if (!s.skenuj())
         m_drzenoSkenem.reset();

@@ -11,6 +11,5 @@ void TForm1::Button4Click() {
     const ZaneprazdneniOkna z = zaneprazdni();
     if (!z)
         return;
-    prevezmiStav();
     tokDokladu().uloz();
 }

@@ -5,6 +5,8 @@
 #include "gui/prvky/prvky.h"
 #include "gui/mainwindow/vzhled.h"
 #include "core/common/dialogy.h"
+#include "gui/davka/panel_davky.h"
+#include "gui/formular/formular_dokladu.h"
 #include "ui_pripoj.h"
 
 #include <QPlainTextEdit>
@@ -47,17 +49,12 @@ void TForm1::zmnaskinu1Click(bool pri_startu) {
 
 void TForm1::barvyStylu(int index) {
     const QColor akcent = index > 5 ? barva_titulku_systemu() : barva_zamereni();
-    for (JvCaptionPanel* p :
-         {ui->JvCaptionPanel1, ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
-          ui->JvCaptionPanel5, ui->JvCaptionPanel6, ui->JvCaptionPanel7, ui->JvCaptionPanel8,
-          ui->JvCaptionPanel9, ui->JvCaptionPanel10})
-        barvaTitulku(p, p == ui->JvCaptionPanel10 ? ui->JvCaptionPanel1->captionColor() : akcent);
-    ui->Shape1->setPenColor(akcent);
-    for (QLabel* l : {ui->Label1, ui->Label2}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, akcent);
-        l->setPalette(p);
-    }
+    JvCaptionPanel* davka = m_panelDavky.get();
+    for (JvCaptionPanel* p : {m_schvaleni->panelOsob(), ui->JvCaptionPanel2, ui->JvCaptionPanel3, ui->JvCaptionPanel4,
+                              ui->JvCaptionPanel5, ui->JvCaptionPanel6, davka, ui->JvCaptionPanel8,
+                              ui->JvCaptionPanel9, ui->JvCaptionPanel10})
+        barvaTitulku(p, p == ui->JvCaptionPanel10 ? m_schvaleni->panelOsob()->captionColor() : akcent);
+    m_formularDokladu->nastavAkcent(akcent);
 }
 
 void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
@@ -66,24 +63,14 @@ void TForm1::barvaTitulku(JvCaptionPanel* p, const QColor& pruh) {
 }
 
 void TForm1::pripravBarvy() {
-    // Colours of the layout: the key labels and the filter boxes.
-    for (QWidget* w : {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-                       static_cast<QWidget*>(ui->CheckBox1)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        w->setPalette(p);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(ui->CheckBox2), static_cast<QWidget*>(ui->Label17)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
-        w->setPalette(p);
-    }
-    ui->Label17->setAlignment(Qt::AlignCenter);
+    // Colours of the layout: the filter boxes (the form colours its own labels).
+    barva_textu(ui->CheckBox1, Qt::red);
+    barva_textu(ui->CheckBox2, QColor(0, 128, 0));
     for (QWidget* m : {static_cast<QWidget*>(ui->Memo1), static_cast<QWidget*>(ui->Memo2),
                        static_cast<QWidget*>(ui->Memo3)})
         barvaMemo(m, QPalette::Button);
     barvaPorcis();
-    barvaTitulku(ui->JvCaptionPanel10, ui->JvCaptionPanel1->captionColor());
+    barvaTitulku(ui->JvCaptionPanel10, m_schvaleni->panelOsob()->captionColor());
 }
 
 void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {
@@ -93,9 +80,5 @@ void TForm1::barvaMemo(QWidget* memo, QPalette::ColorRole role) {
 }
 
 void TForm1::barvaPorcis() {
-    QPalette p = ui->Edit11->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::red);
-    p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
-    ui->Edit11->setPalette(p);
+    m_formularDokladu->barvaPorcis();
 }

@@ -1,6 +1,7 @@
 #include "gui/prehled/prehled_zaznamu.h"
 #include "core/common/dialogy.h"
 #include "core/common/soubory.h"
+#include "core/document/doklad.h"
 #include "core/register/blob.h"
 #include "core/register/prehled_model.h"
 #include "core/register/zaznam.h"
@@ -30,9 +31,9 @@ using namespace Qt::StringLiterals;
 namespace vorna {
 
 PrehledZaznamu::PrehledZaznamu(const OvladaniPrehledu& ovladani, DbSpojeni& db, StavOkna& stav,
-                               const StartParametry& start, Formular& formular, Zaneprazdneni& zaneprazdneni,
+                               const StartParametry& start, OtevreniZaznamu& otevreni, Zaneprazdneni& zaneprazdneni,
                                std::function<bool()> obsazeno, bool sParametry, QObject* parent)
-    : QObject(parent), m_ui(ovladani), m_db(db), m_stav(stav), m_start(start), m_formular(formular),
+    : QObject(parent), m_ui(ovladani), m_db(db), m_stav(stav), m_start(start), m_otevreni(otevreni),
       m_zaneprazdneni(zaneprazdneni), m_obsazeno(std::move(obsazeno)), m_sParametry(sParametry),
       m_podminka(podminka_nezpracovane()) {
     // The model lives as long as its grid.
@@ -297,7 +298,7 @@ void PrehledZaznamu::ukazOsoby() {
 
 bool PrehledZaznamu::pripravMenu() {
     const auto r = aktualni();
-    const MenuPrehledu m = menu_prehledu(m_start.rezim.isEmpty(), m_stav.nacten(),
+    const MenuPrehledu m = menu_prehledu(m_start.rezim.isEmpty(), m_otevreni.doklad().nacten(),
                                          m_ui.jinyDoklad->isChecked(), r ? r->odmitnuta : QString());
     if (m.jenPripojit) {
         m_ui.zobrazit->setVisible(false);
@@ -330,7 +331,7 @@ void PrehledZaznamu::otevriZaznam(const ZaneprazdneniOkna&) {
 }
 
 void PrehledZaznamu::otevriRadek(bool zaznamovyPohled) {
-    if (!lze_otevrit_zaznam(!m_ui.zpracovaniEmailu->isHidden(), m_stav.nacten()))
+    if (!lze_otevrit_zaznam(m_ui.davkaOtevrena && m_ui.davkaOtevrena(), m_otevreni.doklad().nacten()))
         return;
     // A copy of the current row: the steps below let pending events run, and one of them may
     // reopen the overview.
@@ -342,16 +343,13 @@ void PrehledZaznamu::otevriRadek(bool zaznamovyPohled) {
     }
     emit otevira(r->zruseny());
 
-    // The busy panel for as long as the record is being read (it shows during the pauses below).
+    // The busy panel for as long as the record is being read.
     ukazBusy(true);
     const auto skryj = qScopeGuard([this] { ukazBusy(false); });
 
-    m_stav.otevreny_zaznam = QString::number(r->porsken);
-    m_zaznam = nacti_zaznam(m_db, m_stav.otevreny_zaznam);
-    wait_ms(100);
-    const ZaznamZasobniku z = zaznam_z_radku(m_zaznam);
-    vyplnZaznam(z, zaznamovyPohled);
-    ukazPdfZaznamu(z);
+    const OtevrenyDoklad o = m_otevreni.otevri(r->porsken);
+    vyplnZaznam(o.zaznam, zaznamovyPohled);
+    emit pdfZaznamu(o.pdf);
     emit zaznamOtevren(ovladani_zaznamu({m_stav.rusi || m_stav.jen_cteni, m_sParametry, m_start.rezim,
                                          zaznamovyPohled, r->komplet, !r->zarazeny()}));
     ukazOsoby();
@@ -373,7 +371,6 @@ void PrehledZaznamu::ukazBusy(bool ano) {
 }
 
 void PrehledZaznamu::vyplnZaznam(const ZaznamZasobniku& z, bool zaznamovyPohled) {
-    vypln_formular(m_formular, z);
     m_ui.porcis->setText(z.porcis ? QString::number(*z.porcis) : QString());
     if (!z.poznamka.isEmpty() || zaznamovyPohled) {
         m_ui.schvaleni->setPlainText(z.poznamka);
@@ -389,26 +386,18 @@ void PrehledZaznamu::vyplnZaznam(const ZaznamZasobniku& z, bool zaznamovyPohled)
     }
 }
 
-void PrehledZaznamu::ukazPdfZaznamu(const ZaznamZasobniku& z) {
-    wait_ms(100);
-    const QString pdf = pracovni_pdf_zaznamu();
-    smaz_pracovni_pdf();
-    m_ui.stavovyRadek->setText(
-        stav_nacteni(m_formular.text(Pole::Varsymbol), m_formular.text(Pole::Firma), z.vlozeno));
-    wait_ms(100);
-    zblobu(pdf);
-    wait_ms(100);
-    emit pdfZaznamu(pdf);
-}
-
 void PrehledZaznamu::prazdneZobrazeni() {
     m_ui.schvaleni->clear();
     m_ui.panelSchvaleni->show();
     show_info(zprava_prazdneho_zobrazeni(m_start.porcis), u"Zásobník PDF dokladů"_s);
 }
 
+const QString& PrehledZaznamu::otevrenyZaznam() const {
+    return m_otevreni.doklad().zaznam();
+}
+
 void PrehledZaznamu::zblobu(const QString& soubor) const {
-    vorna::zblobu(m_zaznam, soubor);
+    m_otevreni.zblobu(soubor);
 }
 
 } // namespace vorna

@@ -11,6 +11,7 @@
 #include "core/register/prehled.h"
 #include "core/register/stav_okna.h"
 #include "core/register/zaznam.h"
+#include "flows/otevreni/otevreni_zaznamu.h"
 
 #include <QObject>
 #include <functional>
@@ -44,7 +45,7 @@ struct OvladaniPrehledu {
     QAction* zrusit = nullptr;           // zruitzznam1
     QAction* pripojit = nullptr;         // novpipojenPDFfaktury1
     QCheckBox* jinyDoklad = nullptr;     // CheckBox4 "jiný doklad k faktuře"
-    QWidget* zpracovaniEmailu = nullptr; // JvCaptionPanel7 "Zpracování dokladu"
+    std::function<bool()> davkaOtevrena; // a batch is worked through (no record opens then)
     // Record opening: the busy panel and what the record fills besides the form's fields.
     JvCaptionPanel* busy = nullptr;           // JvCaptionPanel10
     JvSectorRing* ukazatel = nullptr;         // JvSpecialProgress2
@@ -55,7 +56,6 @@ struct OvladaniPrehledu {
     QPushButton* tlacitkoEmailu = nullptr;    // Button10 "text z emailu"
     QPlainTextEdit* poznamka = nullptr;       // Memo3
     JvCaptionPanel* panelPoznamky = nullptr;  // JvCaptionPanel9
-    QLabel* stavovyRadek = nullptr;           // Panel2
 };
 
 class PrehledZaznamu : public QObject {
@@ -66,7 +66,7 @@ class PrehledZaznamu : public QObject {
     // overview. `obsazeno`: the window cannot take a waiting action now (an action or the fitting
     // of the viewer runs). `sParametry`: the program was started with command-line parameters.
     PrehledZaznamu(const OvladaniPrehledu& ovladani, DbSpojeni& db, StavOkna& stav,
-                   const StartParametry& start, Formular& formular, Zaneprazdneni& zaneprazdneni,
+                   const StartParametry& start, OtevreniZaznamu& otevreni, Zaneprazdneni& zaneprazdneni,
                    std::function<bool()> obsazeno, bool sParametry, QObject* parent = nullptr);
     ~PrehledZaznamu() override;
 
@@ -110,7 +110,9 @@ class PrehledZaznamu : public QObject {
     // busy token of the caller.
     void otevriZaznam(const ZaneprazdneniOkna& drzeno);
     // The whole row of the record opened last (empty before).
-    const DbRadek& zaznam() const { return m_zaznam; }
+    const DbRadek& zaznam() const { return m_otevreni.zaznam(); }
+    // porsken of the record the document belongs to (Doklad::zaznam); empty when none.
+    const QString& otevrenyZaznam() const;
     // Writes the pdf column of the opened record into `soubor`.
     void zblobu(const QString& soubor) const;
     // The persons line for the current row (ukazosoby).
@@ -154,14 +156,13 @@ class PrehledZaznamu : public QObject {
     void ukazBusy(bool ano);
     // The one place where the opened record's values reach the form and its panels.
     void vyplnZaznam(const ZaznamZasobniku& z, bool zaznamovyPohled);
-    void ukazPdfZaznamu(const ZaznamZasobniku& z);
     void prazdneZobrazeni();
 
     OvladaniPrehledu m_ui;
     DbSpojeni& m_db;
     StavOkna& m_stav;
     const StartParametry& m_start;
-    Formular& m_formular;
+    OtevreniZaznamu& m_otevreni;
     Zaneprazdneni& m_zaneprazdneni;
     std::function<bool()> m_obsazeno;
     bool m_sParametry;
@@ -174,7 +175,6 @@ class PrehledZaznamu : public QObject {
     std::vector<std::function<void(const ZaneprazdneniOkna&)>> m_poNacteni;
     bool m_dokonceniCeka = false; // dokonciNacteni waits for the window to be free
     PodminkaPrehledu m_podminka;
-    DbRadek m_zaznam;
     QMenu* m_menu = nullptr;
     QAction* m_oddelovac = nullptr;
 };

@@ -100,3 +100,9 @@ void UkazatelRadku::paintSection(QPainter* painter, const QRect& rect, int logic
     }
     painter->restore();
 }
+
+void vorna::barva_textu(QWidget* w, const QColor& barva) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, barva);
+    w->setPalette(p);
+}

@@ -1,7 +1,6 @@
 #pragma once
 // Small widgets of the window and its parts: a rounded frame, the busy indicator and the
 // grid's row indicator.
-#include "gui/prvky/cekani.h" // the window's pauses, for the parts that use these widgets
 #include <QColor>
 #include <QHeaderView>
 #include <QWidget>
@@ -50,6 +49,11 @@ class JvSectorRing : public QWidget {
     int m_krok = 0;
     QColor m_barva{QColor(0, 84, 147)};
 };
+
+namespace vorna {
+// The widget's text in that colour.
+void barva_textu(QWidget* w, const QColor& barva);
+} // namespace vorna
 
 // Vertical header of a grid that marks the current row with a triangle and shows no numbers.
 class UkazatelRadku : public QHeaderView {

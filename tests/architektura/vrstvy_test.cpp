@@ -1,6 +1,7 @@
-// The layers kept: the headless programs link no Qt Widgets, and the core, the flows and the
+// The layers kept: the headless programs link no Qt Widgets; the core, the flows and the
 // application object neither include a widget or window header nor run a nested event loop; only
-// the application object makes the flows.
+// the application object makes the flows; the feature folders of gui/ include nothing of the main
+// window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include "tests/architektura/zdroje.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -37,6 +39,33 @@ QString knihovny(const QString& program) {
     }
     EXPECT_EQ(ldd.exitCode(), 0) << program.toStdString() << ": " << ldd.readAllStandardError().toStdString();
     return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+}
+
+// The sources (.h, .cpp) below the folders, but those below `krome`, each read by `pravidlo`: one
+// line per source that breaks it. `prohledane` gets every source read.
+QStringList porusujici(std::initializer_list<const char*> slozky, const QString& krome,
+                       const std::function<QStringList(const QString&)>& pravidlo, QStringList& prohledane) {
+    QStringList chyby;
+    for (const char* slozka : slozky) {
+        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(slozka), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString cesta = it.next();
+            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
+            if (!krome.isEmpty() && relativni.startsWith(krome))
+                continue;
+            QFile f(cesta);
+            if (!f.open(QIODevice::ReadOnly)) {
+                chyby << relativni + QStringLiteral(": cannot be read");
+                continue;
+            }
+            prohledane << relativni;
+            const QStringList p = pravidlo(QString::fromUtf8(f.readAll()));
+            if (!p.isEmpty())
+                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
+        }
+    }
+    return chyby;
 }
 
 TEST(Vrstvy, NastrojeBezOkenNelinkujiQtWidgets) {
@@ -81,6 +110,18 @@ QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
     return p;
 }
 
+// What of the main window a source of a feature folder of gui/ includes: its headers or its
+// layout (ui_pripoj.h). A feature is a widget of its own that the window places.
+QStringList vlozene_okno(const QString& text) {
+    QStringList p;
+    for (auto it = vorna::test::vlozeni().globalMatch(vorna::test::bez_komentaru(text)); it.hasNext();) {
+        const QString cesta = it.next().captured(2);
+        if (cesta.startsWith(QStringLiteral("gui/mainwindow/")) || cesta == QStringLiteral("ui_pripoj.h"))
+            p << QStringLiteral("includes ") + cesta;
+    }
+    return p;
+}
+
 TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
     const QSet<QString> w = hlavicky_widgetu();
     ASSERT_TRUE(w.contains(QStringLiteral("QWidget"))) << VORNA_QTWIDGETS_DIR;
@@ -102,31 +143,39 @@ TEST(Vrstvy, PravidlaUmiNajitPoruseni) {
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(poruseni(QString::fromUtf8(c.zdroj), w).size(), c.poruseni) << c.zdroj;
+
+    const Pripad okno[] = {
+        {"#include \"gui/mainwindow/pripoj.h\"\n", 1},
+        {"#include \"ui_pripoj.h\"\n", 1},
+        {"#include \"gui/mainwindow/vzhled.h\"\n#include \"ui_pripoj.h\"\n", 2},
+        {"#include \"gui/prvky/jvcaptionpanel.h\"\n#include \"ui_panel_davky.h\"\n", 0},
+        {"// the window (gui/mainwindow/pripoj.h) places it\n", 0},
+    };
+    for (const Pripad& c : okno)
+        EXPECT_EQ(vlozene_okno(QString::fromUtf8(c.zdroj)).size(), c.poruseni) << c.zdroj;
+}
+
+TEST(Vrstvy, FunkceOknaNevkladajiHlavniOkno) {
+    QStringList prohledane;
+    const QStringList chyby = porusujici({"gui"}, QStringLiteral("gui/mainwindow/"), vlozene_okno, prohledane);
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/formular/formular_dokladu.cpp")));
+    EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/davka/panel_davky.cpp")));
+    EXPECT_FALSE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
 }
 
 TEST(Vrstvy, JadroAToky) {
     const QSet<QString> widgety = hlavicky_widgetu();
     QStringList prohledane, chyby, hlasene;
     QSet<QString> stalePorusuji;
-    for (const char* vrstva : {"core", "flows", "app/aplikace"}) {
-        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(vrstva), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-            prohledane << relativni;
-            const QStringList p = poruseni(QString::fromUtf8(f.readAll()), widgety);
-            if (p.isEmpty())
-                continue;
-            const QString radek = relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-            if (k_jesteNeprevedene.contains(relativni)) {
-                hlasene << radek;
-                stalePorusuji.insert(relativni);
-            } else {
-                chyby << radek;
-            }
+    const auto pravidla = [&widgety](const QString& text) { return poruseni(text, widgety); };
+    for (const QString& radek : porusujici({"core", "flows", "app/aplikace"}, {}, pravidla, prohledane)) {
+        const QString relativni = radek.section(QStringLiteral(": "), 0, 0);
+        if (k_jesteNeprevedene.contains(relativni)) {
+            hlasene << radek;
+            stalePorusuji.insert(relativni);
+        } else {
+            chyby << radek;
         }
     }
     // The scan has read the layers (a wrong folder would find nothing to complain about).
@@ -214,23 +263,10 @@ TEST(Vrstvy, PravidloTvorbyTokuNajdePoruseni) {
 TEST(Vrstvy, TokyTvoriJenAplikace) {
     const QSet<QString> toky = tridy_toku(k_zdroje + QStringLiteral("/flows"));
     ASSERT_FALSE(toky.isEmpty());
-    QStringList prohledane, chyby;
-    for (const char* cast : {"core", "flows", "gui", "app"}) {
-        QDirIterator it(k_zdroje + u'/' + QString::fromLatin1(cast), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString cesta = it.next();
-            const QString relativni = QDir(k_zdroje).relativeFilePath(cesta);
-            if (relativni.startsWith(QStringLiteral("app/aplikace/")))
-                continue;
-            QFile f(cesta);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << cesta.toStdString();
-            prohledane << relativni;
-            const QStringList p = tvorba_toku(QString::fromUtf8(f.readAll()), toky);
-            if (!p.isEmpty())
-                chyby << relativni + QStringLiteral(": ") + p.join(QStringLiteral("; "));
-        }
-    }
+    QStringList prohledane;
+    const QStringList chyby =
+        porusujici({"core", "flows", "gui", "app"}, QStringLiteral("app/aplikace/"),
+                   [&toky](const QString& text) { return tvorba_toku(text, toky); }, prohledane);
     EXPECT_TRUE(prohledane.contains(QStringLiteral("gui/mainwindow/pripoj.cpp")));
     EXPECT_TRUE(prohledane.contains(QStringLiteral("flows/nacitani/tok_dokladu.cpp")));
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();

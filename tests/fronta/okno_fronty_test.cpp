@@ -88,7 +88,7 @@ class DavkaVOkne : public ::testing::Test {
     bool panelFronty() const { return !prvek<JvCaptionPanel>("JvCaptionPanel7")->isHidden(); }
     QString tlacitko9() const { return prvek<QPushButton>("Button9")->text(); }
     bool povoleno(const char* nazev) const { return prvek(nazev)->isEnabled(); }
-    QString aktualni() const { return w->stav().aktualni_pdf; }
+    QString aktualni() const { return w->doklad().pdf(); }
 
     QVector<Dialog> otazky() const {
         QVector<Dialog> d;

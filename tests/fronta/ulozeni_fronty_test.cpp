@@ -65,7 +65,7 @@ TEST(UlozeniVDavce, DveFakturyJedneZpravyJednaUlozenaDruhaPonechana) {
 
     // Saved: the next document of the batch is open.
     EXPECT_EQ(w->findChild<QLabel*>(u"Label17"_s)->text(), u"2 / 2"_s);
-    EXPECT_EQ(w->stav().aktualni_pdf, slozka.cesta(u"davka/001/druha.pdf"_s));
+    EXPECT_EQ(w->doklad().pdf(), slozka.cesta(u"davka/001/druha.pdf"_s));
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik where mess_id = '<m@test>'"_s)[0].cele(u"n"_s), 1);
 
     dialogy.odpovez(mrYes); // "ponechat"

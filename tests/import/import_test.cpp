@@ -5,8 +5,11 @@
 #include "core/common/ini.h"
 #include "core/common/kodovani.h"
 #include "core/common/texty.h"
+#include "core/pdf/pdf.h"
+#include "core/register/razitko.h"
 #include "tests/import/beh.h"
 #include "tests/intake/doklady.h"
+#include "tests/razitko/pdf_pomoc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/maly_disk.h"
 #include "tests/support/testdb.h"
@@ -227,6 +230,91 @@ TEST_F(Import, SetupErrorsExitWithTwo) {
     }
     EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 0);
     EXPECT_TRUE(QFileInfo::exists(doklady.filePath(u"a.pdf"_s)));
+}
+
+// Each file is recognised while the one before it is saved, but never one that shares its files
+// with it: a file named twice is saved once and then no longer there, and of two names with one set
+// of companions ("a.pdf" and "a.PDF") the second loads after the first took its ISDOC away; nothing
+// is left beside them. A file that is no PDF among them fails alone.
+TEST_F(Import, FilesThatShareTheirCompanionsAreTakenOneAfterTheOther) {
+    Slozka s;
+    s.nastaveni();
+    // two names of one set of companions: a.PDF is loaded after a.pdf took the ISDOC away
+    faktura(u"a.pdf"_s, u"401"_s);
+    pdf_bez_qr(doklady.filePath(u"a.PDF"_s));
+    faktura(u"b.pdf"_s, u"402"_s);
+    const Beh r = importuj(s, {u"--rada"_s, u"1"_s, u"a.pdf"_s, u"a.PDF"_s, u"b.pdf"_s});
+    EXPECT_EQ(r.kod, 1) << r.chyby.toStdString();
+    ASSERT_EQ(r.radky.size(), 3);
+    EXPECT_EQ(r.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(r.radky[1][u"vysledek"_s].toString(), u"odmitnuto"_s);
+    EXPECT_EQ(r.radky[1][u"zprava"_s].toString(), u"Chybí identifikace typu dokladu!"_s);
+    EXPECT_EQ(r.radky[2][u"vysledek"_s].toString(), u"ulozeno"_s);
+
+    // a file named twice: saved once, then no longer there, and nothing written beside it since
+    const QString c = faktura(u"c.pdf"_s, u"403"_s);
+    zapis(doklady.filePath(u"x.pdf"_s), "no PDF at all");
+    faktura(u"d.pdf"_s, u"404"_s);
+    const Beh dvakrat = importuj(s, {u"--rada"_s, u"1"_s, u"c.pdf"_s, u"c.pdf"_s, u"x.pdf"_s, u"d.pdf"_s});
+    ASSERT_EQ(dvakrat.radky.size(), 4);
+    EXPECT_EQ(dvakrat.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s);
+    EXPECT_EQ(dvakrat.radky[1][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_EQ(dvakrat.radky[1][u"zprava"_s].toString(), u"Soubor %1 neexistuje."_s.arg(c));
+    EXPECT_EQ(dvakrat.radky[2][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_EQ(dvakrat.radky[3][u"vysledek"_s].toString(), u"ulozeno"_s);
+
+    QStringList zbyva = QDir(doklady.path()).entryList(QDir::Files);
+    zbyva.removeIf([](const QString& f) { return f.endsWith(u".png"_s); }); // the pictures the PDFs were made of
+    EXPECT_EQ(zbyva, (QStringList{u"a.PDF"_s, u"a.txq"_s, u"x.pdf"_s})) << "a.PDF keeps the QR data file of its load";
+    EXPECT_EQ(db.dotaz(u"select count(*) as n from vorna_pdf_zasobnik"_s)[0].cele(u"n"_s), 4);
+}
+
+// The run's stamping worker dies in the middle of one document: that document fails with the
+// Czech message and stays where it was, nothing of it stored or archived; the documents before and
+// after it are stored stamped as the stamping program alone stamps them.
+TEST_F(Import, AStampingWorkerThatDiesFailsItsDocumentAndTheRunGoesOn) {
+    Slozka s;
+    s.nastaveni();
+    zaludne_razitko(s.cesta(u"."_s));
+    const QString a = faktura(u"a.pdf"_s, u"301"_s);
+    const QString pada = faktura(u"pada.pdf"_s, u"302"_s);
+    const QString c = faktura(u"c.pdf"_s, u"303"_s);
+    const QByteArray padaObsah = obsah(pada);
+    // the documents as they came, for the stamped copies of the program alone
+    QTemporaryDir puvodni;
+    ASSERT_TRUE(QFile::copy(a, puvodni.filePath(u"a.pdf"_s)) && QFile::copy(c, puvodni.filePath(u"c.pdf"_s)));
+
+    const Beh b = importuj(s, {u"--rada"_s, u"1"_s, u"a.pdf"_s, u"pada.pdf"_s, u"c.pdf"_s});
+    EXPECT_EQ(b.kod, 1) << b.chyby.toStdString();
+    ASSERT_EQ(b.radky.size(), 3);
+    EXPECT_EQ(b.radky[0][u"vysledek"_s].toString(), u"ulozeno"_s) << b.radky[0][u"zprava"_s].toString().toStdString();
+    EXPECT_EQ(b.radky[1][u"vysledek"_s].toString(), u"chyba"_s);
+    EXPECT_EQ(b.radky[1][u"zprava"_s].toString(),
+              u"Razítko se nepodařilo vložit: program pro razítko (%1) neočekávaně skončil s kódem 3."_s.arg(
+                  s.cesta(u"razitko"_s)));
+    EXPECT_EQ(b.radky[2][u"vysledek"_s].toString(), u"ulozeno"_s) << b.radky[2][u"zprava"_s].toString().toStdString();
+    EXPECT_EQ(obsah(pada), padaObsah);
+    EXPECT_TRUE(QFileInfo::exists(companion_path(pada, u".isdoc"_s)));
+    EXPECT_EQ(QDir(doklady.path()).entryList({u"pada_stamped*"_s}, QDir::Files | QDir::Hidden), QStringList())
+        << "neither the stamped copy nor the part being written stays";
+    EXPECT_TRUE(QDir(s.cesta(u"archiv"_s)).entryList({u"*pada*"_s}, QDir::Files).isEmpty());
+
+    const DbVysledek r = db.dotaz(u"select varsymbol, pdf from vorna_pdf_zasobnik order by porsken"_s);
+    ASSERT_EQ(r.pocet(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString jmeno = i == 0 ? u"a.pdf"_s : u"c.pdf"_s;
+        SCOPED_TRACE(jmeno.toStdString());
+        EXPECT_EQ(r[i].text(u"varsymbol"_s), i == 0 ? u"301"_s : u"303"_s);
+        const QString ulozeny = puvodni.filePath(u"ulozeny.pdf"_s);
+        zapis(ulozeny, r[i].bajty(u"pdf"_s));
+        const QString zdroj = puvodni.filePath(jmeno);
+        const PoziceRazitka m = pozice_razitka(zdroj);
+        spust(s.cesta(u"razitko-skutecne"_s), {u"-i"_s, s.cesta(u"stamp.png"_s), u"-l"_s,
+                                               u"%1,%2"_s.arg(m.x).arg(m.y), u"-p"_s, u"1"_s, zdroj});
+        const QImage ocekavana = vykresli(cesta_orazitkovaneho(zdroj), 1);
+        EXPECT_FALSE(modre_pixely(ocekavana).isNull());
+        EXPECT_EQ(vykresli(ulozeny, 1), ocekavana);
+    }
 }
 
 // The archive on a full disk: a 2 MB invoice whose archive copy does not fit is reported as failed

@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/common/ini.h"
 #include "core/common/kodovani.h"
+#include "core/mail/prijem.h"
 #include "tests/import/beh.h"
 #include "tests/posta/posta.h"
 #include "tests/support/fixtures.h"
@@ -321,11 +322,14 @@ TEST_F(PostaBezOkna, RunEndingPartWayHasNamedWhatItStored) {
     sql(u"drop trigger odmitni;"_s);
 }
 
-// The lines come while the run goes on: the run is held inside the second message's store (a
-// named lock the trigger waits for), the first message's line is read, then the run is killed.
+// The lines come while the run goes on: the run is held inside the store of the second group (a
+// named lock the trigger waits for), the lines of the first group, committed together, are read,
+// then the run is killed; the held message is not half stored.
 TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
-    dorucit(zprava(u"První"_s, "<prvni@test>", sFakturou(u"prvni.pdf"_s, u"1"_s)));
-    dorucit(zprava(u"Druhá"_s, "<druha@test>", sFakturou(u"druha.pdf"_s, u"2"_s)));
+    for (int i = 0; i < zprav_ve_skupine; ++i)
+        dorucit(zprava(u"Zpráva %1"_s.arg(i), u"<z%1@test>"_s.arg(i).toUtf8(),
+                       sFakturou(u"z%1.pdf"_s.arg(i), QString::number(i))));
+    dorucit(zprava(u"Druhá skupina"_s, "<druha@test>", sFakturou(u"druha.pdf"_s, u"2"_s)));
     DbSpojeni brzda;
     brzda.nastav(nastaveni_testdb());
     brzda.nastavTrace(QString());
@@ -338,12 +342,12 @@ TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
     QProcess* p = s.spust({u"--posta"_s}, domov.path(), prostredi);
     QByteArray vystup;
     const QDeadlineTimer limit(60000);
-    while (!vystup.contains('\n') && !limit.hasExpired() && p->state() != QProcess::NotRunning) {
+    while (vystup.count('\n') < zprav_ve_skupine && !limit.hasExpired() && p->state() != QProcess::NotRunning) {
         p->waitForReadyRead(500);
         vystup += p->readAllStandardOutput();
     }
     const bool bezi = p->state() == QProcess::Running;
-    // The protocol file names the committed document too.
+    // The protocol file names the committed documents too.
     QStringList protokol;
     for (const QString& d : davky(s))
         if (QFileInfo::exists(s.cesta(d + u"/protokol.txt"_s)))
@@ -353,16 +357,19 @@ TEST_F(PostaBezOkna, EachDocumentIsPrintedWhenCommitted) {
     EXPECT_TRUE(p->waitForFinished(30000));
     delete p;
     brzda.dotaz(u"select release_lock('vorna_test_brzda') as n"_s);
-    EXPECT_TRUE(bezi) << "the run was still held at the second message";
+    EXPECT_TRUE(bezi) << "the run was still held at the second group";
     const QList<QByteArray> radky = vystup.trimmed().split('\n');
-    ASSERT_EQ(radky.size(), 1) << vystup.toStdString();
-    const QJsonObject prvni = QJsonDocument::fromJson(radky[0]).object();
-    EXPECT_EQ(prvni[u"mess_id"_s].toString(), u"<prvni@test>"_s);
-    EXPECT_EQ(prvni[u"vysledek"_s].toString(), u"ceka"_s);
-    ASSERT_EQ(protokol.size(), 1);
-    EXPECT_EQ(protokol[0].section(u'|', 0, 0), prvni[u"soubor"_s].toString());
+    ASSERT_EQ(radky.size(), zprav_ve_skupine) << vystup.toStdString();
+    ASSERT_EQ(protokol.size(), zprav_ve_skupine);
+    for (int i = 0; i < zprav_ve_skupine; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(radky[i]).object();
+        EXPECT_EQ(o[u"mess_id"_s].toString(), u"<z%1@test>"_s.arg(i));
+        EXPECT_EQ(o[u"vysledek"_s].toString(), u"ceka"_s);
+        EXPECT_EQ(protokol[i].section(u'|', 0, 0), o[u"soubor"_s].toString());
+    }
     sql(u"drop trigger brzdi;"_s);
-    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<prvni@test>' and stav = ''"_s), 1);
+    EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id like '<z%@test>' and stav = ''"_s),
+              zprav_ve_skupine);
     EXPECT_EQ(pocet(u"select count(*) as n from vorna_message where mess_id = '<druha@test>'"_s), 0)
         << "the killed run's message is not half stored";
 }

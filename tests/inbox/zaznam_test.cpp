@@ -401,13 +401,9 @@ TEST(InboxOvladani, StartModesMenuAndOpening) {
     EXPECT_FALSE(lze_otevrit_zaznam(false, true));
 
     StavOkna s;
-    s.aktualni_pdf = u"/a.pdf"_s;
-    s.otevreny_zaznam = u"2024000001"_s;
-    s.jen_cteni = s.rusi = s.nahrada_pdf = s.jiny_doklad = true;
+    s.jen_cteni = s.rusi = s.jiny_doklad = true;
     s.vycisti();
-    EXPECT_FALSE(s.nacten());
-    EXPECT_FALSE(s.zaznamOtevren());
-    EXPECT_FALSE(s.jen_cteni || s.rusi || s.nahrada_pdf);
+    EXPECT_FALSE(s.jen_cteni || s.rusi);
     EXPECT_TRUE(s.jiny_doklad); // clearing leaves the other-document flag
 }
 

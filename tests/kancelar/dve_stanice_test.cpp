@@ -149,7 +149,7 @@ insert into vorna_pdf_zasobnik (id, porsken, porcis, komplet, odmitnuta, doslodn
   '2027-01-04 09:00:00', x'%2');
 )"_s.arg(QString::fromLatin1(pdfA.toHex()), QString::fromLatin1(pdfB.toHex())));
     auto a = spust_okno({u"VORNA=N"_s, u"RADA=1"_s});
-    ASSERT_EQ(a->stav().otevreny_zaznam, u"2027000001"_s);
+    ASSERT_EQ(a->doklad().zaznam(), u"2027000001"_s);
     EXPECT_EQ(obsah(pracovni_pdf_zaznamu()), pdfA);
 
     JinaStanice b(slozka.slozka(), {u"VORNA=N"_s, u"RADA=4"_s});
@@ -184,7 +184,7 @@ TEST_F(DveStanice, AttachingAppendsThisWorkstationsDocument) {
     dialogy.vyberSoubor(dodak);
     prvek<QPushButton>(*a, "Button1")->click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(a->stav().aktualni_pdf, dodak) << bezProhlizece().join(u" | "_s).toStdString();
+    ASSERT_EQ(a->doklad().pdf(), dodak) << bezProhlizece().join(u" | "_s).toStdString();
     prvek<QCheckBox>(*a, "CheckBox4")->setChecked(true); // "jiný doklad k faktuře"
 
     JinaStanice b(slozka.slozka(), {});

@@ -13,6 +13,7 @@
 //   konec            closes the window and ends (exit code 0)
 // A command that fails answers {"chyba": the message}.
 #include "app/aplikace/aplikace.h"
+#include "core/document/doklad.h"
 #include "core/common/chyba.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/nastaveni.h"
@@ -71,7 +72,7 @@ QJsonObject ze_slozky(TForm1& w, ZkusebniDialogy& dialogy, const QString& pdf) {
             texty << dialogy.zobrazene[i].text;
     return {{u"dialogy"_s, texty},
             {u"vs"_s, w.findChild<QLineEdit*>(u"Edit1"_s)->text()},
-            {u"pdf"_s, w.stav().aktualni_pdf}};
+            {u"pdf"_s, w.doklad().pdf()}};
 }
 
 QJsonObject davka(qint64 id) {

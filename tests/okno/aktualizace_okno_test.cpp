@@ -210,7 +210,7 @@ TEST_F(AktualizaceOkna, NovaVerzeOznamiSpustiInstalaciAZavreOkno) {
         p.end();
         w->nactiDoklad(pdf);
     }
-    ASSERT_TRUE(w->stav().nacten());
+    ASSERT_FALSE(w->doklad().pdf().isEmpty());
     dialogy.zobrazene.clear();
     dialogy.odpovez(mrYes); // "Nainstalovat nyní"
     dialogy.odpovez(mrYes); // "Načtený doklad, zavřít okno?": "zavřít"
@@ -276,7 +276,7 @@ TEST_F(AktualizaceOkna, InstalacePriUkonceniCekaNaPraci) {
                 p.fillRect(100, 100, 500, 500, Qt::black);
             }
             w->nactiDoklad(pdf);
-            ASSERT_TRUE(w->stav().nacten());
+            ASSERT_FALSE(w->doklad().pdf().isEmpty());
             dialogy.odpovez(mrNo); // "Při ukončení programu"
         } else {
             dialogy.odpovez(mrOk); // the message

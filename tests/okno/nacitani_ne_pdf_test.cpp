@@ -2,6 +2,7 @@
 // a named pipe, a link to a device. Nothing is loaded, written or copied, and the message names
 // the file instead of blaming the viewer.
 #include "gui/mainwindow/pripoj.h"
+#include "core/document/doklad.h"
 #include "core/common/dialogy_test.h"
 #include "tests/intake/doklady.h"
 #include "tests/support/fixtures.h"
@@ -70,7 +71,7 @@ TEST_P(NacitaniNePdf, NicNenacteNiNezapise) {
     EXPECT_EQ(dialogy.zobrazene[0].text, s.zprava.arg(soubor));
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(povoleno("GroupBox1"));
-    EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     EXPECT_FALSE(w->findChild<QLabel*>(u"Panel9"_s)->text().startsWith(u"Počet stran"_s)); // no viewer
     EXPECT_FALSE(QFileInfo::exists(slozka.cesta(u"doklady/poznámky.txq"_s)));
     EXPECT_FALSE(QFileInfo::exists(soubory_pripojeni(slozka.slozka()).doklad));

@@ -226,8 +226,8 @@ TEST_F(NacitaniOkna, ZeSlozkySQrKodemVyplniFormularAOznaciFakturu) {
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
     EXPECT_EQ(text("Panel9"), u"Počet stran: 1"_s);
     EXPECT_EQ(text("mess_id"), QString());
-    EXPECT_EQ(w->stav().aktualni_pdf, pdf);
-    EXPECT_TRUE(w->stav().nacten());
+    EXPECT_EQ(w->doklad().pdf(), pdf);
+    EXPECT_FALSE(w->doklad().pdf().isEmpty());
 
     EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(pdf));
     const QStringList txq = radky_qdata(doklad(u"faktura.txq"_s));
@@ -262,20 +262,20 @@ TEST_F(NacitaniOkna, DlouheNacteniBeziNaPozadiAJdeZrusit) {
         ASSERT_TRUE(w->nacitaDoklad());
         EXPECT_TRUE(w->zaneprazdneno()) << "no other action starts meanwhile";
         EXPECT_EQ(text("Panel2"), u"Rozpoznávám… faktura.pdf"_s);
-        EXPECT_EQ(w->stav().aktualni_pdf, pdf) << "the document is shown at once";
+        EXPECT_EQ(w->doklad().pdf(), pdf) << "the document is shown at once";
         EXPECT_FALSE(povoleno("Button4"));
         if (zrusit) {
             prvek<QPushButton>("Button3")->click();
             EXPECT_FALSE(w->nacitaDoklad());
             EXPECT_FALSE(w->zaneprazdneno());
-            EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+            EXPECT_TRUE(w->doklad().pdf().isEmpty());
             // The worker ends with its program; it writes nothing and fills nothing.
             ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
             QCoreApplication::processEvents();
             EXPECT_FALSE(QFile::exists(doklad(u"faktura.txq"_s)));
             EXPECT_EQ(text("Edit1"), QString());
             EXPECT_FALSE(povoleno("Button4"));
-            EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+            EXPECT_TRUE(w->doklad().pdf().isEmpty());
         } else {
             ASSERT_TRUE(cekej_na_nacteni(*w));
             EXPECT_FALSE(w->zaneprazdneno());
@@ -356,7 +356,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     EXPECT_EQ(otazka.results, (QVector<int>{mrOk, mrCancel}));
     EXPECT_EQ(dialogy.souborove.size(), 1);
     EXPECT_EQ(formular(), nacteny);
-    EXPECT_EQ(w->stav().aktualni_pdf, prvni);
+    EXPECT_EQ(w->doklad().pdf(), prvni);
     EXPECT_TRUE(povoleno("Button4"));
     EXPECT_TRUE(povoleno("GroupBox1"));
     EXPECT_TRUE(zaskrtnuto("CheckBox3"));
@@ -371,7 +371,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     ASSERT_EQ(dialogy.zobrazene.size(), 1);
     EXPECT_EQ(dialogy.zobrazene[0].text, u"Načtený doklad, pokračovat?"_s);
     EXPECT_EQ(dialogy.souborove.size(), 2);
-    EXPECT_FALSE(w->stav().nacten());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     EXPECT_FALSE(povoleno("Button4"));
     EXPECT_FALSE(povoleno("GroupBox1"));
     EXPECT_FALSE(zaskrtnuto("CheckBox3"));
@@ -384,7 +384,7 @@ TEST_F(NacitaniOkna, DruhyDokladSeNejdrivPta) {
     dialogy.zobrazene.clear();
     zeSlozky(druhy);
     EXPECT_TRUE(jineDialogy().isEmpty()) << jineDialogy().first().text.toStdString();
-    EXPECT_EQ(w->stav().aktualni_pdf, druhy);
+    EXPECT_EQ(w->doklad().pdf(), druhy);
     EXPECT_EQ(obsah(soubory_pripojeni(slozka.slozka()).doklad), obsah(druhy));
 }
 
@@ -407,7 +407,7 @@ TEST_F(NacitaniOkna, ChybaPriNacitaniKonciAkciBezUlozeni) {
     EXPECT_FALSE(QFile::exists(doklad(u"faktura.txq"_s)));
     EXPECT_FALSE(QFile::exists(soubory_pripojeni(slozka.slozka()).doklad));
     // The steps before the search stay done.
-    EXPECT_EQ(w->stav().aktualni_pdf, pdf);
+    EXPECT_EQ(w->doklad().pdf(), pdf);
     EXPECT_EQ(text("Panel2"), u"Zpracovávám: faktura.pdf"_s);
 }
 

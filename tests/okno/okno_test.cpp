@@ -39,6 +39,7 @@
 #include <condition_variable>
 #include "gui/dialogs/velikost_okna.h"
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -323,12 +324,12 @@ TEST_P(RezimyStartu, RozvrzeniAPrehled) {
     EXPECT_EQ(viditelne(*w, "Button14"), !r.schvalovani);
     EXPECT_EQ(prvek<QPlainTextEdit>(*w, u"Memo3"_s)->isReadOnly(), r.schvalovani);
     // The note of an attached document is shown only for an opened record that has one.
-    const bool poznamkaDokladu = !w->stav().otevreny_zaznam.isEmpty() &&
+    const bool poznamkaDokladu = !w->doklad().zaznam().isEmpty() &&
                                  !PristupKOknu::zaznam(*w).text(u"vlozeno_poznamka"_s).isEmpty();
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel9"), poznamkaDokladu);
     EXPECT_EQ(viditelne(*w, "JvCaptionPanel6"), r.schvaleni);
     EXPECT_FALSE(viditelne(*w, "tlfok"));
-    EXPECT_EQ(w->stav().otevreny_zaznam, QString::fromLatin1(r.otevreny));
+    EXPECT_EQ(w->doklad().zaznam(), QString::fromLatin1(r.otevreny));
     EXPECT_EQ(povoleno(*w, "Button7"), r.workflow[0]);
     EXPECT_EQ(povoleno(*w, "Button15"), r.workflow[1]);
     EXPECT_EQ(povoleno(*w, "Button13"), r.workflow[2]);
@@ -449,7 +450,7 @@ TEST_F(OknoTest, RezimNPovoliOverovaniPodleZaznamu) {
 TEST_F(OknoTest, ZobrazeniZaznamu) {
     auto w = spust({u"VORNA=N"_s, u"PORCIS=2024000005"_s});
     EXPECT_EQ(porsken(*w), QStringList{u"2024000005"_s});
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000005"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000005"_s);
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel4"));
     EXPECT_FALSE(viditelne(*w, "Panel6"));
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel5"));
@@ -475,7 +476,7 @@ TEST_F(OknoTest, ZobrazeniZaznamu) {
 TEST_F(OknoTest, ZobrazeniNeexistujicihoZaznamu) {
     auto w = spust({u"VORNA=N"_s, u"PORCIS=2099000001"_s});
     EXPECT_TRUE(porsken(*w).isEmpty());
-    EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+    EXPECT_TRUE(w->doklad().zaznam().isEmpty());
     ASSERT_EQ(jineDialogy().size(), 1);
     EXPECT_EQ(jineDialogy()[0].text,
               u"Záznam s číslem 2099000001 (parametr PORCIS) v zásobníku PDF dokladů není."_s);
@@ -559,12 +560,12 @@ void ocekavejVycisteno(const TForm1& w) {
     for (const char* p : {"JvCaptionPanel8", "JvCaptionPanel9", "JvCaptionPanel6", "tlfok"})
         EXPECT_FALSE(viditelne(w, p)) << p;
     const StavOkna& s = w.stav();
-    EXPECT_TRUE(s.aktualni_pdf.isEmpty());
-    EXPECT_TRUE(s.otevreny_zaznam.isEmpty());
+    EXPECT_TRUE(w.doklad().pdf().isEmpty());
+    EXPECT_TRUE(w.doklad().zaznam().isEmpty());
     EXPECT_FALSE(s.jen_cteni);
     EXPECT_FALSE(s.rusi);
-    EXPECT_FALSE(s.nahrada_pdf);
-    EXPECT_FALSE(s.zarazeni_ceka);
+    EXPECT_FALSE(w.doklad().nahradaPdf());
+    EXPECT_FALSE(PristupKOknu::ceka(w));
     EXPECT_FALSE(s.cisti);
 }
 
@@ -572,10 +573,10 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
     auto w = spust({});
     ocekavejVycisteno(*w);
     otevriZaznam(*w, u"2024000002"_s);
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     prvek<QLabel>(*w, u"mess_id"_s)->setText(u"<abc@example.org>"_s);
-    PristupKOknu::stav(*w).zarazeni_ceka = true;
-    PristupKOknu::stav(*w).nahrada_pdf = true;
+    PristupKOknu::ceka(*w) = true;
+    PristupKOknu::nastavNahradu(*w, true);
     prvek<QPushButton>(*w, u"Button10"_s)->click();
     ASSERT_TRUE(viditelne(*w, "JvCaptionPanel8"));
     prvek<QPlainTextEdit>(*w, u"Memo1"_s)->setPlainText(u"bez ověření"_s);
@@ -591,7 +592,7 @@ TEST_F(OknoTest, VycisteniPoOtevrenemZaznamu) {
 
 TEST_F(OknoTest, VycisteniZJinehoDokladuNechaVicenasobnyVyber) {
     auto w = spust({});
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());
@@ -633,7 +634,7 @@ TEST_P(TypDokladu, DvoucestnyPrepinac) {
     const PrepnutiTypu& p = GetParam();
     auto w = spust({});
     // A loaded e-mail document: the pipeline enabled the group and both e-mail buttons.
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button10"_s)->setEnabled(true);
     prvek<QPushButton>(*w, u"Button11"_s)->setEnabled(true);
@@ -671,14 +672,14 @@ INSTANTIATE_TEST_SUITE_P(Okno, TypDokladu,
 
 TEST_F(OknoTest, PrijatoDneZustaneZakazanePoVolbeTypu) {
     auto w = spust({});
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<JvDateEdit>(*w, u"JvDateEdit4"_s)->setEnabled(false);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     EXPECT_FALSE(povoleno(*w, "JvDateEdit4"));
     // With "IČ" filled the phone icon stays hidden.
     w->Button3Click();
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QLineEdit>(*w, u"Edit3"_s)->setText(u"12345678"_s);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
@@ -732,7 +733,7 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     ASSERT_NE(oddelovac, nullptr);
 
     // A loaded other document: only "připojit k fakturám", its enabled state left alone.
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     pripojit->setEnabled(false);
@@ -770,7 +771,7 @@ TEST_F(OknoTest, KontextoveMenuPrehledu) {
     emit grid->customContextMenuRequested(QPoint(10, 10));
     EXPECT_TRUE(PristupKOknu::popupMenu1(*w)->isVisible());
     PristupKOknu::popupMenu1(*w)->close();
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     emit grid->customContextMenuRequested(QPoint(10, 10));
     EXPECT_FALSE(PristupKOknu::popupMenu1(*w)->isVisible());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
@@ -783,10 +784,10 @@ TEST_F(OknoTest, PrepinaniPanelu) {
     // "poznámka k dokladu" with nothing loaded and no record open does nothing.
     w->Button11Click();
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     w->Button11Click();
     EXPECT_TRUE(viditelne(*w, "JvCaptionPanel9"));
-    PristupKOknu::stav(*w).aktualni_pdf.clear();
+    PristupKOknu::nastavPdf(*w, QString());
     w->Button11Click(); // hiding needs no document
     EXPECT_FALSE(viditelne(*w, "JvCaptionPanel9"));
 
@@ -809,7 +810,7 @@ TEST_F(OknoTest, PrepinaniPanelu) {
 
 TEST_F(OknoTest, EnterPosunePoleJakoTab) {
     auto w = spust({});
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox3"_s)->click();
     QApplication::setActiveWindow(w.get());
@@ -973,7 +974,7 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
     auto w = spust({});
     otevriZaznam(*w, u"2024000002"_s);
     const StavOkna& s = w->stav();
-    EXPECT_EQ(s.otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     EXPECT_FALSE(s.jen_cteni);
 
     const std::pair<const char*, QString> pole[] = {
@@ -1032,6 +1033,8 @@ TEST_F(OknoTest, OtevreniZaznamuVyplniFormular) {
 // whatever lay over it before (the closed file dialog) does not stay behind the message.
 TEST_F(OknoTest, OknoSePrekresliPredZpravou) {
     auto w = spust({});
+    // The window is on the screen, as it is long before an operator opens a record.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     struct Svedek : ZkusebniDialogy {
         TForm1* okno = nullptr;
         int* malovani = nullptr;
@@ -1106,17 +1109,17 @@ TEST_F(OknoTest, PoznamkaZaznamuUkazeSchvaleni) {
 
 TEST_F(OknoTest, DvojklikSNactenymDoklademNicNeotevre) {
     auto w = spust({});
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QLineEdit>(*w, u"Edit5"_s)->setText(u"rozpracovaný"_s);
     otevriZaznam(*w, u"2024000001"_s);
-    EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+    EXPECT_TRUE(w->doklad().zaznam().isEmpty());
     EXPECT_EQ(text(*w, "Edit5"), u"rozpracovaný"_s);
 
     // Nor while e-mail documents are being processed.
-    PristupKOknu::stav(*w).aktualni_pdf.clear();
-    prvek<QWidget>(*w, u"JvCaptionPanel7"_s)->show();
+    PristupKOknu::nastavPdf(*w, QString());
+    PristupKOknu::davka(*w).nastav({slozka.cesta(u"a.pdf"_s) + u"|05.03.2024|<m@test>|odesilatel@posta.cz"_s});
     otevriZaznam(*w, u"2024000001"_s);
-    EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+    EXPECT_TRUE(w->doklad().zaznam().isEmpty());
     EXPECT_TRUE(dialogy.zobrazene.isEmpty());
 }
 
@@ -1129,13 +1132,10 @@ TEST_F(OknoTest, KliknutiBehemOtevreniZaznamuSeZahodi) {
     auto* ulozit = prvek<QPushButton>(*w, u"Button4"_s);
     // The click is queued once the opening has taken its record, as a real click would arrive.
     bool kliknuto = false;
-    QTimer cekani;
-    cekani.setInterval(1);
-    QObject::connect(&cekani, &QTimer::timeout, [&] {
-        if (w->stav().otevreny_zaznam.isEmpty() || kliknuto)
+    QObject::connect(&w->doklad(), &Doklad::zmenaZaznamu, [&] {
+        if (w->doklad().zaznam().isEmpty() || kliknuto)
             return;
         kliknuto = true;
-        cekani.stop();
         const QPointF stred = QRectF(zeSlozky->rect()).center();
         const QPointF globalne = zeSlozky->mapToGlobal(stred);
         QCoreApplication::postEvent(zeSlozky,
@@ -1144,13 +1144,12 @@ TEST_F(OknoTest, KliknutiBehemOtevreniZaznamuSeZahodi) {
         QCoreApplication::postEvent(zeSlozky, new QMouseEvent(QEvent::MouseButtonRelease, stred, globalne,
                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     });
-    cekani.start();
     otevriZaznam(*w, u"2024000002"_s);
     QCoreApplication::processEvents();
     ASSERT_TRUE(kliknuto);
 
     EXPECT_TRUE(dialogy.souborove.isEmpty()); // "ze složky" did not run
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     EXPECT_EQ(text(*w, "Edit5"), u"Beta a.s."_s);
     EXPECT_TRUE(povoleno(*w, "Button4"));
     EXPECT_FALSE(povoleno(*w, "Button1"));
@@ -1173,7 +1172,7 @@ TEST_F(OknoTest, ZaneprazdneneOknoNespustiDalsiAkci) {
         EXPECT_TRUE(w->zaneprazdneno());
         EXPECT_FALSE(w->zaneprazdni()); // one token at a time
         otevriZaznam(*w, u"2024000002"_s);
-        EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+        EXPECT_TRUE(w->doklad().zaznam().isEmpty());
         w->Button1Click();
         EXPECT_TRUE(dialogy.souborove.isEmpty());
         const int styl = w->stav().styl;
@@ -1182,7 +1181,7 @@ TEST_F(OknoTest, ZaneprazdneneOknoNespustiDalsiAkci) {
     }
     EXPECT_FALSE(w->zaneprazdneno());
     otevriZaznam(*w, u"2024000002"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
 }
 
 TEST_F(OknoTest, FiltryPrehledu) {
@@ -1296,7 +1295,7 @@ TEST_F(OknoTest, NovejsiPrehledNahradiBeziciDotaz) {
     EXPECT_FALSE(zamek.hlidacUvolnil());
     EXPECT_EQ(porsken(*w), QStringList{u"2024000003"_s});
     EXPECT_EQ(nacteno, 1);
-    EXPECT_EQ(PristupKOknu::stav(*w).otevreny_zaznam, u"2024000003"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000003"_s);
     EXPECT_FALSE(w->zaneprazdneno());
 }
 
@@ -1389,7 +1388,7 @@ TEST_F(OknoTest, PravyKlikNechaAktualniRadekIVyber) {
     EXPECT_EQ(w->aktualniRadek(), 2); // a left click still moves it
 
     // In multi-selection ("jiný doklad k faktuře") the operator's selection stays.
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QGroupBox>(*w, u"GroupBox1"_s)->setEnabled(true);
     prvek<QCheckBox>(*w, u"CheckBox4"_s)->click();
     ASSERT_TRUE(w->vicenasobnyVyber());

@@ -7,13 +7,24 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "flows/davka/tok_emailu.h"
+#include "flows/schvaleni/tok_schvaleni.h"
 #include "flows/sken/skenovani_dokladu.h"
 #include "tests/support/okno.h"
 #include "gui/viewer/prohlizec.h"
 #include <QMenu>
+#include <QSignalBlocker>
 
 struct PristupKOknu {
     static vorna::StavOkna& stav(TForm1& w) { return w.m_stav; }
+    // The filing pending mark of the approval flow (start mode N).
+    static bool& ceka(const TForm1& w) { return w.m_aplikace.schvaleni().m_ceka; }
+    // The document as loaded with that PDF (the window not told: nothing is shown), and the PDF
+    // replacement mode, for the rules that read them.
+    static void nastavPdf(TForm1& w, const QString& pdf) {
+        const QSignalBlocker ticho(w.m_doklad);
+        w.m_doklad->nahradPdf(pdf);
+    }
+    static void nastavNahradu(TForm1& w, bool ano) { w.m_doklad->setNahradaPdf(ano); }
     static vorna::DataQr& dataqr(TForm1& w) { return w.m_doklad->dataqr(); }
     // The overview once its reopening has ended (see cekej_na_prehled).
     static vorna::PrehledModel& prehled(const TForm1& w) {

@@ -131,7 +131,7 @@ class SchvaleniOkno : public ::testing::Test {
     void otevri(TForm1& w, const QString& cislo) {
         w.nastavAktualniRadek(int(porsken(w).indexOf(cislo)));
         w.DBGrid1DblClick();
-        ASSERT_EQ(w.stav().otevreny_zaznam, cislo);
+        ASSERT_EQ(w.doklad().zaznam(), cislo);
     }
     // "komplet|porcis|odmitnuta|poznamka|assignments"
     QString stav(qint64 cislo) {
@@ -147,7 +147,7 @@ class SchvaleniOkno : public ::testing::Test {
     void bezOvereni(TForm1& w) {
         dialogy.naOtazku[u"Opravdu pokračovat bez ověření?"_s] = mrYes;
         tlacitko(w, "Button15")->click();
-        ASSERT_TRUE(w.stav().zarazeni_ceka);
+        ASSERT_TRUE(PristupKOknu::ceka(w));
     }
     static void klikni(TForm1& w, int radek) {
         auto* grid = prvek<QTableView>(w, u"DBGrid1"_s);
@@ -177,7 +177,7 @@ class SchvaleniOkno : public ::testing::Test {
 
 TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     auto w = rezimN();
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000010"_s);
     auto* panel = prvek<QWidget>(*w, u"JvCaptionPanel1"_s);
     auto* seznam = prvek<QListWidget>(*w, u"CheckListBox1"_s);
     ASSERT_TRUE(povoleno(*w, "Button7"));
@@ -197,7 +197,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 
     tlacitko(*w, "Button7")->click();
     seznam->item(1)->setCheckState(Qt::Checked);
@@ -206,7 +206,7 @@ TEST_F(SchvaleniOkno, PersonPanelAssignsAndWithdrawsPersons) {
     EXPECT_TRUE(prvek<QWidget>(*w, u"Panel3"_s)->isEnabled());
     EXPECT_EQ(prvek<QLabel>(*w, u"Label15"_s)->text(), u"Ověřuje: Žaneta Černá"_s);
     EXPECT_EQ(stav(2024000010), u"W|-|||1"_s);
-    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_TRUE(PristupKOknu::ceka(*w));
     EXPECT_TRUE(povoleno(*w, "Button7"));
     EXPECT_FALSE(povoleno(*w, "Button15"));
     EXPECT_TRUE(povoleno(*w, "Button13"));
@@ -274,7 +274,7 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         EXPECT_EQ(vybrane(*w), QList<int>{0});
         EXPECT_EQ(porsken(*w), pred);
         EXPECT_FALSE(prvek<QCheckBox>(*w, u"CheckBox1"_s)->isChecked());
-        EXPECT_TRUE(w->stav().zarazeni_ceka);
+        EXPECT_TRUE(PristupKOknu::ceka(*w));
         EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 
         dialogy.naOtazku[otazkaOdchodu] = mrYes; // "zrušit"
@@ -288,9 +288,9 @@ TEST_F(SchvaleniOkno, LeavingARecordWhoseFilingIsPendingAsks) {
         } else {
             EXPECT_TRUE(pohyby.isEmpty()) << "the row of the shown record stays current";
         }
-        EXPECT_FALSE(w->stav().zarazeni_ceka);
+        EXPECT_FALSE(PristupKOknu::ceka(*w));
         EXPECT_EQ(stav(2024000010), u"N|-|||0"_s) << "the note of the withdrawn approval goes with it";
-        EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+        EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
         // The shown record is new again: its buttons and its note say so.
         EXPECT_TRUE(povoleno(*w, "Button7"));
         EXPECT_TRUE(povoleno(*w, "Button15"));
@@ -323,7 +323,7 @@ TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn
     dvojklik();
     EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 1);
     EXPECT_EQ(aktualni(*w), u"2024000010"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
     EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 
     // "zrušit": the approval is withdrawn, the rest of the double-click is dropped and the shown
@@ -333,13 +333,13 @@ TEST_F(SchvaleniOkno, DoubleClickOnAnotherRowAsksOnceAndOpensItOnlyWhenWithdrawn
     dvojklik();
     EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
     EXPECT_EQ(aktualni(*w), u"2024000010"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
     // Nothing is pending any more: the next double-click opens the row without a question.
     dvojklik();
     EXPECT_EQ(dialogy.s(otazkaOdchodu).size(), 2);
     EXPECT_EQ(aktualni(*w), u"2024000008"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000008"_s);
 }
 
 TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
@@ -354,7 +354,7 @@ TEST_F(SchvaleniOkno, AWithdrawalThatFailsKeepsTheRow) {
         obecne += d.obecnaChyba;
     EXPECT_EQ(obecne, 1) << "the database error is shown";
     EXPECT_EQ(aktualni(*w), u"2024000010"_s);
-    EXPECT_TRUE(w->stav().zarazeni_ceka);
+    EXPECT_TRUE(PristupKOknu::ceka(*w));
     EXPECT_EQ(stav(2024000010), u"K|-||bez ověření|0"_s);
 }
 
@@ -377,7 +377,7 @@ TEST_F(SchvaleniOkno, NoQuestionOutsideModeNOrWithoutPendingFiling) {
     klavesa(*w, Qt::Key_Down);
     EXPECT_EQ(aktualni(*w), u"2024000009"_s);
     auto s = spust({});
-    PristupKOknu::stav(*s).zarazeni_ceka = true; // the mark means nothing outside mode N
+    PristupKOknu::ceka(*s) = true; // the mark means nothing outside mode N
     s->nastavAktualniRadek(0);
     klavesa(*s, Qt::Key_Down);
     EXPECT_EQ(s->aktualniRadek(), 1);
@@ -393,7 +393,7 @@ TEST_F(SchvaleniOkno, FilingArchivesTheRecordAndOpensTheNextOne) {
     EXPECT_EQ(dialogy.s(odmitnuti)[0].caption, u"Vorna - zasobnik PDF"_s);
     EXPECT_EQ(dialogy.s(odmitnuti)[0].druh, DruhDialogu::Chyba);
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
 
     // Approved now: filed without the question about leaving it.
     bezOvereni(*w);
@@ -409,8 +409,8 @@ TEST_F(SchvaleniOkno, FilingArchivesTheRecordAndOpensTheNextOne) {
     ASSERT_TRUE(archiv.open(QIODevice::ReadOnly));
     EXPECT_EQ(archiv.readAll(), pdfBajty);
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000009"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000009"_s);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 
     // A waiting record with a person is filed as well.
     otevri(*w, u"2024000008"_s);
@@ -426,20 +426,20 @@ TEST_F(SchvaleniOkno, RejectionAsksTheReasonThroughTheSeam) {
     tlacitko(*w, "Button16")->click();
     EXPECT_EQ(dialogy.dotazyNaDuvod, 1);
     EXPECT_EQ(stav(2024000008), u"W|-|||1"_s);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000008"_s);
 
     // Persons saved again: a pending filing, which the rejection withdraws itself.
     tlacitko(*w, "Button7")->click();
     tlacitko(*w, "Button5")->click();
-    ASSERT_TRUE(w->stav().zarazeni_ceka);
+    ASSERT_TRUE(PristupKOknu::ceka(*w));
     dialogy.odpovezDuvod(u"Chybná částka\nviz e-mail"_s);
     tlacitko(*w, "Button16")->click();
     EXPECT_EQ(dialogy.dotazyNaDuvod, 2);
     EXPECT_TRUE(dialogy.s(otazkaOdchodu).isEmpty());
     EXPECT_EQ(stav(2024000008), u"N|9999999999|A|Odmítnuta při převzetí: Chybná částka\nviz e-mail|0"_s);
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000010"_s, u"2024000009"_s}));
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000010"_s);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
 }
 
 TEST_F(SchvaleniOkno, CancelEntryShowsTheRecordReadOnlyAndCancelsOnConfirmation) {
@@ -453,7 +453,7 @@ TEST_F(SchvaleniOkno, CancelEntryShowsTheRecordReadOnlyAndCancelsOnConfirmation)
         dialogy.pri = [&](const Dialog& d) {
             if (d.text != otazka)
                 return;
-            otevreny = w->stav().otevreny_zaznam;
+            otevreny = w->doklad().zaznam();
             jenCteni = w->stav().rusi && !povoleno(*w, "Edit3") && !povoleno(*w, "Edit10");
         };
         dialogy.naOtazku[otazka] = odpoved;
@@ -465,7 +465,7 @@ TEST_F(SchvaleniOkno, CancelEntryShowsTheRecordReadOnlyAndCancelsOnConfirmation)
         EXPECT_TRUE(jenCteni) << "the record is shown read-only while asked";
         EXPECT_EQ(stav(2024000010), odpoved == mrYes ? u"N|0|Z||0"_s : u"N|-|||0"_s);
         // The window is cleared either way.
-        EXPECT_TRUE(w->stav().otevreny_zaznam.isEmpty());
+        EXPECT_TRUE(w->doklad().zaznam().isEmpty());
         EXPECT_FALSE(w->stav().rusi);
         EXPECT_FALSE(w->stav().jen_cteni);
         EXPECT_TRUE(povoleno(*w, "Edit3"));
@@ -512,7 +512,7 @@ TEST_F(SchvaleniOkno, ClosingTheApprovalRunWithdrawsOnlyItsOwnWork) {
     }
 
     auto w = rezimN();
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000010"_s);
     bezOvereni(*w);
     w.reset();
     EXPECT_EQ(stav(2024000010), u"N|-|||0"_s) << "this run's approval is withdrawn";
@@ -534,7 +534,7 @@ TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRe
         return s;
     };
     auto w = rezimN();
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000010"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000010"_s);
 
     // Rejected elsewhere: "bez ověření" is refused.
     sql(u"update vorna_pdf_zasobnik set porcis = 9999999999, odmitnuta = 'A', "
@@ -544,9 +544,9 @@ TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRe
     EXPECT_EQ(chyby(), QStringList{u"Záznam 2024000010 byl mezitím odmítnut (Odmítnuta při převzetí: duplicita) "
                                    u"jinou stanicí."_s + obnoven});
     EXPECT_EQ(stav(2024000010), u"N|9999999999|A|Odmítnuta při převzetí: duplicita|0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
     EXPECT_EQ(porsken(*w), (QStringList{u"2024000009"_s, u"2024000008"_s}));
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000009"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000009"_s);
 
     // Filed elsewhere: "zařadit" is refused and writes no archive file.
     sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000009"_s);
@@ -559,7 +559,7 @@ TEST_F(SchvaleniOkno, AnActionOnARecordChangedElsewhereIsRefusedAndTheOverviewRe
 
     // Filed elsewhere before "odmítnout": refused before the reason is asked, so the clerk types
     // no reason for nothing.
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000008"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000008"_s);
     sql(u"update vorna_pdf_zasobnik set porcis = porsken where porsken = 2024000008"_s);
     const int duvodu = dialogy.dotazyNaDuvod;
     tlacitko(*w, "Button16")->click();
@@ -597,7 +597,7 @@ TEST_F(SchvaleniOkno, CancellingARecordFiledMeanwhileIsRefused) {
 // unnoticed. A record opened for approval stays editable.
 TEST_F(SchvaleniOkno, TheRecordViewLocksTheFormFields) {
     auto w = spust({u"VORNA=N"_s, u"PORCIS=2024000007"_s});
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000007"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000007"_s);
     EXPECT_FALSE(tlacitko(*w, "Button4")->isVisible());
     const char* pole[] = {"JvDateEdit4", "Edit10", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5",
                           "JvDateEdit1", "JvDateEdit2", "JvDateEdit3", "Edit6", "Edit7", "Edit8", "Edit9"};
@@ -617,7 +617,7 @@ TEST_F(SchvaleniOkno, TheRecordViewLocksTheFormFields) {
 // Ticking "jiný doklad k faktuře" hides the document form; the overview stays where the mouse is.
 TEST_F(SchvaleniOkno, TickingAnotherDocumentKeepsTheOverviewInPlace) {
     auto w = spust({});
-    PristupKOknu::stav(*w).aktualni_pdf = slozka.cesta(u"doklad.pdf"_s);
+    PristupKOknu::nastavPdf(*w, slozka.cesta(u"doklad.pdf"_s));
     prvek<QWidget>(*w, u"GroupBox1"_s)->setEnabled(true);
     auto* grid = prvek<QTableView>(*w, u"DBGrid1"_s);
     QCoreApplication::processEvents();
@@ -641,7 +641,7 @@ TEST_F(SchvaleniOkno, LeavingARecordFiledElsewhereWithdrawsNothing) {
     klavesa(*w, Qt::Key_Down);
     QCoreApplication::processEvents();
     EXPECT_EQ(stav(2024000010), u"K|2024000010||bez ověření|0"_s);
-    EXPECT_FALSE(w->stav().zarazeni_ceka);
+    EXPECT_FALSE(PristupKOknu::ceka(*w));
     QStringList chyby;
     for (const Dialog& d : bez_prohlizece(dialogy.zobrazene))
         if (d.druh == DruhDialogu::Chyba)
@@ -663,13 +663,11 @@ TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
     o.poznamky = new QCheckBox(&okno);
     o.jinyDoklad = new QCheckBox(&okno);
     o.osoby = new QLabel(&okno);
-    o.stavovyRadek = new QLabel(&okno);
     QAction zobrazit, zrusit, pripojit;
     o.zobrazit = &zobrazit;
     o.zrusit = &zrusit;
     o.pripojit = &pripojit;
-    o.zpracovaniEmailu = new QWidget(&okno);
-    o.zpracovaniEmailu->hide();
+    o.davkaOtevrena = [] { return false; };
     o.busy = new JvCaptionPanel(&okno);
     o.ukazatel = new JvSectorRing(o.busy);
     o.porcis = new QLineEdit(&okno);
@@ -682,9 +680,9 @@ TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
     StavOkna stav;
     const StartParametry start{u"N"_s, u"1"_s, QString()};
     Doklad doklad;
-    Doklad::Zapis zeZaznamu(doklad, Zdroj::Zaznam);
+    OtevreniZaznamu otevreni(doklad, m_db);
     Zaneprazdneni zaneprazdneni;
-    PrehledZaznamu prehled(o, m_db, stav, start, zeZaznamu, zaneprazdneni, [] { return false; }, true);
+    PrehledZaznamu prehled(o, m_db, stav, start, otevreni, zaneprazdneni, [] { return false; }, true);
 
     QList<bool> nacteno, otevira;
     QStringList pdf;
@@ -705,7 +703,7 @@ TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
 
     // The first row of the start mode (newest first) has been opened.
     ASSERT_EQ(prehled.model().rowCount(), 3);
-    EXPECT_EQ(stav.otevreny_zaznam, u"2024000010"_s);
+    EXPECT_EQ(doklad.zaznam(), u"2024000010"_s);
     EXPECT_EQ(otevira, QList<bool>{false});
     EXPECT_EQ(doklad.text(Pole::Ico), u"10101010"_s);
     EXPECT_EQ(doklad.zdroj(Pole::Ico), Zdroj::Zaznam);
@@ -713,7 +711,7 @@ TEST_F(SchvaleniOkno, OverviewPartOpensARecordIntoTheDocumentWithoutTheWindow) {
     // Another row: its values replace the first one's.
     prehled.nastavAktualniRadek(2);
     prehled.otevriZaznam(zaneprazdneni.zaber());
-    EXPECT_EQ(stav.otevreny_zaznam, u"2024000008"_s);
+    EXPECT_EQ(doklad.zaznam(), u"2024000008"_s);
     EXPECT_EQ(otevira, (QList<bool>{false, false}));
     for (const auto& [pole, hodnota] : {std::pair{Pole::Ico, u"80808080"_s}, std::pair{Pole::Varsymbol, u"808"_s},
                                         std::pair{Pole::Firma, u"Osmá"_s}, std::pair{Pole::Mena, u"CZK"_s},
@@ -797,13 +795,13 @@ TEST_F(SchvaleniOkno, ClosingWithALoadedDocumentAsks) {
         p.fillRect(100, 100, 500, 500, Qt::black);
     }
     w->nactiDoklad(pdf);
-    ASSERT_TRUE(w->stav().nacten());
+    ASSERT_FALSE(w->doklad().pdf().isEmpty());
     const QString otazka = u"Načtený doklad, zavřít okno?"_s;
     for (const int odpoved : {int(mrNo), int(mrCancel)}) {
         dialogy.naOtazku[otazka] = odpoved;
         w->close();
         EXPECT_TRUE(w->isVisible()) << odpoved;
-        EXPECT_TRUE(w->stav().nacten());
+        EXPECT_FALSE(w->doklad().pdf().isEmpty());
     }
     EXPECT_EQ(dialogy.s(otazka).size(), 2);
     dialogy.naOtazku[otazka] = mrYes;
@@ -828,7 +826,7 @@ TEST_F(SchvaleniOkno, CancelledRecordDisablesTheWorkflowButtons) {
     ASSERT_TRUE(porsken(*w).contains(u"2024000005"_s));
     w->nastavAktualniRadek(int(porsken(*w).indexOf(u"2024000005"_s)));
     w->DBGrid1DblClick();
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000005"_s);
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000005"_s);
     for (const char* b : {"Button7", "Button15", "Button13", "Button16"})
         EXPECT_FALSE(povoleno(*w, b)) << b; // their own state, not only the panel's
 }

@@ -144,7 +144,7 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
     EXPECT_EQ(pocet_stran_pdf(prac), 1);
     EXPECT_EQ(pocet_stran_pdf(doklad), 1);
     EXPECT_FALSE(QFileInfo::exists(vBehu(u"_str.pdf"_s)));
-    EXPECT_EQ(w->stav().aktualni_pdf, prac);
+    EXPECT_EQ(w->doklad().pdf(), prac);
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Zpracovávám: _prac.pdf"_s);
     EXPECT_TRUE(povoleno("Button4"));
     EXPECT_TRUE(povoleno("GroupBox1"));
@@ -160,8 +160,8 @@ TEST_F(SkenOkna, JednaStranaJeVProhlizeciAPripravenaKUlozeni) {
     EXPECT_EQ(skenu.vyberu.size(), 1);
     EXPECT_EQ(skenu.nabidnuto.size(), 3);
     EXPECT_EQ(texty(), (QStringList{k_dalsi, u"Načtený doklad, pokračovat?"_s, k_dalsi, k_dalsi}));
-    EXPECT_EQ(w->stav().aktualni_pdf, PristupKOknu::sken(*w)->pracovniPdf());
-    EXPECT_EQ(pocet_stran_pdf(w->stav().aktualni_pdf), 2);
+    EXPECT_EQ(w->doklad().pdf(), PristupKOknu::sken(*w)->pracovniPdf());
+    EXPECT_EQ(pocet_stran_pdf(w->doklad().pdf()), 2);
     EXPECT_EQ(pocet_stran_pdf(doklad), 2);
     EXPECT_TRUE(povoleno("Button4"));
 
@@ -178,7 +178,7 @@ TEST_F(SkenOkna, StornoNeboZadnyVyberNicNenacte) {
     EXPECT_EQ(texty(), QStringList{k_dalsi});
     EXPECT_EQ(pocet_stran_pdf(PristupKOknu::sken(*w)->pracovniPdf()), 1);
     EXPECT_FALSE(povoleno("Button4"));
-    EXPECT_TRUE(w->stav().aktualni_pdf.isEmpty());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
 
     // The device list answered "zpět": the scan ends without a word and forgets the scanner.
     w->close();

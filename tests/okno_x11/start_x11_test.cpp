@@ -217,15 +217,15 @@ TEST_F(OknoNaDispleji, KeyboardDrivesTheWindow) {
     ASSERT_TRUE(dockej([&] { return grid->hasFocus(); }));
     w->nastavAktualniRadek(0);
     QTest::keyClick(grid, Qt::Key_Return);
-    ASSERT_TRUE(dockej([&] { return !w->stav().otevreny_zaznam.isEmpty() && !w->zaneprazdneno(); }));
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000006"_s);
+    ASSERT_TRUE(dockej([&] { return !w->doklad().zaznam().isEmpty() && !w->zaneprazdneno(); }));
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000006"_s);
     // Tab leaves the overview.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_NE(v_ohnisku(w.get()), u"DBGrid1"_s);
     // F10: "vyčistit".
     QTest::keyClick(w.get(), Qt::Key_F10);
-    ASSERT_TRUE(dockej([&] { return w->stav().otevreny_zaznam.isEmpty(); }));
+    ASSERT_TRUE(dockej([&] { return w->doklad().zaznam().isEmpty(); }));
 
     // A document loaded and taken as an invoice: Tab from the type boxes through the form to "uložit".
     QDir().mkpath(slozka.cesta(u"vyber_dat"_s));

@@ -91,6 +91,8 @@ protected:
         return p.spust();
     }
 
+    void ZpravaCelaNeboVubec(const QString& tabulka);
+
     DbVysledek radky(const QString& tabulka) {
         return db.dotaz(QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by id"));
     }
@@ -445,19 +447,31 @@ QStringList davkyVe(const QString& slozka) {
 
 } // namespace
 
-// A message whose second document the database refuses: none of its documents is stored, it is
-// recorded once as rejected and stays in the mailbox, the run goes on with the next message, and
-// later runs skip it.
+// A message whose second document the database refuses (its queue row, or its working copy in
+// _nmess, which the group copies in one statement): none of its documents is stored, it is
+// recorded once as rejected and stays in the mailbox, the run goes on with the next message of
+// its group, and later runs skip it.
 TEST_F(Prijem, ZpravaCelaNeboVubecABehPokracuje) {
+    for (const QString& tabulka : {QStringLiteral("vorna_message"), QStringLiteral("_nmess")}) {
+        SCOPED_TRACE(tabulka.toStdString());
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        ZpravaCelaNeboVubec(tabulka);
+    }
+}
+
+void Prijem::ZpravaCelaNeboVubec(const QString& tabulka) {
     dorucit(zprava(QStringLiteral("Dva doklady"), "<dva@test>",
                    {pdf_cast(QStringLiteral("prvni.pdf"), QStringLiteral("1")),
                     pdf_cast(QStringLiteral("druhy.pdf"), QStringLiteral("2"))}));
     dorucit(zprava(QStringLiteral("Další"), "<dalsi@test>", sFakturou(QStringLiteral("dalsi.pdf"), QStringLiteral("3"))));
-    sql(QStringLiteral("delimiter //\ncreate trigger odmitni before insert on vorna_message for each row "
-                       "if new.nazev_pdf = 'druhy.pdf' then signal sqlstate '45000' set message_text = 'zapis odmitnut'; "
-                       "end if; //\ndelimiter ;\n"));
+    zajisti_tabulky_fronty(db); // _nmess, which the run makes, gets its trigger first
+    sql(QStringLiteral("delimiter //\ncreate trigger odmitni before insert on ") + tabulka +
+        QStringLiteral(" for each row if new.nazev_pdf = 'druhy.pdf' then signal sqlstate '45000' set message_text = "
+                       "'zapis odmitnut'; end if; //\ndelimiter ;\n"));
     nastavImap(false);
-    const VysledekPrijmu v = spust();
+    const VysledekPrijmu v = spust(0, QDateTime::currentDateTime().addDays(tabulka == QStringLiteral("_nmess") ? 1 : 0));
     ASSERT_EQ(v.doklady.size(), 1);
     EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<dalsi@test>"));
     ASSERT_EQ(v.neprijate.size(), 1);
@@ -497,6 +511,49 @@ TEST_F(Prijem, ZpravaCelaNeboVubecABehPokracuje) {
     const VysledekPrijmu v3 = spust();
     ASSERT_EQ(v3.doklady.size(), 2);
     EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<dva@test>' and stav = ''")), 2);
+}
+
+// The connection drops in the third group of the list: the two groups before it are stored (the
+// first in the background while the second was read), and so is what the third had read before
+// the cut; the next run brings the rest, nothing twice.
+TEST_F(Prijem, PreruseneSpojeniVeTretiSkupineNicNeztrati) {
+    const int pred = 2 * zprav_ve_skupine + 3;
+    for (const bool imap : {true, false}) {
+        SCOPED_TRACE(imap ? "imap" : "pop3");
+        obnov_schema();
+        vyprazdni_schranku();
+        QFile::remove(ini.path());
+        QVector<QByteArray> zpravy;
+        for (int i = 0; i < pred; ++i)
+            zpravy.append(zprava(QStringLiteral("Z%1").arg(i), QStringLiteral("<z%1@test>").arg(i).toUtf8(),
+                                 sFakturou(QStringLiteral("z%1.pdf").arg(i), QString::number(i))));
+        zpravy.append(zprava(QStringLiteral("Velká"), "<velka@test>",
+                             {pdf_cast(QStringLiteral("velka.pdf"), QStringLiteral("velká")),
+                              Cast{"application/octet-stream", "filename=\"data.bin\"", QByteArray(3000000, 'v')}}));
+        dorucit_primo(zpravy);
+        if (imap)
+            nastavImap(false);
+        else
+            nastavPop3(false);
+        {
+            Proxy proxy(imap ? posta().imap : posta().pop3, 1500000);
+            try {
+                spust(proxy.port());
+                ADD_FAILURE() << "a cut run ended as a success";
+            } catch (const SchrankaChyba& e) {
+                EXPECT_EQ(e.druh(), SchrankaChyba::Druh::Preruseno) << e.zprava().toStdString();
+            }
+        }
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where stav = ''")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id) as n from vorna_message")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from _nmess")), pred);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message where mess_id = '<velka@test>'")), 0);
+        const VysledekPrijmu v = spust(imap ? posta().imap : posta().pop3);
+        ASSERT_EQ(v.doklady.size(), 1);
+        EXPECT_EQ(v.doklady[0].messId, QStringLiteral("<velka@test>"));
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), pred + 1);
+        EXPECT_EQ(pocet(db, QStringLiteral("select count(distinct mess_id) as n from vorna_message")), pred + 1);
+    }
 }
 
 // A message too large for the server's packet is refused before it is read; a run that stored
@@ -954,4 +1011,60 @@ TEST_F(Prijem, PracovniTabulkuPrizpusobiDvaBehyNaraz) {
     EXPECT_EQ(sloupce_fronty(db).count(QLatin1Char(',')) + 1,
               pocet(db, QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
                                        "database() and table_name = 'vorna_message'")));
+}
+
+namespace {
+
+struct OcekavaZnama {
+    const char* popis;
+    QString id;
+    bool znama, presunout, overit;
+};
+
+} // namespace
+
+// What the queue knows of a slice of the list, from the two statements over the whole list: the
+// server's comparison (another case, trailing blanks), a message only recorded as refused, one
+// stored just now, a digest kept under the id itself or under the original of a derived id, an id
+// asked twice, an empty one.
+TEST_F(Prijem, ZnameZpravyZaCelySeznam) {
+    zajisti_tabulky_fronty(db);
+    sql(QStringLiteral(
+        "insert into vorna_message (mess_id, nazev_pdf, stav, eml) values ('<a@test>', 'a.pdf', '', null), "
+        "('<b@test>', 'b.pdf', '', null), ('<c@test>', '', 'odmítnut', null), ('<f@test>', 'f.pdf', '', null), "
+        "('<g@test>', '', 'odmítnut', 'From: x');\n"
+        "insert into vornafpdf_zprava (mess_id, ulozeno, otisk, puvodni_id) values "
+        "('<a@test>', now() - interval 1 hour, repeat('a', 64), null), ('<b@test>', now(), null, null), "
+        "('<c@test>', now() - interval 1 hour, null, null), ('<e-odvozene@jiny-obsah>', now(), repeat('e', 64), '<e@test>'), "
+        "('<f-odvozene@jiny-obsah>', now() - interval 1 hour, repeat('f', 64), '<f@test>'), "
+        "('<g@test>', null, null, null);\n"));
+    const QVector<OcekavaZnama> pripady{
+        {"stored long ago, digest kept", QStringLiteral("<a@test>"), true, true, true},
+        {"another case", QStringLiteral("<B@TEST>"), true, false, false},
+        {"stored just now: left to its run", QStringLiteral("<b@test>"), true, false, false},
+        {"only recorded as refused", QStringLiteral("<c@test>"), true, false, false},
+        {"unknown", QStringLiteral("<d@test>"), false, false, false},
+        {"empty", QString(), false, false, false},
+        {"only a derived id stored under it", QStringLiteral("<e@test>"), false, false, false},
+        {"digest under a derived id", QStringLiteral("<f@test>"), true, true, true},
+        {"refused, the whole message kept", QStringLiteral("<g@test>"), true, true, false},
+        {"asked twice", QStringLiteral("<a@test>"), true, true, true},
+        {"a trailing blank", QStringLiteral("<a@test> "), true, true, true},
+    };
+    QVector<QString> seznam;
+    for (const OcekavaZnama& p : pripady)
+        seznam.append(p.id);
+    const QVector<ZnamaZprava> zname = zname_zpravy(db, seznam);
+    ASSERT_EQ(zname.size(), pripady.size());
+    for (int i = 0; i < pripady.size(); ++i) {
+        SCOPED_TRACE(pripady[i].popis);
+        EXPECT_EQ(zname[i].znama, pripady[i].znama);
+        EXPECT_EQ(zname[i].presunout, pripady[i].presunout);
+        EXPECT_EQ(zname[i].overitObsah, pripady[i].overit);
+        // The same answer as a look-up of that message alone.
+        const ZnamaZprava sama = zname_zpravy(db, {pripady[i].id}).value(0);
+        EXPECT_EQ(sama.znama, zname[i].znama);
+        EXPECT_EQ(sama.presunout, zname[i].presunout);
+        EXPECT_EQ(sama.overitObsah, zname[i].overitObsah);
+    }
 }

@@ -127,7 +127,7 @@ TEST_F(PripojeniOkno, ConfirmedRunAttachesToTheSelectedInvoicesAndClears) {
     EXPECT_EQ(ulozene_pdf(db, c), cPred);
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"dodak.pdf"_s), u"zpracován"_s);
     // cleared, the overview on its first row with its display on, still in multi-selection
-    EXPECT_FALSE(w->stav().nacten());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     EXPECT_TRUE(w->messId().isEmpty());
     EXPECT_FALSE(prvek<QPushButton>("Button4")->isEnabled());
     EXPECT_EQ(w->aktualniRadek(), 0);
@@ -153,7 +153,7 @@ TEST_F(PripojeniOkno, DecliningWritesTheDocumentBackAsWaitingAndClears) {
     EXPECT_EQ(dialogyBezProhlizece().size(), 1);
     EXPECT_EQ(ulozene_pdf(db, a), aPred);
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"dodak.pdf"_s), QString());
-    EXPECT_FALSE(w->stav().nacten());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     EXPECT_FALSE(prvek<QPushButton>("Button4")->isEnabled());
 }
 
@@ -175,7 +175,7 @@ TEST_F(PripojeniOkno, AnEmptySelectionIsRefusedAndTheDocumentStays) {
     EXPECT_EQ(d[0].caption, titulek);
     EXPECT_EQ(d[0].druh, DruhDialogu::Chyba);
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"dodak.pdf"_s), u"<není>"_s);
-    EXPECT_EQ(w->stav().aktualni_pdf, pdf);
+    EXPECT_EQ(w->doklad().pdf(), pdf);
     EXPECT_EQ(w->messId(), u"<m1>"_s);
     EXPECT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
     EXPECT_TRUE(prvek<QCheckBox>("CheckBox4")->isChecked());
@@ -202,7 +202,7 @@ TEST_F(PripojeniOkno, AFailingInvoiceChangesNoneAndKeepsTheDocument) {
     EXPECT_EQ(ulozene_pdf(db, b), bPred);
     EXPECT_EQ(ulozene_pdf(db, c), cPred);
     EXPECT_EQ(stav_ve_fronte(db, u"<m1>"_s, u"dodak.pdf"_s), u"<není>"_s);
-    EXPECT_EQ(w->stav().aktualni_pdf, pdf);
+    EXPECT_EQ(w->doklad().pdf(), pdf);
     EXPECT_EQ(w->aktualniRadek(), 0);
     EXPECT_TRUE(prvek<QTableView>("DBGrid1")->updatesEnabled());
     EXPECT_FALSE(w->zaneprazdneno());
@@ -212,7 +212,7 @@ TEST_F(PripojeniOkno, WithARecordOpenTheEntryOnlyRefusesAnInvoiceToAnInvoice) {
     spust();
     w->nastavAktualniRadek(radek(b));
     w->DBGrid1DblClick();
-    ASSERT_TRUE(w->stav().zaznamOtevren());
+    ASSERT_FALSE(w->doklad().zaznam().isEmpty());
     ASSERT_TRUE(prvek<QCheckBox>("CheckBox3")->isChecked());
     const QByteArray bPred = ulozene_pdf(db, b);
     dialogy.zobrazene.clear();
@@ -224,8 +224,8 @@ TEST_F(PripojeniOkno, WithARecordOpenTheEntryOnlyRefusesAnInvoiceToAnInvoice) {
     EXPECT_EQ(d[0].text, u"Nelze připojovat fakturu k faktuře!"_s);
     EXPECT_EQ(d[0].caption, titulek);
     EXPECT_EQ(d[0].druh, DruhDialogu::Chyba);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
-    EXPECT_FALSE(w->stav().nahrada_pdf);
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
+    EXPECT_FALSE(w->doklad().nahradaPdf());
     EXPECT_EQ(ulozene_pdf(db, b), bPred);
 }
 
@@ -237,15 +237,15 @@ TEST_F(PripojeniOkno, OnAnEmptyWindowTheEntryOpensTheRowForAReplacementPdf) {
     pripojit();
 
     EXPECT_TRUE(dialogyBezProhlizece().isEmpty()) << dialogyBezProhlizece().first().text.toStdString();
-    EXPECT_TRUE(w->stav().nahrada_pdf);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000003"_s);
+    EXPECT_TRUE(w->doklad().nahradaPdf());
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000003"_s);
     EXPECT_TRUE(prvek<QCheckBox>("CheckBox3")->isChecked());
     // record opening disables them; the mode enables them again for the replacement PDF
     EXPECT_TRUE(prvek<QPushButton>("Button1")->isEnabled());
     EXPECT_TRUE(prvek<QPushButton>("Button2")->isEnabled());
     // clearing ends the mode
     w->Button3Click();
-    EXPECT_FALSE(w->stav().nahrada_pdf);
+    EXPECT_FALSE(w->doklad().nahradaPdf());
 }
 
 // An action as the window gets it from the user: queued, then run by the event loop.
@@ -274,8 +274,8 @@ TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
     dialogy.zobrazene.clear();
 
     im_udalosti(prvek<QAction>("novpipojenPDFfaktury1"), "trigger");
-    ASSERT_TRUE(w->stav().nahrada_pdf);
-    ASSERT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    ASSERT_TRUE(w->doklad().nahradaPdf());
+    ASSERT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Náhrada PDF záznamu 2024000002: vyberte nový doklad"_s);
 
     // "ze skenu" would end the replacement: it says so (it used to ask "Načtený doklad, pokračovat?"
@@ -287,16 +287,16 @@ TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
               u"Náhrada PDF záznamu 2024000002 skončí bez uložení, záznam zůstane beze změny. "
               u"Pokračovat novým dokladem?"_s);
     EXPECT_EQ(dialogyBezProhlizece()[0].captions, (QStringList{u"pokračuj"_s, u"zpět"_s}));
-    EXPECT_TRUE(w->stav().nahrada_pdf);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
+    EXPECT_TRUE(w->doklad().nahradaPdf());
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
     dialogy.zobrazene.clear();
 
     dialogy.vyberSoubor(nova);
     im_udalosti(prvek<QPushButton>("Button1"), "click");
     EXPECT_TRUE(dialogyBezProhlizece().isEmpty()) << dialogyBezProhlizece().first().text.toStdString();
-    EXPECT_TRUE(w->stav().nahrada_pdf);
-    EXPECT_EQ(w->stav().otevreny_zaznam, u"2024000002"_s);
-    EXPECT_EQ(w->stav().aktualni_pdf, nova);
+    EXPECT_TRUE(w->doklad().nahradaPdf());
+    EXPECT_EQ(w->doklad().zaznam(), u"2024000002"_s);
+    EXPECT_EQ(w->doklad().pdf(), nova);
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"Náhrada PDF záznamu 2024000002: nova.pdf"_s);
     EXPECT_EQ(prvek<QLineEdit>("Edit1")->text(), u"2"_s) << "the form keeps the record's values";
     EXPECT_EQ(prvek<QLineEdit>("Edit5")->text(), u"Dodavatel 2024000002"_s);
@@ -316,9 +316,9 @@ TEST_F(PripojeniOkno, AReplacementPdfFromAFolderBecomesTheRecordsPdfOnSave) {
     // the chosen file moved into "archiv"; the window is cleared and the mode over
     EXPECT_FALSE(QFileInfo::exists(nova));
     EXPECT_TRUE(QFileInfo::exists(slozka.cesta(u"archiv/12345678_nova.pdf"_s)));
-    EXPECT_FALSE(w->stav().nahrada_pdf);
-    EXPECT_FALSE(w->stav().zaznamOtevren());
-    EXPECT_FALSE(w->stav().nacten());
+    EXPECT_FALSE(w->doklad().nahradaPdf());
+    EXPECT_TRUE(w->doklad().zaznam().isEmpty());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     // The emptied window says what was stored, and keeps no page count of the gone document.
     EXPECT_EQ(prvek<QLabel>("Panel2")->text(), u"PDF záznamu 2024000002 je nahrazeno dokladem nova.pdf."_s);
     EXPECT_EQ(prvek<QLabel>("Panel9")->text(), QString());
@@ -352,7 +352,7 @@ TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {
     EXPECT_EQ(prvek<QLabel>("Label16")->text(), u"odesilatel@posta.cz druhy.pdf"_s);
     EXPECT_FALSE(prvek<QWidget>("JvCaptionPanel7")->isHidden());
     EXPECT_EQ(s.pozice(), 1);
-    EXPECT_EQ(w->stav().aktualni_pdf, pdf[1]);
+    EXPECT_EQ(w->doklad().pdf(), pdf[1]);
     EXPECT_EQ(w->messId(), u"<m1>"_s);
     EXPECT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
     EXPECT_EQ(pocet_stran(soubory.doklad), 1);
@@ -375,7 +375,7 @@ TEST_F(PripojeniOkno, InsideABatchOfThreeTheNextDocumentIsLoaded) {
     EXPECT_EQ(prvek<QPushButton>("Button9")->text(), u"hotovo"_s);
     EXPECT_TRUE(s.prazdna());
     EXPECT_EQ(s.pozice(), 0);
-    EXPECT_FALSE(w->stav().nacten());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
 }
 
 } // namespace

@@ -100,4 +100,23 @@ QRect modre_pixely(const QImage& obr) {
     return r;
 }
 
+void zaludne_razitko(const QString& slozka) {
+    const QString razitko = slozka + u"/razitko"_s;
+    if (!QFile::rename(razitko, slozka + u"/razitko-skutecne"_s))
+        throw std::runtime_error("no stamping program to replace");
+    zapis(razitko, "#!/bin/bash\n"
+                   "skutecne=\"$(dirname \"$0\")/razitko-skutecne\"\n"
+                   "[ \"$1\" = --sluzba ] || exec \"$skutecne\" \"$@\"\n"
+                   "while :; do\n"
+                   "  a=()\n"
+                   "  while :; do IFS= read -r -d '' x || exit 0; [ -z \"$x\" ] && break; a+=(\"$x\"); done\n"
+                   "  case \"$(basename \"${a[-1]}\")\" in visi*) : > \"${a[-1]%.pdf}_stamped.pdf.7.tmp\"; exec sleep 600;;\n"
+                   "    pada*) : > \"${a[-1]%.pdf}_stamped.pdf.8.tmp\"; exit 3;; esac\n"
+                   "  zprava=$(\"$skutecne\" \"${a[@]}\" 2>&1); kod=$?\n"
+                   "  printf '%d\\t%s\\0' \"$kod\" \"$zprava\"\n"
+                   "done\n");
+    if (!QFile::setPermissions(razitko, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw std::runtime_error("the stamping program cannot be made executable");
+}
+
 } // namespace vorna::test

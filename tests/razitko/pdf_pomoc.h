@@ -36,4 +36,10 @@ QString text_strany(const QString& pdf, int strana);
 QRect modre_pixely(const QImage& obr);
 bool modry(QRgb p);
 
+// Puts a stamping program in place of "razitko" of the program folder `slozka` (the real one
+// moves beside it as "razitko-skutecne"): as a worker (razitko --sluzba) it serves each request by
+// running the real program, but hangs on a PDF whose name begins with "visi" and dies (exit code
+// 3) on one that begins with "pada", each after it began its stamped copy under a temporary name.
+void zaludne_razitko(const QString& slozka);
+
 } // namespace vorna::test

@@ -361,10 +361,20 @@ TEST(ObrazekRazitka, TextInItsFontSizeColourAndFrame) {
 TEST(ObrazekRazitka, SavedAsPngReplacingTheOldFile) {
     test::ProgramovaSlozka slozka;
     test::zapis(slozka.cesta(u"stamp.png"_s), "staré razítko");
-    ASSERT_TRUE(uloz_razitko(u"stamp.png"_s, u"03.01.2024"_s, u"blue"_s, 40));
-    QImage obr;
-    ASSERT_TRUE(obr.load(slozka.cesta(u"stamp.png"_s), "PNG"));
-    EXPECT_TRUE(obr.convertToFormat(QImage::Format_RGB32) == obrazek_razitka(u"03.01.2024"_s, u"blue"_s, 40));
+    // each save its own text, colour and size, also after a picture drawn before (one of the same
+    // text is kept and written again as it was)
+    const struct {
+        QString text, barva;
+        int velikost;
+    } pripady[] = {{u"03.01.2024"_s, u"blue"_s, 40}, {u"03.01.2024"_s, u"blue"_s, 40}, {u"04.01.2024"_s, u"blue"_s, 40},
+                   {u"04.01.2024"_s, u"red"_s, 40},  {u"04.01.2024"_s, u"red"_s, 20},  {u"03.01.2024"_s, u"blue"_s, 40}};
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(QString(c.text + u' ' + c.barva + u' ' + QString::number(c.velikost)).toStdString());
+        ASSERT_TRUE(uloz_razitko(u"stamp.png"_s, c.text, c.barva, c.velikost));
+        QImage obr;
+        ASSERT_TRUE(obr.load(slozka.cesta(u"stamp.png"_s), "PNG"));
+        EXPECT_TRUE(obr.convertToFormat(QImage::Format_RGB32) == obrazek_razitka(c.text, c.barva, c.velikost));
+    }
 
     // a folder that is not there: not written, and no old file left
     EXPECT_FALSE(uloz_razitko(slozka.cesta(u"není/stamp.png"_s), u"x"_s, u"blue"_s, 40));

@@ -96,7 +96,7 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     EXPECT_EQ(zpravy()[0].druh, DruhDialogu::Chyba);
     EXPECT_EQ(w->focusWidget(), prvek("Edit10"));
     EXPECT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
-    EXPECT_EQ(PristupKOknu::stav(*w).aktualni_pdf, pdf);
+    EXPECT_EQ(w->doklad().pdf(), pdf);
 
     prvek<QComboBox>("Edit10")->setEditText(u"1"_s);
     ulozit();
@@ -106,7 +106,7 @@ TEST_F(UlozeniOkna, LoadedDocumentIsSavedArchivedAndListed) {
     // the window is cleared and "uložit" disabled
     EXPECT_FALSE(prvek<QPushButton>("Button4")->isEnabled());
     EXPECT_EQ(prvek<QLineEdit>("Edit1")->text(), QString());
-    EXPECT_TRUE(PristupKOknu::stav(*w).aktualni_pdf.isEmpty());
+    EXPECT_TRUE(w->doklad().pdf().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(QDir(slozka.cesta(u"archiv"_s)).entryList({u"*_faktura.pdf"_s}, QDir::Files).size(), 1);
 
@@ -182,12 +182,12 @@ TEST_F(UlozeniOkna, OpenedRecordIsCorrected) {
     w->nastavAktualniRadek(0);
     w->DBGrid1DblClick();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(PristupKOknu::stav(*w).otevreny_zaznam.isEmpty());
+    ASSERT_FALSE(w->doklad().zaznam().isEmpty());
     ASSERT_TRUE(prvek<QPushButton>("Button4")->isEnabled());
     prvek<QLineEdit>("Edit5")->setText(u"Opravený dodavatel"_s);
     ulozit();
     EXPECT_TRUE(zpravy().isEmpty()) << zpravy().first().text.toStdString();
-    EXPECT_TRUE(PristupKOknu::stav(*w).otevreny_zaznam.isEmpty());
+    EXPECT_TRUE(w->doklad().zaznam().isEmpty());
     const DbVysledek r = db.dotaz(u"select firma, rada from vorna_pdf_zasobnik"_s);
     ASSERT_EQ(r.pocet(), 1);
     EXPECT_EQ(r[0].text(u"firma"_s), u"Opravený dodavatel"_s);
