@@ -351,9 +351,8 @@ TEST(Smer, CileJadraAToku) {
 
 // The window's feature folders that still work on the main window's controls (its layout
 // ui_pripoj.h) and compile into its library while they are converted: reported, not failed. Remove
-// a folder here once it keeps the rules.
-const QStringList k_funkceNeprevedene = {QStringLiteral("gui/davka"), QStringLiteral("gui/formular"),
-                                         QStringLiteral("gui/schvaleni")};
+// a folder here once it keeps the rules; the list is empty.
+const QStringList k_funkceNeprevedene = {};
 
 // The folder of a path below gui/: "gui/<feature>"; empty elsewhere.
 QString slozka_okna(const QString& cesta) {
