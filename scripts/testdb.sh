@@ -40,8 +40,13 @@ cmd_start() {
     if server_pid "$d" >/dev/null; then
         die "a server already runs on $d (pid $(server_pid "$d"))"
     fi
+    # Temporary files of the server's own: a server that starts removes every "#sql*" file of its
+    # temporary folder, which would pull the internal temporary tables from under another server
+    # sharing /tmp (it crashes when it opens or drops one).
+    local t="$d.tmp"
+    mkdir -p "$t"
     if [ ! -d "$d/mysql" ]; then
-        if ! mariadb-install-db --no-defaults --datadir="$d" "${userarg[@]}" \
+        if ! mariadb-install-db --no-defaults --datadir="$d" --tmpdir="$t" "${userarg[@]}" \
             --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
             >"$d/install.log" 2>&1; then
             cat "$d/install.log" >&2
@@ -56,7 +61,7 @@ cmd_start() {
     # setsid: the server does not belong to the caller's process group or terminal.
     setsid mariadbd --no-defaults --datadir="$d" --socket="$sock" --pid-file="$d/mysqld.pid" \
         --port="$port" --bind-address=127.0.0.1 "${userarg[@]}" --log-error="$d/err.log" \
-        --innodb-buffer-pool-size=64M --skip-log-bin --max-allowed-packet=64M \
+        --tmpdir="$t" --innodb-buffer-pool-size=64M --skip-log-bin --max-allowed-packet=64M \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --secure-file-priv="$d/soubory" \
         </dev/null >/dev/null 2>&1 &

@@ -78,9 +78,12 @@ start_node() {
     gport=$(port_of "$d" "$n" 2)
     ist=$(port_of "$d" "$n" 3)
     sst=$(port_of "$d" "$n" 4)
-    mkdir -p "$nd"
+    # Temporary files of the node's own (see testdb.sh: a starting server clears its tmpdir).
+    local t="$nd.tmp"
+    mkdir -p "$nd" "$t"
+    [ ${#as_owner[@]} -eq 0 ] || chown mysql:mysql "$t"
     if [ ! -d "$nd/mysql" ] && [ "$new" = new ]; then
-        if ! mariadb-install-db --no-defaults --datadir="$nd" "${owner_args[@]}" \
+        if ! mariadb-install-db --no-defaults --datadir="$nd" --tmpdir="$t" "${owner_args[@]}" \
             --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
             >"$nd/install.log" 2>&1; then
             cat "$nd/install.log" >&2
@@ -95,7 +98,7 @@ start_node() {
     # and only at the first start of the cluster, when it was the last to leave it cleanly.
     setsid "${as_owner[@]}" mariadbd --no-defaults --datadir="$nd" --socket="$nd/mysqld.sock" \
         --pid-file="$nd/mysqld.pid" --port="$port" --bind-address=127.0.0.1 --log-error="$nd/err.log" \
-        --innodb-buffer-pool-size=64M --max-allowed-packet=64M \
+        --tmpdir="$t" --innodb-buffer-pool-size=64M --max-allowed-packet=64M \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --binlog-format=ROW --default-storage-engine=InnoDB --innodb-autoinc-lock-mode=2 \
         --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name="vorna-test-$(basename "$d")" \
