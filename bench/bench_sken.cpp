@@ -2,7 +2,7 @@
 // worker (as the program scans), with the driver in the benchmark's own process, and against
 // scanimage of the same pages plus the page joiner the program uses (spoj_pdf); the update check
 // against a server that does not answer.
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/proces.h"
 #include "core/common/soubory.h"

@@ -1,6 +1,6 @@
 #include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "core/common/ini.h"
 #include "core/common/soubory.h"
 #include "flows/davka/tok_emailu.h"

@@ -57,6 +57,7 @@
 #include "core/document/nacitani.h"
 #include "core/document/ulozeni_dokladu.h"
 #include "core/document/vstup_dokladu.h"
+#include "flows/doklad/otazky.h"
 #include "core/mail/prijem.h"
 #include "core/recognition/dataqr.h"
 #include "core/register/razitko.h"
@@ -272,6 +273,8 @@ QJsonObject importuj(DbSpojeni& db, Doklad& doklad, PracovnikRazitka& razitko, R
         dalsi();
         zacni_nacteni(doklad, pripraveny.pdf, QString());
         pouzij_nacteni(doklad, nacteni, QString(), QString());
+        // What the recognition refused goes to standard error, as every message of this program.
+        ukaz_upozorneni_nacteni(nacteni.rozpoznani.upozorneni);
         NastaveniUlozeni n;
         n.razitko = &razitko;
         vysledek_ulozeni(uloz_doklad(db, doklad, n), soubor, pripraveny, o, vse);

@@ -1,7 +1,6 @@
 #include "core/document/nacitani.h"
 #include "core/document/doklad.h"
 #include "core/common/chyba.h"
-#include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
@@ -20,8 +19,6 @@
 namespace vorna {
 
 namespace {
-
-const QString titulek = QStringLiteral("Zásobník PDF dokladů");
 
 // Deletes every span from an `otviraci` character through the first `zaviraci` after it,
 // repeatedly from the left. An `otviraci` with no `zaviraci` after it is plain text ("Novák & syn",
@@ -123,7 +120,7 @@ void doplnit_z_obsahu(const StrukturovanaData& obsah, Rozpoznani& r, Formular& f
 
 // The structured data found inside the PDF stay with the document as its companions, which saving
 // archives with it: an ISDOC as ".isdoc", an e-invoice as ".xml". A companion that is there already
-// is the one that came with the document and stays as it is. What was refused is told.
+// is the one that came with the document and stays as it is.
 void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
     const auto uloz = [&pdffile](const QByteArray& obsah, const QString& pripona) {
         const QString cil = companion_path(pdffile, pripona);
@@ -137,8 +134,6 @@ void uloz_strukturovana(const Rozpoznani& r, const QString& pdffile) {
     };
     uloz(r.isdocVlozeny, QStringLiteral(".isdoc"));
     uloz(r.efakturaXml, QStringLiteral(".xml"));
-    if (!r.upozorneni.isEmpty())
-        show_info(r.upozorneni.join(u'\r'), titulek);
 }
 
 // The fields of the form that the QR data fill, each by the keys whose values it shows: the last
@@ -387,7 +382,7 @@ void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const 
     d.setNeulozen(true);
 }
 
-void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+QStringList NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
                const HledaniDodavatele& dodavatel, const QString& vyber) {
     zacni_nacteni(d, pdffile, emessid);
 
@@ -413,6 +408,7 @@ void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QS
         d.nastav(Pole::Doslodne, datum_prijeti(edatm).toString(QStringLiteral("dd.MM.yyyy")), Zdroj::Zadny);
 
     d.setNeulozen(true);
+    return r.upozorneni;
 }
 
 void nacti_nahradu_pdf(Doklad& d, const QString& pdffile) {

@@ -23,8 +23,9 @@ class Doklad;
 // recognition (every value with its source), the type "přijatá faktura" when the recognition says
 // so, the structured data found inside the PDF kept beside it, the QR data file beside the PDF, the e-mail text of the .eml beside it (Doklad::nacti), the received date, and last the
 // document marked as not saved. Catches nothing: an error ends it at the failing step, with the
-// document not marked as not saved.
-void NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
+// document not marked as not saved. Returns the Czech messages on what the recognition refused
+// (Rozpoznani::upozorneni), for the caller to tell.
+[[nodiscard]] QStringList NacistPDF(Doklad& d, const QString& pdffile, const QString& edatm, const QString& emessid,
                const HledaniDodavatele& dodavatel = {}, const QString& vyber = QString());
 
 // Loads `pdffile` as the new PDF of the record opened in `d` (Doklad::zaznam, in the PDF

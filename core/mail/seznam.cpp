@@ -1,5 +1,4 @@
 #include "core/mail/seznam.h"
-#include "core/common/dialogy.h"
 #include "core/common/ini.h"
 #include "core/common/nastaveni.h"
 #include "core/common/kodovani.h"
@@ -271,12 +270,13 @@ QString soubor_nahledu(const QString& programovaSlozka) {
     return QDir(slozka_behu_programu(u"nahled_pdf"_s, programovaSlozka)).filePath(u"nahled.pdf"_s);
 }
 
-bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {
+bool nahled_otevren_jinde(const QString& programovaSlozka) {
     const QString nahled = soubor_nahledu(programovaSlozka);
-    if (QFileInfo::exists(nahled) && platforma().souborOtevrenJinde(nahled)) {
-        show_error(u"Nelze pokračovat, ukončete aktivní náhled PDF."_s, titulekSeznamu);
-        return false;
-    }
+    return QFileInfo::exists(nahled) && platforma().souborOtevrenJinde(nahled);
+}
+
+void otevri_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {
+    const QString nahled = soubor_nahledu(programovaSlozka);
     const DbVysledek v = db.dotaz(u"select pdf, duvod from vorna_message where id = ?"_s, {DbHodnota::cele(id)});
     if (v.prazdny())
         throw Chyba(u"Doklad už ve frontě e-mailů není; náhled nelze ukázat."_s);
@@ -290,7 +290,6 @@ bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka) {
     if (platforma().otevriVychozimProgramem(nahled) == 0)
         throw Chyba(u"Náhled %1 nelze otevřít: program pro otevírání dokumentů (xdg-open) se nepodařilo spustit."_s.arg(
             QDir::toNativeSeparators(nahled)));
-    return true;
 }
 
 QVector<int> radky_davky(const DbVysledek& seznam, int aktualni, bool vsechny) {

@@ -142,12 +142,14 @@ void uloz_polohu_seznamu(const QPoint& poloha);
 
 // The preview file "nahled.pdf" in this run's folder below "nahled_pdf" of the program folder.
 QString soubor_nahledu(const QString& programovaSlozka = QString());
-// "zobrazit PDF dokladu": writes the stored PDF of the row `id` into the preview file and opens it
-// with the desktop's PDF program. While another program holds the old preview open, the error box
-// "Nelze pokračovat, ukončete aktivní náhled PDF." comes instead (the old preview stays) and false
-// comes back. Throws Chyba when the row is gone or has no stored PDF (the row of a message that
-// could not be stored: the message then names its reason), the file cannot be written or no
-// program starts.
-bool zobraz_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka = QString());
+// Whether another program holds the preview file open (the desktop's viewer of an earlier preview):
+// a new preview must not replace it then.
+bool nahled_otevren_jinde(const QString& programovaSlozka = QString());
+// "zobrazit PDF dokladu" (the e-mail documents window's flow, flows/davka/nahled.h, asks
+// nahled_otevren_jinde first): writes the stored PDF of the row `id` into the preview file and
+// opens it with the desktop's PDF program. Throws Chyba when the row is gone or has no stored PDF
+// (the row of a message that could not be stored: the message then names its reason), the file
+// cannot be written or no program starts.
+void otevri_nahled(DbSpojeni& db, qint64 id, const QString& programovaSlozka = QString());
 
 } // namespace vorna

@@ -2,7 +2,6 @@
 #include <QFileInfo>
 #include "core/common/chyba.h"
 #include "core/database/db.h"
-#include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/texty.h"
 #include "core/recognition/vysledek.h"
@@ -319,33 +318,15 @@ void uloz_qdata(const DataQr& data, const QString& dosouboru) {
     write_text_file(dosouboru, text_qdata(data));
 }
 
-void nacti_qr_z_telefonu(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
-                         const QString& messId, const HledaniDodavatele& dodavatel) {
+QString kod_z_telefonu(DbSpojeni& db, const QString& aktualni_pdf, const QString& messId) {
     // `_nmess` is shared by every workstation: only the row of the document in the window is this
     // workstation's (its batch put it there). A document from a folder or the scanner has none.
-    QString kod;
-    if (!messId.isEmpty() && !aktualni_pdf.isEmpty()) {
-        const DbVysledek v = db.dotaz(u"select android from _nmess where mess_id = ? and nazev_pdf = ? "
-                                      u"order by id desc limit 1"_s,
-                                      {DbHodnota::text(messId), DbHodnota::text(QFileInfo(aktualni_pdf).fileName())});
-        kod = v.prazdny() ? QString() : v[0].text(u"android"_s);
-    }
-    data.vyprazdni();
-    if (messId.isEmpty()) {
-        show_error(u"Žádný QR kod načtený.\rKód z aplikace QRtoma patří k dokladu z e-mailu: načtěte doklad z dávky "
-                   u"e-mailů."_s,
-                   u"Vorna - zasobnik PDF"_s);
-        return;
-    }
-    if (kod.isEmpty()) {
-        show_error(u"Žádný QR kod načtený.\rpomocí aplikace QRtoma!"_s, u"Vorna - zasobnik PDF"_s);
-        return;
-    }
-    nacti_qrkod(data, split_lines(kod));
-    ukaz_dataqr(data, form, dodavatel);
-    // Without a loaded document there is no file to keep the QR data with.
-    if (!aktualni_pdf.isEmpty())
-        uloz_qdata(data, companion_path(aktualni_pdf, u".txq"_s));
+    if (messId.isEmpty() || aktualni_pdf.isEmpty())
+        return {};
+    const DbVysledek v = db.dotaz(u"select android from _nmess where mess_id = ? and nazev_pdf = ? "
+                                  u"order by id desc limit 1"_s,
+                                  {DbHodnota::text(messId), DbHodnota::text(QFileInfo(aktualni_pdf).fileName())});
+    return v.prazdny() ? QString() : v[0].text(u"android"_s);
 }
 
 } // namespace vorna

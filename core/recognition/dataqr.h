@@ -54,12 +54,11 @@ QStringList text_qdata(const DataQr& data);
 // Writes the QR data file (Windows-1250, CR LF). Throws Chyba when it cannot be written.
 void uloz_qdata(const DataQr& data, const QString& dosouboru);
 
-// The phone action (image "tlfok"): takes the code that the phone application "QRtoma" left in
-// the row of `_nmess` of the document in the window (its message id `messId` and the file name of
-// `aktualni_pdf`: the row its e-mail batch put there, never another workstation's), parses it into
-// the table, shows it in the form and writes the QR data file of `aktualni_pdf`. With no code, or
-// without a document of an e-mail batch, it shows an error box and empties the table.
-void nacti_qr_z_telefonu(DbSpojeni& db, DataQr& data, Formular& form, const QString& aktualni_pdf,
-                         const QString& messId, const HledaniDodavatele& dodavatel);
+// The code that the phone application "QRtoma" left in the row of `_nmess` of the document in the
+// window (its message id `messId` and the file name of `aktualni_pdf`: the row its e-mail batch put
+// there, never another workstation's); empty when it left none or the document has no such row (a
+// document from a folder or the scanner). The phone action is a flow (flows/doklad/telefon.h).
+// Throws DbChyba when the table cannot be read.
+QString kod_z_telefonu(DbSpojeni& db, const QString& aktualni_pdf, const QString& messId);
 
 } // namespace vorna

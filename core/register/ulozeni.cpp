@@ -1,5 +1,4 @@
 #include "core/register/ulozeni.h"
-#include "core/common/dialogy.h"
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
@@ -575,8 +574,6 @@ std::optional<Odmitnuti> kontroly(DbSpojeni& db, const Formular& f, const Podkla
 QString titulek_ulozeni() { return u"Zásobník PDF dokladů"_s; }
 
 quint64 opakovani_ukladani() { return pocet_opakovani.load(); }
-
-void ukaz_odmitnuti(const Odmitnuti& o) { show_error(o.zprava, titulek_ulozeni()); }
 
 std::optional<qint64> desetitisiciny(const QString& text) {
     const std::optional<Castka> c = Castka::zTextu(text);

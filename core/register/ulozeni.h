@@ -47,9 +47,6 @@ struct Odmitnuti {
     bool operator==(const Odmitnuti&) const = default;
 };
 
-// Shows the refusal as the save's error message box (caption titulek_ulozeni()).
-void ukaz_odmitnuti(const Odmitnuti& o);
-
 // The amount of an amount field exact to four decimal places, as the check reads it: "." and ","
 // both the decimal separator, no thousands separators, more decimals rounded half away from zero;
 // nullopt when the text cannot be read (also the empty text) or lies beyond ±922337203685477,5807.
@@ -117,10 +114,10 @@ struct VysledekUlozeni {
 // Repetitions after a collision of all new-document saves of this process so far.
 quint64 opakovani_ukladani();
 
-// The whole save of the document. A refusal returns it (the caller shows it with
-// ukaz_odmitnuti and focuses the field). The duplicate check runs once more inside the new record's
-// transaction, after the numbering row is written (core/register/cislovani.h): of two workstations saving
-// one invoice at once exactly one stores it, the other gets the duplicate refusal (with
+// The whole save of the document. A refusal returns it (the caller shows it as the save's error
+// box, caption titulek_ulozeni(), and focuses the field). The duplicate check runs once more inside
+// the new record's transaction, after the numbering row is written (core/register/cislovani.h): of
+// two workstations saving one invoice at once exactly one stores it, the other gets the duplicate refusal (with
 // `zapisovano` set: the PDF was let go and "uložit" disabled), and nothing written. Every other
 // failure throws Chyba/DbChyba: then no inbox row and no queue row has changed, "archiv" holds
 // nothing of the save, and the loaded PDF, its ISDOC companion and the queue are where they were.

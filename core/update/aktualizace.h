@@ -3,18 +3,14 @@
 // build newer than the running program → the signed installer is downloaded and verified, the
 // event logged, the user told, the installer started and the program ended.
 //
-// The network and file work (zkontroluj_aktualizaci) runs off the window thread
-// (KontrolaAktualizace); the message and the start of the installer (dokonci_aktualizaci) run
-// on it.
+// The network and file work (zkontroluj_aktualizaci) runs off the window thread; the update flow
+// (flows/aktualizace) runs it, tells the operator and starts the installer (spust_instalator).
 #include "core/common/ini.h"
 #include "core/tools/nastroje.h" // cesta_instalatoru: "setupvornafa.exe" (Windows) / "setupvornafa.run"
 #include <QDateTime>
-#include <QFutureWatcher>
-#include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <memory>
 
 namespace vorna {
 
@@ -96,56 +92,7 @@ QString zprava_ftp(int kodCurl, const NastaveniAktualizace& n, const QString& so
 VysledekKontroly zkontroluj_aktualizaci(const NastaveniAktualizace& n, const std::atomic<bool>* zrus = nullptr,
                                         const PrubehStahovani& prubeh = {});
 
-// On the window thread: an error in the general error dialog; a new build: the message, the
-// installer started with "/DIR=" + the program folder (not waited for). True when the program is
-// to end now; the window then closes through its normal end steps.
-bool dokonci_aktualizaci(const VysledekKontroly& v);
 // Starts the verified installer of `v` with "/DIR=" + the program folder (not waited for).
 bool spust_instalator(const VysledekKontroly& v);
-
-// The check run off the window thread; the application object keeps one (Aplikace::aktualizace)
-// and the window starts it from Timer1Timer.
-class KontrolaAktualizace : public QObject {
-    Q_OBJECT
-  public:
-    explicit KontrolaAktualizace(QObject* parent = nullptr);
-    ~KontrolaAktualizace() override; // cancels a running check and waits for its end (its
-                                     // transfers end within their time limits)
-
-    // Starts the check once (false when it ran already or runs). The settings are read here;
-    // an FTPport that is no number shows the conversion error and the check does not run.
-    bool spust();
-    bool spust(const NastaveniAktualizace& n);
-    bool bezi() const { return m_bezi; }
-    // Ends a running check early (the window is closing).
-    void zrus();
-    // Whether work would be lost by ending now (a document loaded, a batch open, an approval run):
-    // a new build then asks "Nainstalovat nyní" / "Při ukončení programu" instead of telling that
-    // the program ends.
-    void nastavRozpracovano(std::function<bool()> rozpracovano) { m_rozpracovano = std::move(rozpracovano); }
-    // A verified installer waits for the program's end.
-    bool instalaceCeka() const { return !m_cekajici.instalator.isEmpty(); }
-    // The normal end of the program: starts the waiting installer (once). False when none waits
-    // or it could not be started.
-    bool instalujPriUkonceni();
-
-  signals:
-    // The check has ended and its result has been handled on the window thread.
-    void hotovo(const vorna::VysledekKontroly& v);
-    // A new build is to be installed now: end the application (the normal end steps run, the
-    // closing's questions first; the installer starts at the end, instalujPriUkonceni).
-    void ukoncit();
-    // The download of the installer goes on (on the window thread).
-    void stahovani(qint64 stazeno, qint64 celkem);
-
-  private:
-    void konec(const VysledekKontroly& v);
-    QFutureWatcher<VysledekKontroly> m_hlidac; // the check in Qt's thread pool
-    std::shared_ptr<std::atomic<bool>> m_zrus = std::make_shared<std::atomic<bool>>(false);
-    bool m_spusteno = false;
-    bool m_bezi = false;
-    std::function<bool()> m_rozpracovano;
-    VysledekKontroly m_cekajici; // the verified build waiting for the end of the program
-};
 
 } // namespace vorna

@@ -22,4 +22,9 @@ bool smi_nahradit(const Doklad& doklad, const QString& titulek) {
                        {QStringLiteral("pokračuj"), QStringLiteral("zpět")}, mbOK | mbCancel) == mrOk;
 }
 
+void ukaz_upozorneni_nacteni(const QStringList& upozorneni) {
+    if (!upozorneni.isEmpty())
+        show_info(upozorneni.join(u'\r'), QStringLiteral("Zásobník PDF dokladů"));
+}
+
 } // namespace vorna

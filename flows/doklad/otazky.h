@@ -1,6 +1,8 @@
 #pragma once
-// The questions every intake route asks before it replaces the document in the window.
+// The questions every intake route asks before it replaces the document in the window, and what
+// it tells after a load.
 #include <QString>
+#include <QStringList>
 
 namespace vorna {
 
@@ -14,5 +16,9 @@ bool smi_nahradit(const Doklad& doklad, const QString& titulek);
 // document): during a replacement it asks whether the replacement is to end unsaved, naming the
 // record (also before a replacement PDF is loaded); otherwise as smi_nahradit.
 bool smi_ukoncit_nahradu(const Doklad& doklad, const QString& titulek);
+// What the recognition of a load refused (NacistPDF's result, Rozpoznani::upozorneni): one
+// information box, caption "Zásobník PDF dokladů", the messages one a line; nothing when there are
+// none.
+void ukaz_upozorneni_nacteni(const QStringList& upozorneni);
 
 } // namespace vorna

@@ -72,7 +72,7 @@ void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     if (nahrada)
         nacti_nahradu_pdf(d, pdf);
     else
-        NacistPDF(d, pdf, QString(), QString(), dodavatel);
+        ukaz_upozorneni_nacteni(NacistPDF(d, pdf, QString(), QString(), dodavatel));
 
     // A copy that does not fit is removed and says where and how much room is left.
     zkopiruj_soubor(pdf, kopie);
@@ -188,6 +188,7 @@ void TokDokladu::dokonciNacitani() {
             return;
         }
         pouzij_nacteni(m_d, v.nacteni, QString(), QString());
+        ukaz_upozorneni_nacteni(v.nacteni.rozpoznani.upozorneni);
         m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
         // A copy that does not fit is removed and says where and how much room is left.
         zkopiruj_soubor(n->pdf, n->kopie);
@@ -211,7 +212,7 @@ void TokDokladu::zrusNacitani() {
 
 void TokDokladu::nacti(const QString& pdf, const QString& datum, const QString& messId) {
     m_pdfTextu.clear();
-    NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele());
+    ukaz_upozorneni_nacteni(NacistPDF(m_d, pdf, datum, messId, hledaniDodavatele()));
     upozorniNaDuplicitu();
     zPameti();
 }
@@ -314,7 +315,7 @@ VysledekUlozeni TokDokladu::uloz(const NastaveniUlozeni& n) {
     if (v.zapisovano)
         emit obnovitPrehled();
     if (v.odmitnuti) {
-        ukaz_odmitnuti(*v.odmitnuti);
+        show_error(v.odmitnuti->zprava, titulek_ulozeni());
         if (v.odmitnuti->fokus)
             emit fokus(*v.odmitnuti->fokus);
     }

@@ -5,6 +5,7 @@
 #include "core/document/doklad.h"
 #include "core/recognition/dataqr.h"
 #include "core/recognition/dodavatel.h"
+#include "flows/doklad/telefon.h"
 #include "core/register/stav_okna.h"
 #include "gui/prvky/prvky.h"
 #include "ui_formular_dokladu.h"

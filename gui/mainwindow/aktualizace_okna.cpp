@@ -3,7 +3,7 @@
 // ends normally, after the closing's own questions (at once when nothing is being worked on).
 #include "app/aplikace/aplikace.h"
 #include "core/document/doklad.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "flows/schvaleni/tok_schvaleni.h"
 #include "gui/mainwindow/pripoj.h"

@@ -10,7 +10,7 @@
 #include "gui/davka/panel_davky.h"
 #include "flows/davka/tok_emailu.h"
 #include "core/document/doklad.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "flows/nacitani/tok_dokladu.h"
 #include "flows/sken/rozpoznani_skenu.h"
 #include "flows/sken/skenovani_dokladu.h"

@@ -1,6 +1,7 @@
 // The e-mail documents window (its layout: seznam_email.ui): counters, sort order, column layout file, remembered
 // position, context menu and the busy panel while a batch is prepared.
 #include "gui/seznam_email/seznam_email.h"
+#include "flows/davka/nahled.h"
 #include "ui_seznam_email.h"
 #include "gui/dialogs/velikost_okna.h"
 #include "core/register/stavy.h"

@@ -1,6 +1,6 @@
 // The self-update check against the real FTP server of scripts/test (VORNA_TEST_FTP_*), with
 // installers signed in the test by a throwaway certification authority.
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "core/common/chyba.h"
 #include "core/common/dialogy_test.h"
 #include "core/common/kodovani.h"

@@ -17,6 +17,8 @@
 
 namespace {
 
+using vorna::test::bez_komentaru;
+
 // Files of core/, flows/ and app/aplikace/ that still break the rules while their parts are converted: they are
 // reported, not failed. Remove a file here once it keeps the rules; an empty list makes the
 // check strict.
@@ -104,7 +106,7 @@ QSet<QString> hlavicky_widgetu() {
 QStringList poruseni(const QString& text, const QSet<QString>& widgety) {
     static const QRegularExpression smycka(QStringLiteral("\\b(processEvents|QEventLoop)\\b"));
     QStringList p;
-    const QString kod = vorna::test::bez_komentaru(text);
+    const QString kod = bez_komentaru(text);
     for (auto it = vorna::test::vlozeni().globalMatch(kod); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString cesta = m.captured(2);

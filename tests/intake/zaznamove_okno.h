@@ -6,6 +6,7 @@
 #include "core/document/doklad.h"
 #include "core/document/nacitani.h"
 #include "core/viewer/proces_prohlizece.h"
+#include "flows/doklad/otazky.h"
 #include <QDate>
 #include <QFileInfo>
 #include <QMap>
@@ -45,9 +46,10 @@ class ZaznamoveOkno {
             return vorna_hla.value(ico);
         };
     }
-    // The loading pipeline into the document, with this window's supplier lookup.
+    // The loading pipeline into the document, with this window's supplier lookup; what the
+    // recognition refused is told as the flow tells it.
     void nacti(const QString& pdf, const QString& edatm, const QString& emessid) {
-        NacistPDF(doklad, pdf, edatm, emessid, hledaniDodavatele());
+        ukaz_upozorneni_nacteni(NacistPDF(doklad, pdf, edatm, emessid, hledaniDodavatele()));
     }
 
     // The calls without the form writes.

@@ -1,7 +1,7 @@
 #pragma once
 // The tests' one access to the working parts of the main window that the program keeps private.
 #include "app/aplikace/aplikace.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "gui/mainwindow/pripoj.h"
 #include "core/register/prehled_model.h"
 #include "core/document/doklad.h"

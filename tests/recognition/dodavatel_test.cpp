@@ -3,6 +3,7 @@
 #include "core/common/dialogy_test.h"
 #include "core/recognition/dataqr.h"
 #include "core/recognition/dodavatel.h"
+#include "flows/doklad/telefon.h"
 #include "tests/support/testdb.h"
 #include <QDir>
 #include <QFile>

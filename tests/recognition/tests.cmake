@@ -1,1 +1,1 @@
-vorna_test(recognition SOURCES dataqr_test.cpp dodavatel_test.cpp isdoc_test.cpp LIBS vorna_recognition DB)
+vorna_test(recognition SOURCES dataqr_test.cpp dodavatel_test.cpp isdoc_test.cpp LIBS vorna_recognition vorna_flows DB)

@@ -9,6 +9,7 @@
 #include "core/register/stavy.h"
 #include "core/mail/davka.h"
 #include "core/mail/seznam.h"
+#include "flows/davka/nahled.h"
 #include "core/platform/platforma.h"
 #include "tests/fronta/pomoc.h"
 #include "tests/support/fixtures.h"

@@ -2,7 +2,7 @@
 #include "app/aplikace/aplikace.h"
 #include "core/common/chyba.h"
 #include "core/document/doklad.h"
-#include "core/update/aktualizace.h"
+#include "flows/aktualizace/tok_aktualizace.h"
 #include "tests/support/fixtures.h"
 #include <QDir>
 #include <QFileInfo>
