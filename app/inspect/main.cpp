@@ -212,6 +212,35 @@ void json_vstupu(QJsonObject& vysledek, const QString& vstup, const PripravenyDo
     }
 }
 
+// The recognition of the prepared PDF and the checks against the inbox and the registries, as one
+// JSON result; the pictures of the QR search go into `vyber`.
+QJsonObject prozkoumej(const QString& vstup, const QString& pdf, const QString& pocetStran, const QString& isdoc,
+                       const QString& vyber) {
+    Aplikace aplikace(VolbyAplikace{});
+    DbSpojeni* const db = databaze_z_nastaveni(aplikace);
+    HledaniDodavatele dodavatel;
+    if (db)
+        dodavatel = [db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
+
+    // The form as the window's "vyčistit" leaves it: a document without a currency of its own
+    // shows the default one, in the window and here alike.
+    Doklad doklad;
+    doklad.vycisti({{Pole::Mena, vychozi_mena()}});
+    try {
+        const Rozpoznani r = rozpoznej_doklad(pdf, isdoc, doklad, dodavatel, vyber);
+        // The document as loading leaves it (the PDF and its ISDOC), for the checks against the
+        // inbox; the registries' answers beside them in one block.
+        doklad.nacti(pdf, QString(), {}, isdoc);
+        QJsonObject overeni = over_doklad(db, doklad).json();
+        const QJsonObject registry = json_overeni(doklad, doklad.dataqr(), db);
+        for (auto it = registry.begin(); it != registry.end(); ++it)
+            overeni.insert(it.key(), it.value());
+        return json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni);
+    } catch (const DbChyba& e) {
+        throw Chyba(u"Chyba databáze: "_s + e.zprava());
+    }
+}
+
 int spust(const Parametry& p) {
     const QString vstup = QFileInfo(p.pdf).absoluteFilePath();
     // An ISDOCX or an e-invoice XML: its PDF (taken out, or drawn from the XML) and companion in a
@@ -233,30 +262,7 @@ int spust(const Parametry& p) {
         throw Chyba(u"Dočasnou složku pro obrázky nelze vytvořit: "_s + vyber.errorString());
     QDir::setCurrent(program_folder());
 
-    Aplikace aplikace(VolbyAplikace{});
-    DbSpojeni* const db = databaze_z_nastaveni(aplikace);
-    HledaniDodavatele dodavatel;
-    if (db)
-        dodavatel = [db](const QString& ico) { return dodavatel_z_hla(*db, ico); };
-
-    // The form as the window's "vyčistit" leaves it: a document without a currency of its own
-    // shows the default one, in the window and here alike.
-    Doklad doklad;
-    doklad.vycisti({{Pole::Mena, vychozi_mena()}});
-    QJsonObject vysledek;
-    try {
-        const Rozpoznani r = rozpoznej_doklad(pdf, isdoc, doklad, dodavatel, vyber.path());
-        // The document as loading leaves it (the PDF and its ISDOC), for the checks against the
-        // inbox; the registries' answers beside them in one block.
-        doklad.nacti(pdf, QString(), {}, isdoc);
-        QJsonObject overeni = over_doklad(db, doklad).json();
-        const QJsonObject registry = json_overeni(doklad, doklad.dataqr(), db);
-        for (auto it = registry.begin(); it != registry.end(); ++it)
-            overeni.insert(it.key(), it.value());
-        vysledek = json_vysledku(vstup, pocetStran, isdoc, r, bool(db), doklad.dataqr(), doklad, overeni);
-    } catch (const DbChyba& e) {
-        throw Chyba(u"Chyba databáze: "_s + e.zprava());
-    }
+    QJsonObject vysledek = prozkoumej(vstup, pdf, pocetStran, isdoc, vyber.path());
     json_vstupu(vysledek, vstup, pripraveny);
     vypis_vysledek(QJsonDocument(vysledek).toJson(QJsonDocument::Indented));
     return 0;

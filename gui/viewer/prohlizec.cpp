@@ -72,29 +72,14 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
     vytvorPohled();
     if (!m_pohled)
         return;
-    QString chyba;
-    if (prilisVelky) {
-        chyba = QStringLiteral("Soubor „%1“ je pro náhled příliš velký (více než %2 MB).")
-                    .arg(QFileInfo(pdffile).fileName())
-                    .arg(k_nejvetsi / (1024 * 1024));
-    } else {
-        m_data = data;
-        m_buffer = std::make_unique<QBuffer>(&m_data);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_dokument->load(m_buffer.get());
-        if (m_dokument->status() != QPdfDocument::Status::Ready || m_dokument->pageCount() <= 0) {
-            m_dokument->close();
-            m_buffer.reset();
-            m_data.clear();
-            chyba = zprava_poskozeneho_pdf(pdffile);
-        }
-    }
+    const QString chyba =
+        prilisVelky ? QStringLiteral("Soubor „%1“ je pro náhled příliš velký (více než %2 MB).")
+                          .arg(QFileInfo(pdffile).fileName())
+                          .arg(k_nejvetsi / (1024 * 1024))
+                    : nactiDokument(pdffile, data);
     if (!chyba.isEmpty()) {
-        // The document loads without a preview. The message finds the window drawn anew: the
-        // picture of whatever lay over it (the file dialog just closed) does not stay behind it.
-        if (m_w.panel && m_w.panel->window()->isVisible())
-            m_w.panel->window()->repaint();
-        show_error(chyba, k_titulek);
+        // The document loads without a preview.
+        ohlasChybu(chyba);
         return;
     }
     m_pohled->pageNavigator()->jump(0, QPointF(), m_pohled->zoomFactor());
@@ -102,14 +87,31 @@ void Prohlizec::UkazPDF(const QString& pdffile) {
     Button12Click();
     // A file cut short (a copy or a download that broke off) may still show its first pages:
     // the operator is told that the document is not whole.
-    if (!m_data.right(2048).contains("%%EOF")) {
-        if (m_w.panel->window()->isVisible())
-            m_w.panel->window()->repaint();
-        show_error(QStringLiteral("Soubor „%1“ je poškozený nebo neúplný (chybí jeho konec); náhled nemusí ukazovat "
+    if (!m_data.right(2048).contains("%%EOF"))
+        ohlasChybu(QStringLiteral("Soubor „%1“ je poškozený nebo neúplný (chybí jeho konec); náhled nemusí ukazovat "
                                   "celý doklad.\r%2")
-                       .arg(QFileInfo(pdffile).fileName(), QFileInfo(pdffile).absoluteFilePath()),
-                   k_titulek);
-    }
+                       .arg(QFileInfo(pdffile).fileName(), QFileInfo(pdffile).absoluteFilePath()));
+}
+
+QString Prohlizec::nactiDokument(const QString& pdffile, const QByteArray& data) {
+    m_data = data;
+    m_buffer = std::make_unique<QBuffer>(&m_data);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_dokument->load(m_buffer.get());
+    if (m_dokument->status() == QPdfDocument::Status::Ready && m_dokument->pageCount() > 0)
+        return {};
+    m_dokument->close();
+    m_buffer.reset();
+    m_data.clear();
+    return zprava_poskozeneho_pdf(pdffile);
+}
+
+void Prohlizec::ohlasChybu(const QString& zprava) {
+    // The message finds the window drawn anew: the picture of whatever lay over it (the file
+    // dialog just closed) does not stay behind it.
+    if (m_w.panel && m_w.panel->window()->isVisible())
+        m_w.panel->window()->repaint();
+    show_error(zprava, k_titulek);
 }
 
 void Prohlizec::zavri() {

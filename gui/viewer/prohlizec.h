@@ -51,6 +51,10 @@ class Prohlizec {
 
   private:
     void vytvorPohled();
+    // Loads the read file into the viewer's document; the message when it cannot be shown.
+    QString nactiDokument(const QString& pdffile, const QByteArray& data);
+    // A message of the viewer, shown over the window drawn anew.
+    void ohlasChybu(const QString& zprava);
     void prepniTlacitko();
 
     ProhlizecOkno m_w;
