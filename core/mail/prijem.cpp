@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <exception>
+#include <optional>
 #include <future>
 
 namespace vorna {
@@ -63,29 +64,65 @@ bool chybaServeru(const DbChyba& e) {
     return e.kod() == 1114 || e.kod() == 1021 || e.kod() == 1030;
 }
 
+// The bytes the server's packet needs beside the message itself (the other values of the row).
+constexpr qint64 rezervaPaketu = 64 * 1024;
+
+// The bytes of a slice's POP3 messages read whole while their identifiers are found (the rest of
+// the slice has its header read instead).
+constexpr qint64 kBajtuNactenych = 8 * 1024 * 1024;
+
 // The identifiers of a slice of the list: IMAP from the header fields read with the list, POP3
-// from the unique ids seen before, else from the message's header (TOP). A message flagged
-// \Deleted (IMAP) gets none.
+// from the unique ids seen before, else from the message itself, read whole (RETR) so that a new
+// message costs one command; a message listed too large for a row of the database
+// (`velikostRadku`) or beyond the slice's bytes read whole has its header read (TOP). A message
+// flagged \Deleted (IMAP) gets none.
 // `zPameti` tells for each whether the id came from the POP3 ids seen before (this very message,
-// no content to compare).
+// no content to compare); `nactene` holds the messages read whole (empty where none).
+// POP3: when the server fails, the identifiers end before that message and `preruseni` holds the
+// failure, so that the messages read before it are stored before the run ends.
 QVector<QString> identifikatoryDavky(Schranka& schranka, const QVector<ZpravaSchranky>& davka, bool pop3,
-                                     PametUidl& pamet, QVector<bool>& zPameti) {
+                                     quint64 velikostRadku, PametUidl& pamet, QVector<bool>& zPameti,
+                                     QVector<std::optional<QByteArray>>& nactene, std::exception_ptr& preruseni) {
     QVector<QString> v;
     v.reserve(davka.size());
     zPameti.clear();
+    nactene.clear();
+    preruseni = nullptr;
+    qint64 bajtu = 0;
     for (const ZpravaSchranky& z : davka) {
         if (!pop3 && z.smazana) {
             v.append(QString());
             zPameti.append(false);
+            nactene.append(std::nullopt);
             continue;
         }
         QString id = pop3 ? pamet.identifikator(z.uidl, z.velikost) : QString();
-        zPameti.append(!id.isEmpty());
-        if (id.isEmpty())
-            id = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka).identifikator(z.velikost);
+        const bool zPam = !id.isEmpty();
+        std::optional<QByteArray> cela;
+        if (id.isEmpty()) {
+            if (!pop3) {
+                id = rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka).identifikator(z.velikost);
+            } else {
+                try {
+                    if (quint64(z.velikost) + rezervaPaketu <= velikostRadku &&
+                        bajtu + z.velikost <= kBajtuNactenych) {
+                        cela = schranka.zprava(z);
+                        bajtu += cela->size();
+                        id = rozloz_hlavicku(*cela).identifikator(z.velikost);
+                    } else {
+                        id = rozloz_hlavicku(schranka.hlavicka(z)).identifikator(z.velikost);
+                    }
+                } catch (const SchrankaChyba&) {
+                    preruseni = std::current_exception();
+                    break;
+                }
+            }
+        }
+        zPameti.append(zPam);
         if (pop3)
             pamet.zapamatuj(z.uidl, z.velikost, id);
         v.append(id);
+        nactene.append(std::move(cela));
     }
     return v;
 }
@@ -250,9 +287,6 @@ QString PrijemPosty::slozkaZpravy(Beh& beh) {
 }
 
 namespace {
-
-// The bytes the server's packet needs beside the message itself (the other values of the row).
-constexpr qint64 rezervaPaketu = 64 * 1024;
 
 DbHodnota datumNeboNull(const QDateTime& d) {
     return d.isValid() ? DbHodnota::datumCas(d) : DbHodnota::null();
@@ -539,7 +573,8 @@ void PrijemPosty::zapisProtokol(const QVector<PrijatyDoklad>& doklady, Beh& beh)
 }
 
 PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id,
-                                                bool overitObsah, bool pop3, Beh& beh, Pripravena& p) {
+                                                bool overitObsah, bool pop3, Beh& beh, Pripravena& p,
+                                                std::optional<QByteArray> nactena) {
     p.z = z;
     p.idSeznamu = id;
     // Who sent it and when, for the record of a message that cannot be stored: from the message
@@ -557,6 +592,8 @@ PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const Zprava
             QDir(p.slozka).removeRecursively();
         p.slozka.clear();
     };
+    QByteArray surova;
+    bool precteno = false;
     try {
         // Refused before it is read: the whole message goes into one row of the database.
         const quint64 max = beh.maxPaket;
@@ -568,7 +605,9 @@ PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const Zprava
                                   .arg(z.velikost)
                                   .arg(max);
         } else {
-            const QByteArray surova = schranka.zprava(z);
+            surova = nactena ? std::move(*nactena) : schranka.zprava(z);
+            nactena.reset();
+            precteno = true;
             p.zprava = Zprava{id, {}, surova, z.velikost, otiskObsahu(surova), {}, {}, {}};
             if (overitObsah) {
                 // Its Message-ID is known: the same message again, or another one under that id.
@@ -633,7 +672,7 @@ PrijemPosty::Ulozeni PrijemPosty::pripravZpravu(Schranka& schranka, const Zprava
         p.bezDokladu.clear();
         p.pdf.clear();
         if (!znamaHlavicka)
-            podle(rozloz_hlavicku(z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
+            podle(rozloz_hlavicku(precteno ? surova : z.hlavicka.isEmpty() ? schranka.hlavicka(z) : z.hlavicka));
     }
     return Ulozeni::Pripravena;
 }
@@ -723,6 +762,8 @@ VysledekPrijmu PrijemPosty::spust() {
     QVector<QString> identifikatory;
     QVector<ZnamaZprava> zname;
     QVector<bool> zPameti;
+    QVector<std::optional<QByteArray>> nactene; // POP3: the slice's messages read whole
+    std::exception_ptr preruseni;
     // A run that ends with an error of the database or a file still moves what it stored, while
     // the server can be asked.
     const auto presunPriChybe = qScopeGuard([&, vyjimek = std::uncaught_exceptions()] {
@@ -747,10 +788,13 @@ VysledekPrijmu PrijemPosty::spust() {
                 presun(*schranka, beh.presunout, n.slozkaPrectene);
                 beh.presunout.clear();
                 const QVector<ZpravaSchranky> davka = zpravy.mid(i, kDavkaZnamych);
-                identifikatory = identifikatoryDavky(*schranka, davka, pop3, pamet, zPameti);
+                identifikatory =
+                    identifikatoryDavky(*schranka, davka, pop3, beh.maxPaket, pamet, zPameti, nactene, preruseni);
                 zname = zname_zpravy(m_db, identifikatory);
                 zahajUlozeni(beh);
             }
+            if (i % kDavkaZnamych >= identifikatory.size())
+                std::rethrow_exception(preruseni); // the mail server failed at this message
             const ZpravaSchranky& z = zpravy[i];
             m_prubeh.text(QStringLiteral("kontrola %1/%2").arg(i + 1).arg(v.zprav));
             m_prubeh.pozice(i + 1);
@@ -777,7 +821,8 @@ VysledekPrijmu PrijemPosty::spust() {
             if (zn.znama)
                 dokonciUlozeni(beh); // its content is compared with what the database holds
             Pripravena p;
-            const Ulozeni ulozeni = pripravZpravu(*schranka, z, id, zn.znama, pop3, beh, p);
+            const Ulozeni ulozeni =
+                pripravZpravu(*schranka, z, id, zn.znama, pop3, beh, p, std::move(nactene[i % kDavkaZnamych]));
             if (ulozeni == Ulozeni::Zmizela) {
                 ++v.zmizelo;
                 continue;

@@ -14,6 +14,7 @@
 #include "core/mail/prubeh.h"
 #include "core/mail/schranka.h"
 #include "core/mail/zname.h"
+#include <optional>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -163,8 +164,9 @@ private:
     struct Pripravena;
     // Reads the message and saves its files; what the database is to hold of it waits in `p`
     // (Ulozeni::Pripravena) for the store of its group.
+    // `nactena`: the message when it was read already (as its identifier was found).
     Ulozeni pripravZpravu(Schranka& schranka, const ZpravaSchranky& z, QString& id, bool overitObsah, bool pop3,
-                          Beh& beh, Pripravena& p);
+                          Beh& beh, Pripravena& p, std::optional<QByteArray> nactena);
     // Stores the prepared messages of the run's group, each whole or not at all, in one transaction,
     // then reports them in their order. Throws DbChyba (nothing of the group stored, its files
     // removed).

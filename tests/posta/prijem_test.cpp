@@ -812,6 +812,87 @@ TEST_F(Prijem, ZpravaZmizelaZeSchrankyPreskocena) {
     EXPECT_EQ(pocet_zprav(QStringLiteral("Prectene")), 3);
 }
 
+namespace {
+
+// The real transport, counting the headers (TOP) and the whole messages (RETR) it was asked for.
+class PocitanaSchranka : public Schranka {
+public:
+    PocitanaSchranka(const NastaveniSchranky& n, QSet<int>& hlavicek, int& zprav)
+        : m_s(vytvor_schranku(n)), m_hlavicek(hlavicek), m_zprav(zprav) {}
+    void pripoj() override { m_s->pripoj(); }
+    QVector<ZpravaSchranky> seznam() override { return m_s->seznam(); }
+    QByteArray hlavicka(const ZpravaSchranky& z) override {
+        m_hlavicek.insert(z.cislo);
+        return m_s->hlavicka(z);
+    }
+    QByteArray zprava(const ZpravaSchranky& z) override {
+        ++m_zprav;
+        return m_s->zprava(z);
+    }
+    Presun presun(const QVector<ZpravaSchranky>& z, const QString& s) override { return m_s->presun(z, s); }
+    void odpoj() override { m_s->odpoj(); }
+    bool pouzitelna() const override { return m_s->pouzitelna(); }
+
+private:
+    std::unique_ptr<Schranka> m_s;
+    QSet<int>& m_hlavicek; // the numbers of the messages whose header was read
+    int& m_zprav;
+};
+
+} // namespace
+
+// A new POP3 message is read once, whole: its Message-ID comes from what is stored. A message known
+// by its Message-ID (stored by another workstation, whose unique ids this one has not seen) is
+// still known, at the cost of reading it; one too large for the database has only its header read.
+TEST_F(Prijem, NovaZpravaPop3JednimPrikazem) {
+    MaxPaket limit(2 * 1024 * 1024);
+    for (int i = 1; i <= 3; ++i)
+        dorucit(zprava(QStringLiteral("Z%1").arg(i), QStringLiteral("<j%1@test>").arg(i).toUtf8(),
+                       sFakturou(QStringLiteral("j%1.pdf").arg(i), QString::number(i))));
+    QByteArray velke = pdf(QStringLiteral("velké"));
+    velke.append(QByteArray(3 * 1024 * 1024, '\n'));
+    dorucit(zprava(QStringLiteral("Velká"), "<jvelka@test>", {Cast{"application/pdf", "filename=\"velky.pdf\"", velke}}));
+    nastavPop3(false);
+    QDir(klice.filePath(QStringLiteral("pamet"))).removeRecursively();
+    QSet<int> hlavicek;
+    int zprav = 0;
+    const auto tovarna = [&](const NastaveniSchranky& n) {
+        return std::make_unique<PocitanaSchranka>(n, hlavicek, zprav);
+    };
+    const VysledekPrijmu v = spustVe(db, ini, slozka.slozka(), klice, prubeh, tovarna);
+    QStringList ulozene;
+    for (const PrijatyDoklad& d : v.doklady)
+        ulozene << d.messId;
+    EXPECT_EQ(ulozene, (QStringList{QStringLiteral("<j1@test>"), QStringLiteral("<j2@test>"), QStringLiteral("<j3@test>")}));
+    ASSERT_EQ(v.neprijate.size(), 1);
+    EXPECT_EQ(v.neprijate[0].messId, QStringLiteral("<jvelka@test>"));
+    EXPECT_EQ(zprav, 3) << "each new message read once";
+    EXPECT_EQ(hlavicek, QSet<int>{4}) << "only the message too large has its header read";
+    const int radku = pocet(db, QStringLiteral("select count(*) as n from vorna_message"));
+    const int zaberu = pocet(db, QStringLiteral("select count(*) as n from vornafpdf_zprava"));
+
+    // Another workstation: the same messages, none of their unique ids seen.
+    QDir(klice.filePath(QStringLiteral("pamet"))).removeRecursively();
+    hlavicek.clear();
+    zprav = 0;
+    const VysledekPrijmu v2 = spustVe(db, ini, slozka.slozka(), klice, prubeh, tovarna);
+    EXPECT_TRUE(v2.doklady.isEmpty());
+    EXPECT_TRUE(v2.neprijate.isEmpty()) << "the large one is recorded once";
+    EXPECT_EQ(zprav, 3) << "a message known by its Message-ID costs its reading";
+    EXPECT_EQ(hlavicek, QSet<int>{4});
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vorna_message")), radku) << "nothing stored twice";
+    EXPECT_EQ(pocet(db, QStringLiteral("select count(*) as n from vornafpdf_zprava")), zaberu);
+
+    // This workstation again: every unique id seen, nothing read.
+    hlavicek.clear();
+    zprav = 0;
+    const VysledekPrijmu v3 = spustVe(db, ini, slozka.slozka(), klice, prubeh, tovarna);
+    EXPECT_TRUE(v3.doklady.isEmpty());
+    EXPECT_TRUE(v3.neprijate.isEmpty());
+    EXPECT_EQ(zprav, 0);
+    EXPECT_TRUE(hlavicek.isEmpty());
+}
+
 // Known means the same message: another message under a known Message-ID is stored under a derived
 // id, the same message delivered again is not stored again; the next runs find nothing new.
 TEST_F(Prijem, ZnameMessageIdSJinymObsahem) {
