@@ -140,7 +140,8 @@ void vypis_radek(const QJsonObject& o) {
 // a time, so the connection is never used by two threads at once.
 class Rozpoznavani {
   public:
-    Rozpoznavani(const DbNastaveni& nastaveni, const QString& trace) : m_nastaveni(nastaveni), m_trace(trace) {}
+    Rozpoznavani(const DbNastaveni& nastaveni, const QString& trace)
+        : m_dodavatel(hledani_vlastnim_spojenim(nastaveni, trace)) {}
     Rozpoznavani(const Rozpoznavani&) = delete;
     Rozpoznavani& operator=(const Rozpoznavani&) = delete;
     ~Rozpoznavani() { m_beh.waitForFinished(); }
@@ -163,15 +164,7 @@ class Rozpoznavani {
         Doklad prazdny;
         prazdny.vycisti(vychozi_formular(rada));
         m_beh = QtConcurrent::run([this, pdf = m_pripraveny.pdf, formular = formular_dokladu(prazdny)] {
-            try {
-                m_vysledek.nacteni = precti_pdf(pdf, formular, [this](const QString& ico) { return dodavatel(ico); });
-            } catch (const Chyba& e) {
-                m_vysledek.chyba = e.zprava();
-            } catch (const std::exception& e) {
-                m_vysledek.chyba = QString::fromLocal8Bit(e.what());
-            } catch (...) {
-                m_vysledek.chyba = u"Neočekávaná chyba programu."_s;
-            }
+            m_vysledek = precti_pdf_na_pozadi(pdf, formular, m_dodavatel);
         });
     }
     // Whether the recognition of `soubor` was started.
@@ -194,29 +187,13 @@ class Rozpoznavani {
     }
 
   private:
-    std::optional<QString> dodavatel(const QString& ico) {
-        if (m_nastaveni.host.trimmed().isEmpty())
-            return std::nullopt;
-        if (!m_db) {
-            m_db = std::make_unique<DbSpojeni>();
-            m_db->nastavTrace(m_trace);
-            m_db->nastav(m_nastaveni);
-        }
-        return dodavatel_z_hla(*m_db, ico);
-    }
-
-    struct Vysledek {
-        NacteniPdf nacteni;
-        std::optional<QString> chyba;
-    };
-    const DbNastaveni m_nastaveni;
-    const QString m_trace;
-    std::unique_ptr<DbSpojeni> m_db; // of the recognition's thread
+    // the supplier lookup over the recognition's own connection, kept for the run
+    const HledaniDodavatele m_dodavatel;
     QString m_soubor;
     PripravenyDoklad m_pripraveny;
     std::optional<QString> m_chyba;
     QFuture<void> m_beh;
-    Vysledek m_vysledek;
+    VysledekCteni m_vysledek;
 };
 
 // Whether the recognition of `dalsi` may run while `soubor` is saved: they share no file (the

@@ -4,6 +4,7 @@
 #include "core/common/kodovani.h"
 #include "core/common/soubory.h"
 #include "core/common/texty.h"
+#include "core/database/db.h"
 #include "core/register/castka.h"
 #include "core/recognition/isdoc.h"
 #include "core/recognition/qr_hledani.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <exception>
 #include <memory>
 
 namespace vorna {
@@ -361,6 +363,35 @@ NacteniPdf precti_pdf(const QString& pdffile, const FormularMapa& formular, cons
     // The ISDOC file of the document: the one beside it, or the one found inside and kept beside it.
     n.isdoc = QFileInfo::exists(isdoc) ? isdoc : QString();
     return n;
+}
+
+VysledekCteni precti_pdf_na_pozadi(const QString& pdffile, const FormularMapa& formular,
+                                   const HledaniDodavatele& dodavatel, const std::function<bool()>& zruseno) {
+    VysledekCteni v;
+    try {
+        v.nacteni = precti_pdf(pdffile, formular, dodavatel, zruseno);
+    } catch (const Chyba& e) {
+        v.chyba = e.zprava();
+    } catch (const std::exception& e) {
+        v.chyba = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        v.chyba = QStringLiteral("Neočekávaná chyba programu.");
+    }
+    return v;
+}
+
+HledaniDodavatele hledani_vlastnim_spojenim(const DbNastaveni& nastaveni, const QString& trace) {
+    if (nastaveni.host.trimmed().isEmpty())
+        return {};
+    auto db = std::make_shared<std::unique_ptr<DbSpojeni>>();
+    return [db, nastaveni, trace](const QString& ico) {
+        if (!*db) {
+            *db = std::make_unique<DbSpojeni>();
+            (*db)->nastavTrace(trace);
+            (*db)->nastav(nastaveni);
+        }
+        return dodavatel_z_hla(**db, ico);
+    };
 }
 
 void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const QString& emessid) {

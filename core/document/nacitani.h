@@ -10,10 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vorna {
 
 class Doklad;
+struct DbNastaveni;
 
 // The loading pipeline into `d`. `edatm`: date of receipt (dd.mm.yyyy) or empty; `emessid`: the
 // e-mail's message id or empty; `dodavatel`: the supplier lookup in `vorna_hla` (none: no
@@ -107,6 +109,19 @@ struct NacteniPdf {
 // rozpoznej_doklad.
 NacteniPdf precti_pdf(const QString& pdffile, const FormularMapa& formular, const HledaniDodavatele& dodavatel,
                       const std::function<bool()>& zruseno = {}, const QString& vyber = QString());
+// What a recognition off the window's thread hands back: what was found, or the Czech message of
+// its failure (an exception does not cross the thread as itself).
+struct VysledekCteni {
+    NacteniPdf nacteni;
+    std::optional<QString> chyba;
+};
+// precti_pdf for a worker thread: every failure caught into `chyba`.
+VysledekCteni precti_pdf_na_pozadi(const QString& pdffile, const FormularMapa& formular,
+                                   const HledaniDodavatele& dodavatel, const std::function<bool()>& zruseno = {});
+// The supplier lookup of a worker thread: over a connection of its own with `nastaveni` (a
+// connection belongs to one thread), made at the first lookup and kept while the lookup (or a copy
+// of it) lives. Without a server (no host) no lookup.
+HledaniDodavatele hledani_vlastnim_spojenim(const DbNastaveni& nastaveni, const QString& trace);
 // pouzij_nacteni: gives what was found to the document (each value with its source, the QR data,
 // the type, the PDF with its message and texts) and marks it unsaved; `edatm` as NacistPDF's.
 void pouzij_nacteni(Doklad& d, const NacteniPdf& n, const QString& edatm, const QString& emessid);

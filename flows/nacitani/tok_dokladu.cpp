@@ -50,20 +50,23 @@ std::optional<PripravenyDoklad> vyber_doklad(const QString& kopie) {
     return priprav_soubor_procesu(vybrany);
 }
 
+// "ze složky" of a new document: replacing what is loaded asked, the document cleared, then the
+// file chosen and prepared as vyber_doklad does. Nothing when the operator declined or chose none.
+std::optional<PripravenyDoklad> vyber_novy_doklad(Doklad& d, const QString& kopie) {
+    if (!smi_nahradit(d, titulek_ulozeni()))
+        return std::nullopt;
+    d.vycisti(vychozi_formular());
+    return vyber_doklad(kopie);
+}
+
 } // namespace
 
 void nacti_ze_slozky(Doklad& d, const HledaniDodavatele& dodavatel) {
     // The replacement mode keeps the opened record: clearing would end the mode and make the
     // chosen PDF a new document.
     const bool nahrada = d.nahradaPdf() && !d.zaznam().isEmpty();
-    if (!nahrada) {
-        if (!smi_nahradit(d, titulek_ulozeni()))
-            return;
-        d.vycisti(vychozi_formular());
-    }
-
     const QString kopie = soubory_pripojeni().doklad;
-    const std::optional<PripravenyDoklad> vybrany = vyber_doklad(kopie);
+    const std::optional<PripravenyDoklad> vybrany = nahrada ? vyber_doklad(kopie) : vyber_novy_doklad(d, kopie);
     if (!vybrany)
         return;
     const PripravenyDoklad& pripraveny = *vybrany;
@@ -88,18 +91,11 @@ HledaniDodavatele TokDokladu::hledaniDodavatele() const {
 }
 
 
-// What the worker of a load hands back: what was found, or the message of its failure (an
-// exception does not cross the thread as itself).
-struct VysledekNacitani {
-    NacteniPdf nacteni;
-    std::optional<QString> chyba;
-};
-
 struct TokDokladu::Nacitani {
     QString pdf;
     QString kopie; // the run's working copy (soubory_pripojeni().doklad)
     std::shared_ptr<std::atomic<bool>> zruseno = std::make_shared<std::atomic<bool>>(false);
-    QFutureWatcher<VysledekNacitani>* hlidac = nullptr;
+    QFutureWatcher<VysledekCteni>* hlidac = nullptr;
 };
 
 TokDokladu::~TokDokladu() {
@@ -119,11 +115,8 @@ void TokDokladu::zeSlozky() {
             upozorniNaDuplicitu();
         return;
     }
-    if (!smi_nahradit(m_d, titulek_ulozeni()))
-        return;
-    m_d.vycisti(vychozi_formular());
     const QString kopie = soubory_pripojeni().doklad;
-    const std::optional<PripravenyDoklad> vybrany = vyber_doklad(kopie);
+    const std::optional<PripravenyDoklad> vybrany = vyber_novy_doklad(m_d, kopie);
     if (!vybrany)
         return;
     const PripravenyDoklad& pripraveny = *vybrany;
@@ -137,41 +130,19 @@ void TokDokladu::zeSlozky() {
     n->pdf = pdf;
     n->kopie = kopie;
     // The supplier lookup of the worker goes over a connection of its own with the settings of
-    // the window's (a connection belongs to one thread); without a server nothing is looked up.
-    const DbNastaveni nastaveni = m_db.nastaveni();
-    const QString trace = m_db.traceCesta();
+    // the window's; without a server nothing is looked up.
+    const HledaniDodavatele dodavatel = hledani_vlastnim_spojenim(m_db.nastaveni(), m_db.traceCesta());
     const FormularMapa formular = formular_dokladu(m_d);
     const auto zruseno = n->zruseno;
-    n->hlidac = new QFutureWatcher<VysledekNacitani>(this);
-    connect(n->hlidac, &QFutureWatcher<VysledekNacitani>::finished, this, [this, n] {
+    n->hlidac = new QFutureWatcher<VysledekCteni>(this);
+    connect(n->hlidac, &QFutureWatcher<VysledekCteni>::finished, this, [this, n] {
         n->hlidac->deleteLater();
         if (m_nacitani == n)
             dokonciNacitani();
     });
     m_nacitani = n;
-    n->hlidac->setFuture(QtConcurrent::run([pdf, formular, nastaveni, trace, zruseno] {
-        std::unique_ptr<DbSpojeni> db;
-        HledaniDodavatele dodavatel;
-        if (!nastaveni.host.trimmed().isEmpty())
-            dodavatel = [&db, &nastaveni, &trace](const QString& ico) {
-                if (!db) {
-                    db = std::make_unique<DbSpojeni>();
-                    db->nastavTrace(trace);
-                    db->nastav(nastaveni);
-                }
-                return dodavatel_z_hla(*db, ico);
-            };
-        VysledekNacitani v;
-        try {
-            v.nacteni = precti_pdf(pdf, formular, dodavatel, [zruseno] { return zruseno->load(); });
-        } catch (const Chyba& e) {
-            v.chyba = e.zprava();
-        } catch (const std::exception& e) {
-            v.chyba = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            v.chyba = QStringLiteral("Neočekávaná chyba programu.");
-        }
-        return v;
+    n->hlidac->setFuture(QtConcurrent::run([pdf, formular, dodavatel, zruseno] {
+        return precti_pdf_na_pozadi(pdf, formular, dodavatel, [zruseno] { return zruseno->load(); });
     }));
     emit nacitani(true);
 }
@@ -180,7 +151,7 @@ void TokDokladu::dokonciNacitani() {
     const std::shared_ptr<Nacitani> n = std::exchange(m_nacitani, nullptr);
     const auto konec = qScopeGuard([this] { emit nacitani(false); });
     try {
-        const VysledekNacitani v = n->hlidac->result();
+        const VysledekCteni v = n->hlidac->result();
         // As a load on the window's thread ends: the message, the document as far as it came.
         if (v.chyba) {
             m_d.setStav(QStringLiteral("Zpracovávám: ") + QFileInfo(n->pdf).fileName());
